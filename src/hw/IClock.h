@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vorel::hw {
+
+// The two time sources of the keyer.
+class IClock {
+ public:
+  virtual ~IClock() = default;
+  // Local time of day in whole ms since midnight, 0 .. 86,399,999.
+  virtual std::int32_t NowMs() = 0;
+  // Milliseconds since an arbitrary origin; never goes backwards.
+  virtual std::uint32_t TickMs() = 0;
+};
+
+}  // namespace vorel::hw

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vorel::hw {
+
+// The PC-speaker tone output as the keyer sees it.
+class ISpeaker {
+ public:
+  virtual ~ISpeaker() = default;
+  // 20..5000 Hz; other frequencies leave the speaker as it is. durationMs < 0:
+  // start and return at once; >= 0: sound that long, then off (blocks).
+  virtual void SpeakerTone(std::uint16_t frequencyHz, std::int16_t durationMs) = 0;
+  virtual void SpeakerOff() noexcept = 0;  // harmless when already silent
+  // Three rising 100 ms tones (1047, 1109, 1175 Hz); blocks about 300 ms.
+  virtual void SpeakerChime() = 0;
+};
+
+}  // namespace vorel::hw

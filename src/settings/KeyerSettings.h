@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/BoundedText.h"
+#include "core/Timing.h"
+
+namespace vorel::settings {
+
+using core::Text16;
+using core::Text6;
+using core::Text70;
+
+// An identification sent as ordinary Morse before or after the text.
+struct IdMessage {
+  Text70 Text;
+  bool Enabled = false;
+  std::uint8_t Wpm = 6;  // 6, 9, 12 or 15
+};
+
+// Every user setting, in declaration order. Values are kept as written:
+// the dialogs enforce ranges, values loaded from the file stay unchanged,
+// and each user reads them soundly (see README, "Odd values").
+struct KeyerSettings {
+  bool DfcwMode = false;
+  bool FskNormal = true;
+  bool DfcwTones = false;
+  bool SwapLines = false;
+  bool OmitGaps = false;
+  std::uint8_t SelectedText = 1;     // 1 to 10
+  std::uint8_t RepeatCount = 1;      // 0 = endless
+  std::uint8_t PortNumber = 0;       // 0 none, 1..9 COMn, 20 LPT1, 21 LPT2
+  std::uint8_t RepeatInterval = 0;   // minutes, 0 = non-stop
+  std::uint8_t ModeVariant = 3;      // QRSS dash/dot ratio 3 (a pair of the mode table)
+  std::uint8_t QskMode = 0;          // 0 off, 1 elements, 2 characters, 3 words
+  std::uint8_t SyncPeriod = 0;       // 0 off, 1..6 = 1, 2, 5, 10, 30, 60 minutes
+  std::uint16_t AlarmSeconds = 0;
+  std::uint16_t SidetoneHz = 0;
+  std::uint16_t DotToneHz = 400;
+  std::uint16_t DashToneHz = 404;
+  std::int32_t KeyGapMs = 0;
+  std::int32_t DotLengthMs = 1000;
+  std::int32_t QskTxDelayMs = 100;
+  std::int32_t QskRxDelayMs = 100;
+  Text6 StartTime{"000000"};
+  std::array<Text70, 12> Texts{};    // Texts[0] is text 1; 10 and 11 are the start and stop IDs
+  IdMessage StartId;
+  IdMessage StopId;
+
+  // 1-based access, as the texts are numbered everywhere in the program.
+  Text70& Text(int n) { return Texts[static_cast<std::size_t>(n - 1)]; }
+  const Text70& Text(int n) const { return Texts[static_cast<std::size_t>(n - 1)]; }
+  // The selected text; an out-of-range SelectedText reads as the empty text.
+  const Text70& SelectedTextRef() const;
+
+  core::TimingMode Timing() const { return {DfcwMode, ModeVariant, OmitGaps}; }
+};
+
+// Request and result flags passed between the windows; never saved.
+struct RunState {
+  bool DialogCancelled = false;
+  bool StartNow = false;
+  bool PortOpen = false;
+  std::uint8_t KeyFormMode = 0;  // 0 transmit, 1 open port, 2 release port, 3 test, 4 QSO
+  bool EditingIdText = false;
+  std::uint16_t LptBase = 0x378;
+  std::int16_t CommId = 0;
+};
+
+inline constexpr std::string_view VersionText = "3.17";
+inline constexpr std::string_view VersionDate = "4 Apr 2002";
+
+}  // namespace vorel::settings
