@@ -1,0 +1,32 @@
+#include "ui/help/BitBtn.h"
+
+#include <QLayout>
+#include <QStyle>
+#include <algorithm>
+
+namespace vorel::ui {
+
+void SetUpBitBtn(QPushButton& button, BitBtnKind kind) {
+  const bool ok = kind == BitBtnKind::Ok;
+  button.setText(ok ? QStringLiteral("OK") : QStringLiteral("Cancel"));
+  button.setIcon(
+      button.style()->standardIcon(ok ? QStyle::SP_DialogOkButton : QStyle::SP_DialogCancelButton));
+  button.setMinimumSize(90, 28);
+}
+
+void FixDialogSize(QDialog& dialog, QSize least) {
+  QLayout* layout = dialog.layout();
+  int width = least.width();
+  int height = least.height();
+  if (layout != nullptr) {
+    layout->activate();
+    width = std::max(width, layout->sizeHint().width());
+    // Wrapped labels need their height for the final width, not the hint's.
+    const int needed =
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->sizeHint().height();
+    height = std::max(height, needed);
+  }
+  dialog.setFixedSize(width, height);
+}
+
+}  // namespace vorel::ui

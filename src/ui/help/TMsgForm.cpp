@@ -1,0 +1,84 @@
+#include "ui/help/TMsgForm.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "ui/help/BitBtn.h"
+
+namespace vorel::ui {
+
+TMsgForm::TMsgForm(settings::RunState& run, QWidget* parent)
+    : QDialog(parent),
+      FLayout(this),
+      MsgLabel(this),
+      OkBitBtn(this),
+      CancelBitBtn(this),
+      Ok2BitBtn(this),
+      FRun(run) {
+  MsgLabel.setAlignment(Qt::AlignCenter);
+  MsgLabel.setWordWrap(true);
+  MsgLabel.setFixedWidth(804);
+  SetUpBitBtn(OkBitBtn, BitBtnKind::Ok);
+  SetUpBitBtn(CancelBitBtn, BitBtnKind::Cancel);
+  SetUpBitBtn(Ok2BitBtn, BitBtnKind::Ok);
+
+  // Stretch on both sides centres whichever buttons are shown: the pair
+  // around the middle, or the single OK exactly in it.
+  FButtonRow.setSpacing(40);
+  FButtonRow.addStretch();
+  FButtonRow.addWidget(&OkBitBtn);
+  FButtonRow.addWidget(&Ok2BitBtn);
+  FButtonRow.addWidget(&CancelBitBtn);
+  FButtonRow.addStretch();
+  FLayout.addWidget(&MsgLabel, 1, Qt::AlignHCenter);
+  FLayout.addLayout(&FButtonRow);
+
+  connect(&OkBitBtn, &QPushButton::clicked, this, &QDialog::accept);
+  connect(&Ok2BitBtn, &QPushButton::clicked, this, &QDialog::accept);
+  connect(&CancelBitBtn, &QPushButton::clicked, this, &TMsgForm::CancelBitBtnClick);
+  OkBitBtn.hide();
+  CancelBitBtn.hide();
+}
+
+void TMsgForm::ShowMessageBox(const QString& caption, const QString& text, const QColor& color,
+                              bool withCancel) {
+  setWindowTitle(caption);
+  QPalette look = palette();
+  look.setColor(QPalette::Window, color.isValid() ? color : QApplication::palette().color(QPalette::Button));
+  setPalette(look);
+  MsgLabel.setText(text);
+  OkBitBtn.setVisible(withCancel);
+  CancelBitBtn.setVisible(withCancel);
+  Ok2BitBtn.setVisible(!withCancel);
+  FixDialogSize(*this, {831, 100});
+  exec();
+}
+
+void TMsgForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormActivate();
+}
+
+// Escape answers Cancel where Cancel is offered; otherwise it just closes,
+// which counts as OK like the close command.
+void TMsgForm::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Cancel) && CancelBitBtn.isVisible()) {
+    CancelBitBtn.click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TMsgForm::FormActivate() {
+  FRun.DialogCancelled = false;
+  QPushButton& ok = OkBitBtn.isVisible() ? OkBitBtn : Ok2BitBtn;
+  ok.setDefault(true);
+  ok.setFocus();
+}
+
+void TMsgForm::CancelBitBtnClick() {
+  FRun.DialogCancelled = true;
+  reject();
+}
+
+}  // namespace vorel::ui
