@@ -1,8 +1,39 @@
 #pragma once
 
-// Public face of the keying engine. The engine owns no thread: the window (or
-// the CLI, or a test) calls KeyTimerTimer() on every 100 ms tick while the
-// engine's KeyTimer is enabled, and the set-up functions below from its handlers.
+// The keying engine: a state machine stepped by KeyTimerTimer() on every
+// 100 ms tick while the window's KeyTimer is enabled. It owns no thread and
+// no timer; the window (or vorel-cli, or a test) calls it, and it asks its
+// host for everything that concerns the window.
+//
+//   transmit, start later     WaitStartTime ----.
+//   transmit / QSO, start now ------------------+--> BeginTransmission
+//                                                     |            |
+//                               (no sync) PTT on      |            | (sync)
+//                                                     |       WaitIdStart -- PTT on
+//                                                     v            |
+//                                          PrepareFirstElement <---'
+//                                                     |
+//                                              Starting (11 ticks)
+//                                                     |
+//   WaitNextTransmission --(no sync) PTT on--> StartIdDecision --> SendingId
+//        ^          |                                 |   (start ID)  |
+//        |          '--(sync)--> BeginTransmission    |               |
+//        |                                            v               v
+//        |                              Transmitting (or WaitSync first)
+//        |                                            |
+//        |                                     end of the text
+//        |                                            v
+//        '----------- PTT off ------------ StopIdDecision --> SendingId (stop ID)
+//                                                     |               |
+//                                                     v               v
+//                                                 Stopping --> window closes / QSO idle
+//
+//   held test carrier: CarrierHoldBegin --> CarrierHoldWait --> StopIdDecision
+//                      ^---------- key down again after the stop ID --'
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 #include "engine/IEngineHost.h"
 #include "engine/TransmissionState.h"
@@ -40,6 +71,77 @@ class KeyingEngine {
   // Cancel: key off, tone off, PTT/DFCW off; a blocking identification that
   // is running keys nothing more.
   void SwitchOff();
+
+  // The symbol that follows the element just started: the rest of the current
+  // pattern, else the first symbol of the next character that has one, else " ".
+  char PeekNextSymbol() const;
+
+ private:
+  // One function per state, grouped by concern in the Engine*.cpp files.
+  // Sequencing.
+  void WaitStartTime();
+  void BeginTransmission();
+  void WaitIdStart();
+  void PrepareFirstElement();
+  void Starting();
+  void WaitSync();
+  void WaitNextTransmission();
+  void Stopping();
+  void EndOfTextBookkeeping();
+  void EnterTransmitting();  // every entry into Transmitting: fixes an armed alarm
+  void SetElementLengths(std::int32_t dotLengthMs);
+  // Elements.
+  void Transmitting();
+  void LoadNextCharacter();
+  void StartElement(char symbol);
+  void StartQrssElement(char symbol);
+  void StartDfcwElement(char symbol);
+  void QrssKeyUpCheck();
+  void DfcwKeyUpCheck();
+  void PresetDfcwLine();
+  void SetDfcwLineFor(char symbol);
+  void EndOfText();
+  void ShowCharacterProgress(std::size_t index);
+  // Identification.
+  void StartIdDecision();
+  void StopIdDecision();
+  void SendingId();
+  void PrepareId(const settings::IdMessage& id);
+  bool IdFinished() const;
+  void IdTick();
+  void FinishId();
+  void SendIdBlocking(std::string_view text, std::uint8_t wpm);
+  bool BlockingSendInterrupted() const;
+  void CarrierHoldBegin();
+  void CarrierHoldWait();
+  // QSK.
+  std::int32_t QskLengthened(std::int32_t periodMs) const;
+  void QskScheduleAtKeyUp();
+  void QskScheduleAfterSpace();
+  void QskStartTxPhase();
+  void QskTransmitDelayStep();
+  void QskReceiveCountdown();
+  // Alarm.
+  void FixAlarmTime();
+  void AlarmStep();
+  // Status line and shared readings.
+  void UpdateStatusLine();
+  std::int32_t Now() const;
+  bool SyncEnabled() const;
+  bool QsoMode() const;
+  std::uint8_t IdWpm() const;
+  void StopTransmissionLines();  // key off and tone off, as Cancel and RX do
+
+  settings::KeyerSettings& FSettings;
+  settings::RunState& FRun;
+  TransmissionState& FState;
+  hw::IClock& FClock;
+  hw::IKeyLines& FLines;
+  hw::ISpeaker& FSpeaker;
+  IEngineHost& FHost;
+  // Cancel or "Release key" came while a blocking identification waited:
+  // the sender keys nothing more and resumes nothing.
+  bool FHalted = false;
 };
 
 }  // namespace vorel::engine
