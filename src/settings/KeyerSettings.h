@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "core/BoundedText.h"
 #include "core/Timing.h"
@@ -51,6 +52,8 @@ struct KeyerSettings {
   // 1-based access, as the texts are numbered everywhere in the program.
   Text70& Text(int n) { return Texts[static_cast<std::size_t>(n - 1)]; }
   const Text70& Text(int n) const { return Texts[static_cast<std::size_t>(n - 1)]; }
+  // Sets text n (1 to 12); 11 and 12 are also the start and stop identification texts.
+  void SetText(int n, std::string_view text);
   // The selected text; an out-of-range SelectedText reads as the empty text.
   const Text70& SelectedTextRef() const;
 
@@ -67,6 +70,10 @@ struct RunState {
   std::uint16_t LptBase = 0x378;
   std::int16_t CommId = 0;
 };
+
+// Minutes of a SyncPeriod (1 to 6: 1, 2, 5, 10, 30, 60); 0 when it is 0 or
+// outside the table, which reads as no synchronisation.
+std::int32_t SyncPeriodMinutes(std::uint8_t syncPeriod);
 
 inline constexpr std::string_view VersionText = "3.17";
 inline constexpr std::string_view VersionDate = "4 Apr 2002";

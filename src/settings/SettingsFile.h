@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <system_error>
 
 #include "settings/KeyerSettings.h"
 
@@ -21,8 +22,11 @@ class SettingsFile {
   // Reads the file into the image and the settings. A missing, unreadable or
   // short file leaves every setting as it was and the image untouched.
   bool Load(const std::filesystem::path& path, KeyerSettings& s);
-  // Copies the settings into the image and replaces the file atomically.
+  // Copies the settings into the image and replaces the file atomically
+  // (see WriteFileAtomically); false when the file could not be replaced.
   bool Save(const std::filesystem::path& path, const KeyerSettings& s);
+  // The same, leaving the reason of a failure in error.
+  bool Save(const std::filesystem::path& path, const KeyerSettings& s, std::error_code& error);
 
   // The record conversions alone, for the file and its tests.
   static void Decode(const Image& image, KeyerSettings& s);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
-#include <map>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace vorel::settings {
@@ -11,31 +13,44 @@ inline constexpr const char* SideConfigFileName = "vorel.ini";
 
 // vorel.ini beside VOREL.SET: what the 900-byte record has no room for.
 // [ports] COM1..COM9, LPT1, LPT2 -> device paths; [sound] output=auto|pcspeaker|console|none.
-// Unknown sections and keys are kept when the file is rewritten.
+// Sections and keys match without regard to case; comments (; or #), blank
+// lines and unknown sections and keys are kept when the file is rewritten.
 class SideConfig {
  public:
-  bool Load(const std::filesystem::path& path);  // false when missing or unreadable (defaults apply)
+  // Replaces the content with the file's; false when missing or unreadable (defaults apply).
+  bool Load(const std::filesystem::path& path);
+  // Writes every line back, changed values in place, atomically.
   bool Save(const std::filesystem::path& path) const;
+  bool Save(const std::filesystem::path& path, std::error_code& error) const;
 
-  // Device for "COM3" / "LPT1"; the default (/dev/ttyS2, /dev/parport0) when unset.
+  // Device for "COM3" / "LPT1"; the default (/dev/ttyS2, /dev/parport0) when unset or empty.
   std::string PortDevice(const std::string& portName) const;
   void SetPortDevice(const std::string& portName, const std::string& device);
-  // "auto", "pcspeaker", "console" or "none"; an unknown value reads as "auto".
+  // "auto", "pcspeaker", "console" or "none"; unset or an unknown value reads as "auto".
   std::string SoundOutput() const;
   void SetSoundOutput(const std::string& output);
 
+  // /dev/ttyS0../dev/ttyS8 for COM1..COM9, /dev/parport0 and 1 for LPT1 and 2, else "".
   static std::string DefaultPortDevice(const std::string& portName);
+  // "COM1".."COM9" for 1..9, "LPT1" for 20, "LPT2" for 21; "" (no port) for any other PortNumber.
+  static std::string PortName(std::uint8_t portNumber);
 
+  // The value of the first matching key, or "" when there is none.
   std::string Value(const std::string& section, const std::string& key) const;
+  // Changes the first matching key, or adds it at the end of its section
+  // (a new section goes at the end of the file).
   void SetValue(const std::string& section, const std::string& key, const std::string& value);
 
  private:
   // Lines kept in file order, so comments and unknown keys survive a rewrite.
   struct Line {
-    std::string Section;
-    std::string Key;  // empty for comments, blank lines and section headers
-    std::string Text;
+    std::string Section{};  // the section the line stands in (a header: its own)
+    std::string Key{};      // empty for comments, blank lines and section headers
+    std::string Value{};
+    std::string Text{};     // the line as it is written
+    bool Header = false;
   };
+  const Line* Find(const std::string& section, const std::string& key) const;
   std::vector<Line> FLines;
 };
 

@@ -1,0 +1,142 @@
+#include "settings/SideConfig.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+
+#include "settings/AtomicFile.h"
+
+namespace vorel::settings {
+
+namespace {
+
+constexpr const char* PortsSection = "ports";
+constexpr const char* SoundSection = "sound";
+
+std::string_view Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+}  // namespace
+
+bool SideConfig::Load(const std::filesystem::path& path) {
+  FLines.clear();
+  std::ifstream in(path);
+  if (!in) return false;
+  std::string section;
+  std::string text;
+  while (std::getline(in, text)) {
+    if (!text.empty() && text.back() == '\r') text.pop_back();  // written on Windows
+    Line line{.Section = section, .Text = text};
+    const std::string_view body = Trim(text);
+    const auto equals = body.find('=');
+    if (body.size() >= 2 && body.front() == '[' && body.back() == ']') {
+      section = Trim(body.substr(1, body.size() - 2));
+      line.Section = section;
+      line.Header = true;
+    } else if (!body.empty() && body.front() != ';' && body.front() != '#' && equals != std::string_view::npos) {
+      line.Key = Trim(body.substr(0, equals));
+      line.Value = Trim(body.substr(equals + 1));
+    }
+    FLines.push_back(std::move(line));
+  }
+  return !in.bad();
+}
+
+bool SideConfig::Save(const std::filesystem::path& path, std::error_code& error) const {
+  std::string content;
+  for (const Line& line : FLines) content += line.Text + '\n';
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(content.data());
+  return WriteFileAtomically(path, {bytes, content.size()}, error);
+}
+
+bool SideConfig::Save(const std::filesystem::path& path) const {
+  std::error_code ignored;
+  return Save(path, ignored);
+}
+
+const SideConfig::Line* SideConfig::Find(const std::string& section, const std::string& key) const {
+  for (const Line& line : FLines) {
+    if (!line.Key.empty() && SameName(line.Section, section) && SameName(line.Key, key)) return &line;
+  }
+  return nullptr;
+}
+
+std::string SideConfig::Value(const std::string& section, const std::string& key) const {
+  const Line* line = Find(section, key);
+  return line ? line->Value : std::string();
+}
+
+void SideConfig::SetValue(const std::string& section, const std::string& key, const std::string& value) {
+  if (const Line* found = Find(section, key)) {
+    Line& line = FLines[static_cast<std::size_t>(found - FLines.data())];
+    line.Value = value;
+    line.Text = line.Key + "=" + value;
+    return;
+  }
+  // After the section's last key (or its header), before comments that lead
+  // into the next section.
+  auto last = FLines.end();
+  for (auto it = FLines.begin(); it != FLines.end(); ++it) {
+    if (SameName(it->Section, section) && (it->Header || !it->Key.empty())) last = it;
+  }
+  Line line{.Section = section, .Key = key, .Value = value, .Text = key + "=" + value};
+  if (last != FLines.end()) {
+    FLines.insert(last + 1, std::move(line));
+    return;
+  }
+  if (!FLines.empty() && !Trim(FLines.back().Text).empty()) FLines.push_back({.Section = FLines.back().Section});
+  FLines.push_back({.Section = section, .Text = "[" + section + "]", .Header = true});
+  FLines.push_back(std::move(line));
+}
+
+std::string SideConfig::PortDevice(const std::string& portName) const {
+  const std::string device = Value(PortsSection, portName);
+  return device.empty() ? DefaultPortDevice(portName) : device;
+}
+
+void SideConfig::SetPortDevice(const std::string& portName, const std::string& device) {
+  SetValue(PortsSection, portName, device);
+}
+
+std::string SideConfig::SoundOutput() const {
+  const std::string output = Lower(Value(SoundSection, "output"));
+  for (const char* known : {"pcspeaker", "console", "none"}) {
+    if (output == known) return output;
+  }
+  return "auto";
+}
+
+void SideConfig::SetSoundOutput(const std::string& output) { SetValue(SoundSection, "output", output); }
+
+std::string SideConfig::DefaultPortDevice(const std::string& portName) {
+  if (portName.size() == 4 && portName.starts_with("COM") && portName[3] >= '1' && portName[3] <= '9') {
+    return "/dev/ttyS" + std::string(1, static_cast<char>(portName[3] - 1));
+  }
+  if (portName == "LPT1") return "/dev/parport0";
+  if (portName == "LPT2") return "/dev/parport1";
+  return {};
+}
+
+std::string SideConfig::PortName(std::uint8_t portNumber) {
+  if (portNumber >= 1 && portNumber <= 9) return "COM" + std::to_string(portNumber);
+  if (portNumber == 20) return "LPT1";
+  if (portNumber == 21) return "LPT2";
+  return {};
+}
+
+}  // namespace vorel::settings
