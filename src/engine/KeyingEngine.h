@@ -102,6 +102,9 @@ class KeyingEngine {
   void SetDfcwLineFor(char symbol);
   void EndOfText();
   void ShowCharacterProgress(std::size_t index);
+  // Index of the first character from `from` on that has a pattern (length + 1: none).
+  std::size_t NextPatternIndex(std::size_t from) const;
+  char FirstSymbolAt(std::size_t index) const;  // " " outside the text
   // Identification.
   void StartIdDecision();
   void StopIdDecision();
@@ -115,7 +118,7 @@ class KeyingEngine {
   void CarrierHoldBegin();
   void CarrierHoldWait();
   // QSK.
-  std::int32_t QskLengthened(std::int32_t periodMs) const;
+  std::int64_t QskLengthened(std::int32_t periodMs) const;
   void QskScheduleAtKeyUp();
   void QskScheduleAfterSpace();
   void QskStartTxPhase();

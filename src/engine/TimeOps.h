@@ -18,8 +18,10 @@ inline constexpr std::int32_t ReachWindowMs = 6'000'000;
 // The clock's time of day, brought into 0 .. DayMs - 1.
 std::int32_t NowMs(hw::IClock& clock);
 // a + b and a - b on the clock face (any inputs, always 0 .. DayMs - 1).
-std::int32_t AddMs(std::int32_t a, std::int32_t b);
-std::int32_t SubMs(std::int32_t a, std::int32_t b);
+std::int32_t AddMs(std::int32_t a, std::int64_t b);
+std::int32_t SubMs(std::int32_t a, std::int64_t b);
+// The time of day of a count of seconds since midnight (StartSeconds).
+std::int32_t SecondsOfDayMs(std::int32_t seconds);
 // Time left until t, counted forward past midnight (a t just passed gives almost a day).
 std::int32_t MsUntil(std::int32_t t, std::int32_t now);
 // True exactly when t lies within the last 100 minutes up to now; every other t is ahead.

@@ -1,0 +1,65 @@
+#include "engine/Captions.h"
+
+#include "settings/KeyerSettings.h"
+
+namespace vorel::engine {
+
+namespace {
+
+std::string VersionPrefix() { return "Vorel (V" + std::string(settings::VersionText) + ") : "; }
+
+// "Repeat text : endless (n done)", "Repeat text : 1 time", "Repeat text : 3 times (n done)".
+std::string RepeatCountText(std::uint8_t repeatCount, std::int32_t done) {
+  const std::string doneText = " (" + std::to_string(done) + " done)";
+  if (repeatCount == 0) return "Repeat text : endless" + doneText;
+  if (repeatCount == 1) return "Repeat text : 1 time";
+  return "Repeat text : " + std::to_string(repeatCount) + " times" + doneText;
+}
+
+std::string IntervalText(std::int32_t minutes) { return " at " + std::to_string(minutes) + " min. interval"; }
+
+// The period the repeat texts count in: the synchronisation period, else 1 minute.
+std::int32_t PeriodMinutes(std::int32_t syncMinutes) { return syncMinutes > 0 ? syncMinutes : 1; }
+
+}  // namespace
+
+std::string TransmittingCaption(std::string_view startedAt) {
+  return VersionPrefix() + "Transmitting (started at " + std::string(startedAt) + ")";
+}
+
+std::string WaitingCaptionText(std::string_view startTimeText) {
+  return VersionPrefix() + "Transmission will start at " + std::string(startTimeText);
+}
+
+std::string QsoCaption(bool dfcwMode, std::int32_t qsoDotMs) {
+  return VersionPrefix() + (dfcwMode ? "QSO mode (DFCW : " : "QSO mode (QRSS : ") + std::to_string(qsoDotMs / 1000) +
+         " s dot)";
+}
+
+std::string QsoKeyingCaption(bool dfcwMode, std::int32_t qsoDotMs, std::string_view startedAt) {
+  return QsoCaption(dfcwMode, qsoDotMs) + " started at " + std::string(startedAt);
+}
+
+std::string RepeatSetupText(std::uint8_t repeatCount, std::int32_t repeatMinutes, std::int32_t syncMinutes) {
+  std::string text = RepeatCountText(repeatCount, 0);
+  if (repeatCount != 1) {
+    // One period more than the engine's real cycle when repeatMinutes is a
+    // multiple of the period: the label has always shown it so.
+    const std::int32_t s = PeriodMinutes(syncMinutes);
+    text += IntervalText((repeatMinutes / s + 1) * s);
+  }
+  return text;
+}
+
+std::string RepeatDoneText(std::uint8_t repeatCount, std::int32_t done, std::int32_t repeatMinutes,
+                           std::int32_t syncMinutes) {
+  std::string text = RepeatCountText(repeatCount, done);
+  if (repeatCount != 1 && (repeatMinutes != 0 || syncMinutes != 0)) {
+    const std::int32_t s = PeriodMinutes(syncMinutes);
+    const std::int32_t periods = repeatMinutes / s + (repeatMinutes % s != 0 ? 1 : 0);
+    text += IntervalText(periods * s);
+  }
+  return text;
+}
+
+}  // namespace vorel::engine

@@ -1,0 +1,28 @@
+#pragma once
+
+// The texts the transmission window shows about a transmission, made in one
+// place for the engine and the window.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vorel::engine {
+
+// "Vorel (V3.17) : Transmitting (started at 14:21:30)"
+std::string TransmittingCaption(std::string_view startedAt);
+// "Vorel (V3.17) : Transmission will start at 14:21:30"
+std::string WaitingCaptionText(std::string_view startTimeText);
+// "Vorel (V3.17) : QSO mode (QRSS : 5 s dot)", DFCW wording when dfcwMode.
+std::string QsoCaption(bool dfcwMode, std::int32_t qsoDotMs);
+// The QSO caption while keying: QsoCaption + " started at " + time.
+std::string QsoKeyingCaption(bool dfcwMode, std::int32_t qsoDotMs, std::string_view startedAt);
+
+// Repeat label at set-up: "Repeat text : 3 times (0 done) at 11 min. interval".
+// syncMinutes is the synchronisation period, 0 without one.
+std::string RepeatSetupText(std::uint8_t repeatCount, std::int32_t repeatMinutes, std::int32_t syncMinutes);
+// Repeat label after a text that is not the last: "... (1 done) at 10 min. interval".
+std::string RepeatDoneText(std::uint8_t repeatCount, std::int32_t done, std::int32_t repeatMinutes,
+                           std::int32_t syncMinutes);
+
+}  // namespace vorel::engine

@@ -1,0 +1,157 @@
+// Start, synchronisation, repeat and stop around the text.
+
+#include <algorithm>
+#include <limits>
+
+#include "core/TextConv.h"
+#include "core/Timing.h"
+#include "engine/Captions.h"
+#include "engine/KeyingEngine.h"
+#include "engine/TimeOps.h"
+
+namespace vorel::engine {
+
+namespace {
+
+constexpr std::int32_t SecondsPerDay = 86'400;
+constexpr std::uint8_t SettlingTicks = 10;  // the transmitter settles for 11 ticks
+
+std::int32_t Saturated(std::int64_t value) {
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+void KeyingEngine::SetElementLengths(std::int32_t dotLengthMs) {
+  // Saturated, so that no dot length from a settings file can overflow.
+  const std::int64_t d = dotLengthMs;
+  FState.DotPeriodMs = Saturated(2 * d);
+  FState.DashPeriodMs = Saturated((FSettings.ModeVariant + 1) * d);
+  FState.QrssGapMs = dotLengthMs;
+  FState.DfcwElementMs = dotLengthMs;
+}
+
+void KeyingEngine::WaitStartTime() {
+  // Whole seconds compared as text: every second has ten ticks.
+  const std::string started = core::FormatTimeOfDayMs(Now());
+  if (started != FState.StartTimeText.View()) return;
+  FHost.SetShowTimerEnabled(false);
+  FState.CharIndex = 1;
+  FState.ElementPattern = "";
+  if (QsoMode()) {
+    const std::string_view text = core::TrimSpaces(FState.TxText.View());
+    FHost.SetCaption(QsoKeyingCaption(FSettings.DfcwMode, FState.QsoDotMs, started));
+    FHost.SetLabelText(HostLabel::Gray, std::string(text) + " ");
+    FHost.SetLabelText(HostLabel::Black, "");
+    FState.TextSeconds = core::TextDuration(text, FState.QsoDotMs, FSettings.KeyGapMs, 0, FSettings.Timing());
+  } else {
+    FHost.SetCaption(TransmittingCaption(started));
+  }
+  SetElementLengths(QsoMode() ? FState.QsoDotMs : FSettings.DotLengthMs);
+  FState.EngineState = EngineState::BeginTransmission;
+  FState.StartingTicks = SettlingTicks;
+}
+
+void KeyingEngine::BeginTransmission() {
+  if (!SyncEnabled()) {
+    if (!FSettings.DfcwMode) FLines.SetPttLine(true);
+    FState.EngineState = EngineState::PrepareFirstElement;
+    return;
+  }
+  FState.SyncMs = settings::SyncPeriodMinutes(FSettings.SyncPeriod) * 60'000;
+  // Switch on early enough for the start identification to end before the instant.
+  const settings::IdMessage& id = FSettings.StartId;
+  FState.IdLeadMs = id.Enabled ? (core::TextDuration(id.Text.View(), 0, 0, id.Wpm, FSettings.Timing()) + 5) * 1200 : 2000;
+  FState.NextSwitchTime = SubMs(NextMultipleMs(FState.SyncMs, Now()), FState.IdLeadMs);
+  while (TimeReached(FState.NextSwitchTime, Now())) FState.NextSwitchTime = AddMs(FState.NextSwitchTime, FState.SyncMs);
+  FState.EngineState = EngineState::WaitIdStart;
+}
+
+void KeyingEngine::WaitIdStart() {
+  FHost.SetLabelVisible(HostLabel::Time, true);
+  if (!TimeReached(FState.NextSwitchTime, Now())) return;
+  if (!FSettings.DfcwMode) FLines.SetPttLine(true);
+  FState.EngineState = EngineState::PrepareFirstElement;
+}
+
+void KeyingEngine::PrepareFirstElement() {
+  // DFCW: the first element's frequency is selected before anything is keyed.
+  if (FSettings.DfcwMode) SetDfcwLineFor(FirstSymbolAt(NextPatternIndex(1)));
+  for (HostLabel label : {HostLabel::Time, HostLabel::Blue, HostLabel::Gray, HostLabel::Black}) {
+    FHost.SetLabelVisible(label, true);
+  }
+  FState.EngineState = EngineState::Starting;
+}
+
+void KeyingEngine::Starting() {
+  if (FState.StartingTicks == 0) FState.EngineState = EngineState::StartIdDecision;
+  else --FState.StartingTicks;
+}
+
+void KeyingEngine::WaitSync() {
+  if (!TimeReached(FState.NextSwitchTime, Now())) return;
+  if (FRun.KeyFormMode == 0) FState.StartSeconds = core::TimeTextToSeconds(core::FormatTimeOfDayMs(Now()));
+  // NextSwitchTime stays on the instant: the first element's boundary.
+  EnterTransmitting();
+}
+
+void KeyingEngine::EnterTransmitting() {
+  FState.EngineState = EngineState::Transmitting;
+  FixAlarmTime();
+}
+
+void KeyingEngine::EndOfTextBookkeeping() {
+  FState.EngineState = EngineState::StopIdDecision;
+  if (QsoMode()) return;
+  if (FSettings.RepeatCount > 0 && FState.TransmissionNumber == FSettings.RepeatCount) {
+    FState.RepeatPending = false;
+    return;
+  }
+  FHost.SetLabelText(HostLabel::Repeat,
+                     RepeatDoneText(FSettings.RepeatCount, FState.TransmissionNumber, FState.RepeatMinutes,
+                                    settings::SyncPeriodMinutes(FSettings.SyncPeriod)));
+  ++FState.TransmissionNumber;
+  if (FState.RepeatPending && FState.RepeatMinutes > 0) {
+    // Whole intervals from the first start, never re-read from the clock.
+    const std::int64_t next = std::int64_t{FState.StartSeconds} + std::int64_t{FState.RepeatMinutes} * 60;
+    FState.StartSeconds = static_cast<std::int32_t>(next % SecondsPerDay);
+  }
+}
+
+void KeyingEngine::WaitNextTransmission() {
+  if (!TimeReached(SecondsOfDayMs(FState.StartSeconds), Now())) return;
+  FState.TxText = FState.TxTextCopy;
+  FState.LastElement = false;
+  FState.LastChar = false;
+  FState.ElementPattern = "";
+  if (SyncEnabled()) {
+    FState.EngineState = EngineState::BeginTransmission;
+    return;
+  }
+  // A repeat has no settling phase: the transmitter was on a moment ago.
+  if (!FSettings.DfcwMode) FLines.SetPttLine(true);
+  FState.EngineState = EngineState::StartIdDecision;
+}
+
+void KeyingEngine::Stopping() {
+  FLines.SetPttLine(false);
+  FHost.SetKeyTimerEnabled(false);
+  FHost.SetShowTimerEnabled(true);
+  FHost.SetEditButtonEnabled(true);
+  if (QsoMode()) {
+    FState.EngineState = EngineState::Idle;
+    FState.QsoTransmitting = false;
+    FSettings.StartTime = "";
+    FHost.SetLabelText(HostLabel::Gray, "");
+  } else {
+    FState.CloseAllowed = true;
+  }
+  for (HostLabel label : {HostLabel::Time, HostLabel::Gray, HostLabel::Blue, HostLabel::Black}) {
+    FHost.SetLabelVisible(label, false);
+  }
+  if (QsoMode()) FHost.QsoTransmissionEnded();
+  else FHost.CloseWindow();
+}
+
+}  // namespace vorel::engine

@@ -1,0 +1,175 @@
+// The engine side of the transmission window's set-ups and buttons, shared by
+// the window, vorel-cli and the tests.
+
+#include <string>
+
+#include "core/TextConv.h"
+#include "core/Timing.h"
+#include "engine/Captions.h"
+#include "engine/KeyingEngine.h"
+#include "engine/TimeOps.h"
+#include "settings/Cycle.h"
+
+namespace vorel::engine {
+
+namespace {
+
+constexpr std::uint8_t SettlingTicks = 10;
+
+// "HH:MM:SS" from "HHMMSS"; a shorter text gives shorter parts.
+core::Text10 StartTimeTextOf(std::string_view hhmmss) {
+  const auto part = [hhmmss](std::size_t at) { return hhmmss.substr(std::min(at, hhmmss.size()), 2); };
+  core::Text10 text(part(0));
+  text.Append(":");
+  text.Append(part(2));
+  text.Append(":");
+  text.Append(part(4));
+  return text;
+}
+
+}  // namespace
+
+void KeyingEngine::ResetForActivation() {
+  FState.StartIdActive = false;
+  FState.StopIdActive = false;
+  FState.KeyIsDown = false;
+  FState.QskTxPhase = false;
+  FState.QskPttRaised = false;
+  FState.TestKeyDown = false;
+  FState.QskRxTicks = 0;
+  FState.QskTxTicks = 0;
+  FState.AlarmCountdown = -1;
+  FRun.DialogCancelled = false;
+  FState.RepeatMinutes = FSettings.RepeatInterval;
+}
+
+void KeyingEngine::SetupTransmit() {
+  const core::Text70& text = FSettings.SelectedTextRef();
+  FHost.SetLabelText(HostLabel::Gray, text.Str() + " ");
+  if (FState.RepeatMinutes == 0) FState.RepeatMinutes = settings::CycleSeconds(FSettings) / 60 + 1;
+  FState.TextSeconds =
+      core::TextDuration(text.View(), FSettings.DotLengthMs, FSettings.KeyGapMs, 0, FSettings.Timing());
+  FState.RepeatPending = std::int64_t{FState.RepeatMinutes} * 60 >= FState.TextSeconds;
+  FHost.SetLabelText(HostLabel::Repeat, RepeatSetupText(FSettings.RepeatCount, FState.RepeatMinutes,
+                                                        settings::SyncPeriodMinutes(FSettings.SyncPeriod)));
+  FRun.DialogCancelled = false;
+  FState.TransmissionNumber = 1;
+  FState.TxText = text;
+  FState.TxTextCopy = text;
+  FState.LastChar = false;
+  FState.LastElement = false;
+
+  if (!FRun.StartNow) {
+    FState.StartTimeText = StartTimeTextOf(FSettings.StartTime.View());
+    FState.StartSeconds = core::TimeTextToSeconds(FState.StartTimeText.View());
+    FState.WaitingCaption = WaitingCaptionText(FState.StartTimeText.View());
+    FState.EngineState = EngineState::WaitStartTime;
+    // No alarm for a delayed start; the element lengths are set when it begins.
+    FHost.SetKeyTimerEnabled(true);
+    FHost.SetShowTimerEnabled(true);
+    return;
+  }
+  FState.CharIndex = 1;
+  FState.ElementPattern = "";
+  FState.EngineState = EngineState::BeginTransmission;
+  FState.StartingTicks = SettlingTicks;
+  SetElementLengths(FSettings.DotLengthMs);
+  const std::string t = core::FormatTimeOfDayMs(Now());
+  FState.StartSeconds = core::TimeTextToSeconds(t);
+  FHost.SetShowTimerEnabled(false);
+  FHost.SetCaption(TransmittingCaption(t));
+  if (FSettings.AlarmSeconds > 0) FState.AlarmCountdown = 0;
+  FHost.SetKeyTimerEnabled(true);
+}
+
+void KeyingEngine::SetupQso() {
+  FState.EngineState = EngineState::Idle;
+  FState.QsoTransmitting = false;
+  // One transmission per TX press: never a repeat left over from a cancelled run.
+  FState.RepeatPending = false;
+  FState.TxText = FSettings.SelectedTextRef();
+  FState.TxTextCopy = FState.TxText;
+  FState.QsoDotMs = FSettings.DotLengthMs;
+  FHost.SetCaption(QsoCaption(FSettings.DfcwMode, FState.QsoDotMs));
+  FSettings.StartTime = "";
+  FHost.SetShowTimerEnabled(true);
+}
+
+void KeyingEngine::StartQsoTransmission() {
+  FState.QsoTransmitting = true;
+  FState.CharIndex = 1;
+  FState.ElementPattern = "";
+  FHost.SetLabelText(HostLabel::Blue, "");
+  FHost.SetLabelText(HostLabel::Black, "");
+  FState.LastChar = false;
+  FState.LastElement = false;
+
+  if (core::IsValidStartTime(FSettings.StartTime.View())) {
+    FState.EngineState = EngineState::WaitStartTime;
+    FState.StartTimeText = StartTimeTextOf(FSettings.StartTime.View());
+    FState.StartSeconds = core::TimeTextToSeconds(FState.StartTimeText.View());
+    FHost.SetLabelText(HostLabel::Gray, "transmission will start at " + FState.StartTimeText.Str());
+    FHost.SetLabelVisible(HostLabel::Gray, true);
+    FHost.SetKeyTimerEnabled(true);
+    return;
+  }
+  FHost.SetShowTimerEnabled(false);
+  FHost.SetCaption(QsoKeyingCaption(FSettings.DfcwMode, FState.QsoDotMs, core::FormatTimeOfDayMs(Now())));
+  FState.EngineState = EngineState::BeginTransmission;
+  FState.StartingTicks = SettlingTicks;
+  FState.TxText = core::TrimSpaces(FState.TxText.View());
+  FState.TxTextCopy = FState.TxText;
+  FHost.SetLabelText(HostLabel::Gray, FState.TxText.Str() + " ");
+  SetElementLengths(FState.QsoDotMs);
+  // The alarm is timed from this text at the QSO dot length, not from an earlier run's.
+  FState.TextSeconds =
+      core::TextDuration(FState.TxText.View(), FState.QsoDotMs, FSettings.KeyGapMs, 0, FSettings.Timing());
+  if (FSettings.AlarmSeconds > 0) FState.AlarmCountdown = 0;
+  FHost.SetKeyTimerEnabled(true);
+}
+
+void KeyingEngine::StopQsoTransmission() {
+  if (!FState.QsoTransmitting) return;
+  if (FRun.PortOpen) StopTransmissionLines();
+  FState.EngineState = EngineState::Stopping;
+}
+
+void KeyingEngine::SetupTest() {
+  FHost.SetCaption("Transmitter test");
+  // The count of identifications must end the test, never wait for a repeat
+  // of a text cancelled before.
+  FState.RepeatPending = false;
+}
+
+void KeyingEngine::PushTestKey() {
+  if (FState.TestKeyDown) return;
+  FState.TestKeyDown = true;
+  FLines.SetKeyLine(true);
+  if (FSettings.SidetoneHz != 0) FSpeaker.SpeakerTone(FSettings.SidetoneHz, -1);
+  if (!FSettings.StopId.Enabled) return;
+  FState.IdRepeatsLeft = FSettings.RepeatCount > 0 ? FSettings.RepeatCount : -1;
+  FState.EngineState = EngineState::CarrierHoldBegin;
+  FHost.SetKeyTimerEnabled(true);
+}
+
+void KeyingEngine::ReleaseTestKey() {
+  if (!FState.TestKeyDown) return;
+  if (FSettings.StopId.Enabled) {
+    // Any periodic identification stops where it is, a blocking one too.
+    FHost.SetKeyTimerEnabled(false);
+    FHalted = true;
+  }
+  FState.TestKeyDown = false;
+  FLines.SetKeyLine(false);
+  if (FSettings.SidetoneHz != 0) FSpeaker.SpeakerOff();
+}
+
+void KeyingEngine::SwitchOff() {
+  FHalted = true;
+  if (FRun.PortOpen) FLines.SetKeyLine(false);
+  // Off whatever the settings say: harmless when silent, and no tone outlives Cancel.
+  FSpeaker.SpeakerOff();
+  if (FRun.PortOpen) FLines.SetPttLine(false);
+}
+
+}  // namespace vorel::engine

@@ -1,0 +1,87 @@
+#include "engine/KeyingEngine.h"
+
+#include <string>
+
+#include "core/TextConv.h"
+#include "engine/TimeOps.h"
+
+namespace vorel::engine {
+
+KeyingEngine::KeyingEngine(settings::KeyerSettings& settings, settings::RunState& run, TransmissionState& state,
+                           hw::IClock& clock, hw::IKeyLines& lines, hw::ISpeaker& speaker, IEngineHost& host)
+    : FSettings(settings), FRun(run), FState(state), FClock(clock), FLines(lines), FSpeaker(speaker), FHost(host) {}
+
+void KeyingEngine::KeyTimerTimer() {
+  UpdateStatusLine();
+  switch (FState.EngineState) {
+    case EngineState::Idle: break;
+    case EngineState::WaitStartTime: WaitStartTime(); break;
+    case EngineState::Transmitting: Transmitting(); break;
+    case EngineState::Stopping: Stopping(); break;
+    case EngineState::Starting: Starting(); break;
+    case EngineState::WaitNextTransmission: WaitNextTransmission(); break;
+    case EngineState::StartIdDecision: StartIdDecision(); break;
+    case EngineState::StopIdDecision: StopIdDecision(); break;
+    case EngineState::SendingId: SendingId(); break;
+    case EngineState::BeginTransmission: BeginTransmission(); break;
+    case EngineState::WaitIdStart: WaitIdStart(); break;
+    case EngineState::WaitSync: WaitSync(); break;
+    case EngineState::PrepareFirstElement: PrepareFirstElement(); break;
+    case EngineState::CarrierHoldBegin: CarrierHoldBegin(); break;
+    case EngineState::CarrierHoldWait: CarrierHoldWait(); break;
+  }
+}
+
+void KeyingEngine::UpdateStatusLine() {
+  const std::string t = core::FormatTimeOfDayMs(Now());
+  std::string status;
+  switch (FState.EngineState) {
+    case EngineState::WaitStartTime:
+      status = t + " (transmission will start at " + FormatMsTime(SecondsOfDayMs(FState.StartSeconds)) + ")";
+      break;
+    case EngineState::Transmitting:
+      status = t + (FSettings.DfcwMode ? " (transmitting DFCW)" : " (transmitting QRSS)");
+      break;
+    case EngineState::Stopping: status = t + " (stopping)"; break;
+    case EngineState::Starting: status = t + " (starting)"; break;
+    case EngineState::WaitNextTransmission:
+      status = t + " (next transmission at " + FormatMsTime(SecondsOfDayMs(FState.StartSeconds)) + ")";
+      break;
+    case EngineState::StartIdDecision: status = t + " (transmitting start ID)"; break;
+    case EngineState::StopIdDecision: status = t + " (transmitting stop ID)"; break;
+    case EngineState::SendingId:
+      // A held test carrier keeps its line while the identification goes out.
+      if (FState.TestKeyDown) return;
+      if (FState.StartIdActive) status = t + " (transmitting start ID)";
+      else if (FState.StopIdActive) status = t + " (transmitting stop ID)";
+      else return;
+      break;
+    case EngineState::WaitIdStart:
+      status = t + " (start ID at " + FormatMsTime(FState.NextSwitchTime) + ")";
+      break;
+    case EngineState::WaitSync:
+      status = t + " (synchronisation at " + FormatMsTime(FState.NextSwitchTime) + ")";
+      break;
+    case EngineState::Idle:
+    case EngineState::BeginTransmission:
+    case EngineState::PrepareFirstElement:
+    case EngineState::CarrierHoldBegin:
+    case EngineState::CarrierHoldWait: return;
+  }
+  if (!status.empty()) FHost.SetLabelText(HostLabel::Time, status);
+}
+
+std::int32_t KeyingEngine::Now() const { return NowMs(FClock); }
+
+bool KeyingEngine::SyncEnabled() const { return settings::SyncPeriodMinutes(FSettings.SyncPeriod) > 0; }
+
+bool KeyingEngine::QsoMode() const { return FRun.KeyFormMode == 4; }
+
+std::uint8_t KeyingEngine::IdWpm() const { return FSettings.StartId.Wpm; }
+
+void KeyingEngine::StopTransmissionLines() {
+  FLines.SetKeyLine(false);
+  if (FSettings.SidetoneHz > 0 || FSettings.DfcwTones) FSpeaker.SpeakerOff();
+}
+
+}  // namespace vorel::engine
