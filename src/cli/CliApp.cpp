@@ -1,0 +1,78 @@
+#include "cli/CliApp.h"
+
+#include "cli/CommandLine.h"
+#include "cli/SettingFields.h"
+
+namespace vorel::cli {
+
+namespace {
+
+std::string Usage(const Command& command) {
+  std::string usage(command.Name);
+  for (const OptionSpec& option : command.Options) {
+    usage += " [" + std::string(option.Name);
+    if (!option.ValueName.empty()) usage += " " + std::string(option.ValueName);
+    usage += "]";
+  }
+  if (!command.ArgumentsUsage.empty()) usage += " " + std::string(command.ArgumentsUsage);
+  return usage;
+}
+
+// vorel.ini lives in the folder of the settings file.
+std::filesystem::path SideConfigPathFor(const std::filesystem::path& settingsPath) {
+  return settingsPath.parent_path() / settings::SideConfigFileName;
+}
+
+}  // namespace
+
+void PrintHelp(std::span<const Command> commands, std::ostream& out) {
+  out << "Usage: vorel-cli [--settings FILE] [--set NAME=VALUE]... COMMAND [OPTIONS] [ARGUMENTS]\n"
+         "\nCommands:\n";
+  for (const Command& command : commands) {
+    out << "  " << Usage(command) << "\n      " << command.Summary << '\n';
+    for (const OptionSpec& option : command.Options) {
+      out << "      " << option.Name << (option.ValueName.empty() ? "" : " ") << option.ValueName << ": "
+          << option.Help << '\n';
+    }
+  }
+  out << "\nOptions, before or after the command:\n"
+         "  --settings FILE   the settings file (default VOREL.SET in the current folder);\n"
+         "                    vorel.ini is read from the same folder\n"
+         "  --set NAME=VALUE  change one setting for this run, NAME as `settings` prints it;\n"
+         "                    booleans take 0 or 1; may be given many times\n"
+         "  --help            this text\n"
+         "  --version         the version of Vorel\n"
+         "\nExit status: 0 done, 1 the command failed, 2 a bad command line.\n";
+}
+
+int RunCli(std::span<const Command> commands, std::span<const std::string> args, std::ostream& out,
+           std::ostream& err) {
+  try {
+    const Invocation inv = ParseCommandLine(args, commands);
+    if (inv.Version) {
+      out << settings::VersionText << '\n';
+      return ExitOk;
+    }
+    if (inv.Help) {
+      PrintHelp(commands, out);
+      return ExitOk;
+    }
+    if (inv.CommandName.empty()) throw UsageError("no command given (see --help)");
+
+    settings::KeyerSettings s;
+    settings::SettingsFile file;
+    file.Load(inv.SettingsPath, s);  // missing or short: the defaults, as at a first start
+    for (const std::string& assignment : inv.Sets) ApplySetting(s, assignment);
+    const std::filesystem::path sidePath = SideConfigPathFor(inv.SettingsPath);
+    settings::SideConfig side;
+    side.Load(sidePath);
+
+    CommandContext context{inv, s, file, inv.SettingsPath, side, sidePath, out, err};
+    return FindCommand(commands, inv.CommandName)->Run(context);
+  } catch (const UsageError& e) {
+    err << "vorel-cli: " << e.what() << '\n';
+    return ExitUsage;
+  }
+}
+
+}  // namespace vorel::cli

@@ -1,0 +1,34 @@
+#include "cli/Command.h"
+#include "core/TextConv.h"
+#include "core/Timing.h"
+#include "settings/Cycle.h"
+
+namespace vorel::cli {
+
+namespace {
+
+int RunDuration(CommandContext& c) {
+  const settings::KeyerSettings& s = c.Settings;
+  const std::string_view text = c.Args.Arguments.empty() ? s.SelectedTextRef().View() : c.Args.Arguments.front();
+  const std::int32_t seconds = core::TextDuration(text, s.DotLengthMs, s.KeyGapMs, 0, s.Timing());
+  c.Out << "TextDuration=" << seconds << '\n'
+        << "FormatDuration=" << core::FormatDuration(seconds) << '\n'
+        << "CycleSeconds=" << settings::CycleSeconds(s) << '\n';
+  return ExitOk;
+}
+
+}  // namespace
+
+Command DurationCommand() {
+  return {
+      .Name = "duration",
+      .Summary = "duration of TEXT (default: the selected text) in the current mode and dot length,\n"
+                 "      and the cycle of the selected text with its identifications",
+      .Options = {},
+      .ArgumentsUsage = "[TEXT]",
+      .MaxArguments = 1,
+      .Run = RunDuration,
+  };
+}
+
+}  // namespace vorel::cli

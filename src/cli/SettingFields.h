@@ -1,0 +1,22 @@
+#pragma once
+
+#include <ostream>
+#include <string_view>
+
+#include "settings/KeyerSettings.h"
+
+namespace vorel::cli {
+
+// The settings by the names vorel-cli shows and takes: the plain fields of
+// KeyerSettings in declaration order, Texts1..Texts12, StartId.Enabled,
+// StartId.Wpm, StopId.Enabled, StopId.Wpm.
+
+// Prints every setting as NAME=VALUE, one a line (booleans 0/1, texts as they are).
+void PrintSettings(const settings::KeyerSettings& s, std::ostream& out);
+
+// Applies one "NAME=VALUE" of --set. Texts11 and Texts12 also set the
+// identification texts, and either identification speed sets both (the file
+// holds one). Throws UsageError naming an unknown NAME or a bad VALUE.
+void ApplySetting(settings::KeyerSettings& s, std::string_view assignment);
+
+}  // namespace vorel::cli

@@ -1,0 +1,30 @@
+#include "cli/Command.h"
+#include "cli/SettingFields.h"
+
+namespace vorel::cli {
+
+namespace {
+
+int RunSettings(CommandContext& c) {
+  PrintSettings(c.Settings, c.Out);
+  if (!c.Args.Has("--write")) return ExitOk;
+  std::error_code error;
+  if (c.File.Save(c.SettingsPath, c.Settings, error)) return ExitOk;
+  c.Err << "vorel-cli: cannot write " << c.SettingsPath.string() << ": " << error.message() << '\n';
+  return ExitFailure;
+}
+
+}  // namespace
+
+Command SettingsCommand() {
+  return {
+      .Name = "settings",
+      .Summary = "print every setting as NAME=VALUE, one a line, in declaration order",
+      .Options = {{"--write", "", "save the settings file after the --set changes"}},
+      .ArgumentsUsage = "",
+      .MaxArguments = 0,
+      .Run = RunSettings,
+  };
+}
+
+}  // namespace vorel::cli

@@ -1,0 +1,168 @@
+// vorel-cli as a user runs it: the built program in a folder of its own.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class VorelCli : public testing::Test {
+ protected:
+  // Runs vorel-cli with args in the test's folder, with no shell in between.
+  Result Cli(const std::vector<std::string>& args) {
+    const fs::path out = FDir / ".out";
+    const fs::path err = FDir / ".err";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      std::vector<char*> argv{const_cast<char*>(VOREL_CLI_PATH)};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (chdir(FDir.Path().c_str()) != 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(127);
+      execv(VOREL_CLI_PATH, argv.data());
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+    fs::remove(out);
+    fs::remove(err);
+    return r;
+  }
+
+  fs::path SettingsFile() const { return FDir / "VOREL.SET"; }
+
+  vorel::testing_support::TempDir FDir;
+};
+
+constexpr const char* Defaults =
+    "DfcwMode=0\nFskNormal=1\nDfcwTones=0\nSwapLines=0\nOmitGaps=0\nSelectedText=1\nRepeatCount=1\n"
+    "PortNumber=0\nRepeatInterval=0\nModeVariant=3\nQskMode=0\nSyncPeriod=0\nAlarmSeconds=0\nSidetoneHz=0\n"
+    "DotToneHz=400\nDashToneHz=404\nKeyGapMs=0\nDotLengthMs=1000\nQskTxDelayMs=100\nQskRxDelayMs=100\n"
+    "StartTime=000000\nTexts1=\nTexts2=\nTexts3=\nTexts4=\nTexts5=\nTexts6=\nTexts7=\nTexts8=\nTexts9=\n"
+    "Texts10=\nTexts11=\nTexts12=\nStartId.Enabled=0\nStartId.Wpm=6\nStopId.Enabled=0\nStopId.Wpm=6\n";
+
+TEST_F(VorelCli, SettingsInAnEmptyFolderPrintsTheDefaultsAndWritesNothing) {
+  const Result r = Cli({"settings"});
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(r.Out, Defaults);
+  EXPECT_EQ(r.Err, "");
+  EXPECT_FALSE(fs::exists(SettingsFile()));
+}
+
+TEST_F(VorelCli, WriteSavesTheOverridesForTheNextRun) {
+  Result r = Cli({"settings", "--set", "DotLengthMs=3000", "--set", "Texts1=CQ TEST", "--write"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(fs::file_size(SettingsFile()), 900u);
+
+  r = Cli({"settings"});
+  EXPECT_NE(r.Out.find("\nDotLengthMs=3000\n"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("\nTexts1=CQ TEST\n"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("\nStartTime=000000\n"), std::string::npos);
+
+  // A second write with nothing changed gives the same bytes.
+  const std::string first = ReadFile(SettingsFile());
+  ASSERT_EQ(Cli({"--write", "settings"}).Status, 0);
+  EXPECT_EQ(ReadFile(SettingsFile()), first);
+}
+
+TEST_F(VorelCli, SettingsFileOptionNamesAnotherFile) {
+  ASSERT_EQ(Cli({"--settings", "other.set", "--set", "SelectedText=4", "settings", "--write"}).Status, 0);
+  EXPECT_FALSE(fs::exists(SettingsFile()));
+  EXPECT_NE(Cli({"settings", "--settings", "other.set"}).Out.find("\nSelectedText=4\n"), std::string::npos);
+}
+
+TEST_F(VorelCli, Duration) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Out;
+  };
+  const Case cases[] = {
+      {{"duration", "E"}, "TextDuration=4\nFormatDuration=0'04\"\nCycleSeconds=5\n"},
+      {{"duration", "--set", "Texts1=E E"}, "TextDuration=10\nFormatDuration=0'10\"\nCycleSeconds=15\n"},
+      // PARIS is 46 dot lengths in QRSS ratio 3.
+      {{"--set", "DotLengthMs=60000", "duration", "PARIS"},
+       "TextDuration=2760\nFormatDuration=46'00\"\nCycleSeconds=5\n"},
+      {{"duration", "A", "--set", "DfcwMode=1", "--set", "ModeVariant=1", "--set", "DotLengthMs=2000", "--set",
+        "KeyGapMs=1000", "--set", "OmitGaps=1"},
+       "TextDuration=6\nFormatDuration=0'06\"\nCycleSeconds=5\n"},
+      {{"duration", "--set", "Texts1=E", "--set", "Texts11=TTTTT", "--set", "StartId.Enabled=1"},
+       "TextDuration=4\nFormatDuration=0'04\"\nCycleSeconds=18\n"},
+      {{"duration", "--set", "Texts2=T", "--set", "SelectedText=2", "--set", "DotLengthMs=0"},
+       "TextDuration=0\nFormatDuration=0'00\"\nCycleSeconds=5\n"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Cli(c.Args);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, c.Out) << c.Args.front();
+  }
+}
+
+TEST_F(VorelCli, BadArgumentsAreNamedAndLeaveTheFileAlone) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Named;
+  };
+  const Case cases[] = {
+      {{"transmit"}, "'transmit'"},
+      {{"settings", "--wirte"}, "'--wirte'"},
+      {{"settings", "--write", "--set", "Bogus=1"}, "'Bogus'"},
+      {{"settings", "--write", "--set", "DotLengthMs=fast"}, "'fast' for DotLengthMs"},
+      {{"--set", "SwapLines=yes", "settings", "--write"}, "'yes' for SwapLines"},
+      {{"settings", "--write", "--set", "PortNumber"}, "'PortNumber'"},
+      {{"duration", "E", "T"}, "'T'"},
+      {{"duration", "--write"}, "'--write'"},
+      {{"settings", "--write", "--settings"}, "'--settings'"},
+      {{}, "no command"},
+  };
+  ASSERT_EQ(Cli({"settings", "--set", "Texts3=KEEP", "--write"}).Status, 0);
+  const std::string before = ReadFile(SettingsFile());
+  for (const Case& c : cases) {
+    const Result r = Cli(c.Args);
+    EXPECT_EQ(r.Status, 2) << c.Named;
+    EXPECT_EQ(r.Out, "") << c.Named;
+    EXPECT_NE(r.Err.find(c.Named), std::string::npos) << r.Err;
+    EXPECT_EQ(ReadFile(SettingsFile()), before) << c.Named;
+  }
+}
+
+TEST_F(VorelCli, FailedSaveIsReported) {
+  const Result r = Cli({"settings", "--settings", "no-such-folder/VOREL.SET", "--write"});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("cannot write no-such-folder/VOREL.SET"), std::string::npos) << r.Err;
+}
+
+TEST_F(VorelCli, HelpAndVersion) {
+  const Result help = Cli({"--help"});
+  EXPECT_EQ(help.Status, 0);
+  for (const char* text : {"settings [--write]", "duration [TEXT]", "--settings FILE", "--set NAME=VALUE"}) {
+    EXPECT_NE(help.Out.find(text), std::string::npos) << text;
+  }
+  const Result version = Cli({"--version"});
+  EXPECT_EQ(version.Status, 0);
+  EXPECT_EQ(version.Out, "3.17\n");
+}
+
+}  // namespace
