@@ -1,0 +1,97 @@
+#include "hw/SafetyGuard.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <array>
+#include <atomic>
+#include <cerrno>
+
+namespace vorel::hw {
+
+namespace {
+
+constexpr std::array WatchedSignals = {SIGINT, SIGTERM, SIGHUP};
+
+// The one thing a signal handler may reach: the write end of the guard's pipe.
+// A handler cannot be handed state, so this is the process's only such variable.
+std::atomic<int> SignalPipe{-1};
+
+extern "C" void WriteSignalToPipe(int signal) {
+  const int savedErrno = errno;
+  const auto byte = static_cast<unsigned char>(signal);
+  [[maybe_unused]] const ssize_t written = ::write(SignalPipe.load(), &byte, 1);
+  errno = savedErrno;
+}
+
+}  // namespace
+
+SafetyGuard::SafetyGuard(IKeyLines& lines, ISpeaker& speaker) : FLines(lines), FSpeaker(speaker) {}
+
+SafetyGuard::~SafetyGuard() {
+  SwitchOff();
+  StopWatching();
+}
+
+void SafetyGuard::SwitchOff() noexcept {
+  FLines.SetKeyLine(false);
+  FSpeaker.SpeakerOff();
+  FLines.SetPttLine(false);
+}
+
+bool SafetyGuard::WatchSignals(std::function<void(int)> onSignal) {
+  if (FNotifier) {
+    FOnSignal = std::move(onSignal);
+    return true;
+  }
+  std::array<int, 2> ends{};
+  if (::pipe2(ends.data(), O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  UniqueFd readEnd(ends[0]);
+  UniqueFd writeEnd(ends[1]);
+  int expected = -1;
+  if (!SignalPipe.compare_exchange_strong(expected, writeEnd.Get())) return false;
+
+  FReadEnd = std::move(readEnd);
+  FWriteEnd = std::move(writeEnd);
+  FOnSignal = std::move(onSignal);
+  FNotifier = std::make_unique<QSocketNotifier>(FReadEnd.Get(), QSocketNotifier::Read);
+  QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [this] { SignalArrived(); });
+
+  struct sigaction action {};
+  action.sa_handler = WriteSignalToPipe;
+  sigemptyset(&action.sa_mask);
+  // Back to the default after one delivery: a second Ctrl-C ends a program that no longer answers.
+  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  for (const int signal : WatchedSignals) {
+    struct sigaction previous {};
+    if (::sigaction(signal, &action, &previous) != 0) {
+      StopWatching();
+      return false;
+    }
+    FPrevious.emplace_back(signal, previous);
+  }
+  return true;
+}
+
+void SafetyGuard::SignalArrived() {
+  unsigned char signal = 0;
+  while (::read(FReadEnd.Get(), &signal, 1) == 1) {
+    SwitchOff();
+    if (FOnSignal) FOnSignal(signal);
+  }
+}
+
+void SafetyGuard::StopWatching() noexcept {
+  for (const auto& [signal, previous] : FPrevious) ::sigaction(signal, &previous, nullptr);
+  FPrevious.clear();
+  FNotifier.reset();
+  if (FWriteEnd) {
+    int mine = FWriteEnd.Get();
+    SignalPipe.compare_exchange_strong(mine, -1);
+  }
+  FWriteEnd.Reset();
+  FReadEnd.Reset();
+}
+
+}  // namespace vorel::hw

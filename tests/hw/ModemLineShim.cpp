@@ -1,0 +1,65 @@
+#include "ModemLineShim.h"
+
+#include <dlfcn.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+
+#include <cstdarg>
+
+namespace vorel::testing {
+
+namespace {
+
+// ioctl() cannot be handed state, so the watched device lives here.
+dev_t WatchedDevice = 0;
+ModemLines Lines;
+
+std::string Names(int bits) {
+  std::string names;
+  if (bits & TIOCM_RTS) names += " rts";
+  if (bits & TIOCM_DTR) names += " dtr";
+  return names;
+}
+
+bool Watched(int fd) {
+  struct stat st {};
+  return WatchedDevice != 0 && ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == WatchedDevice;
+}
+
+}  // namespace
+
+void WatchModemLines(dev_t device, int bits) {
+  WatchedDevice = device;
+  Lines = {bits, {}};
+}
+
+ModemLines& WatchedModemLines() { return Lines; }
+
+}  // namespace vorel::testing
+
+extern "C" int ioctl(int fd, unsigned long request, ...) noexcept {
+  using vorel::testing::Lines;
+  va_list args;
+  va_start(args, request);
+  void* arg = va_arg(args, void*);
+  va_end(args);
+
+  const bool modemCall = request == TIOCMGET || request == TIOCMSET || request == TIOCMBIS || request == TIOCMBIC;
+  if (modemCall && vorel::testing::Watched(fd)) {
+    int* bits = static_cast<int*>(arg);
+    if (request == TIOCMGET) {
+      *bits = Lines.Bits;
+      Lines.Calls.push_back("get");
+    } else {
+      if (request == TIOCMSET) Lines.Bits = *bits;
+      if (request == TIOCMBIS) Lines.Bits |= *bits;
+      if (request == TIOCMBIC) Lines.Bits &= ~*bits;
+      const char* verb = request == TIOCMSET ? "set" : request == TIOCMBIS ? "bis" : "bic";
+      Lines.Calls.push_back(verb + vorel::testing::Names(*bits));
+    }
+    return 0;
+  }
+  using Ioctl = int (*)(int, unsigned long, void*);
+  static const auto real = reinterpret_cast<Ioctl>(::dlsym(RTLD_NEXT, "ioctl"));
+  return real(fd, request, arg);
+}

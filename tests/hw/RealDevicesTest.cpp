@@ -1,0 +1,166 @@
+// The Linux devices themselves, on what a test machine has: a pty stands in for
+// a serial port (its modem lines answered by ModemLineShim), plain files for a
+// tty or parport that is not one, and paths that do not exist.
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <termios.h>
+
+#include <fstream>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ModemLineShim.h"
+#include "hw/ConsoleTone.h"
+#include "hw/EvdevTone.h"
+#include "hw/LineDriver.h"
+#include "hw/QtSerialDevice.h"
+#include "support/TempDir.h"
+
+namespace vorel::hw {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using testing::WatchedModemLines;
+
+// A pty pair: the slave is the "serial port" the driver opens.
+class Pty {
+ public:
+  Pty() : FMaster(::posix_openpt(O_RDWR | O_NOCTTY)) {
+    if (FMaster >= 0 && ::grantpt(FMaster) == 0 && ::unlockpt(FMaster) == 0) FSlave = ::ptsname(FMaster);
+    // A serial port hangs up on close by default; a pty does not.
+    const int fd = ::open(FSlave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    termios tio{};
+    if (fd >= 0 && ::tcgetattr(fd, &tio) == 0) {
+      tio.c_cflag |= HUPCL;
+      ::tcsetattr(fd, TCSANOW, &tio);
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  ~Pty() {
+    if (FMaster >= 0) ::close(FMaster);
+  }
+  const std::string& Slave() const { return FSlave; }
+  // The slave's hang-up-on-close flag, read through a descriptor of its own.
+  bool HangsUpOnClose() const {
+    const int fd = ::open(FSlave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    termios tio{};
+    const bool hupcl = fd >= 0 && ::tcgetattr(fd, &tio) == 0 && (tio.c_cflag & HUPCL) != 0;
+    if (fd >= 0) ::close(fd);
+    return hupcl;
+  }
+  dev_t Device() const {
+    struct stat st {};
+    return ::stat(FSlave.c_str(), &st) == 0 ? st.st_rdev : 0;
+  }
+
+ private:
+  int FMaster;
+  std::string FSlave;
+};
+
+class RealSerialTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(Port.Slave().empty()) << "no pty on this machine";
+    testing::WatchModemLines(Port.Device(), TIOCM_RTS | TIOCM_DTR);  // as the kernel leaves a port it opens
+    Config.SetPortDevice("COM1", Port.Slave());
+    Settings.PortNumber = 1;
+  }
+
+  Pty Port;
+  settings::KeyerSettings Settings;
+  settings::RunState Run;
+  settings::SideConfig Config;
+};
+
+TEST_F(RealSerialTest, OpenDropsBothLinesBeforeAnythingElseTouchesThem) {
+  ASSERT_TRUE(Port.HangsUpOnClose());
+  LineDriver driver(Settings, Run, Config);
+  ASSERT_TRUE(driver.OpenPort(false, 1)) << driver.FailureReason();
+  EXPECT_THAT(WatchedModemLines().Calls, ElementsAre("bic rts dtr"));
+  EXPECT_EQ(WatchedModemLines().Bits, 0);
+  EXPECT_GE(Run.CommId, 0);
+  EXPECT_TRUE(Port.HangsUpOnClose()) << "the lines must still fall if the program dies";
+}
+
+TEST_F(RealSerialTest, LinesGoThroughQtAndDropOnDestruction) {
+  {
+    LineDriver driver(Settings, Run, Config);
+    ASSERT_TRUE(driver.OpenPort(false, 1)) << driver.FailureReason();
+    driver.SetKeyLine(true);
+    EXPECT_EQ(WatchedModemLines().Bits, TIOCM_RTS);
+    driver.SetPttLine(true);
+    EXPECT_EQ(WatchedModemLines().Bits, TIOCM_RTS | TIOCM_DTR);
+    driver.SetKeyLine(false);
+    EXPECT_EQ(WatchedModemLines().Bits, TIOCM_DTR);
+    driver.SetKeyLine(true);
+    WatchedModemLines().Calls.clear();
+  }
+  EXPECT_EQ(WatchedModemLines().Bits, 0);
+  // Qt reads the line before it changes it; the key must fall before the PTT.
+  EXPECT_THAT(WatchedModemLines().Calls, ElementsAre("get", "bic rts", "get", "bic dtr"));
+}
+
+TEST_F(RealSerialTest, APortHeldByAnotherProgramIsBusy) {
+  LineDriver first(Settings, Run, Config);
+  ASSERT_TRUE(first.OpenPort(false, 1)) << first.FailureReason();
+  settings::RunState otherRun;
+  LineDriver second(Settings, otherRun, Config);
+  EXPECT_FALSE(second.OpenPort(false, 1));
+  EXPECT_EQ(second.FailureReason(), Port.Slave() +
+                                        ": busy, in use by another program; close that program or set COM1 "
+                                        "in the [ports] section of vorel.ini");
+  EXPECT_LT(otherRun.CommId, 0);
+  ASSERT_TRUE(first.ReleasePort());
+  EXPECT_TRUE(second.OpenPort(false, 1)) << "free again after the release";
+}
+
+TEST(RealDevices, MissingAndWrongDevicesAreRefusedWithAReason) {
+  testing_support::TempDir dir;
+  const std::string plainFile = (dir / "plain").string();
+  std::ofstream(plainFile) << "not a device";
+
+  settings::KeyerSettings settings;
+  settings::RunState run;
+  settings::SideConfig config;
+  config.SetPortDevice("COM2", (dir / "ttyUSB9").string());
+  config.SetPortDevice("COM3", plainFile);
+  config.SetPortDevice("LPT1", (dir / "parport0").string());
+  config.SetPortDevice("LPT2", plainFile);
+  LineDriver driver(settings, run, config);
+
+  EXPECT_FALSE(driver.OpenPort(false, 2));
+  EXPECT_THAT(driver.FailureReason(), HasSubstr("ttyUSB9: no such device; set COM2 in the [ports] section"));
+  EXPECT_FALSE(driver.OpenPort(false, 3));
+  EXPECT_EQ(driver.FailureReason(), plainFile + ": not a serial port; set COM3 in the [ports] section of vorel.ini");
+  EXPECT_FALSE(driver.OpenPort(true, 1));
+  EXPECT_THAT(driver.FailureReason(), HasSubstr("parport0: no such device; load the ppdev module"));
+  EXPECT_FALSE(driver.OpenPort(true, 2));
+  EXPECT_EQ(driver.FailureReason(),
+            plainFile + ": not a parallel port; set LPT2 in the [ports] section of vorel.ini");
+  EXPECT_EQ(driver.HeldDevice(), "");
+}
+
+TEST(RealDevices, ToneDevicesThatAreNotOnesAreReported) {
+  testing_support::TempDir dir;
+  const std::string plainFile = (dir / "plain").string();
+  std::ofstream(plainFile) << "not a device";
+
+  const ToneOutput speaker = OpenPcSpeaker({(dir / "missing").string(), plainFile});
+  EXPECT_EQ(speaker.Backend, nullptr);
+  EXPECT_THAT(speaker.Problem, HasSubstr("missing: no such device; load the pcspkr module"));
+  EXPECT_EQ(OpenPcSpeaker({}).Problem, "no PC-speaker input device; load the pcspkr module (sudo modprobe pcspkr)");
+
+  const ToneOutput console = OpenConsoleBeep({plainFile});
+  EXPECT_EQ(console.Backend, nullptr);
+  EXPECT_EQ(console.Problem, plainFile + ": not a console; choose another [sound] output in vorel.ini");
+}
+
+}  // namespace
+}  // namespace vorel::hw
