@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -63,14 +62,7 @@ TEST_P(TextDurationTest, Seconds) {
   EXPECT_EQ(TextDuration(c.Text, c.DotMs, c.GapMs, c.Wpm, c.Mode), c.Seconds);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TextDurationTest, testing::ValuesIn(DurationCases),
-                         [](const testing::TestParamInfo<DurationCase>& info) {
-                           std::string name = info.param.Name;
-                           for (char& ch : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, TextDurationTest, testing::ValuesIn(DurationCases));
 
 TEST(TextDuration, SaturatesInsteadOfOverflowing) {
   const std::string zeros(255, '0');

@@ -189,14 +189,7 @@ TEST_P(OddValues, AreLoadedAsTheyAreAndReadSoundly) {
   EXPECT_EQ(saved, Canonical(record.Record));
 }
 
-INSTANTIATE_TEST_SUITE_P(Records, OddValues, testing::ValuesIn(OddRecords()),
-                         [](const testing::TestParamInfo<OddRecord>& info) {
-                           std::string name = info.param.Name;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Records, OddValues, testing::ValuesIn(OddRecords()));
 
 }  // namespace
 }  // namespace vorel::settings
