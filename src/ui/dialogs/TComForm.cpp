@@ -1,0 +1,163 @@
+#include "ui/dialogs/TComForm.h"
+
+#include <QSignalBlocker>
+#include <array>
+#include <optional>
+
+#include "core/TextConv.h"
+#include "ui/dialogs/DeviceCandidates.h"
+#include "ui/dialogs/Latin1.h"
+
+namespace vorel::ui {
+
+namespace {
+
+// SelectGroup positions and the PortNumber each stands for.
+constexpr std::array<std::uint8_t, 12> PortNumberAt = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 20, 21};
+constexpr int LptPosition = 10;
+
+QStringList PortCaptions() {
+  QStringList captions{QStringLiteral("None")};
+  for (int n = 1; n <= 9; ++n) captions << QStringLiteral("COM%1").arg(n);
+  captions << QStringLiteral("LPT1") << QStringLiteral("LPT2");
+  return captions;
+}
+
+// The position of a port number; nothing for numbers only a damaged file holds.
+std::optional<int> PositionOf(std::uint8_t portNumber) {
+  for (int p = 0; p < static_cast<int>(PortNumberAt.size()); ++p)
+    if (PortNumberAt[static_cast<std::size_t>(p)] == portNumber) return p;
+  return std::nullopt;
+}
+
+// "COM3", "LPT1" as vorel.ini names them.
+std::string PortName(int position) {
+  return settings::SideConfig::PortName(PortNumberAt[static_cast<std::size_t>(position)]);
+}
+
+}  // namespace
+
+TComForm::TComForm(DialogContext& context, QWidget* parent)
+    : TSettingsDialog(context, parent),
+      SelectGroup(QStringLiteral("Select port :"), PortCaptions(), 3),
+      DeviceLabel(QStringLiteral("Device :")),
+      SwapGroup(QStringLiteral("Serial port only :"),
+                {QStringLiteral("RTS = key , DTR = PTT/DFCW"), QStringLiteral("DTR = key , RTS = PTT/DFCW")}),
+      OkBitBtn(QStringLiteral("OK")),
+      CancelBitBtn(QStringLiteral("Cancel")) {
+  setWindowTitle(QStringLiteral("Select port"));
+  DeviceBox.setEditable(true);
+  DeviceBox.setInsertPolicy(QComboBox::NoInsert);
+  DeviceBox.setMinimumContentsLength(24);
+  DeviceBox.setToolTip(QStringLiteral("Device behind the selected port, kept in vorel.ini"));
+  DeviceLabel.setBuddy(&DeviceBox);
+  setLayout(&Layout);
+  Layout.setSizeConstraint(QLayout::SetFixedSize);
+  Layout.addWidget(&SelectGroup, 0, 0, 1, 2);
+  Layout.addWidget(&DeviceLabel, 1, 0);
+  Layout.addWidget(&DeviceBox, 1, 1);
+  Layout.addWidget(&SwapGroup, 2, 0, 1, 2);
+  Layout.addWidget(&OkBitBtn, 3, 0);
+  Layout.addWidget(&CancelBitBtn, 3, 1);
+  connect(&SelectGroup, &TRadioGroup::Clicked, this, [this] { ShowSelectedDevice(); });
+  connect(&DeviceBox, &QComboBox::editTextChanged, this, &TComForm::DeviceEdited);
+  WireButtons(OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
+}
+
+void TComForm::FormActivate() {
+  const settings::KeyerSettings& s = FContext.Settings;
+  // A port number with no place in the list leaves the selection as it was.
+  if (const auto position = PositionOf(s.PortNumber)) SelectGroup.SetItemIndex(*position);
+  SwapGroup.SetItemIndex(s.SwapLines ? 1 : 0);
+  FContext.Run.DialogCancelled = false;
+
+  FDevices.clear();
+  for (int p = 1; p < SelectGroup.Count(); ++p) {
+    FDevices[PortName(p)] = FContext.Side.PortDevice(PortName(p));
+    ShowDeviceHint(p);
+  }
+  FSerialCandidates = SerialDeviceCandidates();
+  FParallelCandidates = ParallelDeviceCandidates();
+  ShowSelectedDevice();
+}
+
+std::string TComForm::EditedDevice(const std::string& portName) const {
+  // An emptied field stands for the port's default device.
+  const std::string& device = FDevices.at(portName);
+  return device.empty() ? settings::SideConfig::DefaultPortDevice(portName) : device;
+}
+
+void TComForm::ShowDeviceHint(int position) {
+  SelectGroup.Item(position).setToolTip(FromLatin1(PortName(position) + " = " + EditedDevice(PortName(position))));
+}
+
+void TComForm::ShowSelectedDevice() {
+  const int position = SelectGroup.ItemIndex();
+  const QSignalBlocker quiet(DeviceBox);
+  DeviceBox.clear();
+  DeviceBox.setEnabled(position > 0);
+  if (position <= 0) return;
+  for (const std::string& device : position < LptPosition ? FSerialCandidates : FParallelCandidates)
+    DeviceBox.addItem(FromLatin1(device));
+  DeviceBox.setEditText(FromLatin1(FDevices[PortName(position)]));
+}
+
+void TComForm::DeviceEdited(const QString& text) {
+  const int position = SelectGroup.ItemIndex();
+  if (position <= 0) return;
+  FDevices[PortName(position)] = std::string(core::TrimSpaces(ToLatin1(text)));
+  ShowDeviceHint(position);
+}
+
+bool TComForm::StoreDevices(std::uint8_t open) {
+  const std::optional<int> openPosition = PositionOf(open);
+  bool changed = false;
+  bool openChanged = false;
+  for (const auto& entry : FDevices) {
+    const std::string& name = entry.first;
+    const std::string wanted = EditedDevice(name);
+    if (wanted == FContext.Side.PortDevice(name)) continue;
+    FContext.Side.SetPortDevice(name, wanted);
+    changed = true;
+    if (openPosition && PortName(*openPosition) == name) openChanged = true;
+  }
+  if (changed) FContext.SaveSideConfig();
+  return openChanged;
+}
+
+void TComForm::ShowKeyForm(std::uint8_t mode) {
+  FContext.Run.KeyFormMode = mode;
+  FContext.ShowKeyForm();
+}
+
+void TComForm::OkBitBtnClick() {
+  settings::KeyerSettings& s = FContext.Settings;
+  const settings::RunState& run = FContext.Run;
+  // The new device is in place before a port is opened on it; an open port
+  // whose device changed is released and opened again on the new one.
+  const bool openDeviceChanged = StoreDevices(s.PortNumber) && run.PortOpen;
+  const int position = SelectGroup.ItemIndex();
+  if (position == 0) {
+    if (run.PortOpen) ShowKeyForm(2);
+    s.PortNumber = 0;
+  } else if (position > 0) {
+    const std::uint8_t wanted = PortNumberAt[static_cast<std::size_t>(position)];
+    const std::uint8_t old = s.PortNumber;
+    s.PortNumber = wanted;
+    if (wanted != old || !run.PortOpen || openDeviceChanged) {
+      // The transmission window acts on the port PortNumber names, so the old
+      // number goes back in for the release.
+      if (run.PortOpen) {
+        s.PortNumber = old;
+        ShowKeyForm(2);
+        s.PortNumber = wanted;
+      }
+      ShowKeyForm(1);
+    }
+  }
+  s.SwapLines = SwapGroup.ItemIndex() == 1;
+}
+
+void TComForm::CancelBitBtnClick() { FContext.Run.DialogCancelled = true; }
+
+}  // namespace vorel::ui

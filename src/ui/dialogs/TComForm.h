@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ui/dialogs/TRadioGroup.h"
+#include "ui/dialogs/TSettingsDialog.h"
+
+namespace vorel::ui {
+
+// Setup > Port: the port that carries the key and PTT/DFCW lines, how a serial
+// port's two lines are assigned, and the device each COM and LPT number stands
+// for (kept in vorel.ini). On OK it has the transmission window release the old
+// port and open the new one.
+class TComForm : public TSettingsDialog {
+  Q_OBJECT
+
+ public:
+  explicit TComForm(DialogContext& context, QWidget* parent = nullptr);
+
+  void OkBitBtnClick();
+  void CancelBitBtnClick();
+
+  QGridLayout Layout;
+  TRadioGroup SelectGroup;
+  QLabel DeviceLabel;
+  QComboBox DeviceBox;  // the device of the selected COM or LPT item, editable
+  TRadioGroup SwapGroup;
+  QPushButton OkBitBtn;
+  QPushButton CancelBitBtn;
+
+ protected:
+  void FormActivate() override;
+
+ private:
+  // Shows the device of the selected item in DeviceBox, with the candidates of its kind.
+  void ShowSelectedDevice();
+  void DeviceEdited(const QString& text);
+  std::string EditedDevice(const std::string& portName) const;
+  void ShowDeviceHint(int position);
+  // Writes the edited devices to vorel.ini; true when the device of port number `open` changed.
+  bool StoreDevices(std::uint8_t open);
+  // Shows the transmission window in mode 1 (open) or 2 (release) for PortNumber.
+  void ShowKeyForm(std::uint8_t mode);
+
+  std::map<std::string, std::string> FDevices;  // "COM1" -> device, as edited
+  std::vector<std::string> FSerialCandidates;
+  std::vector<std::string> FParallelCandidates;
+};
+
+}  // namespace vorel::ui

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QGridLayout>
+#include <QPushButton>
+
+#include "ui/dialogs/TRadioGroup.h"
+#include "ui/dialogs/TSettingsDialog.h"
+
+namespace vorel::ui {
+
+// Setup > Mode: QRSS with dash/dot ratio 3 or 2, or DFCW with single, double
+// or half space, as the five pairs of DfcwMode and ModeVariant.
+class TRatioForm : public TSettingsDialog {
+  Q_OBJECT
+
+ public:
+  explicit TRatioForm(DialogContext& context, QWidget* parent = nullptr);
+
+  void OkBitBtnClick();
+
+  QGridLayout Layout;
+  TRadioGroup RatioRadioGroup;
+  QPushButton OkBitBtn;
+  QPushButton CancelBitBtn;
+
+ protected:
+  void FormActivate() override;
+};
+
+}  // namespace vorel::ui

@@ -1,0 +1,86 @@
+#include "ui/dialogs/TSettingsDialog.h"
+
+#include <QCloseEvent>
+#include <QShowEvent>
+
+#include "core/TextConv.h"
+#include "ui/dialogs/Latin1.h"
+
+namespace vorel::ui {
+
+TSettingsDialog::TSettingsDialog(DialogContext& context, QWidget* parent)
+    : QDialog(parent), FContext(context) {}
+
+void TSettingsDialog::WireButtons(QPushButton& ok, std::function<void()> onOk, QPushButton& cancel,
+                                  std::function<void()> onCancel) {
+  ok.setDefault(true);
+  FCancel = &cancel;
+  connect(&ok, &QPushButton::clicked, this, [this, onOk] { Press(onOk, Accepted); });
+  connect(&cancel, &QPushButton::clicked, this, [this, onCancel] { Press(onCancel, Rejected); });
+}
+
+void TSettingsDialog::Press(const std::function<void()>& handler, DialogCode result) {
+  // The button's result is set before its handler runs, so a handler ended by
+  // the toolkit's error report still closes the dialog when the check allows.
+  try {
+    if (handler) handler();
+  } catch (const core::ConvertError& error) {
+    transmit::ReportToolkitError(FContext.Messages, error);
+  }
+  if (CloseAllowed) done(result);
+}
+
+void TSettingsDialog::ShowError(const QString& text) {
+  FContext.Messages.ShowMessageBox(QStringLiteral("Error"), text, transmit::ButtonFaceColor(), false);
+}
+
+void TSettingsDialog::ShowWarning(const QString& text) {
+  FContext.Messages.ShowMessageBox(QStringLiteral("Warning"), text, transmit::ButtonFaceColor(), false);
+}
+
+void TSettingsDialog::RefuseField(QLineEdit& field, const QString& text) {
+  ShowError(text);
+  field.setFocus();
+  CloseAllowed = false;
+}
+
+std::string TSettingsDialog::FieldText(const QLineEdit& field) { return ToLatin1(field.text()); }
+
+std::string TSettingsDialog::TrimField(QLineEdit& field) {
+  std::string text(core::TrimSpaces(FieldText(field)));
+  field.setText(FromLatin1(text));
+  return text;
+}
+
+void TSettingsDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormActivate();
+}
+
+void TSettingsDialog::closeEvent(QCloseEvent* event) {
+  // The window's own close command: neither OK nor Cancel runs.
+  if (!isVisible()) {
+    event->accept();
+  } else if (CloseAllowed) {
+    event->accept();
+    done(Rejected);
+  } else {
+    event->ignore();
+  }
+}
+
+void TSettingsDialog::reject() {
+  if (FCancel != nullptr) FCancel->click();
+}
+
+std::optional<std::int32_t> DigitsInRange(std::string_view text, std::int32_t lo, std::int32_t hi) {
+  if (!core::IsAllDigits(text)) return std::nullopt;
+  // More significant digits than a 32-bit number holds is above every range here.
+  const auto first = text.find_first_not_of('0');
+  if (first != std::string_view::npos && text.size() - first > 9) return std::nullopt;
+  const std::int32_t n = core::StrToInt(text);
+  if (n < lo || n > hi) return std::nullopt;
+  return n;
+}
+
+}  // namespace vorel::ui

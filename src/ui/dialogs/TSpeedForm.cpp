@@ -1,0 +1,52 @@
+#include "ui/dialogs/TSpeedForm.h"
+
+namespace vorel::ui {
+
+TSpeedForm::TSpeedForm(DialogContext& context, QWidget* parent)
+    : TSettingsDialog(context, parent),
+      DotLabel(QStringLiteral("Dot length (seconds) :")),
+      OkBitBtn(QStringLiteral("OK")),
+      CancelBitBtn(QStringLiteral("Cancel")) {
+  setWindowTitle(QStringLiteral("Dot length"));
+  const QString hint = QStringLiteral("Enter dot length in seconds (1-3600)");
+  DotLabel.setToolTip(hint);
+  DotEdit.setToolTip(hint);
+  DotEdit.setMaxLength(6);
+  setLayout(&Layout);
+  Layout.setSizeConstraint(QLayout::SetFixedSize);
+  Layout.addWidget(&DotLabel, 0, 0);
+  Layout.addWidget(&DotEdit, 0, 1);
+  Layout.addWidget(&OkBitBtn, 1, 0);
+  Layout.addWidget(&CancelBitBtn, 1, 1);
+  WireButtons(OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
+}
+
+void TSpeedForm::FormActivate() {
+  CloseAllowed = true;
+  FSavedDotLengthMs = FContext.Settings.DotLengthMs;
+  DotEdit.clear();
+  if (FContext.Settings.DotLengthMs != 0) {
+    DotEdit.setText(QString::number(FContext.Settings.DotLengthMs / 1000));
+    DotEdit.setFocus();
+  }
+  FContext.Run.DialogCancelled = false;
+}
+
+void TSpeedForm::OkBitBtnClick() {
+  FContext.Run.DialogCancelled = false;
+  CloseAllowed = true;
+  const std::string text = TrimField(DotEdit);
+  if (text.empty()) return;
+  // The hint says 1-3600, but 3600 s itself is refused.
+  const auto seconds = DigitsInRange(text, 1, 3599);
+  if (!seconds) return RefuseField(DotEdit, QStringLiteral("Dot length : invalid number"));
+  FContext.Settings.DotLengthMs = *seconds * 1000;
+}
+
+void TSpeedForm::CancelBitBtnClick() {
+  CloseAllowed = true;
+  FContext.Settings.DotLengthMs = FSavedDotLengthMs;
+  FContext.Run.DialogCancelled = true;
+}
+
+}  // namespace vorel::ui

@@ -1,0 +1,240 @@
+#include <filesystem>
+#include <fstream>
+
+#include "support/TempDir.h"
+#include "ui/dialogs/DeviceCandidates.h"
+#include "ui/dialogs/DialogFixture.h"
+#include "ui/dialogs/TComForm.h"
+#include "ui/dialogs/TSpeedForm.h"
+
+namespace vorel::testing {
+namespace {
+
+using ui::TComForm;
+using ui::TSpeedForm;
+using Strings = std::vector<std::string>;
+
+class PortDialogTest : public DialogTest {
+ protected:
+  TComForm Form{Context};
+};
+
+TEST_F(PortDialogTest, ActivationSelectsThePortListPosition) {
+  struct Case {
+    std::uint8_t PortNumber;
+    int Position;
+  };
+  for (const Case c : {Case{0, 0}, Case{1, 1}, Case{9, 9}, Case{20, 10}, Case{21, 11}}) {
+    Settings.PortNumber = c.PortNumber;
+    Form.show();
+    EXPECT_EQ(Form.SelectGroup.ItemIndex(), c.Position) << int(c.PortNumber);
+    EXPECT_EQ(Form.SelectGroup.Item(c.Position).text(),
+              c.Position == 0 ? QString("None") : QString::fromStdString(settings::SideConfig::PortName(c.PortNumber)));
+    Form.CancelBitBtn.click();
+  }
+  // A number only a damaged file holds keeps the last selection.
+  Settings.PortNumber = 15;
+  Form.show();
+  EXPECT_EQ(Form.SelectGroup.ItemIndex(), 11);
+}
+
+struct SwitchCase {
+  const char* Name;
+  std::uint8_t PortNumber;
+  bool PortOpen;
+  int Chosen;  // SelectGroup position
+  KeyFormRecorder::OpenResult Open;
+  Strings Calls;
+  std::uint8_t PortNumberAfter;
+  bool PortOpenAfter;
+};
+
+TEST_F(PortDialogTest, OkReleasesTheOldPortThenOpensTheNew) {
+  using R = KeyFormRecorder::OpenResult;
+  const SwitchCase cases[] = {
+      {"open COM1 to LPT2", 1, true, 11, R::Opens, {"release 1", "open 21"}, 21, true},
+      {"the open port again", 3, true, 3, R::Opens, {}, 3, true},
+      {"the same port, not open", 3, false, 3, R::Opens, {"open 3"}, 3, true},
+      {"a closed port to COM2", 3, false, 2, R::Opens, {"open 2"}, 2, true},
+      {"None while open", 4, true, 0, R::Opens, {"release 4"}, 0, false},
+      {"None while closed", 4, false, 0, R::Opens, {}, 0, false},
+      {"opening fails", 1, true, 5, R::Fails, {"release 1", "open 5"}, 0, false},
+      {"warning declined", 0, false, 10, R::Declined, {"open 20"}, 20, false},
+  };
+  for (const SwitchCase& c : cases) {
+    Settings.PortNumber = c.PortNumber;
+    Run.PortOpen = c.PortOpen;
+    KeyForm = {c.Open, {}};
+    Form.show();
+    Form.SelectGroup.Item(c.Chosen).click();
+    Form.OkBitBtn.click();
+    EXPECT_EQ(KeyForm.Calls, c.Calls) << c.Name;
+    EXPECT_EQ(Settings.PortNumber, c.PortNumberAfter) << c.Name;
+    EXPECT_EQ(Run.PortOpen, c.PortOpenAfter) << c.Name;
+    EXPECT_FALSE(Form.isVisible()) << c.Name;
+  }
+}
+
+TEST_F(PortDialogTest, LineAssignmentIsStoredAfterThePortActions) {
+  Settings.PortNumber = 1;
+  Run.PortOpen = true;
+  Form.show();
+  Form.SelectGroup.Item(2).click();
+  Form.SwapGroup.Item(1).click();
+  std::vector<bool> swapDuring;
+  Context.ShowKeyForm = [&] {
+    swapDuring.push_back(Settings.SwapLines);
+    KeyForm.Show(Settings, Run);
+  };
+  Form.OkBitBtn.click();
+  EXPECT_EQ(swapDuring, (std::vector<bool>{false, false}));
+  EXPECT_TRUE(Settings.SwapLines);
+}
+
+TEST_F(PortDialogTest, CancelChangesNothing) {
+  Settings.PortNumber = 1;
+  Settings.SwapLines = true;
+  Run.PortOpen = true;
+  Form.show();
+  Form.SelectGroup.Item(11).click();
+  Form.SwapGroup.Item(0).click();
+  Form.DeviceBox.setEditText("/dev/ttyUSB0");
+  PressEscape(Form);
+  EXPECT_FALSE(Form.isVisible());
+  EXPECT_TRUE(Run.DialogCancelled);
+  EXPECT_TRUE(KeyForm.Calls.empty());
+  EXPECT_EQ(Settings.PortNumber, 1);
+  EXPECT_TRUE(Settings.SwapLines);
+  EXPECT_EQ(Side.PortDevice("LPT2"), "/dev/parport1");
+  EXPECT_EQ(SideSaves, 0);
+}
+
+TEST_F(PortDialogTest, EachItemShowsItsDeviceAndTheMappingIsKept) {
+  Side.SetPortDevice("COM2", "/dev/ttyUSB0");
+  Form.show();
+  EXPECT_EQ(Form.SelectGroup.Item(1).toolTip(), "COM1 = /dev/ttyS0");
+  EXPECT_EQ(Form.SelectGroup.Item(2).toolTip(), "COM2 = /dev/ttyUSB0");
+  EXPECT_EQ(Form.SelectGroup.Item(11).toolTip(), "LPT2 = /dev/parport1");
+  EXPECT_FALSE(Form.DeviceBox.isEnabled()) << "None has no device";
+
+  Form.SelectGroup.Item(2).click();
+  EXPECT_TRUE(Form.DeviceBox.isEnabled());
+  EXPECT_EQ(Form.DeviceBox.currentText(), "/dev/ttyUSB0");
+  Form.DeviceBox.setEditText(" /dev/serial/by-id/usb-FTDI-if00-port0 ");
+  EXPECT_EQ(Form.SelectGroup.Item(2).toolTip(), "COM2 = /dev/serial/by-id/usb-FTDI-if00-port0");
+  Form.SelectGroup.Item(3).click();
+  Form.DeviceBox.setEditText("");  // back to the default
+  Form.OkBitBtn.click();
+
+  EXPECT_EQ(Side.PortDevice("COM2"), "/dev/serial/by-id/usb-FTDI-if00-port0");
+  EXPECT_EQ(Side.PortDevice("COM3"), "/dev/ttyS2");
+  EXPECT_EQ(SideSaves, 1);
+  EXPECT_EQ(KeyForm.Calls, (Strings{"open 3"}));
+
+  Form.show();
+  Form.OkBitBtn.click();
+  EXPECT_EQ(SideSaves, 1) << "nothing changed, nothing written";
+}
+
+TEST_F(PortDialogTest, ANewDeviceForTheOpenPortReopensIt) {
+  Settings.PortNumber = 1;
+  Run.PortOpen = true;
+  std::vector<std::string> deviceAtOpen;
+  Context.ShowKeyForm = [&] {
+    if (Run.KeyFormMode == 1) deviceAtOpen.push_back(Side.PortDevice("COM1"));
+    KeyForm.Show(Settings, Run);
+  };
+  Form.show();
+  Form.DeviceBox.setEditText("/dev/ttyACM0");
+  Form.OkBitBtn.click();
+  EXPECT_EQ(KeyForm.Calls, (Strings{"release 1", "open 1"}));
+  EXPECT_EQ(deviceAtOpen, (Strings{"/dev/ttyACM0"}));
+}
+
+TEST(DeviceCandidates, ListsNodesByNameInNumericOrderWithoutOpeningThem) {
+  testing_support::TempDir dev;
+  for (const char* name : {"ttyS10", "ttyS2", "ttyUSB1", "ttyUSB0", "ttyACM0", "ttySAC0", "ttyS", "tty1",
+                           "parport1", "parport0", "lp0", "console"})
+    std::ofstream(dev.Path() / name) << "";
+  std::filesystem::create_directories(dev.Path() / "serial" / "by-id");
+  std::ofstream(dev.Path() / "serial" / "by-id" / "usb-FTDI_FT232R-if00-port0") << "";
+  const std::string d = dev.Path().string();
+  EXPECT_EQ(ui::SerialDeviceCandidates(dev.Path()),
+            (Strings{d + "/serial/by-id/usb-FTDI_FT232R-if00-port0", d + "/ttyUSB0", d + "/ttyUSB1",
+                     d + "/ttyACM0", d + "/ttyS2", d + "/ttyS10"}));
+  EXPECT_EQ(ui::ParallelDeviceCandidates(dev.Path()), (Strings{d + "/parport0", d + "/parport1"}));
+  EXPECT_TRUE(ui::SerialDeviceCandidates(dev.Path() / "missing").empty());
+}
+
+class SpeedDialogTest : public DialogTest {
+ protected:
+  TSpeedForm Form{Context};
+};
+
+TEST_F(SpeedDialogTest, DotLengthEntries) {
+  constexpr std::int32_t Before = 5000;
+  struct Case {
+    const char* Typed;
+    std::int32_t Stored;  // Before: unchanged
+    bool Refused;
+    const char* ShownAfter;
+  };
+  const Case cases[] = {
+      {"3599", 3599000, false, "3599"}, {"1", 1000, false, "1"},     {" 7 ", 7000, false, "7"},
+      {"007", 7000, false, "007"},      {"", Before, false, ""},      {"3600", Before, true, "3600"},
+      {"0", Before, true, "0"},         {"1.5", Before, true, "1.5"}, {"-5", Before, true, "-5"},
+  };
+  for (const Case& c : cases) {
+    Settings.DotLengthMs = Before;
+    Box.Messages.clear();
+    Form.show();
+    Type(Form.DotEdit, c.Typed);
+    Form.OkBitBtn.click();
+    EXPECT_EQ(Settings.DotLengthMs, c.Stored) << c.Typed;
+    EXPECT_EQ(Form.DotEdit.text(), c.ShownAfter) << c.Typed;
+    EXPECT_EQ(Form.isVisible(), c.Refused) << c.Typed;
+    EXPECT_EQ(Shown(), c.Refused ? Strings{"Error: Dot length : invalid number"} : Strings{}) << c.Typed;
+    if (c.Refused) {
+      EXPECT_EQ(Form.focusWidget(), &Form.DotEdit) << c.Typed;
+      EXPECT_EQ(Box.Messages[0].Color, transmit::ButtonFaceColor());
+      EXPECT_FALSE(Box.Messages[0].WithCancel);
+      EXPECT_FALSE(Form.close()) << "the close command waits for valid input";
+      Form.CancelBitBtn.click();
+    }
+  }
+}
+
+TEST_F(SpeedDialogTest, ActivationShowsWholeSeconds) {
+  Settings.DotLengthMs = 2999;
+  Form.show();
+  EXPECT_EQ(Form.DotEdit.text(), "2");
+  EXPECT_FALSE(Run.DialogCancelled);
+  Form.CancelBitBtn.click();
+  Settings.DotLengthMs = 0;
+  Form.show();
+  EXPECT_EQ(Form.DotEdit.text(), "");
+}
+
+TEST_F(SpeedDialogTest, CancelAfterARefusedEntryKeepsTheDotLength) {
+  Settings.DotLengthMs = 4000;
+  Form.show();
+  Type(Form.DotEdit, "x");
+  Form.OkBitBtn.click();
+  ASSERT_TRUE(Form.isVisible());
+  PressEscape(Form);
+  EXPECT_FALSE(Form.isVisible());
+  EXPECT_EQ(Settings.DotLengthMs, 4000);
+  EXPECT_TRUE(Run.DialogCancelled);
+}
+
+TEST_F(SpeedDialogTest, CloseCommandRunsNeitherOkNorCancel) {
+  Settings.DotLengthMs = 4000;
+  Form.show();
+  Type(Form.DotEdit, "9");
+  EXPECT_TRUE(Form.close());
+  EXPECT_EQ(Settings.DotLengthMs, 4000);
+  EXPECT_FALSE(Run.DialogCancelled);
+}
+
+}  // namespace
+}  // namespace vorel::testing
