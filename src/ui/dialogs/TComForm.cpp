@@ -57,8 +57,7 @@ TComForm::TComForm(DialogContext& context, QWidget* parent)
   Layout.addWidget(&DeviceLabel, 1, 0);
   Layout.addWidget(&DeviceBox, 1, 1);
   Layout.addWidget(&SwapGroup, 2, 0, 1, 2);
-  Layout.addWidget(&OkBitBtn, 3, 0);
-  Layout.addWidget(&CancelBitBtn, 3, 1);
+  Layout.addWidget(&ButtonBar(), 3, 0, 1, 2);
   connect(&SelectGroup, &TRadioGroup::Clicked, this, [this] { ShowSelectedDevice(); });
   connect(&DeviceBox, &QComboBox::editTextChanged, this, &TComForm::DeviceEdited);
   WireButtons(OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });

@@ -34,8 +34,7 @@ TCwIdForm::TCwIdForm(DialogContext& context, QWidget* parent)
   Layout.addWidget(&SpeedRadioGroup, 0, 0, 1, 2);
   Layout.addWidget(&StartRadioGroup, 1, 0, 1, 2);
   Layout.addWidget(&StopRadioGroup, 2, 0, 1, 2);
-  Layout.addWidget(&OK, 3, 0);
-  Layout.addWidget(&CancelBitBtn, 3, 1);
+  Layout.addWidget(&ButtonBar(), 3, 0, 1, 2);
   WireButtons(OK, [this] { OKClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
 }
 

@@ -23,8 +23,7 @@ TFSKForm::TFSKForm(DialogContext& context, QWidget* parent)
   Layout.addWidget(&GapLabel, 1, 0);
   Layout.addWidget(&GapEdit, 1, 1);
   Layout.addWidget(&OmmitBox, 2, 0, 1, 2);
-  Layout.addWidget(&OkBitBtn, 3, 0);
-  Layout.addWidget(&CancelBitBtn, 3, 1);
+  Layout.addWidget(&ButtonBar(), 3, 0, 1, 2);
   WireButtons(OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
 }
 

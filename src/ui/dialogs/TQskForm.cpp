@@ -42,8 +42,7 @@ TQskForm::TQskForm(DialogContext& context, QWidget* parent)
   Layout.addWidget(&QskRadioGroup, 0, 0, 1, 2);
   Layout.addWidget(&RxRadioGroup, 1, 0, 1, 2);
   Layout.addWidget(&TxRadioGroup, 2, 0, 1, 2);
-  Layout.addWidget(&OkBitBtn, 3, 0);
-  Layout.addWidget(&CancelBitBtn, 3, 1);
+  Layout.addWidget(&ButtonBar(), 3, 0, 1, 2);
   connect(&QskRadioGroup, &TRadioGroup::Clicked, this, &TQskForm::QskRadioGroupClick);
   WireButtons(OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
 }

@@ -40,8 +40,7 @@ TRatioForm::TRatioForm(DialogContext& context, QWidget* parent)
   setLayout(&Layout);
   Layout.setSizeConstraint(QLayout::SetFixedSize);
   Layout.addWidget(&RatioRadioGroup, 0, 0, 1, 2);
-  Layout.addWidget(&OkBitBtn, 1, 0);
-  Layout.addWidget(&CancelBitBtn, 1, 1);
+  Layout.addWidget(&ButtonBar(), 1, 0, 1, 2);
   WireButtons(OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, {});
 }
 

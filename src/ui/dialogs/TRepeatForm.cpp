@@ -28,8 +28,7 @@ TRepeatForm::TRepeatForm(DialogContext& context, QWidget* parent)
   Layout.addWidget(&IntervalLabel, 1, 0);
   Layout.addWidget(&IntervalEdit, 1, 1);
   Layout.addWidget(&MinutesLabel, 1, 2);
-  Layout.addWidget(&OkBitBtn, 2, 0);
-  Layout.addWidget(&CancelBitBtn, 2, 2);
+  Layout.addWidget(&ButtonBar(), 2, 0, 1, 3);
   WireButtons(OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
 }
 

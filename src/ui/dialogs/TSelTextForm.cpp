@@ -52,8 +52,7 @@ TSelTextForm::TSelTextForm(DialogContext& context, QWidget* parent)
     Layout.addWidget(&row.RadioButton, i - 1, 2);
     Layout.addWidget(&row.DurLabel, i - 1, 3);
   }
-  Layout.addWidget(&OkBitBtn, RowCount, 1, Qt::AlignRight);
-  Layout.addWidget(&CancelBitBtn, RowCount, 3);
+  Layout.addWidget(&ButtonBar(), RowCount, 0, 1, 4);
   WireButtons(OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QShowEvent>
+#include <QStyle>
 
 #include "core/TextConv.h"
 #include "ui/dialogs/Latin1.h"
@@ -9,12 +10,23 @@
 namespace vorel::ui {
 
 TSettingsDialog::TSettingsDialog(DialogContext& context, QWidget* parent)
-    : QDialog(parent), FContext(context) {}
+    : QDialog(parent), FContext(context) {
+  FButtonBar.setLayout(&FButtonLayout);
+  FButtonLayout.setContentsMargins(0, 0, 0, 0);
+}
 
 void TSettingsDialog::WireButtons(QPushButton& ok, std::function<void()> onOk, QPushButton& cancel,
                                   std::function<void()> onCancel) {
   ok.setDefault(true);
   FCancel = &cancel;
+  ok.setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+  cancel.setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  for (QPushButton* button : {&ok, &cancel}) button->setMinimumWidth(100);
+  FButtonLayout.addStretch();
+  FButtonLayout.addWidget(&ok);
+  FButtonLayout.addSpacing(20);
+  FButtonLayout.addWidget(&cancel);
+  FButtonLayout.addStretch();
   connect(&ok, &QPushButton::clicked, this, [this, onOk] { Press(onOk, Accepted); });
   connect(&cancel, &QPushButton::clicked, this, [this, onCancel] { Press(onCancel, Rejected); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
@@ -32,6 +33,9 @@ class TSettingsDialog : public QDialog {
   void WireButtons(QPushButton& ok, std::function<void()> onOk, QPushButton& cancel,
                    std::function<void()> onCancel);
 
+  // OK and Cancel side by side, for the bottom of the dialog's layout.
+  QWidget& ButtonBar() { return FButtonBar; }
+
   // Loads the settings into the controls; runs once per showing.
   virtual void FormActivate() = 0;
 
@@ -56,6 +60,8 @@ class TSettingsDialog : public QDialog {
  private:
   void Press(const std::function<void()>& handler, DialogCode result);
 
+  QWidget FButtonBar;
+  QHBoxLayout FButtonLayout;  // after FButtonBar, which holds it
   QPushButton* FCancel = nullptr;
 };
 

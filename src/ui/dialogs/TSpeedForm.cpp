@@ -16,8 +16,7 @@ TSpeedForm::TSpeedForm(DialogContext& context, QWidget* parent)
   Layout.setSizeConstraint(QLayout::SetFixedSize);
   Layout.addWidget(&DotLabel, 0, 0);
   Layout.addWidget(&DotEdit, 0, 1);
-  Layout.addWidget(&OkBitBtn, 1, 0);
-  Layout.addWidget(&CancelBitBtn, 1, 1);
+  Layout.addWidget(&ButtonBar(), 1, 0, 1, 2);
   WireButtons(OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
 }
 

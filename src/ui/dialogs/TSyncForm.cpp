@@ -14,8 +14,7 @@ TSyncForm::TSyncForm(DialogContext& context, QWidget* parent)
   resize(335, 360);  // an ordinary, resizable window
   setLayout(&Layout);
   Layout.addWidget(&SyncRadioGroup, 0, 0, 1, 2);
-  Layout.addWidget(&OkBitBtn, 1, 0);
-  Layout.addWidget(&CancelBitBtn, 1, 1);
+  Layout.addWidget(&ButtonBar(), 1, 0, 1, 2);
   WireButtons(OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, {});
 }
 

@@ -24,8 +24,7 @@ TTextForm::TTextForm(DialogContext& context, QWidget* parent)
   Layout.setSizeConstraint(QLayout::SetFixedSize);
   Layout.addWidget(&TextEdit, 0, 0, 1, 3);
   Layout.addWidget(&DurLabel, 1, 0, 1, 3);
-  Layout.addWidget(&OkBitBtn, 2, 0);
-  Layout.addWidget(&CancelBitBtn, 2, 2);
+  Layout.addWidget(&ButtonBar(), 2, 0, 1, 3);
   WireButtons(OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
 }
 

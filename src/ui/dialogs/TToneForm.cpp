@@ -43,8 +43,7 @@ TToneForm::TToneForm(DialogContext& context, QWidget* parent)
   Layout.addWidget(&DotEdit, 2, 2);
   Layout.addWidget(&DashLabel, 3, 1);
   Layout.addWidget(&DashEdit, 3, 2);
-  Layout.addWidget(&OkBitBtn, 5, 0);
-  Layout.addWidget(&CancelBitBtn, 5, 2);
+  Layout.addWidget(&ButtonBar(), 5, 0, 1, 3);
   WireButtons(OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
 }
 
