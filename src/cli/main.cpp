@@ -20,11 +20,13 @@ namespace vorel::cli {
 //      libraries it needs to vorel-cli's target_link_libraries).
 Command SettingsCommand();
 Command DurationCommand();
+Command ProbeCommand();
 
 std::vector<Command> CommandTable() {
   return {
       SettingsCommand(),
       DurationCommand(),
+      ProbeCommand(),
   };
 }
 

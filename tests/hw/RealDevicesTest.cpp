@@ -162,5 +162,27 @@ TEST(RealDevices, ToneDevicesThatAreNotOnesAreReported) {
   EXPECT_EQ(console.Problem, plainFile + ": not a console; choose another [sound] output in vorel.ini");
 }
 
+TEST(RealDevices, PcSpeakerIsFoundByItsLinkOrItsToneCapability) {
+  namespace fs = std::filesystem;
+  testing_support::TempDir root;
+  const fs::path dev = root / "input";
+  const fs::path sys = root / "sys";
+  fs::create_directories(dev / "by-path");
+  for (const char* node : {"event0", "event3", "event5", "event7"}) std::ofstream(dev / node).put('\n');
+  fs::create_symlink("../event5", dev / "by-path" / "platform-pcspkr-event-spkr");
+  fs::create_symlink("../event0", dev / "by-path" / "pci-0000:00:14.0-usb-0:1:1.0-event-kbd");
+  const auto capability = [&](const char* node, const char* snd) {
+    fs::create_directories(sys / node / "device" / "capabilities");
+    std::ofstream(sys / node / "device" / "capabilities" / "snd") << snd << "\n";
+  };
+  capability("event0", "0");
+  capability("event3", "2");  // SND_BELL only
+  capability("event5", "6");  // SND_BELL and SND_TONE, also found by its link
+  capability("event7", "4");  // SND_TONE
+
+  EXPECT_THAT(PcSpeakerCandidates(dev, sys),
+              ElementsAre(fs::canonical(dev / "event5").string(), (dev / "event7").string()));
+}
+
 }  // namespace
 }  // namespace vorel::hw

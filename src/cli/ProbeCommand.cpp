@@ -1,0 +1,100 @@
+// vorel-cli probe: which devices and tone outputs this user can use. Devices
+// are only looked at (stat, access, sysfs), never opened: opening a serial
+// port raises DTR and RTS and can key the transmitter.
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "cli/Command.h"
+#include "hw/DeviceCandidates.h"
+#include "hw/DeviceError.h"
+#include "hw/ToneOutput.h"
+
+namespace vorel::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// "ok" or the one-line reason why this user cannot use the device.
+std::string DeviceStatus(const std::string& path, hw::DeviceKind kind, std::string_view portName) {
+  hw::OpenResult result = hw::CheckDeviceAccess(path, kind);
+  if (result.Ok() && kind == hw::DeviceKind::Serial && hw::NoUartBehind(path))
+    result = {hw::DeviceError::NotFound, {}};
+  return result.Ok() ? "ok" : hw::DescribeFailure(path, result, kind, portName);
+}
+
+std::string Padded(const std::string& text, std::size_t width) {
+  return text + std::string(width > text.size() ? width - text.size() : 1, ' ');
+}
+
+void PrintPorts(CommandContext& c) {
+  std::vector<std::string> names;
+  for (int n = 1; n <= 9; ++n) names.push_back("COM" + std::to_string(n));
+  names.insert(names.end(), {"LPT1", "LPT2"});
+  std::size_t width = 0;
+  for (const std::string& name : names) width = std::max(width, c.Side.PortDevice(name).size() + 2);
+
+  c.Out << "Ports ([ports] in " << c.SideConfigPath.string() << "):\n";
+  for (const std::string& name : names) {
+    const std::string path = c.Side.PortDevice(name);
+    const auto kind = name.starts_with("LPT") ? hw::DeviceKind::Parallel : hw::DeviceKind::Serial;
+    c.Out << "  " << name << "  " << Padded(path, width) << DeviceStatus(path, kind, name) << '\n';
+  }
+}
+
+void PrintToneOutputs(CommandContext& c) {
+  std::map<std::string, hw::ToneOutput, std::less<>> tried;
+  c.Out << "Tone outputs:\n";
+  for (const char* name : {"pcspeaker", "console", "none"}) {
+    hw::ToneOutput& out = tried[name] = hw::TryToneOutput(name);
+    const std::string what = out.Backend ? (out.Device.empty() ? "ok" : out.Device + ": ok") : out.Problem;
+    c.Out << "  " << Padded(name, 11) << what << '\n';
+  }
+  // The choice the programs will make, from the outputs just tried.
+  const std::string choice = c.Side.SoundOutput();
+  const hw::ToneOutput chosen = hw::ChooseToneOutput(choice, [&](std::string_view name) {
+    const auto found = tried.find(name);
+    return std::move(found->second);
+  });
+  c.Out << "  [sound] output=" << choice << " uses " << chosen.Name << '\n';
+}
+
+void PrintCandidates(CommandContext& c, const char* title, const std::vector<std::string>& devices,
+                     hw::DeviceKind kind) {
+  c.Out << title << ":\n";
+  if (devices.empty()) c.Out << "  none found\n";
+  for (const std::string& path : devices) {
+    std::error_code ec;
+    const fs::path target = fs::is_symlink(path, ec) ? fs::canonical(path, ec) : fs::path();
+    const std::string shown = target.empty() ? path : path + " -> " + target.string();
+    c.Out << "  " << Padded(shown, 16) << DeviceStatus(path, kind, {}) << '\n';
+  }
+}
+
+int RunProbe(CommandContext& c) {
+  PrintPorts(c);
+  PrintToneOutputs(c);
+  PrintCandidates(c, "Serial devices present (candidates for COM1 to COM9 in [ports])", hw::SerialDeviceCandidates(),
+                  hw::DeviceKind::Serial);
+  PrintCandidates(c, "Parallel devices present (candidates for LPT1 and LPT2 in [ports])",
+                  hw::ParallelDeviceCandidates(), hw::DeviceKind::Parallel);
+  return ExitOk;
+}
+
+}  // namespace
+
+Command ProbeCommand() {
+  return {
+      .Name = "probe",
+      .Summary = "the device behind COM1 to COM9, LPT1 and LPT2 and whether you may use it, the tone\n"
+                 "      outputs that work, and the serial and parallel devices present (nothing is opened)",
+      .Options = {},
+      .ArgumentsUsage = "",
+      .MaxArguments = 0,
+      .Run = RunProbe,
+  };
+}
+
+}  // namespace vorel::cli
