@@ -1,0 +1,41 @@
+#include "transmit/TBitBtn.h"
+
+#include <QStyle>
+
+namespace vorel::transmit {
+
+namespace {
+
+struct KindLook {
+  const char* Caption;
+  QStyle::StandardPixmap Glyph;
+  int Result;
+};
+
+KindLook LookOf(BitBtnKind kind) {
+  switch (kind) {
+    case BitBtnKind::Ok:
+      return {"OK", QStyle::SP_DialogOkButton, 1};
+    case BitBtnKind::Cancel:
+      return {"Cancel", QStyle::SP_DialogCancelButton, 2};
+    case BitBtnKind::Retry:
+      return {"Retry", QStyle::SP_BrowserReload, 4};
+  }
+  return {"OK", QStyle::SP_DialogOkButton, 1};
+}
+
+}  // namespace
+
+TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent) { SetKind(BitBtnKind::Ok); }
+
+void TBitBtn::SetKind(BitBtnKind kind) {
+  FKind = kind;
+  const KindLook look = LookOf(kind);
+  setText(QString::fromLatin1(look.Caption));
+  setIcon(style()->standardIcon(look.Glyph));
+  setDefault(kind == BitBtnKind::Ok);
+}
+
+int TBitBtn::ModalResult() const { return LookOf(FKind).Result; }
+
+}  // namespace vorel::transmit

@@ -1,0 +1,276 @@
+#include "transmit/TKeyForm.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QShowEvent>
+
+#include "core/TextConv.h"
+#include "transmit/Latin1.h"
+
+namespace vorel::transmit {
+
+namespace {
+
+void Place(QWidget& widget, int x, int y, int width, int height) {
+  widget.setGeometry(x, y, width, height);
+}
+
+void SetColor(QLabel& label, const QColor& color) {
+  QPalette look = label.palette();
+  look.setColor(QPalette::WindowText, color);
+  label.setPalette(look);
+}
+
+}  // namespace
+
+TKeyForm::TKeyForm(settings::KeyerSettings& settings, settings::RunState& run,
+                   engine::TransmissionState& state, hw::IPort& port, hw::ISpeaker& speaker,
+                   hw::IClock& clock, IMessageBox& messages, QWidget* parent)
+    : QDialog(parent),
+      TextLabel(this),
+      SpeedLabel(this),
+      GrayLabel(this),
+      BlueLabel(this),
+      MsgLabel(this),
+      RepeatLabel(this),
+      BlackLabel(this),
+      TimeLabel(this),
+      ReasonLabel(this),
+      CancelBitBtn(this),
+      PushPttButton(this),
+      ReleasePttButton(this),
+      PushKeyButton(this),
+      ReleaseKeyButton(this),
+      TextEdit(this),
+      TxBitBtn(this),
+      EditBitBtn(this),
+      FSettings(settings),
+      FRun(run),
+      FState(state),
+      FPort(port),
+      FSpeaker(speaker),
+      FClock(clock),
+      FMessages(messages),
+      FKeyTimer(clock),
+      FShowTimer(clock),
+      FEngine(settings, run, state, clock, port, speaker, *this) {
+  PlaceControls();
+  ConnectHandlers();
+  FormCreate();
+}
+
+TKeyForm::~TKeyForm() {
+  FKeyTimer.stop();
+  FShowTimer.stop();
+}
+
+void TKeyForm::PlaceControls() {
+  setFixedSize(ClientWidth, ClientHeight);
+  QFont look = font();
+  look.setPixelSize(17);
+  setFont(look);
+  QPalette black = palette();
+  black.setColor(QPalette::WindowText, Qt::black);
+  setPalette(black);
+
+  Place(TextLabel, 15, 55, 58, 35);
+  Place(SpeedLabel, 15, 15, 66, 35);
+  Place(GrayLabel, 100, 55, 0, 35);
+  Place(BlueLabel, 100, 55, 0, 35);
+  Place(MsgLabel, 80, 55, 854, 35);
+  Place(RepeatLabel, 15, 95, 0, 35);
+  Place(BlackLabel, 100, 55, 0, 35);
+  Place(TimeLabel, 536, 95, 400, 35);
+  Place(ReasonLabel, 15, 90, 922, 40);
+  for (QLabel* label : {&TextLabel, &SpeedLabel, &GrayLabel, &BlueLabel, &MsgLabel, &RepeatLabel,
+                        &BlackLabel, &TimeLabel, &ReasonLabel}) {
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setAutoFillBackground(false);  // transparent: the progress labels overlay
+  }
+  // Fixed boxes keep their size when their caption changes; the rest fit their text.
+  MsgLabel.setFixedSize(854, 35);
+  MsgLabel.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  TimeLabel.setFixedSize(400, 35);
+  TimeLabel.setAlignment(Qt::AlignRight | Qt::AlignTop);
+  ReasonLabel.setFixedSize(922, 40);
+  ReasonLabel.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  ReasonLabel.setWordWrap(true);
+  SetColor(GrayLabel, QColor(128, 128, 128));
+  SetColor(BlueLabel, QColor(0, 0, 255));
+  SetColor(BlackLabel, Qt::black);
+  SetText(TextLabel, QStringLiteral("Text : "));
+  SetText(SpeedLabel, QStringLiteral("Speed :"));
+  SetText(RepeatLabel, QStringLiteral("Repeat text :"));
+
+  Place(CancelBitBtn, 427, 90, 100, 33);
+  CancelBitBtn.SetKind(BitBtnKind::Cancel);
+  Place(PushPttButton, 268, 8, 120, 33);
+  PushPttButton.setText(QStringLiteral("Push PTT"));
+  Place(ReleasePttButton, 268, 56, 120, 33);
+  ReleasePttButton.setText(QStringLiteral("Release PTT"));
+  Place(PushKeyButton, 564, 8, 120, 33);
+  PushKeyButton.setText(QStringLiteral("Push key"));
+  Place(ReleaseKeyButton, 564, 56, 120, 33);
+  ReleaseKeyButton.setText(QStringLiteral("Release key"));
+  for (QPushButton* button : {&PushPttButton, &ReleasePttButton, &PushKeyButton, &ReleaseKeyButton}) {
+    button->setAutoDefault(false);
+  }
+
+  Place(TextEdit, 96, 8, 841, 29);
+  TextEdit.setValidator(&FEditLimits);
+  TextEdit.installEventFilter(this);
+  Place(TxBitBtn, 283, 90, 100, 33);
+  TxBitBtn.SetKind(BitBtnKind::Retry);
+  TxBitBtn.setText(QStringLiteral("TX"));
+  Place(EditBitBtn, 570, 90, 100, 33);
+  EditBitBtn.SetKind(BitBtnKind::Retry);
+  EditBitBtn.setText(QStringLiteral("Speed"));
+  ShowQsoField(1);
+}
+
+void TKeyForm::ConnectHandlers() {
+  connect(&FKeyTimer, &hw::PhaseLockedTimer::timeout, this, &TKeyForm::KeyTimerTimer);
+  connect(&FShowTimer, &hw::PhaseLockedTimer::timeout, this, &TKeyForm::ShowTimerTimer);
+  connect(&CancelBitBtn, &QPushButton::clicked, this, [this] { Press(CancelBitBtn, &TKeyForm::CancelBitBtnClick); });
+  connect(&TxBitBtn, &QPushButton::clicked, this, [this] { Press(TxBitBtn, &TKeyForm::TxBitBtnClick); });
+  connect(&EditBitBtn, &QPushButton::clicked, this, [this] { Press(EditBitBtn, &TKeyForm::EditBitBtnClick); });
+  connect(&PushPttButton, &QPushButton::clicked, this, &TKeyForm::PushPttButtonClick);
+  connect(&ReleasePttButton, &QPushButton::clicked, this, &TKeyForm::ReleasePttButtonClick);
+  connect(&PushKeyButton, &QPushButton::clicked, this, &TKeyForm::PushKeyButtonClick);
+  connect(&ReleaseKeyButton, &QPushButton::clicked, this, &TKeyForm::ReleaseKeyButtonClick);
+}
+
+void TKeyForm::Press(TBitBtn& button, void (TKeyForm::*handler)()) {
+  (this->*handler)();
+  done(button.ModalResult());
+}
+
+void TKeyForm::FormCreate() {
+  FKeyTimer.stop();
+  FRun.PortOpen = false;
+  TimeLabel.move(ClientWidth - 405, TimeLabel.y());
+  FShowTimer.start(TickMs);
+}
+
+void TKeyForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Restoring from the task bar shows the window again: that is no new showing.
+  if (event->spontaneous()) return;
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+  FormActivate();
+}
+
+void TKeyForm::FormActivate() {
+  FState.CloseAllowed = false;
+  FState.SavedModeVariant = FSettings.ModeVariant;
+  FState.SavedDfcwMode = FSettings.DfcwMode;
+  FEngine.ResetForActivation();
+  for (QLabel* label : {&GrayLabel, &BlueLabel, &BlackLabel, &MsgLabel, &TimeLabel}) {
+    SetText(*label, QString());
+  }
+  HideFailureReason();
+  switch (FRun.KeyFormMode) {
+    case 0: SetupTransmit(); break;
+    case 1: SetupOpenPort(); break;
+    case 2: SetupReleasePort(); break;
+    case 3: SetupTest(); break;
+    case 4: SetupQso(); break;
+    default: break;
+  }
+}
+
+void TKeyForm::SetCancelKind(BitBtnKind kind, const QString& caption) {
+  CancelBitBtn.SetKind(kind);
+  CancelBitBtn.setText(caption);
+}
+
+void TKeyForm::CancelBitBtnClick() {
+  const bool engineMode = FRun.KeyFormMode == 0 || FRun.KeyFormMode == 3 || FRun.KeyFormMode == 4;
+  if (FRun.PortOpen) {
+    FEngine.SwitchOff();
+  } else if (engineMode) {
+    // Without an open port the engine still drove the speaker and a parallel
+    // port's lines (they are switched all the same): those go off too.
+    FEngine.SwitchOff();
+    FPort.SetKeyLine(false);
+    FPort.SetPttLine(false);
+  }
+  EditBitBtn.setEnabled(true);
+  FRun.DialogCancelled = true;
+  FState.CloseAllowed = true;
+}
+
+bool TKeyForm::FormCloseQuery() const { return FState.CloseAllowed; }
+
+void TKeyForm::FormClose() {
+  FKeyTimer.stop();
+  FShowTimer.stop();
+  SetText(SpeedLabel, QStringLiteral("Speed :"));
+  FSettings.ModeVariant = FState.SavedModeVariant;
+  FSettings.DfcwMode = FState.SavedDfcwMode;
+}
+
+void TKeyForm::done(int result) {
+  if (!FormCloseQuery()) return;
+  FormClose();
+  QDialog::done(result);
+}
+
+void TKeyForm::SwitchOffAndClose() {
+  FEngine.SwitchOff();
+  FState.CloseAllowed = true;
+  FKeyTimer.stop();
+  FShowTimer.stop();
+  if (isVisible()) done(CancelBitBtn.ModalResult());
+}
+
+// Escape presses the Cancel-kind button; without one it does nothing.
+void TKeyForm::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Cancel)) {
+    if (CancelBitBtn.isVisible() && CancelBitBtn.Kind() == BitBtnKind::Cancel) CancelBitBtn.click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+bool TKeyForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &TextEdit) {
+    if (event->type() == QEvent::KeyRelease) TextEditKeyUp();
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      TextEditClick();
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TKeyForm::KeyTimerTimer() { FEngine.KeyTimerTimer(); }
+
+void TKeyForm::SetText(QLabel& label, const QString& text) {
+  label.setText(text);
+  label.adjustSize();
+}
+
+void TKeyForm::SetShown(std::initializer_list<QWidget*> widgets, bool shown) {
+  for (QWidget* widget : widgets) widget->setVisible(shown);
+}
+
+std::string TKeyForm::EditText() const { return ToLatin1(TextEdit.text()); }
+
+std::string TKeyForm::TrimEditText() {
+  std::string text(core::TrimSpaces(EditText()));
+  TextEdit.setText(FromLatin1(text));
+  return text;
+}
+
+QString TKeyForm::Clock() const { return QString::fromStdString(core::FormatTimeOfDayMs(FClock.NowMs())); }
+
+QString TKeyForm::ModeWord() const {
+  return FSettings.DfcwMode ? QStringLiteral("DFCW : ") : QStringLiteral("QRSS : ");
+}
+
+}  // namespace vorel::transmit
