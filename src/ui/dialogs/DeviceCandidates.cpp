@@ -55,6 +55,8 @@ std::vector<std::string> SerialDeviceCandidates(const fs::path& dev) {
   return found;
 }
 
-std::vector<std::string> ParallelDeviceCandidates(const fs::path& dev) { return Numbered(dev, {"parport"}); }
+std::vector<std::string> ParallelDeviceCandidates(const fs::path& dev) {
+  return Numbered(dev, {"parport"});
+}
 
 }  // namespace vorel::ui

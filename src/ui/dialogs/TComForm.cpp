@@ -60,7 +60,8 @@ TComForm::TComForm(DialogContext& context, QWidget* parent)
   Layout.addWidget(&ButtonBar(), 3, 0, 1, 2);
   connect(&SelectGroup, &TRadioGroup::Clicked, this, [this] { ShowSelectedDevice(); });
   connect(&DeviceBox, &QComboBox::editTextChanged, this, &TComForm::DeviceEdited);
-  WireButtons(OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
+  WireButtons(
+      OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
 }
 
 void TComForm::FormActivate() {
@@ -87,7 +88,8 @@ std::string TComForm::EditedDevice(const std::string& portName) const {
 }
 
 void TComForm::ShowDeviceHint(int position) {
-  SelectGroup.Item(position).setToolTip(FromLatin1(PortName(position) + " = " + EditedDevice(PortName(position))));
+  SelectGroup.Item(position).setToolTip(
+      FromLatin1(PortName(position) + " = " + EditedDevice(PortName(position))));
 }
 
 void TComForm::ShowSelectedDevice() {
@@ -157,6 +159,8 @@ void TComForm::OkBitBtnClick() {
   s.SwapLines = SwapGroup.ItemIndex() == 1;
 }
 
-void TComForm::CancelBitBtnClick() { FContext.Run.DialogCancelled = true; }
+void TComForm::CancelBitBtnClick() {
+  FContext.Run.DialogCancelled = true;
+}
 
 }  // namespace vorel::ui

@@ -10,7 +10,9 @@ namespace {
 // SpeedRadioGroup positions.
 constexpr std::array<std::uint8_t, 4> WpmAt = {6, 9, 12, 15};
 
-QStringList EnabledCaptions() { return {QStringLiteral("enabled"), QStringLiteral("disabled")}; }
+QStringList EnabledCaptions() {
+  return {QStringLiteral("enabled"), QStringLiteral("disabled")};
+}
 
 void StoreEnabled(const TRadioGroup& group, bool& enabled) {
   if (group.ItemIndex() >= 0) enabled = group.ItemIndex() == 0;
@@ -35,7 +37,8 @@ TCwIdForm::TCwIdForm(DialogContext& context, QWidget* parent)
   Layout.addWidget(&StartRadioGroup, 1, 0, 1, 2);
   Layout.addWidget(&StopRadioGroup, 2, 0, 1, 2);
   Layout.addWidget(&ButtonBar(), 3, 0, 1, 2);
-  WireButtons(OK, [this] { OKClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
+  WireButtons(
+      OK, [this] { OKClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
 }
 
 void TCwIdForm::FormActivate() {
@@ -57,6 +60,8 @@ void TCwIdForm::OKClick() {
   CloseAllowed = true;
 }
 
-void TCwIdForm::CancelBitBtnClick() { CloseAllowed = true; }
+void TCwIdForm::CancelBitBtnClick() {
+  CloseAllowed = true;
+}
 
 }  // namespace vorel::ui

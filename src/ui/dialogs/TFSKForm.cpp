@@ -24,7 +24,8 @@ TFSKForm::TFSKForm(DialogContext& context, QWidget* parent)
   Layout.addWidget(&GapEdit, 1, 1);
   Layout.addWidget(&OmmitBox, 2, 0, 1, 2);
   Layout.addWidget(&ButtonBar(), 3, 0, 1, 2);
-  WireButtons(OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
+  WireButtons(
+      OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
 }
 
 void TFSKForm::FormActivate() {
@@ -47,6 +48,8 @@ void TFSKForm::OkBitBtnClick() {
   s.KeyGapMs = *seconds * 1000;
 }
 
-void TFSKForm::CancelBitBtnClick() { CloseAllowed = true; }
+void TFSKForm::CancelBitBtnClick() {
+  CloseAllowed = true;
+}
 
 }  // namespace vorel::ui

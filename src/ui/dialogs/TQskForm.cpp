@@ -44,7 +44,8 @@ TQskForm::TQskForm(DialogContext& context, QWidget* parent)
   Layout.addWidget(&TxRadioGroup, 2, 0, 1, 2);
   Layout.addWidget(&ButtonBar(), 3, 0, 1, 2);
   connect(&QskRadioGroup, &TRadioGroup::Clicked, this, &TQskForm::QskRadioGroupClick);
-  WireButtons(OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
+  WireButtons(
+      OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
 }
 
 void TQskForm::EnableDelays(bool enabled) {
@@ -61,7 +62,9 @@ void TQskForm::FormActivate() {
   EnableDelays(s.QskMode != 0);
 }
 
-void TQskForm::QskRadioGroupClick() { EnableDelays(QskRadioGroup.ItemIndex() != 0); }
+void TQskForm::QskRadioGroupClick() {
+  EnableDelays(QskRadioGroup.ItemIndex() != 0);
+}
 
 void TQskForm::OkBitBtnClick() {
   settings::KeyerSettings& s = FContext.Settings;
@@ -72,6 +75,8 @@ void TQskForm::OkBitBtnClick() {
   StoreDelay(TxRadioGroup, s.QskTxDelayMs);
 }
 
-void TQskForm::CancelBitBtnClick() { CloseAllowed = true; }
+void TQskForm::CancelBitBtnClick() {
+  CloseAllowed = true;
+}
 
 }  // namespace vorel::ui

@@ -15,13 +15,17 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, int c
   connect(&FButtons, &QButtonGroup::idClicked, this, &TRadioGroup::Clicked);
 }
 
-int TRadioGroup::ItemIndex() const { return FButtons.checkedId(); }
+int TRadioGroup::ItemIndex() const {
+  return FButtons.checkedId();
+}
 
 void TRadioGroup::SetItemIndex(int position) {
   if (position < 0 || position >= Count()) return;
   FItems[static_cast<std::size_t>(position)]->setChecked(true);
 }
 
-QRadioButton& TRadioGroup::Item(int position) { return *FItems.at(static_cast<std::size_t>(position)); }
+QRadioButton& TRadioGroup::Item(int position) {
+  return *FItems.at(static_cast<std::size_t>(position));
+}
 
 }  // namespace vorel::ui

@@ -17,8 +17,7 @@ class TRadioGroup : public QGroupBox {
   Q_OBJECT
 
  public:
-  TRadioGroup(const QString& caption, const QStringList& items, int columns = 1,
-              QWidget* parent = nullptr);
+  TRadioGroup(const QString& caption, const QStringList& items, int columns = 1, QWidget* parent = nullptr);
 
   // The checked position, or -1 while none is checked.
   int ItemIndex() const;

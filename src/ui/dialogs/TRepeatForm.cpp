@@ -29,7 +29,8 @@ TRepeatForm::TRepeatForm(DialogContext& context, QWidget* parent)
   Layout.addWidget(&IntervalEdit, 1, 1);
   Layout.addWidget(&MinutesLabel, 1, 2);
   Layout.addWidget(&ButtonBar(), 2, 0, 1, 3);
-  WireButtons(OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
+  WireButtons(
+      OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
 }
 
 void TRepeatForm::FormActivate() {

@@ -26,7 +26,9 @@ QString ShortText(std::string_view text) {
 }  // namespace
 
 TSelTextForm::TSelTextForm(DialogContext& context, QWidget* parent)
-    : TSettingsDialog(context, parent), OkBitBtn(QStringLiteral("OK")), CancelBitBtn(QStringLiteral("Cancel")) {
+    : TSettingsDialog(context, parent),
+      OkBitBtn(QStringLiteral("OK")),
+      CancelBitBtn(QStringLiteral("Cancel")) {
   setWindowTitle(QStringLiteral("Select Text"));
   setLayout(&Layout);
   Layout.setSizeConstraint(QLayout::SetFixedSize);
@@ -53,18 +55,21 @@ TSelTextForm::TSelTextForm(DialogContext& context, QWidget* parent)
     Layout.addWidget(&row.DurLabel, i - 1, 3);
   }
   Layout.addWidget(&ButtonBar(), RowCount, 0, 1, 4);
-  WireButtons(OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
+  WireButtons(
+      OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
 }
 
 void TSelTextForm::FormActivate() {
   const settings::KeyerSettings& s = FContext.Settings;
-  if (s.SelectedText >= 1 && s.SelectedText <= RowCount) Rows[s.SelectedText - 1u].RadioButton.setChecked(true);
+  if (s.SelectedText >= 1 && s.SelectedText <= RowCount)
+    Rows[s.SelectedText - 1u].RadioButton.setChecked(true);
   for (int i = 1; i <= RowCount; ++i) {
     Row& row = Rows[static_cast<std::size_t>(i - 1)];
     const std::string_view text = s.Text(i).View();
     row.TextLabel.setText(ShortText(text));
     const std::int32_t seconds = core::TextDuration(text, s.DotLengthMs, s.KeyGapMs, 0, s.Timing());
-    row.DurLabel.setText(QStringLiteral("(") + FromLatin1(core::FormatDuration(seconds)) + QStringLiteral(")"));
+    row.DurLabel.setText(QStringLiteral("(") + FromLatin1(core::FormatDuration(seconds)) +
+                         QStringLiteral(")"));
   }
   FSavedSelectedText = s.SelectedText;
   OkBitBtn.setFocus();
@@ -81,7 +86,9 @@ bool TSelTextForm::eventFilter(QObject* watched, QEvent* event) {
   return TSettingsDialog::eventFilter(watched, event);
 }
 
-void TSelTextForm::LabelClick(int row) { Rows[static_cast<std::size_t>(row - 1)].RadioButton.setChecked(true); }
+void TSelTextForm::LabelClick(int row) {
+  Rows[static_cast<std::size_t>(row - 1)].RadioButton.setChecked(true);
+}
 
 void TSelTextForm::OkBitBtnClick() {
   for (int i = 1; i <= RowCount; ++i) {

@@ -56,7 +56,9 @@ void TSettingsDialog::RefuseField(QLineEdit& field, const QString& text) {
   CloseAllowed = false;
 }
 
-std::string TSettingsDialog::FieldText(const QLineEdit& field) { return ToLatin1(field.text()); }
+std::string TSettingsDialog::FieldText(const QLineEdit& field) {
+  return ToLatin1(field.text());
+}
 
 std::string TSettingsDialog::TrimField(QLineEdit& field) {
   std::string text(core::TrimSpaces(FieldText(field)));

@@ -17,7 +17,8 @@ TSpeedForm::TSpeedForm(DialogContext& context, QWidget* parent)
   Layout.addWidget(&DotLabel, 0, 0);
   Layout.addWidget(&DotEdit, 0, 1);
   Layout.addWidget(&ButtonBar(), 1, 0, 1, 2);
-  WireButtons(OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
+  WireButtons(
+      OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
 }
 
 void TSpeedForm::FormActivate() {

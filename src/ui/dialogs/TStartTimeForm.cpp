@@ -18,7 +18,8 @@ TStartTimeForm::TStartTimeForm(DialogContext& context, QWidget* parent)
   Layout.addWidget(&StartLabel, 0, 0);
   Layout.addWidget(&StartEdit, 0, 1);
   Layout.addWidget(&ButtonBar(), 1, 0, 1, 2);
-  WireButtons(OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
+  WireButtons(
+      OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
 }
 
 void TStartTimeForm::FormActivate() {

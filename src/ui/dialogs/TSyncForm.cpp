@@ -18,7 +18,9 @@ TSyncForm::TSyncForm(DialogContext& context, QWidget* parent)
   WireButtons(OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, {});
 }
 
-void TSyncForm::FormActivate() { SyncRadioGroup.SetItemIndex(FContext.Settings.SyncPeriod); }
+void TSyncForm::FormActivate() {
+  SyncRadioGroup.SetItemIndex(FContext.Settings.SyncPeriod);
+}
 
 void TSyncForm::OkBitBtnClick() {
   // No selection (a period only a damaged file holds) keeps the period.

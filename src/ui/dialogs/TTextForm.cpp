@@ -14,7 +14,9 @@ constexpr int TextCapacity = 70;
 }
 
 TTextForm::TTextForm(DialogContext& context, QWidget* parent)
-    : TSettingsDialog(context, parent), OkBitBtn(QStringLiteral("OK")), CancelBitBtn(QStringLiteral("Cancel")) {
+    : TSettingsDialog(context, parent),
+      OkBitBtn(QStringLiteral("OK")),
+      CancelBitBtn(QStringLiteral("Cancel")) {
   TextEdit.setMaxLength(TextCapacity);
   TextEdit.setValidator(&FUpperCase);
   TextEdit.setToolTip(QStringLiteral("Enter text (maximum 70 characters)"));
@@ -25,7 +27,8 @@ TTextForm::TTextForm(DialogContext& context, QWidget* parent)
   Layout.addWidget(&TextEdit, 0, 0, 1, 3);
   Layout.addWidget(&DurLabel, 1, 0, 1, 3);
   Layout.addWidget(&ButtonBar(), 2, 0, 1, 3);
-  WireButtons(OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
+  WireButtons(
+      OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
 }
 
 void TTextForm::ShowDuration() {
@@ -52,7 +55,9 @@ bool TTextForm::eventFilter(QObject* watched, QEvent* event) {
   return TSettingsDialog::eventFilter(watched, event);
 }
 
-void TTextForm::TextEditKeyUp() { ShowDuration(); }
+void TTextForm::TextEditKeyUp() {
+  ShowDuration();
+}
 
 void TTextForm::OkBitBtnClick() {
   FContext.Run.DialogCancelled = false;

@@ -44,7 +44,8 @@ TToneForm::TToneForm(DialogContext& context, QWidget* parent)
   Layout.addWidget(&DashLabel, 3, 1);
   Layout.addWidget(&DashEdit, 3, 2);
   Layout.addWidget(&ButtonBar(), 5, 0, 1, 3);
-  WireButtons(OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
+  WireButtons(
+      OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
 }
 
 void TToneForm::FormActivate() {
@@ -75,7 +76,8 @@ void TToneForm::OkBitBtnClick() {
   const auto dotHz = CheckTone(DotEdit, QStringLiteral("Dot : invalid number"));
   const auto dashHz = CheckTone(DashEdit, QStringLiteral("Dash : invalid number"));
   if (!dotHz || !dashHz) return;  // nothing at all is stored
-  if (const int p = ToneRadioGroup.ItemIndex(); p >= 0) s.SidetoneHz = SidetoneHzAt[static_cast<std::size_t>(p)];
+  if (const int p = ToneRadioGroup.ItemIndex(); p >= 0)
+    s.SidetoneHz = SidetoneHzAt[static_cast<std::size_t>(p)];
   s.DfcwTones = DfcwRadioGroup.ItemIndex() == 0;
   s.DotToneHz = *dotHz;
   s.DashToneHz = *dashHz;
@@ -85,6 +87,8 @@ void TToneForm::OkBitBtnClick() {
   }
 }
 
-void TToneForm::CancelBitBtnClick() { CloseAllowed = true; }
+void TToneForm::CancelBitBtnClick() {
+  CloseAllowed = true;
+}
 
 }  // namespace vorel::ui

@@ -15,7 +15,8 @@ TWarnForm::TWarnForm(DialogContext& context, QWidget* parent)
   Layout.addWidget(&WarnLabel, 0, 0);
   Layout.addWidget(&WarnEdit, 0, 1);
   Layout.addWidget(&ButtonBar(), 1, 0, 1, 2);
-  WireButtons(OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
+  WireButtons(
+      OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
 }
 
 void TWarnForm::FormActivate() {

@@ -4,11 +4,11 @@
 // a recording message box and a transmission window that only plays its part
 // on the run state.
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -48,13 +48,14 @@ class DialogTest : public ::testing::Test {
   FakeMessageBox Box{Run};
   KeyFormRecorder KeyForm;
   int SideSaves = 0;
-  ui::DialogContext Context{Settings, Run, Side, Box, [this] { KeyForm.Show(Settings, Run); },
-                            [this] { ++SideSaves; }};
+  ui::DialogContext Context{
+      Settings, Run, Side, Box, [this] { KeyForm.Show(Settings, Run); }, [this] { ++SideSaves; }};
 
   // The texts of the messages shown so far, "Caption: text".
   std::vector<std::string> Shown() const {
     std::vector<std::string> shown;
-    for (const auto& m : Box.Messages) shown.push_back((m.Caption + QStringLiteral(": ") + m.Text).toStdString());
+    for (const auto& m : Box.Messages)
+      shown.push_back((m.Caption + QStringLiteral(": ") + m.Text).toStdString());
     return shown;
   }
 };

@@ -58,8 +58,8 @@ TEST_F(DfcwDialogTest, KeyGapEntries) {
     std::int32_t Stored;
     bool Refused;
   };
-  const Case cases[] = {{"0", 0, false},          {"3599", 3599000, false}, {" 3 ", 3000, false},
-                        {"", Before, false},      {"3600", Before, true},   {"0.5", Before, true},
+  const Case cases[] = {{"0", 0, false},         {"3599", 3599000, false}, {" 3 ", 3000, false},
+                        {"", Before, false},     {"3600", Before, true},   {"0.5", Before, true},
                         {"999999", Before, true}};
   for (const Case& c : cases) {
     Settings.KeyGapMs = Before;

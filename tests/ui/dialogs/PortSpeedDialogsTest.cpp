@@ -29,7 +29,8 @@ TEST_F(PortDialogTest, ActivationSelectsThePortListPosition) {
     Form.show();
     EXPECT_EQ(Form.SelectGroup.ItemIndex(), c.Position) << int(c.PortNumber);
     EXPECT_EQ(Form.SelectGroup.Item(c.Position).text(),
-              c.Position == 0 ? QString("None") : QString::fromStdString(settings::SideConfig::PortName(c.PortNumber)));
+              c.Position == 0 ? QString("None")
+                              : QString::fromStdString(settings::SideConfig::PortName(c.PortNumber)));
     Form.CancelBitBtn.click();
   }
   // A number only a damaged file holds keeps the last selection.
@@ -99,6 +100,7 @@ TEST_F(PortDialogTest, CancelChangesNothing) {
   Form.SelectGroup.Item(11).click();
   Form.SwapGroup.Item(0).click();
   Form.DeviceBox.setEditText("/dev/ttyUSB0");
+  Form.DeviceBox.setFocus();
   PressEscape(Form);
   EXPECT_FALSE(Form.isVisible());
   EXPECT_TRUE(Run.DialogCancelled);
@@ -180,7 +182,7 @@ TEST_F(SpeedDialogTest, DotLengthEntries) {
     const char* ShownAfter;
   };
   const Case cases[] = {
-      {"3599", 3599000, false, "3599"}, {"1", 1000, false, "1"},     {" 7 ", 7000, false, "7"},
+      {"3599", 3599000, false, "3599"}, {"1", 1000, false, "1"},      {" 7 ", 7000, false, "7"},
       {"007", 7000, false, "007"},      {"", Before, false, ""},      {"3600", Before, true, "3600"},
       {"0", Before, true, "0"},         {"1.5", Before, true, "1.5"}, {"-5", Before, true, "-5"},
   };
