@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "core/TextConv.h"
-#include "ui/dialogs/DeviceCandidates.h"
+#include "hw/DeviceCandidates.h"
 #include "ui/dialogs/Latin1.h"
 
 namespace vorel::ui {
@@ -76,8 +76,8 @@ void TComForm::FormActivate() {
     FDevices[PortName(p)] = FContext.Side.PortDevice(PortName(p));
     ShowDeviceHint(p);
   }
-  FSerialCandidates = SerialDeviceCandidates();
-  FParallelCandidates = ParallelDeviceCandidates();
+  FSerialCandidates = hw::SerialDeviceCandidates();
+  FParallelCandidates = hw::ParallelDeviceCandidates();
   ShowSelectedDevice();
 }
 

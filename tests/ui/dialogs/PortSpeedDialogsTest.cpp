@@ -1,8 +1,3 @@
-#include <filesystem>
-#include <fstream>
-
-#include "support/TempDir.h"
-#include "ui/dialogs/DeviceCandidates.h"
 #include "ui/dialogs/DialogFixture.h"
 #include "ui/dialogs/TComForm.h"
 #include "ui/dialogs/TSpeedForm.h"
@@ -151,21 +146,6 @@ TEST_F(PortDialogTest, ANewDeviceForTheOpenPortReopensIt) {
   Form.OkBitBtn.click();
   EXPECT_EQ(KeyForm.Calls, (Strings{"release 1", "open 1"}));
   EXPECT_EQ(deviceAtOpen, (Strings{"/dev/ttyACM0"}));
-}
-
-TEST(DeviceCandidates, ListsNodesByNameInNumericOrderWithoutOpeningThem) {
-  testing_support::TempDir dev;
-  for (const char* name : {"ttyS10", "ttyS2", "ttyUSB1", "ttyUSB0", "ttyACM0", "ttySAC0", "ttyS", "tty1",
-                           "parport1", "parport0", "lp0", "console"})
-    std::ofstream(dev.Path() / name) << "";
-  std::filesystem::create_directories(dev.Path() / "serial" / "by-id");
-  std::ofstream(dev.Path() / "serial" / "by-id" / "usb-FTDI_FT232R-if00-port0") << "";
-  const std::string d = dev.Path().string();
-  EXPECT_EQ(ui::SerialDeviceCandidates(dev.Path()),
-            (Strings{d + "/serial/by-id/usb-FTDI_FT232R-if00-port0", d + "/ttyUSB0", d + "/ttyUSB1",
-                     d + "/ttyACM0", d + "/ttyS2", d + "/ttyS10"}));
-  EXPECT_EQ(ui::ParallelDeviceCandidates(dev.Path()), (Strings{d + "/parport0", d + "/parport1"}));
-  EXPECT_TRUE(ui::SerialDeviceCandidates(dev.Path() / "missing").empty());
 }
 
 class SpeedDialogTest : public DialogTest {
