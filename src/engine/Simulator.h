@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/KeyingEngine.h"
+#include "engine/SimClock.h"
+#include "engine/SimDevices.h"
+#include "engine/SimEventLog.h"
+#include "engine/SimHost.h"
+#include "engine/TransmissionState.h"
+#include "settings/KeyerSettings.h"
+
+namespace vorel::engine {
+
+// How a simulated run came to its end.
+enum class SimEnd : std::uint8_t {
+  Closed,     // the transmission window closed itself or was cancelled
+  QsoEnded,   // a QSO transmission ended and the window went back to editing
+  Limit,      // the time limit came first
+};
+
+// The engine on a simulated clock, with a port that is open, recording lines
+// and speaker and the simulator's host. Ticks come as the timing model says:
+// at every 100 ms mark + 2 ms while KeyTimer is enabled; blocking waits,
+// timed tones and the chime move the clock on.
+class Simulator {
+ public:
+  static constexpr std::int32_t TickGuardMs = 2;
+
+  Simulator(settings::KeyerSettings& settings, std::int32_t startMs);
+
+  // Log "state NAME" at every change of EngineState.
+  void SetLogStates(bool on) { FLogStates = on; }
+
+  // The transmission window shown in a mode, with the engine's set-up for it.
+  void OpenTransmit(bool startNow);  // KeyFormMode 0, start now or at StartTime
+  void OpenQso();                    // KeyFormMode 4
+  void OpenTest();                   // KeyFormMode 3
+  // Buttons, pressed at the current simulated time.
+  void SendQso(std::string_view text);  // TX with the text line filled in
+  void Rx();
+  void PushKey();
+  void ReleaseKey();
+  void Cancel();
+
+  // Runs ticks until the window closes, a QSO transmission ends, or the clock
+  // has run elapsedMs since the start (then the clock stands at that instant).
+  SimEnd RunUntil(std::int64_t elapsedMs);
+  SimEnd RunFor(std::int64_t ms) { return RunUntil(FClock.ElapsedMs() + ms); }
+
+  KeyingEngine& Engine() { return FEngine; }
+  TransmissionState& State() { return FState; }
+  settings::RunState& Run() { return FRun; }
+  SimClock& Clock() { return FClock; }
+  SimHost& Host() { return FHost; }
+  SimLines& Lines() { return FLines; }
+  SimSpeaker& Speaker() { return FSpeaker; }
+  const SimEventLog& Log() const { return FLog; }
+
+ private:
+  void Activate(std::uint8_t keyFormMode);
+  void NoteState();  // logs a change of EngineState since the last look
+  std::int64_t MsToNextTick() const;
+
+  settings::KeyerSettings& FSettings;
+  settings::RunState FRun;
+  TransmissionState FState;
+  SimClock FClock;
+  SimEventLog FLog{FClock};
+  SimLines FLines{FLog};
+  SimSpeaker FSpeaker{FLog, FClock};
+  SimHost FHost{FClock};
+  KeyingEngine FEngine;
+  bool FLogStates = false;
+  EngineState FLastState = EngineState::Idle;
+  int FQsoEndingsSeen = 0;
+};
+
+}  // namespace vorel::engine
