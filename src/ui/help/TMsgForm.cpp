@@ -1,9 +1,8 @@
 #include "ui/help/TMsgForm.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 
-#include "ui/help/BitBtn.h"
+#include "ui/help/DialogLook.h"
 
 namespace vorel::ui {
 
@@ -62,11 +61,7 @@ void TMsgForm::showEvent(QShowEvent* event) {
 // Escape answers Cancel where Cancel is offered; otherwise it just closes,
 // which counts as OK like the close command.
 void TMsgForm::keyPressEvent(QKeyEvent* event) {
-  if (event->matches(QKeySequence::Cancel) && CancelBitBtn.isVisible()) {
-    CancelBitBtn.click();
-    return;
-  }
-  QDialog::keyPressEvent(event);
+  if (!PressCancelOnEscape(*event, CancelBitBtn)) QDialog::keyPressEvent(event);
 }
 
 void TMsgForm::FormActivate() {

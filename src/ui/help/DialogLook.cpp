@@ -1,5 +1,6 @@
-#include "ui/help/BitBtn.h"
+#include "ui/help/DialogLook.h"
 
+#include <QApplication>
 #include <QLayout>
 #include <QStyle>
 #include <algorithm>
@@ -27,6 +28,18 @@ void FixDialogSize(QDialog& dialog, QSize least) {
     height = std::max(height, needed);
   }
   dialog.setFixedSize(width, height);
+}
+
+void SetButtonFaceBase(QWidget& textArea) {
+  QPalette face = textArea.palette();
+  face.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));
+  textArea.setPalette(face);
+}
+
+bool PressCancelOnEscape(const QKeyEvent& event, QPushButton& cancel) {
+  if (!event.matches(QKeySequence::Cancel) || !cancel.isVisible()) return false;
+  cancel.click();
+  return true;
 }
 
 }  // namespace vorel::ui
