@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <utility>
 
 #include "core/TextConv.h"
 #include "transmit/Latin1.h"
@@ -97,6 +98,17 @@ void TKeyForm::PlaceControls() {
   ReasonLabel.setFixedSize(922, 40);
   ReasonLabel.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   ReasonLabel.setWordWrap(true);
+  // The names let tests and accessibility tools find the controls.
+  for (auto [widget, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
+           {&TextLabel, "TextLabel"}, {&SpeedLabel, "SpeedLabel"}, {&GrayLabel, "GrayLabel"},
+           {&BlueLabel, "BlueLabel"}, {&MsgLabel, "MsgLabel"}, {&RepeatLabel, "RepeatLabel"},
+           {&BlackLabel, "BlackLabel"}, {&TimeLabel, "TimeLabel"}, {&ReasonLabel, "ReasonLabel"},
+           {&CancelBitBtn, "CancelBitBtn"}, {&PushPttButton, "PushPttButton"},
+           {&ReleasePttButton, "ReleasePttButton"}, {&PushKeyButton, "PushKeyButton"},
+           {&ReleaseKeyButton, "ReleaseKeyButton"}, {&TextEdit, "TextEdit"}, {&TxBitBtn, "TxBitBtn"},
+           {&EditBitBtn, "EditBitBtn"}}) {
+    widget->setObjectName(QString::fromLatin1(name));
+  }
   SetColor(GrayLabel, QColor(128, 128, 128));
   SetColor(BlueLabel, QColor(0, 0, 255));
   SetColor(BlackLabel, Qt::black);

@@ -11,6 +11,8 @@ void TKeyForm::SetupTest() {
   SetCancelKind(BitBtnKind::Cancel, QStringLiteral("Cancel"));
   CancelBitBtn.show();
   SetShown({&PushPttButton, &ReleasePttButton, &PushKeyButton, &ReleaseKeyButton}, true);
+  // The caption clock runs from the window's creation; the test window has no clock.
+  FShowTimer.stop();
   FEngine.SetupTest();
 }
 

@@ -1,0 +1,398 @@
+// The transmission window: set-up of every mode, the port windows, Cancel,
+// the close check and the progress display.
+#include <QImage>
+#include <QTest>
+
+#include "core/TextConv.h"
+#include "transmit/KeyFormFixture.h"
+
+namespace vorel::testing {
+namespace {
+
+using transmit::BitBtnKind;
+
+// ---------------------------------------------------------------- set-ups
+
+struct SetupCase {
+  const char* Name;
+  std::uint8_t Mode;
+  bool StartNow;
+  bool Dfcw;
+  std::set<std::string> Shown;
+  const char* Caption;  // after the activation and, where it runs, one tick of the caption clock
+  BitBtnKind CancelKind;
+  const char* CancelCaption;
+  const char* SpeedCaption;  // nullptr: SpeedLabel hidden
+};
+
+const SetupCase SetupCases[] = {
+    {"TransmitNow", 0, true, false,
+     {"GrayLabel", "SpeedLabel", "TextLabel", "RepeatLabel", "CancelBitBtn"},
+     "Vorel (V3.17) : Transmitting (started at 12:00:00)", BitBtnKind::Cancel, "Cancel", "QRSS : 3 s dot"},
+    {"TransmitLaterDfcw", 0, false, true,
+     {"GrayLabel", "SpeedLabel", "TextLabel", "RepeatLabel", "CancelBitBtn"},
+     "Vorel (V3.17) : Transmission will start at 14:21:30            12:00:00", BitBtnKind::Cancel, "Cancel",
+     "DFCW : 3 s dot"},
+    {"OpenPort", 1, true, false, {"MsgLabel", "CancelBitBtn"}, "Initializing serial port", BitBtnKind::Ok,
+     "OK", nullptr},
+    {"ReleasePort", 2, true, false, {"MsgLabel", "CancelBitBtn"}, "Releasing serial port", BitBtnKind::Ok,
+     "OK", nullptr},
+    {"Test", 3, true, false,
+     {"CancelBitBtn", "PushPttButton", "ReleasePttButton", "PushKeyButton", "ReleaseKeyButton"},
+     "Transmitter test", BitBtnKind::Cancel, "Cancel", nullptr},
+    {"QsoDfcw", 4, true, true,
+     {"GrayLabel", "SpeedLabel", "TextEdit", "CancelBitBtn", "EditBitBtn", "TxBitBtn"},
+     "Vorel (V3.17) : QSO mode (DFCW : 3 s dot)        12:00:00", BitBtnKind::Cancel, "Cancel", "Text :"},
+};
+
+// Each set-up, on a fresh window and on one reused after another mode.
+class KeyFormSetup : public KeyFormTest,
+                     public ::testing::WithParamInterface<std::tuple<SetupCase, int>> {};
+
+TEST_P(KeyFormSetup, ShowsItsControlsCaptionAndButtons) {
+  const auto& [c, before] = GetParam();
+  Settings.PortNumber = 1;
+  Settings.DotLengthMs = 3500;  // 3 s in the labels: whole seconds, cut
+  if (before >= 0) {
+    Open(static_cast<std::uint8_t>(before));
+    Form.TextEditClick();  // the QSO preview writes into TextLabel
+    Form.CancelBitBtn.click();
+    ASSERT_FALSE(Form.isVisible());
+  }
+  Settings.StartTime = "142130";  // as Start > Later's dialog leaves it (QSO mode empties it)
+  Settings.DfcwMode = c.Dfcw;
+  Settings.KeyGapMs = 500;
+  Open(c.Mode, c.StartNow);
+  if (Form.ShowTimerEnabled()) Form.ShowTimerTimer();  // the caption clock, where it runs
+
+  EXPECT_EQ(ShownControls(), c.Shown);
+  EXPECT_EQ(Form.windowTitle().toStdString(), c.Caption);
+  EXPECT_EQ(Form.CancelBitBtn.Kind(), c.CancelKind);
+  EXPECT_EQ(Form.CancelBitBtn.text().toStdString(), c.CancelCaption);
+  if (c.SpeedCaption != nullptr) {
+    EXPECT_EQ(Form.SpeedLabel.text().toStdString(), c.SpeedCaption);
+  }
+  if (c.Mode == 0) {
+    EXPECT_EQ(Form.TextLabel.text(), "Text : ");
+  }
+  if (c.Mode == 4) {
+    EXPECT_EQ(Form.EditBitBtn.Kind(), BitBtnKind::Retry);
+    EXPECT_EQ(Form.EditBitBtn.text(), "Speed");
+    EXPECT_EQ(Form.TxBitBtn.Kind(), BitBtnKind::Retry);
+    EXPECT_EQ(Form.TxBitBtn.text(), "TX");
+  }
+  if (c.Mode != 1 && c.Mode != 2) {
+    for (const QLabel* label : {&Form.BlueLabel, &Form.BlackLabel, &Form.MsgLabel}) {
+      EXPECT_TRUE(label->text().isEmpty()) << label->objectName().toStdString();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, KeyFormSetup,
+                         ::testing::Combine(::testing::ValuesIn(SetupCases), ::testing::Values(-1, 3, 4)),
+                         [](const auto& info) {
+                           const int before = std::get<1>(info.param);
+                           return std::string(std::get<0>(info.param).Name) +
+                                  (before < 0 ? "" : "After" + std::to_string(before));
+                         });
+
+TEST_F(KeyFormTest, ImmediateStartFixesTheCaptionWithoutTheClock) {
+  Open(0);
+  EXPECT_FALSE(Form.ShowTimerEnabled());
+  EXPECT_TRUE(Form.KeyTimerEnabled());
+  EXPECT_EQ(Form.windowTitle(), "Vorel (V3.17) : Transmitting (started at 12:00:00)");
+}
+
+TEST_F(KeyFormTest, CaptionClockReadsVorelWhileMinimised) {
+  Settings.StartTime = "142130";
+  Open(0, false);
+  Form.setWindowState(Qt::WindowMinimized);
+  Form.ShowTimerTimer();
+  EXPECT_EQ(Form.windowTitle(), "Vorel");
+  Form.setWindowState(Qt::WindowNoState);
+  Clock.Advance(5000);
+  Form.ShowTimerTimer();
+  EXPECT_EQ(Form.windowTitle(), "Vorel (V3.17) : Transmission will start at 14:21:30            12:00:05");
+}
+
+// ---------------------------------------------------------------- port windows
+
+struct OpenCase {
+  const char* Name;
+  std::uint8_t PortNumber;
+  bool Decline;
+  bool Opens;
+  const char* Warning;
+  const char* Result;
+  bool PortOpen;
+  std::uint8_t PortNumberAfter;
+  std::vector<std::string> Calls;
+};
+
+const OpenCase OpenCases[] = {
+    {"Declined", 3, true, true,
+     "Port outputs can be unstable during initialisation of COM3, beware of unintentional transmitting !",
+     "Initialisation of COM3 Cancelled", false, 3, {}},
+    {"OpenedLpt2", 21, false, true,
+     "Port outputs can be unstable during initialisation of LPT2, beware of unintentional transmitting !",
+     "Initialisation of LPT2 successful", true, 21, {"open LPT2", "key off", "ptt off"}},
+    {"Failed", 1, false, false,
+     "Port outputs can be unstable during initialisation of COM1, beware of unintentional transmitting !",
+     "Initialisation of COM1 failed", false, 0, {"open COM1"}},
+};
+
+class KeyFormOpenPort : public KeyFormTest, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(KeyFormOpenPort, WarnsOpensAndReports) {
+  const OpenCase& c = GetParam();
+  Settings.PortNumber = c.PortNumber;
+  Messages.AnswerCancel = c.Decline;
+  Port.OpenResult = c.Opens;
+  Messages.OnShow = [this] { EXPECT_FALSE(Form.CancelBitBtn.isVisible()) << "OK before the answer"; };
+  Open(1);
+
+  ASSERT_EQ(Messages.Messages.size(), 1u);
+  const FakeMessageBox::Message& warning = Messages.Messages[0];
+  EXPECT_EQ(warning.Caption, "---  WARNING  ---  WARNING  --- WARNING  --- WARNING  ---");
+  EXPECT_EQ(warning.Text.toStdString(), c.Warning);
+  EXPECT_EQ(warning.Color, QColor(255, 0, 0));
+  EXPECT_TRUE(warning.WithCancel);
+  EXPECT_EQ(Form.MsgLabel.text().toStdString(), c.Result);
+  EXPECT_EQ(Run.PortOpen, c.PortOpen);
+  EXPECT_EQ(Settings.PortNumber, c.PortNumberAfter);
+  EXPECT_EQ(Port.Calls, c.Calls);
+  // A failure says why, under the result, so the user knows what to fix.
+  EXPECT_EQ(Form.ReasonLabel.isVisible(), !c.Opens && !c.Decline);
+  if (!c.Opens) {
+    EXPECT_EQ(Form.ReasonLabel.text().toStdString(), Port.Reason);
+  }
+  EXPECT_TRUE(Form.CancelBitBtn.isVisible());
+  EXPECT_GT(Form.CancelBitBtn.y(), Form.ReasonLabel.isVisible() ? Form.ReasonLabel.y() : 0);
+  EXPECT_EQ(Form.CancelBitBtn.text(), "OK");
+
+  // OK closes; the next showing has no reason left over.
+  QTest::mouseClick(&Form.CancelBitBtn, Qt::LeftButton);
+  EXPECT_FALSE(Form.isVisible());
+  Settings.PortNumber = 1;
+  Port.OpenResult = true;
+  Messages.AnswerCancel = false;
+  Open(1);
+  EXPECT_FALSE(Form.ReasonLabel.isVisible());
+  EXPECT_EQ(Form.height(), 130);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, KeyFormOpenPort, ::testing::ValuesIn(OpenCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(KeyFormTest, ReleaseSwitchesTheLinesOffThenReleasesAndReports) {
+  struct Case {
+    std::uint8_t PortNumber;
+    bool Released;
+    const char* Caption;
+    const char* Result;
+  };
+  for (const Case& c : {Case{1, true, "Releasing serial port", "Release of COM1 successful"},
+                        Case{21, false, "Releasing parallel port", "Release of LPT2 failed"}}) {
+    Settings.PortNumber = c.PortNumber;
+    Port.ReleaseResult = c.Released;
+    Port.Calls.clear();
+    Run.PortOpen = true;
+    Open(2);
+    EXPECT_EQ(Form.windowTitle().toStdString(), c.Caption);
+    EXPECT_EQ(Form.MsgLabel.text().toStdString(), c.Result);
+    EXPECT_EQ(Port.Calls, (std::vector<std::string>{"key off", "ptt off", "release"}));
+    EXPECT_FALSE(Run.PortOpen) << "a failed release counts as released";
+    EXPECT_TRUE(Messages.Messages.empty()) << "no warning before a release";
+    Form.CancelBitBtn.click();
+    EXPECT_FALSE(Form.isVisible());
+  }
+}
+
+// ---------------------------------------------------------------- Cancel and closing
+
+TEST_F(KeyFormTest, CancelDuringTransmissionSwitchesEverythingOffAndCloses) {
+  Settings.SidetoneHz = 800;
+  Run.PortOpen = true;
+  Open(0);
+  ASSERT_TRUE(TickUntil([this] { return LastPortCall() == "key on"; }));
+  ASSERT_EQ(LastSpeakerCall(), "tone 800");
+  const std::size_t before = Port.Calls.size();
+
+  QTest::mouseClick(&Form.CancelBitBtn, Qt::LeftButton);
+
+  EXPECT_EQ(std::vector<std::string>(Port.Calls.begin() + static_cast<long>(before), Port.Calls.end()),
+            (std::vector<std::string>{"key off", "ptt off"}));
+  EXPECT_EQ(LastSpeakerCall(), "off");
+  EXPECT_FALSE(Form.isVisible());
+  EXPECT_TRUE(Run.DialogCancelled);
+  EXPECT_FALSE(Form.KeyTimerEnabled());
+  EXPECT_FALSE(Form.ShowTimerEnabled());
+  for (int i = 0; i < 50; ++i) Tick();
+  EXPECT_EQ(Port.Calls.size(), before + 2) << "nothing resumes after Cancel";
+}
+
+// A parallel port chosen but not opened is switched all the same, so Cancel
+// switches it off too, and the sidetone with it.
+TEST_F(KeyFormTest, CancelWithoutOpenPortStillSwitchesOffWhatTheTestDrove) {
+  Settings.PortNumber = 20;
+  Settings.SidetoneHz = 800;
+  Run.PortOpen = false;
+  Open(3);
+  Form.PushKeyButton.click();
+  ASSERT_EQ(LastPortCall(), "key on");
+  Form.CancelBitBtn.click();
+  EXPECT_EQ(LastPortCall(), "ptt off");
+  EXPECT_NE(std::find(Port.Calls.begin(), Port.Calls.end(), "key off"), Port.Calls.end());
+  EXPECT_EQ(LastSpeakerCall(), "off");
+  EXPECT_FALSE(Form.isVisible());
+}
+
+TEST_F(KeyFormTest, CloseCommandIsRefusedWhileCloseAllowedIsFalse) {
+  for (const std::uint8_t mode : std::initializer_list<std::uint8_t>{0, 1, 3, 4}) {
+    SCOPED_TRACE(mode);
+    Settings.PortNumber = 1;
+    Open(mode);
+    Form.close();  // the title bar's close, Alt+F4
+    EXPECT_TRUE(Form.isVisible());
+    Form.reject();
+    EXPECT_TRUE(Form.isVisible());
+    EXPECT_FALSE(State.CloseAllowed);
+    if (mode == 1) {
+      QTest::keyClick(&Form, Qt::Key_Escape);  // no Cancel button: nothing
+      EXPECT_TRUE(Form.isVisible());
+      QTest::keyClick(&Form, Qt::Key_Return);  // OK is the default button
+    } else {
+      QTest::keyClick(&Form, Qt::Key_Escape);  // Escape presses Cancel
+    }
+    EXPECT_FALSE(Form.isVisible());
+    EXPECT_TRUE(State.CloseAllowed);
+  }
+}
+
+TEST_F(KeyFormTest, ClosingPutsBackModeAndSpeedLabel) {
+  Open(0);
+  Settings.DfcwMode = true;  // changed while the window was shown
+  Settings.ModeVariant = 2;
+  Form.CancelBitBtn.click();
+  EXPECT_FALSE(Settings.DfcwMode);
+  EXPECT_EQ(Settings.ModeVariant, 3);
+  EXPECT_EQ(Form.SpeedLabel.text(), "Speed :");
+}
+
+// ---------------------------------------------------------------- progress display
+
+// Which colours a strip of the window shows: any dark (black) pixel, any
+// blue one, any grey one of the grey label's tone.
+struct Inks {
+  bool Black = false, Blue = false, Grey = false;
+};
+
+Inks InksIn(const QImage& image, int x0, int x1, int y0, int y1) {
+  Inks inks;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() < 60 && c.green() < 60 && c.blue() < 60) inks.Black = true;
+      if (c.blue() > 150 && c.red() < 90 && c.green() < 90) inks.Blue = true;
+      if (std::abs(c.red() - c.blue()) < 8 && c.red() >= 110 && c.red() <= 150) inks.Grey = true;
+    }
+  }
+  return inks;
+}
+
+TEST_F(KeyFormTest, ProgressLineShowsSentBlackCurrentBlueRestGrey) {
+  Run.PortOpen = true;
+  Open(0);
+  const auto blueIs = [this](const char* text) {
+    return [this, text] { return Form.BlueLabel.isVisible() && Form.BlueLabel.text() == text; };
+  };
+  const QFontMetrics metrics(Form.GrayLabel.font());
+  const int c0 = Form.GrayLabel.x();
+  const int c1 = c0 + metrics.horizontalAdvance(QStringLiteral("C"));
+  const int q1 = c0 + metrics.horizontalAdvance(QStringLiteral("CQ"));
+  const int y0 = Form.GrayLabel.y();
+  const int y1 = y0 + Form.GrayLabel.height();
+
+  ASSERT_TRUE(TickUntil(blueIs("C")));
+  EXPECT_EQ(Form.GrayLabel.text(), "CQ ");
+  EXPECT_TRUE(Form.BlackLabel.text().isEmpty());
+  QImage shot = Form.grab().toImage();
+  Inks c = InksIn(shot, c0 + 1, c1 - 1, y0, y1);
+  Inks q = InksIn(shot, c1 + 1, q1 - 1, y0, y1);
+  EXPECT_TRUE(c.Blue && !c.Black) << "C is being sent: blue";
+  EXPECT_TRUE(q.Grey && !q.Blue && !q.Black) << "Q is still to come: grey";
+
+  ASSERT_TRUE(TickUntil(blueIs("CQ")));
+  EXPECT_EQ(Form.BlackLabel.text(), "C");
+  shot = Form.grab().toImage();
+  c = InksIn(shot, c0 + 1, c1 - 1, y0, y1);
+  q = InksIn(shot, c1 + 1, q1 - 1, y0, y1);
+  EXPECT_TRUE(c.Black && !c.Blue) << "C is sent: black";
+  EXPECT_TRUE(q.Blue && !q.Black) << "Q is being sent: blue";
+
+  ASSERT_TRUE(TickUntil([this] { return !Form.BlueLabel.isVisible(); }));
+  EXPECT_FALSE(Form.BlackLabel.isVisible());
+  EXPECT_TRUE(Form.GrayLabel.isVisible());
+  EXPECT_EQ(Form.GrayLabel.text(), "CQ ");
+}
+
+TEST_F(KeyFormTest, StatusLineShowsTheWaitForADelayedStart) {
+  Settings.StartTime = "142130";
+  Clock.Advance(2 * 3'600'000 - 100);  // the tick lands on 14:00:00
+  Open(0, false);
+  Tick();
+  EXPECT_EQ(Form.TimeLabel.text(), "14:00:00 (transmission will start at 14:21:30)");
+  EXPECT_EQ(Form.TimeLabel.width(), 400);
+  EXPECT_EQ(Form.TimeLabel.x(), 952 - 405);
+}
+
+struct RepeatCase {
+  std::uint8_t Count;
+  std::uint8_t Interval;
+  std::uint8_t Sync;
+  const char* Setup;
+};
+
+TEST_F(KeyFormTest, RepeatLabelAtSetup) {
+  const RepeatCase cases[] = {
+      {0, 10, 0, "Repeat text : endless (0 done) at 11 min. interval"},
+      {1, 10, 0, "Repeat text : 1 time"},
+      {3, 10, 0, "Repeat text : 3 times (0 done) at 11 min. interval"},
+      {3, 12, 3, "Repeat text : 3 times (0 done) at 15 min. interval"},
+      {3, 10, 3, "Repeat text : 3 times (0 done) at 15 min. interval"},
+  };
+  for (const RepeatCase& c : cases) {
+    Settings.RepeatCount = c.Count;
+    Settings.RepeatInterval = c.Interval;
+    Settings.SyncPeriod = c.Sync;
+    Open(0);
+    EXPECT_EQ(Form.RepeatLabel.text().toStdString(), c.Setup);
+    EXPECT_TRUE(Form.RepeatLabel.isVisible());
+    Form.CancelBitBtn.click();
+  }
+}
+
+TEST_F(KeyFormTest, RepeatLabelCountsTheTextsDone) {
+  Settings.Texts[0] = "E";
+  Settings.RepeatCount = 3;
+  Settings.RepeatInterval = 10;
+  Run.PortOpen = true;
+  Open(0);
+  ASSERT_TRUE(TickUntil([this] { return Form.RepeatLabel.text().contains("1 done"); }));
+  EXPECT_EQ(Form.RepeatLabel.text(), "Repeat text : 3 times (1 done) at 10 min. interval");
+  EXPECT_TRUE(Form.isVisible());
+}
+
+TEST_F(KeyFormTest, WindowClosesItselfAfterTheLastTransmission) {
+  Settings.Texts[0] = "E";
+  Run.PortOpen = true;
+  Open(0);
+  ASSERT_TRUE(TickUntil([this] { return !Form.isVisible(); }));
+  EXPECT_TRUE(State.CloseAllowed);
+  EXPECT_FALSE(Run.DialogCancelled);
+  EXPECT_FALSE(Form.KeyTimerEnabled());
+  EXPECT_EQ(LastPortCall(), "ptt off");
+}
+
+}  // namespace
+}  // namespace vorel::testing
