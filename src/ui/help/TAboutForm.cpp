@@ -42,6 +42,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent), FLayout(this), AboutM
   AboutMemo.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   SetButtonFaceBase(AboutMemo);
   AboutMemo.setPlainText(QString::fromLatin1(AboutText));
+  AboutMemo.document()->setDocumentMargin(8);
   AboutMemo.setFixedHeight(640);
   SetUpBitBtn(OkBitBtn, BitBtnKind::Ok);
   OkBitBtn.setDefault(true);

@@ -55,6 +55,8 @@ TCopyrightForm::TCopyrightForm(QWidget* parent)
   FPanelLayout.setRowMinimumHeight(0, 110);
 
   SetUpBitBtn(OKButton, BitBtnKind::Ok);
+  FLayout.setContentsMargins(8, 8, 8, 10);
+  FLayout.setSpacing(10);
   FLayout.addWidget(&CopyrightPanel, 1);
   FLayout.addWidget(&OKButton, 0, Qt::AlignHCenter);
   connect(&OKButton, &QPushButton::clicked, this, &QDialog::accept);

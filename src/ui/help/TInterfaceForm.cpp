@@ -34,6 +34,9 @@ TInterfaceForm::TInterfaceForm(QWidget* parent)
   setWindowTitle(QStringLiteral("Interface"));
   Image1.setFixedSize(520, 193);
   Memo1.setReadOnly(true);
+  QFont larger = Memo1.font();
+  larger.setPointSizeF(larger.pointSizeF() * 1.15);
+  Memo1.setFont(larger);
   Memo1.setFrameShape(QFrame::NoFrame);
   SetButtonFaceBase(Memo1);
   Memo1.setPlainText(QString::fromLatin1(Wiring));
