@@ -57,15 +57,18 @@ struct Row {
 };
 using Timeline = std::vector<Row>;
 
-// The log as rows relative to the time of day `origin` (negative before it,
-// counted across midnight for up to 12 hours either way).
+// The log as rows relative to the time of day `origin`, taken within 12 hours
+// of the start of the run (before it: negative). Runs may last many days.
 inline Timeline RowsFrom(const SimEventLog& log, std::int32_t origin, bool withStates = false) {
   Timeline rows;
+  if (log.Events().empty()) return rows;
+  const SimEvent& any = log.Events().front();
+  const std::int32_t start = SubMs(any.TimeOfDayMs, any.ElapsedMs);
+  std::int64_t originElapsed = SubMs(origin, start);
+  if (originElapsed > Day / 2) originElapsed -= Day;
   for (const SimEvent& e : log.Events()) {
     if (!withStates && e.Text.rfind("state ", 0) == 0) continue;
-    std::int64_t at = SubMs(e.TimeOfDayMs, origin);
-    if (at > Day / 2) at -= Day;
-    rows.push_back({at, e.Text});
+    rows.push_back({e.ElapsedMs - originElapsed, e.Text});
   }
   return rows;
 }

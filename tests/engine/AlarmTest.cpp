@@ -1,0 +1,89 @@
+// The alarm: three chimes a set time before the computed end of the text.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/EngineTestSupport.h"
+
+namespace vorel::engine {
+namespace {
+
+using namespace testing;
+
+Timeline Chimes(const EngineRun& run) { return Only(run.Rows(), {"chime"}); }
+
+// Chimes on the tick after the alarm time is reached, then 10 and 20 ticks
+// later; each chime takes 300 ms, which the following ticks wait out.
+Timeline ChimesFrom(std::int64_t firstTick) {
+  return {{firstTick + 100, "chime"}, {firstTick + 1400, "chime"}, {firstTick + 2700, "chime"}};
+}
+
+class AlarmTest : public ::testing::Test {
+ protected:
+  AlarmTest() { run.Settings.DotLengthMs = 1000; }
+  EngineRun run;
+};
+
+TEST_F(AlarmTest, SoundsTheLeadTimeBeforeTheEnd) {
+  run.Settings.Text(1) = std::string(50, 'T');  // 50 x 6 s = 300 s
+  run.Settings.AlarmSeconds = 60;
+  ASSERT_EQ(run.Transmit(), SimEnd::Closed);
+  EXPECT_EQ(run.Sim().State().AlarmTime, AddMs(NoonFirstBoundary, 240'000));
+  EXPECT_EQ(Chimes(run), ChimesFrom(240'002));
+}
+
+TEST_F(AlarmTest, LeadTimeBeyondTheTextSoundsAtItsStart) {
+  run.Settings.Text(1) = "TTT";
+  run.Settings.AlarmSeconds = 999;
+  ASSERT_EQ(run.Transmit(), SimEnd::Closed);
+  EXPECT_EQ(Chimes(run), ChimesFrom(2));
+}
+
+TEST_F(AlarmTest, OnlyTheFirstOfTheRepeats) {
+  run.Settings.Text(1) = "TTT";
+  run.Settings.AlarmSeconds = 10;
+  run.Settings.RepeatCount = 3;
+  run.Settings.RepeatInterval = 1;
+  ASSERT_EQ(run.Transmit(), SimEnd::Closed);
+  EXPECT_EQ(Chimes(run), ChimesFrom(8002));
+}
+
+TEST_F(AlarmTest, DelayedStartHasNone) {
+  run.Settings.Text(1) = "TTT";
+  run.Settings.AlarmSeconds = 999;
+  run.Settings.StartTime = "120010";
+  Simulator& sim = run.Sim();
+  sim.OpenTransmit(false);
+  ASSERT_EQ(sim.RunFor(Hour), SimEnd::Closed);
+  EXPECT_FALSE(Only(run.Rows(), {"key on"}).empty());
+  EXPECT_TRUE(Chimes(run).empty());
+}
+
+TEST_F(AlarmTest, FarAlarmWaitsForItsTime) {
+  // 30-minute dots: "TT" counts 360 minutes; two hours before that is 240
+  // minutes after the start, before the text ends at the last key-up (270).
+  run.Settings.DotLengthMs = 30 * 60'000;
+  run.Settings.Text(1) = "TT";
+  run.Settings.AlarmSeconds = 7200;
+  ASSERT_EQ(run.Transmit(), SimEnd::Closed);
+  EXPECT_EQ(Chimes(run), ChimesFrom(240 * Minute + 2));
+}
+
+TEST_F(AlarmTest, QsoAlarmIsTimedFromTheQsoText) {
+  // A transmit run of 300 s is cancelled; the QSO text of 18 s that follows
+  // must be timed from its own duration.
+  run.Settings.Text(1) = std::string(50, 'T');
+  run.Settings.AlarmSeconds = 10;
+  Simulator& sim = run.Sim();
+  sim.OpenTransmit(true);
+  sim.Cancel();
+  sim.OpenQso();
+  sim.SendQso("TTT");
+  ASSERT_EQ(sim.RunFor(Hour), SimEnd::QsoEnded);
+  EXPECT_EQ(sim.State().TextSeconds, 18);
+  EXPECT_EQ(Chimes(run), ChimesFrom(8002));
+}
+
+}  // namespace
+}  // namespace vorel::engine

@@ -1,0 +1,180 @@
+// Start, synchronisation, repeats and stop.
+
+#include <gtest/gtest.h>
+
+#include "engine/EngineTestSupport.h"
+
+namespace vorel::engine {
+namespace {
+
+using namespace testing;
+
+std::vector<std::string> Lines(const Simulator& sim, std::initializer_list<std::string_view> whats) {
+  std::vector<std::string> lines;
+  for (const SimEvent& e : sim.Log().Events()) {
+    for (std::string_view w : whats) {
+      if (e.Text == w) lines.push_back(SimEventLog::Format(e));
+    }
+  }
+  return lines;
+}
+
+class SequencingTest : public ::testing::Test {
+ protected:
+  SequencingTest() {
+    run.Settings.DotLengthMs = 1000;
+    run.Settings.Text(1) = "E";
+  }
+  EngineRun run;
+};
+
+TEST_F(SequencingTest, FiveMinuteSyncFromTenOhTwoThirty) {
+  run.Settings.SyncPeriod = 3;
+  Simulator& sim = run.Sim(Clock("10:02:30"));
+  sim.SetLogStates(true);
+  sim.OpenTransmit(true);
+  sim.RunUntil(Clock("10:05:00.050") - Clock("10:02:30"));
+  EXPECT_EQ(sim.State().StartSeconds, 36'300);
+  ASSERT_EQ(sim.RunFor(Hour), SimEnd::Closed);
+  // Switched on the lead of 2 s before the instant; the text's first boundary is the instant.
+  EXPECT_EQ(Lines(sim, {"ptt on", "key on", "state Starting", "state WaitSync", "state Transmitting"}),
+            (std::vector<std::string>{"10:04:58.002 ptt on", "10:04:58.102 state Starting",
+                                      "10:04:59.302 state WaitSync", "10:05:00.002 state Transmitting",
+                                      "10:05:00.102 key on"}));
+}
+
+TEST_F(SequencingTest, OneMinuteSyncTooLateForTheNextMinuteTakesTheOneAfter) {
+  run.Settings.SyncPeriod = 1;
+  ASSERT_EQ(run.Transmit(Clock("10:00:59.500")), SimEnd::Closed);
+  EXPECT_EQ(Lines(run.Sim(), {"ptt on", "key on"}),
+            (std::vector<std::string>{"10:01:58.002 ptt on", "10:02:00.102 key on"}));
+}
+
+TEST_F(SequencingTest, StartIdLeadEndsBeforeTheSyncInstant) {
+  run.Settings.SyncPeriod = 1;
+  run.Settings.StartId = Id("TEST", true, 6);
+  ASSERT_EQ(run.Transmit(Clock("10:00:00")), SimEnd::Closed);
+  // TEST at 6 WPM lasts 4.8 s, 5 s rounded: lead (5 + 5) x 1.2 s = 12 s before 10:01:00.
+  const auto lines = Lines(run.Sim(), {"ptt on", "key on"});
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines.front(), "10:00:48.002 ptt on");
+  EXPECT_EQ(lines.back(), "10:01:00.102 key on");
+}
+
+TEST_F(SequencingTest, RepeatAcrossMidnight) {
+  run.Settings.RepeatCount = 2;
+  run.Settings.RepeatInterval = 10;
+  ASSERT_EQ(run.Transmit(Clock("23:55:00")), SimEnd::Closed);
+  EXPECT_EQ(Lines(run.Sim(), {"ptt on", "ptt off", "key on", "key off"}),
+            (std::vector<std::string>{"23:55:00.002 ptt on", "23:55:01.402 key on", "23:55:02.402 key off",
+                                      "23:55:02.602 ptt off", "00:05:00.002 ptt on", "00:05:00.202 key on",
+                                      "00:05:01.202 key off", "00:05:01.502 ptt off"}));
+}
+
+TEST_F(SequencingTest, RepeatIntervalOfTwoHoursIsWaitedOut) {
+  run.Settings.RepeatCount = 2;
+  run.Settings.RepeatInterval = 120;
+  ASSERT_EQ(run.Transmit(), SimEnd::Closed);
+  EXPECT_EQ(Only(RowsFrom(run.Sim().Log(), Noon), {"ptt on"}),
+            (Timeline{{2, "ptt on"}, {120 * Minute + 2, "ptt on"}}));
+}
+
+TEST_F(SequencingTest, EndlessRepeatsForADayStartOnWholeIntervals) {
+  settings::KeyerSettings& s = run.Settings;
+  s.Text(1) = "VVV DE TEST";
+  s.StartId = Id("TEST", true, 12);
+  s.StopId = Id("TEST", true, 12);
+  s.RepeatCount = 0;
+  s.RepeatInterval = 10;
+  const std::int32_t start = Clock("18:00:00");
+  ASSERT_EQ(run.Transmit(start, Day), SimEnd::Limit);
+  Timeline expected;
+  for (std::int64_t n = 0; n < 144; ++n) expected.push_back({n * 10 * Minute + 2, "ptt on"});
+  EXPECT_EQ(Only(RowsFrom(run.Sim().Log(), start), {"ptt on"}), expected);
+  // Every transmission keys the same timeline from its start.
+  const Timeline all = RowsFrom(run.Sim().Log(), start);
+  Timeline first, last;
+  for (const Row& r : all) {
+    if (r.AtMs >= 10 * Minute && r.AtMs < 20 * Minute) first.push_back({r.AtMs - 10 * Minute, r.What});
+    if (r.AtMs >= 143 * 10 * Minute) last.push_back({r.AtMs - 143 * 10 * Minute, r.What});
+  }
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(last, first);
+}
+
+struct SyncRepeatCase {
+  std::uint8_t RepeatInterval;
+  std::int64_t CycleMinutes;
+};
+
+TEST_F(SequencingTest, SynchronisedRepeatsTakeTheNextPeriodAfterTheInterval) {
+  // R = 12 and R = 10 with S = 5 both repeat every 15 minutes.
+  for (const SyncRepeatCase c : {SyncRepeatCase{12, 15}, SyncRepeatCase{10, 15}, SyncRepeatCase{3, 5}}) {
+    EngineRun r;
+    r.Settings.DotLengthMs = 1000;
+    r.Settings.Text(1) = "E";
+    r.Settings.SyncPeriod = 3;
+    r.Settings.RepeatCount = 3;
+    r.Settings.RepeatInterval = c.RepeatInterval;
+    ASSERT_EQ(r.Transmit(Clock("10:02:30")), SimEnd::Closed);
+    const std::int32_t first = Clock("10:05:00");
+    EXPECT_EQ(Only(RowsFrom(r.Sim().Log(), first), {"key on"}),
+              (Timeline{{102, "key on"}, {c.CycleMinutes * Minute + 102, "key on"},
+                        {2 * c.CycleMinutes * Minute + 102, "key on"}}))
+        << int{c.RepeatInterval};
+  }
+}
+
+TEST_F(SequencingTest, DelayedStartWaitsForItsSecond) {
+  run.Settings.StartTime = "000000";
+  Simulator& sim = run.Sim(Clock("23:59:00"));
+  sim.OpenTransmit(false);
+  EXPECT_EQ(sim.State().WaitingCaption, "Vorel (V3.17) : Transmission will start at 00:00:00");
+  sim.RunUntil(30'050);
+  EXPECT_EQ(sim.Host().LabelText(HostLabel::Time), "23:59:30 (transmission will start at 00:00:00)");
+  ASSERT_EQ(sim.RunFor(Hour), SimEnd::Closed);
+  EXPECT_EQ(Lines(sim, {"ptt on", "key on"}),
+            (std::vector<std::string>{"00:00:00.102 ptt on", "00:00:01.502 key on"}));
+  EXPECT_EQ(sim.Host().Caption(), "Vorel (V3.17) : Transmitting (started at 00:00:00)");
+}
+
+TEST_F(SequencingTest, RepeatLabelCountsTheTransmissions) {
+  run.Settings.RepeatCount = 3;
+  run.Settings.RepeatInterval = 10;
+  Simulator& sim = run.Sim();
+  sim.OpenTransmit(true);
+  const SimHost& host = sim.Host();
+  EXPECT_EQ(host.LabelText(HostLabel::Repeat), "Repeat text : 3 times (0 done) at 11 min. interval");
+  std::vector<std::string> seen;
+  for (int n = 1; n <= 3; ++n) {
+    sim.RunUntil(n * 10 * Minute - 1000);
+    seen.push_back(host.LabelText(HostLabel::Repeat));
+    EXPECT_EQ(host.LabelText(HostLabel::Time).substr(8), n < 3 ? " (next transmission at " +
+                                                                   FormatMsTime(Clock("12:00:00") +
+                                                                                std::int32_t(n * 10 * Minute)) + ")"
+                                                               : " (stopping)");
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"Repeat text : 3 times (1 done) at 10 min. interval",
+                                            "Repeat text : 3 times (2 done) at 10 min. interval",
+                                            "Repeat text : 3 times (2 done) at 10 min. interval"}));
+}
+
+TEST_F(SequencingTest, NonStopRepeatTimeFromTheCycle) {
+  // 130 s of text: (130 + 5) div 60 + 1 = 3 minutes, shown as 4 at set-up.
+  run.Settings.Text(1) = "TTTTTTTTTTTTTTTTTTTTTE";  // 21 x 6 s + 4 s
+  run.Settings.RepeatCount = 0;
+  run.Settings.RepeatInterval = 0;
+  Simulator& sim = run.Sim();
+  sim.OpenTransmit(true);
+  EXPECT_EQ(sim.State().TextSeconds, 130);
+  EXPECT_EQ(sim.State().RepeatMinutes, 3);
+  EXPECT_TRUE(sim.State().RepeatPending);
+  EXPECT_EQ(sim.Host().LabelText(HostLabel::Repeat), "Repeat text : endless (0 done) at 4 min. interval");
+  sim.RunFor(10 * Minute);
+  EXPECT_EQ(Only(RowsFrom(sim.Log(), Noon), {"ptt on"}),
+            (Timeline{{2, "ptt on"}, {3 * Minute + 2, "ptt on"}, {6 * Minute + 2, "ptt on"},
+                      {9 * Minute + 2, "ptt on"}}));
+}
+
+}  // namespace
+}  // namespace vorel::engine
