@@ -32,8 +32,8 @@ void TSettingsDialog::WireButtons(QPushButton& ok, std::function<void()> onOk, Q
 }
 
 void TSettingsDialog::Press(const std::function<void()>& handler, DialogCode result) {
-  // The button's result is set before its handler runs, so a handler ended by
-  // the toolkit's error report still closes the dialog when the check allows.
+  // As with a button that carries a modal result, the dialog closes after the
+  // handler when the check allows, also when the toolkit's report ended it.
   try {
     if (handler) handler();
   } catch (const core::ConvertError& error) {
