@@ -3,7 +3,7 @@
 namespace vorel::transmit {
 
 QValidator::State TEditLimits::validate(QString& input, int& /*pos*/) const {
-  if (input.size() > MaxLength) return Invalid;
+  if (input.size() > MaxLength && input != ProgramText) return Invalid;
   for (QChar& c : input) {
     if (c.unicode() > 0xFF) return Invalid;
     if (!UpperCase) continue;

@@ -6,14 +6,15 @@ namespace vorel::transmit {
 
 // What an edit box takes as typed: at most MaxLength characters, Latin-1 only
 // (the stored texts hold one byte per character), letters made capitals when
-// UpperCase. Text the program puts in with setText is not checked, so a
-// longer value it shows stays as it is until the user edits it.
+// UpperCase. The text the program last put in (ProgramText) stays valid even
+// when it is longer, until the user edits it.
 class TEditLimits : public QValidator {
  public:
   using QValidator::QValidator;
 
   int MaxLength = 32767;
   bool UpperCase = false;
+  QString ProgramText;
 
   State validate(QString& input, int& pos) const override;
 };

@@ -273,9 +273,14 @@ void TKeyForm::SetShown(std::initializer_list<QWidget*> widgets, bool shown) {
 
 std::string TKeyForm::EditText() const { return ToLatin1(TextEdit.text()); }
 
+void TKeyForm::PutEditText(const QString& text) {
+  FEditLimits.ProgramText = text;
+  TextEdit.setText(text);
+}
+
 std::string TKeyForm::TrimEditText() {
   std::string text(core::TrimSpaces(EditText()));
-  TextEdit.setText(FromLatin1(text));
+  PutEditText(FromLatin1(text));
   return text;
 }
 

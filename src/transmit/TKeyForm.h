@@ -147,6 +147,8 @@ class TKeyForm : public QDialog, public engine::IEngineHost {
   static void SetText(QLabel& label, const QString& text);
   static void SetShown(std::initializer_list<QWidget*> widgets, bool shown);
   std::string EditText() const;
+  // Puts text into the edit box as the program's own, valid whatever its length.
+  void PutEditText(const QString& text);
   // Trims the spaces off the edit box, puts the text back and returns it.
   std::string TrimEditText();
   QString Clock() const;  // the time of day, HH:MM:SS

@@ -50,6 +50,9 @@ void TKeyForm::CloseWindow() { done(QDialog::Accepted); }
 void TKeyForm::QsoTransmissionEnded() {
   TxBitBtn.setText(QStringLiteral("TX"));
   TxBitBtn.show();
+  // A start time serves one transmission and is gone now: the start field
+  // shows so, or the next TX would take it again and wait a whole day.
+  if (FQsoField == 3) PutEditText(FromLatin1(FSettings.StartTime.View()));
 }
 
 // A nested event loop until the deadline on the tick counter: the window

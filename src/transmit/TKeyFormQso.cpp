@@ -82,9 +82,9 @@ void TKeyForm::ShowQsoField(std::uint8_t field) {
   FEditLimits.UpperCase = look.UpperCase;
   TextEdit.setToolTip(QString::fromLatin1(look.Hint));
   switch (field) {
-    case 1: TextEdit.setText(FromLatin1(FState.TxText.View())); break;
-    case 2: TextEdit.setText(QString::number(FState.QsoDotMs / 1000)); break;
-    default: TextEdit.setText(FromLatin1(FSettings.StartTime.View())); break;
+    case 1: PutEditText(FromLatin1(FState.TxText.View())); break;
+    case 2: PutEditText(QString::number(FState.QsoDotMs / 1000)); break;
+    default: PutEditText(FromLatin1(FSettings.StartTime.View())); break;
   }
   SetText(SpeedLabel, QString::fromLatin1(look.Label));
   EditBitBtn.setText(QString::fromLatin1(look.Button));
@@ -103,7 +103,7 @@ bool TKeyForm::TakeSpeedEntry() {
     return true;
   }
   if (entry.empty() || IsZeroEntry(entry)) return true;
-  TextEdit.setText(QString::number(FState.QsoDotMs / 1000));
+  PutEditText(QString::number(FState.QsoDotMs / 1000));
   return false;
 }
 
