@@ -76,8 +76,8 @@ void PrintCandidates(CommandContext& c, const char* title, const std::vector<std
 int RunProbe(CommandContext& c) {
   PrintPorts(c);
   PrintToneOutputs(c);
-  PrintCandidates(c, "Serial devices present (candidates for COM1 to COM9 in [ports])", hw::SerialDeviceCandidates(),
-                  hw::DeviceKind::Serial);
+  PrintCandidates(c, "Serial devices present (candidates for COM1 to COM9 in [ports])",
+                  hw::SerialDeviceCandidates(), hw::DeviceKind::Serial);
   PrintCandidates(c, "Parallel devices present (candidates for LPT1 and LPT2 in [ports])",
                   hw::ParallelDeviceCandidates(), hw::DeviceKind::Parallel);
   return ExitOk;
@@ -88,8 +88,9 @@ int RunProbe(CommandContext& c) {
 Command ProbeCommand() {
   return {
       .Name = "probe",
-      .Summary = "the device behind COM1 to COM9, LPT1 and LPT2 and whether you may use it, the tone\n"
-                 "      outputs that work, and the serial and parallel devices present (nothing is opened)",
+      .Summary =
+          "the device behind COM1 to COM9, LPT1 and LPT2 and whether you may use it, the tone\n"
+          "      outputs that work, and the serial and parallel devices present (nothing is opened)",
       .Options = {},
       .ArgumentsUsage = "",
       .MaxArguments = 0,

@@ -14,7 +14,9 @@ void ConsoleTone::SetDivisor(std::uint16_t divisor) noexcept {
   ::ioctl(FFd.Get(), KIOCSOUND, static_cast<unsigned long>(divisor));
 }
 
-void ConsoleTone::Off() noexcept { ::ioctl(FFd.Get(), KIOCSOUND, 0UL); }
+void ConsoleTone::Off() noexcept {
+  ::ioctl(FFd.Get(), KIOCSOUND, 0UL);
+}
 
 ToneOutput OpenConsoleBeep(const std::vector<std::string>& consoles) {
   ToneOutput out{nullptr, "console", {}, {}};
@@ -30,8 +32,9 @@ ToneOutput OpenConsoleBeep(const std::vector<std::string>& consoles) {
     }
     if (!out.Problem.empty()) continue;
     if (fd && error == EPERM)
-      out.Problem = path + ": the console beep works only for a program started on a text console; "
-                           "choose output=pcspeaker in the [sound] section of vorel.ini";
+      out.Problem = path +
+                    ": the console beep works only for a program started on a text console; "
+                    "choose output=pcspeaker in the [sound] section of vorel.ini";
     else
       out.Problem = DescribeFailure(path, ResultFromErrno(error), DeviceKind::Console, {});
   }

@@ -24,7 +24,8 @@ std::vector<std::string> SortedNames(const fs::path& dir) {
 
 // The number after prefix when the rest of name is digits only.
 bool NumberAfter(std::string_view name, std::string_view prefix, unsigned long& number) {
-  if (!name.starts_with(prefix) || name.size() == prefix.size() || name.size() > prefix.size() + 6) return false;
+  if (!name.starts_with(prefix) || name.size() == prefix.size() || name.size() > prefix.size() + 6)
+    return false;
   number = 0;
   for (const char c : name.substr(prefix.size())) {
     if (!std::isdigit(static_cast<unsigned char>(c))) return false;
@@ -68,6 +69,8 @@ std::vector<std::string> SerialDeviceCandidates(const fs::path& dev, const fs::p
   return found;
 }
 
-std::vector<std::string> ParallelDeviceCandidates(const fs::path& dev) { return Numbered(dev, "parport"); }
+std::vector<std::string> ParallelDeviceCandidates(const fs::path& dev) {
+  return Numbered(dev, "parport");
+}
 
 }  // namespace vorel::hw

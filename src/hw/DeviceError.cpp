@@ -14,20 +14,28 @@ namespace {
 
 std::string_view DefaultGroup(DeviceKind kind) {
   switch (kind) {
-    case DeviceKind::Serial: return "dialout";
-    case DeviceKind::Parallel: return "lp";
-    case DeviceKind::PcSpeaker: return "input";
-    case DeviceKind::Console: return "tty";
+    case DeviceKind::Serial:
+      return "dialout";
+    case DeviceKind::Parallel:
+      return "lp";
+    case DeviceKind::PcSpeaker:
+      return "input";
+    case DeviceKind::Console:
+      return "tty";
   }
   return "dialout";
 }
 
 std::string_view KindText(DeviceKind kind) {
   switch (kind) {
-    case DeviceKind::Serial: return "a serial port";
-    case DeviceKind::Parallel: return "a parallel port";
-    case DeviceKind::PcSpeaker: return "a PC-speaker input device";
-    case DeviceKind::Console: return "a console";
+    case DeviceKind::Serial:
+      return "a serial port";
+    case DeviceKind::Parallel:
+      return "a parallel port";
+    case DeviceKind::PcSpeaker:
+      return "a PC-speaker input device";
+    case DeviceKind::Console:
+      return "a console";
   }
   return "a device";
 }
@@ -56,22 +64,28 @@ std::string WhereToSet(DeviceKind kind, std::string_view portName) {
 
 OpenResult ResultFromErrno(int error) {
   switch (error) {
-    case 0: return {};
+    case 0:
+      return {};
     case ENOENT:
     case ENODEV:
     case ENXIO:
-    case EIO: return {DeviceError::NotFound, {}};
+    case EIO:
+      return {DeviceError::NotFound, {}};
     case EACCES:
     case EPERM:
-    case EROFS: return {DeviceError::PermissionDenied, {}};
+    case EROFS:
+      return {DeviceError::PermissionDenied, {}};
     case EBUSY:
     case EAGAIN:
-    case EINTR: return {DeviceError::Busy, {}};
+    case EINTR:
+      return {DeviceError::Busy, {}};
     case ENOTTY:
     case EINVAL:
     case ENOTDIR:
-    case EISDIR: return {DeviceError::WrongKind, {}};
-    default: return {DeviceError::Other, std::strerror(error)};
+    case EISDIR:
+      return {DeviceError::WrongKind, {}};
+    default:
+      return {DeviceError::Other, std::strerror(error)};
   }
 }
 
@@ -89,7 +103,8 @@ std::string DescribeFailure(const std::string& path, const OpenResult& result, D
                             std::string_view portName) {
   const std::string where = WhereToSet(kind, portName);
   switch (result.Error) {
-    case DeviceError::None: return {};
+    case DeviceError::None:
+      return {};
     case DeviceError::NotFound:
       if (kind == DeviceKind::Parallel)
         return path + ": no such device; load the ppdev module (sudo modprobe ppdev) or " + where;
@@ -99,20 +114,28 @@ std::string DescribeFailure(const std::string& path, const OpenResult& result, D
              " group and log in again";
     case DeviceError::Busy:
       return path + ": busy, in use by another program; close that program or " + where;
-    case DeviceError::WrongKind: return path + ": not " + std::string(KindText(kind)) + "; " + where;
-    case DeviceError::Other: return path + ": " + result.Detail + "; " + where;
+    case DeviceError::WrongKind:
+      return path + ": not " + std::string(KindText(kind)) + "; " + where;
+    case DeviceError::Other:
+      return path + ": " + result.Detail + "; " + where;
   }
   return {};
 }
 
 std::int16_t FailureCode(DeviceError error) {
   switch (error) {
-    case DeviceError::None: return 0;
-    case DeviceError::NotFound: return -ENOENT;
-    case DeviceError::PermissionDenied: return -EACCES;
-    case DeviceError::Busy: return -EBUSY;
-    case DeviceError::WrongKind: return -ENOTTY;
-    case DeviceError::Other: return -EIO;
+    case DeviceError::None:
+      return 0;
+    case DeviceError::NotFound:
+      return -ENOENT;
+    case DeviceError::PermissionDenied:
+      return -EACCES;
+    case DeviceError::Busy:
+      return -EBUSY;
+    case DeviceError::WrongKind:
+      return -ENOTTY;
+    case DeviceError::Other:
+      return -EIO;
   }
   return -EIO;
 }

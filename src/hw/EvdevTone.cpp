@@ -23,7 +23,9 @@ namespace {
 
 constexpr std::size_t LongBits = sizeof(unsigned long) * CHAR_BIT;
 
-bool TestBit(const unsigned long* bits, unsigned bit) { return (bits[bit / LongBits] >> (bit % LongBits)) & 1UL; }
+bool TestBit(const unsigned long* bits, unsigned bit) {
+  return (bits[bit / LongBits] >> (bit % LongBits)) & 1UL;
+}
 
 // Asks the opened device itself, as sysfs may be missing or stale.
 bool TakesTone(int fd) {
@@ -48,7 +50,8 @@ bool SysfsHasTone(const fs::path& capabilityFile) {
 std::vector<fs::path> SortedEntries(const fs::path& dir) {
   std::vector<fs::path> entries;
   std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    entries.push_back(it->path());
   std::sort(entries.begin(), entries.end());
   return entries;
 }
@@ -69,7 +72,9 @@ void EvdevTone::SetDivisor(std::uint16_t divisor) noexcept {
   Send(static_cast<int>((SpeakerClockHz + divisor / 2u) / divisor));
 }
 
-void EvdevTone::Off() noexcept { Send(0); }
+void EvdevTone::Off() noexcept {
+  Send(0);
+}
 
 std::vector<std::string> PcSpeakerCandidates(const fs::path& devInput, const fs::path& sysInput) {
   std::vector<std::string> found;
@@ -104,7 +109,8 @@ ToneOutput OpenPcSpeaker(const std::vector<std::string>& candidates) {
     }
     if (out.Problem.empty()) out.Problem = DescribeFailure(path, result, DeviceKind::PcSpeaker, {});
   }
-  if (out.Problem.empty()) out.Problem = "no PC-speaker input device; load the pcspkr module (sudo modprobe pcspkr)";
+  if (out.Problem.empty())
+    out.Problem = "no PC-speaker input device; load the pcspkr module (sudo modprobe pcspkr)";
   return out;
 }
 

@@ -18,7 +18,7 @@ class IParallelDevice {
   virtual void WriteData(std::uint8_t value) noexcept = 0;
   virtual std::optional<std::uint8_t> ReadControl() noexcept = 0;
   virtual void WriteControl(std::uint8_t value) noexcept = 0;
-  virtual bool Close() noexcept = 0;       // releases the claim; false on a close error
+  virtual bool Close() noexcept = 0;        // releases the claim; false on a close error
   virtual int Handle() const noexcept = 0;  // the open descriptor, -1 when closed
 };
 

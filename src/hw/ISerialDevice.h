@@ -15,7 +15,7 @@ class ISerialDevice {
   virtual void ClearRtsDtr() noexcept = 0;  // both lines off in one call
   virtual void SetRts(bool on) noexcept = 0;
   virtual void SetDtr(bool on) noexcept = 0;
-  virtual bool Close() noexcept = 0;       // false when the close reported an error
+  virtual bool Close() noexcept = 0;        // false when the close reported an error
   virtual int Handle() const noexcept = 0;  // the open descriptor, -1 when closed
 };
 

@@ -25,10 +25,14 @@ struct PinTarget {
 std::optional<PinTarget> TargetOf(std::uint8_t op) {
   if (op >= 2 && op <= 9) return PinTarget{false, static_cast<std::uint8_t>(op - 2)};
   switch (op) {
-    case 0: return PinTarget{true, 0};   // strobe
-    case 14: return PinTarget{true, 1};  // auto feed
-    case 16: return PinTarget{true, 2};  // init
-    default: return std::nullopt;
+    case 0:
+      return PinTarget{true, 0};  // strobe
+    case 14:
+      return PinTarget{true, 1};  // auto feed
+    case 16:
+      return PinTarget{true, 2};  // init
+    default:
+      return std::nullopt;
   }
 }
 
@@ -58,7 +62,9 @@ void ApplyPinOp(IParallelDevice& device, std::uint8_t op, std::uint8_t value) no
     device.WriteData(next);
 }
 
-bool PinOpHasEffect(std::uint8_t op, std::uint8_t value) { return op == 1 || (TargetOf(op) && value <= 1); }
+bool PinOpHasEffect(std::uint8_t op, std::uint8_t value) {
+  return op == 1 || (TargetOf(op) && value <= 1);
+}
 
 }  // namespace
 
@@ -130,7 +136,9 @@ bool LineDriver::OpenPort(bool parallel, std::uint8_t n) {
   return true;
 }
 
-bool LineDriver::ReleasePort() { return CloseHeld(); }
+bool LineDriver::ReleasePort() {
+  return CloseHeld();
+}
 
 void LineDriver::SetKeyLine(bool on) noexcept {
   if (FSettings.PortNumber >= 20)

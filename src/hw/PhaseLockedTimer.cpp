@@ -5,7 +5,9 @@
 namespace vorel::hw {
 
 namespace {
-std::int32_t Wrap(std::int64_t ms) { return static_cast<std::int32_t>(((ms % DayMs) + DayMs) % DayMs); }
+std::int32_t Wrap(std::int64_t ms) {
+  return static_cast<std::int32_t>(((ms % DayMs) + DayMs) % DayMs);
+}
 }  // namespace
 
 std::int32_t PhaseLockedDelayMs(std::int32_t nowMs, std::int32_t intervalMs, std::int32_t guardMs) {

@@ -52,7 +52,9 @@ int ClaimWithin(int fd) {
 
 }  // namespace
 
-PpdevDevice::~PpdevDevice() { Close(); }
+PpdevDevice::~PpdevDevice() {
+  Close();
+}
 
 OpenResult PpdevDevice::Open(const std::string& path) {
   UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));

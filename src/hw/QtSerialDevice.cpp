@@ -19,13 +19,16 @@ OpenResult QtSerialDevice::Open(const std::string& path) {
   if (FPort.open(QIODevice::WriteOnly)) return {};
 
   switch (FPort.error()) {
-    case QSerialPort::DeviceNotFoundError: return {DeviceError::NotFound, {}};
+    case QSerialPort::DeviceNotFoundError:
+      return {DeviceError::NotFound, {}};
     case QSerialPort::PermissionError:
       // Qt says "permission" both for a refused node and for a port another program holds.
       if (::access(device.c_str(), R_OK | W_OK) != 0) return ResultFromErrno(errno);
       return {DeviceError::Busy, {}};
-    case QSerialPort::UnsupportedOperationError: return {DeviceError::WrongKind, {}};
-    default: return {DeviceError::Other, FPort.errorString().toStdString()};
+    case QSerialPort::UnsupportedOperationError:
+      return {DeviceError::WrongKind, {}};
+    default:
+      return {DeviceError::Other, FPort.errorString().toStdString()};
   }
 }
 
@@ -51,6 +54,8 @@ bool QtSerialDevice::Close() noexcept {
   return FPort.error() == QSerialPort::NoError;
 }
 
-int QtSerialDevice::Handle() const noexcept { return FPort.isOpen() ? FPort.handle() : -1; }
+int QtSerialDevice::Handle() const noexcept {
+  return FPort.isOpen() ? FPort.handle() : -1;
+}
 
 }  // namespace vorel::hw

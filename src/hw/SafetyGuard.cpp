@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <array>
 #include <atomic>
@@ -45,6 +46,7 @@ bool SafetyGuard::WatchSignals(std::function<void(int)> onSignal) {
     FOnSignal = std::move(onSignal);
     return true;
   }
+  if (QCoreApplication::instance() == nullptr) return false;  // the notifier needs an event loop
   std::array<int, 2> ends{};
   if (::pipe2(ends.data(), O_CLOEXEC | O_NONBLOCK) != 0) return false;
   UniqueFd readEnd(ends[0]);

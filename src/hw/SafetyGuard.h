@@ -35,8 +35,8 @@ class SafetyGuard {
   // Catches SIGINT, SIGTERM and SIGHUP. The handler only writes to a pipe;
   // the Qt event loop then switches off and calls onSignal(signal), which
   // should quit. A second signal of the same kind ends the program at once.
-  // Needs a QCoreApplication. False when the signals are already watched by
-  // another guard or could not be caught.
+  // False without a QCoreApplication, when another guard watches the signals
+  // already, or when they could not be caught.
   bool WatchSignals(std::function<void(int signal)> onSignal);
 
  private:

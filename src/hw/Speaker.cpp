@@ -17,7 +17,9 @@ std::optional<std::uint16_t> ToneDivisor(std::uint16_t frequencyHz) {
 Speaker::Speaker(IToneBackend& backend, IClock& clock, ISleeper& sleeper, std::function<void()> pump)
     : FBackend(backend), FClock(clock), FSleeper(sleeper), FPump(std::move(pump)) {}
 
-Speaker::~Speaker() { SpeakerOff(); }
+Speaker::~Speaker() {
+  SpeakerOff();
+}
 
 void Speaker::SpeakerTone(std::uint16_t frequencyHz, std::int16_t durationMs) {
   // Out of range: no tone starts and a sounding one goes on.
@@ -28,7 +30,9 @@ void Speaker::SpeakerTone(std::uint16_t frequencyHz, std::int16_t durationMs) {
   SpeakerOff();
 }
 
-void Speaker::SpeakerOff() noexcept { FBackend.Off(); }
+void Speaker::SpeakerOff() noexcept {
+  FBackend.Off();
+}
 
 void Speaker::SpeakerChime() {
   SpeakerTone(1047, ChimeToneMs);

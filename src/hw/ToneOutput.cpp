@@ -23,10 +23,14 @@ ToneOutput TryToneOutput(std::string_view name) {
   if (name == "pcspeaker") return OpenPcSpeaker();
   if (name == "console") return OpenConsoleBeep();
   if (name == "none") return Silence({});
-  return {nullptr, std::string(name), {}, std::string(name) + ": no such tone output; use auto, pcspeaker, console or none"};
+  return {nullptr,
+          std::string(name),
+          {},
+          std::string(name) + ": no such tone output; use auto, pcspeaker, console or none"};
 }
 
-ToneOutput ChooseToneOutput(std::string_view choice, const std::function<ToneOutput(std::string_view)>& tryOutput) {
+ToneOutput ChooseToneOutput(std::string_view choice,
+                            const std::function<ToneOutput(std::string_view)>& tryOutput) {
   if (choice == "none") return Silence({});
   if (choice == "pcspeaker" || choice == "console") {
     ToneOutput wanted = tryOutput(choice);
@@ -40,6 +44,8 @@ ToneOutput ChooseToneOutput(std::string_view choice, const std::function<ToneOut
   return Silence(std::move(speaker.Problem));
 }
 
-ToneOutput OpenToneOutput(std::string_view choice) { return ChooseToneOutput(choice, TryToneOutput); }
+ToneOutput OpenToneOutput(std::string_view choice) {
+  return ChooseToneOutput(choice, TryToneOutput);
+}
 
 }  // namespace vorel::hw

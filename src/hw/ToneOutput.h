@@ -27,6 +27,7 @@ ToneOutput TryToneOutput(std::string_view name);
 ToneOutput OpenToneOutput(std::string_view choice);
 
 // OpenToneOutput's choice over any way of trying one output by name.
-ToneOutput ChooseToneOutput(std::string_view choice, const std::function<ToneOutput(std::string_view)>& tryOutput);
+ToneOutput ChooseToneOutput(std::string_view choice,
+                            const std::function<ToneOutput(std::string_view)>& tryOutput);
 
 }  // namespace vorel::hw

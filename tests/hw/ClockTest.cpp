@@ -6,7 +6,9 @@
 namespace vorel::hw {
 namespace {
 
-constexpr std::int32_t At(int h, int m, int s, int ms) { return ((h * 60 + m) * 60 + s) * 1000 + ms; }
+constexpr std::int32_t At(int h, int m, int s, int ms) {
+  return ((h * 60 + m) * 60 + s) * 1000 + ms;
+}
 
 struct DelayCase {
   std::int32_t NowMs;
@@ -23,17 +25,14 @@ TEST_P(PhaseLockedDelay, LandsGuardAfterTheNextMark) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PhaseLockedDelay,
-    ::testing::Values(DelayCase{At(12, 0, 0, 101), 100, 1},     // just before mark + guard
-                      DelayCase{At(12, 0, 0, 100), 100, 2},     // exactly at a mark
-                      DelayCase{At(12, 0, 0, 102), 100, 100},   // exactly at mark + guard: the next one
+    ::testing::Values(DelayCase{At(12, 0, 0, 101), 100, 1},    // just before mark + guard
+                      DelayCase{At(12, 0, 0, 100), 100, 2},    // exactly at a mark
+                      DelayCase{At(12, 0, 0, 102), 100, 100},  // exactly at mark + guard: the next one
                       DelayCase{At(12, 0, 0, 150), 100, 52},
-                      DelayCase{At(12, 0, 0, 999), 1000, 3},    // seconds
-                      DelayCase{At(12, 0, 1, 2), 1000, 1000},
-                      DelayCase{At(12, 0, 1, 500), 1000, 502},
+                      DelayCase{At(12, 0, 0, 999), 1000, 3},  // seconds
+                      DelayCase{At(12, 0, 1, 2), 1000, 1000}, DelayCase{At(12, 0, 1, 500), 1000, 502},
                       DelayCase{At(23, 59, 59, 950), 100, 52},  // across midnight
-                      DelayCase{At(23, 59, 59, 999), 1000, 3},
-                      DelayCase{0, 100, 2},
-                      DelayCase{1, 1000, 1},
+                      DelayCase{At(23, 59, 59, 999), 1000, 3}, DelayCase{0, 100, 2}, DelayCase{1, 1000, 1},
                       DelayCase{At(23, 59, 59, 0), 7000, 1002}));  // the grid starts again at midnight
 
 TEST(PhaseLockedDelay, EveryTickFallsOnTheGridWithinOneInterval) {
@@ -62,9 +61,10 @@ INSTANTIATE_TEST_SUITE_P(Table, StillToWait,
                          ::testing::Values(WaitCase{At(8, 0, 0, 101), At(8, 0, 0, 102), 1},  // woke early
                                            WaitCase{At(8, 0, 0, 102), At(8, 0, 0, 102), 0},
                                            WaitCase{At(8, 0, 0, 105), At(8, 0, 0, 102), 0},  // late
-                                           WaitCase{At(23, 59, 59, 999), 2, 3},               // early, over midnight
-                                           WaitCase{1, At(23, 59, 59, 902), 0},               // late, over midnight
-                                           WaitCase{At(7, 0, 0, 102), At(8, 0, 0, 102), 0}));  // clock set back
+                                           WaitCase{At(23, 59, 59, 999), 2, 3},  // early, over midnight
+                                           WaitCase{1, At(23, 59, 59, 902), 0},  // late, over midnight
+                                           WaitCase{At(7, 0, 0, 102), At(8, 0, 0, 102),
+                                                    0}));  // clock set back
 
 struct TimeCase {
   int H, M, S;

@@ -95,7 +95,9 @@ class FakeDevices final : public hw::IDeviceFactory {
  public:
   explicit FakeDevices(DeviceBench& bench) : FBench(bench) {}
   std::unique_ptr<hw::ISerialDevice> NewSerial() override { return std::make_unique<FakeSerial>(FBench); }
-  std::unique_ptr<hw::IParallelDevice> NewParallel() override { return std::make_unique<FakeParallel>(FBench); }
+  std::unique_ptr<hw::IParallelDevice> NewParallel() override {
+    return std::make_unique<FakeParallel>(FBench);
+  }
 
  private:
   DeviceBench& FBench;

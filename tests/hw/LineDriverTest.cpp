@@ -1,19 +1,18 @@
-#include "hw/LineDriver.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
 #include "FakeDevices.h"
+#include "hw/LineDriver.h"
 
 namespace vorel::hw {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using testing::DeviceBench;
+using ::testing::ElementsAre;
 using testing::FakeDevices;
+using ::testing::IsEmpty;
 using testing::Registers;
 
 class LineDriverTest : public ::testing::Test {
@@ -217,7 +216,8 @@ TEST_F(LineDriverTest, ParallelLinesSwitchWithoutAHeldDevice) {
   Settings.PortNumber = 21;
   Driver->SelectLptBase(2);
   Driver->SetKeyLine(true);
-  EXPECT_THAT(Bench.Log, ElementsAre("claim /dev/parport1", "read data", "write data 0x01", "release /dev/parport1"));
+  EXPECT_THAT(Bench.Log,
+              ElementsAre("claim /dev/parport1", "read data", "write data 0x01", "release /dev/parport1"));
   EXPECT_EQ(Driver->HeldDevice(), "");
 
   Bench.Log.clear();
@@ -256,26 +256,21 @@ TEST_P(PinOps, ChangeOnlyTheirBit) {
   EXPECT_EQ(!Bench.Log.empty(), c.Touched);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PinOps,
-                         ::testing::Values(PinCase{0, 0, 0x5A, 0x04, true},    // strobe clear
-                                           PinCase{0, 1, 0x5A, 0x05, true},    // strobe already set
-                                           PinCase{1, 0xA5, 0xA5, 0x05, true}, // whole byte
-                                           PinCase{1, 0, 0x00, 0x05, true},
-                                           PinCase{2, 1, 0x5B, 0x05, true},    // DB0
-                                           PinCase{3, 0, 0x58, 0x05, true},    // DB1
-                                           PinCase{4, 1, 0x5E, 0x05, true},
-                                           PinCase{9, 0, 0x5A, 0x05, true},    // DB7 already clear
-                                           PinCase{9, 1, 0xDA, 0x05, true},
-                                           PinCase{14, 1, 0x5A, 0x07, true},   // control bit 1
-                                           PinCase{16, 0, 0x5A, 0x01, true},   // control bit 2
-                                           PinCase{2, 2, 0x5A, 0x05, false},   // neither 0 nor 1
-                                           PinCase{14, 255, 0x5A, 0x05, false},
-                                           PinCase{10, 1, 0x5A, 0x05, false},
-                                           PinCase{12, 1, 0x5A, 0x05, false},
-                                           PinCase{13, 0, 0x5A, 0x05, false},
-                                           PinCase{15, 1, 0x5A, 0x05, false},
-                                           PinCase{17, 1, 0x5A, 0x05, false},
-                                           PinCase{255, 0, 0x5A, 0x05, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, PinOps,
+    ::testing::Values(PinCase{0, 0, 0x5A, 0x04, true},                                   // strobe clear
+                      PinCase{0, 1, 0x5A, 0x05, true},                                   // strobe already set
+                      PinCase{1, 0xA5, 0xA5, 0x05, true},                                // whole byte
+                      PinCase{1, 0, 0x00, 0x05, true}, PinCase{2, 1, 0x5B, 0x05, true},  // DB0
+                      PinCase{3, 0, 0x58, 0x05, true},                                   // DB1
+                      PinCase{4, 1, 0x5E, 0x05, true}, PinCase{9, 0, 0x5A, 0x05, true},  // DB7 already clear
+                      PinCase{9, 1, 0xDA, 0x05, true}, PinCase{14, 1, 0x5A, 0x07, true},  // control bit 1
+                      PinCase{16, 0, 0x5A, 0x01, true},                                   // control bit 2
+                      PinCase{2, 2, 0x5A, 0x05, false},                                   // neither 0 nor 1
+                      PinCase{14, 255, 0x5A, 0x05, false}, PinCase{10, 1, 0x5A, 0x05, false},
+                      PinCase{12, 1, 0x5A, 0x05, false}, PinCase{13, 0, 0x5A, 0x05, false},
+                      PinCase{15, 1, 0x5A, 0x05, false}, PinCase{17, 1, 0x5A, 0x05, false},
+                      PinCase{255, 0, 0x5A, 0x05, false}));
 
 TEST_F(LineDriverTest, WholeByteOpWritesWithoutReading) {
   Driver->LptPinOp(1, 0xA5);

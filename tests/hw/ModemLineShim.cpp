@@ -33,7 +33,9 @@ void WatchModemLines(dev_t device, int bits) {
   Lines = {bits, {}};
 }
 
-ModemLines& WatchedModemLines() { return Lines; }
+ModemLines& WatchedModemLines() {
+  return Lines;
+}
 
 }  // namespace vorel::testing
 
@@ -44,7 +46,8 @@ extern "C" int ioctl(int fd, unsigned long request, ...) noexcept {
   void* arg = va_arg(args, void*);
   va_end(args);
 
-  const bool modemCall = request == TIOCMGET || request == TIOCMSET || request == TIOCMBIS || request == TIOCMBIC;
+  const bool modemCall =
+      request == TIOCMGET || request == TIOCMSET || request == TIOCMBIS || request == TIOCMBIC;
   if (modemCall && vorel::testing::Watched(fd)) {
     int* bits = static_cast<int*>(arg);
     if (request == TIOCMGET) {

@@ -3,16 +3,15 @@
 // tty or parport that is not one, and paths that do not exist.
 
 #include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
-#include <termios.h>
-
 #include <fstream>
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "ModemLineShim.h"
 #include "hw/ConsoleTone.h"
@@ -138,7 +137,8 @@ TEST(RealDevices, MissingAndWrongDevicesAreRefusedWithAReason) {
   EXPECT_FALSE(driver.OpenPort(false, 2));
   EXPECT_THAT(driver.FailureReason(), HasSubstr("ttyUSB9: no such device; set COM2 in the [ports] section"));
   EXPECT_FALSE(driver.OpenPort(false, 3));
-  EXPECT_EQ(driver.FailureReason(), plainFile + ": not a serial port; set COM3 in the [ports] section of vorel.ini");
+  EXPECT_EQ(driver.FailureReason(),
+            plainFile + ": not a serial port; set COM3 in the [ports] section of vorel.ini");
   EXPECT_FALSE(driver.OpenPort(true, 1));
   EXPECT_THAT(driver.FailureReason(), HasSubstr("parport0: no such device; load the ppdev module"));
   EXPECT_FALSE(driver.OpenPort(true, 2));
@@ -155,7 +155,8 @@ TEST(RealDevices, ToneDevicesThatAreNotOnesAreReported) {
   const ToneOutput speaker = OpenPcSpeaker({(dir / "missing").string(), plainFile});
   EXPECT_EQ(speaker.Backend, nullptr);
   EXPECT_THAT(speaker.Problem, HasSubstr("missing: no such device; load the pcspkr module"));
-  EXPECT_EQ(OpenPcSpeaker({}).Problem, "no PC-speaker input device; load the pcspkr module (sudo modprobe pcspkr)");
+  EXPECT_EQ(OpenPcSpeaker({}).Problem,
+            "no PC-speaker input device; load the pcspkr module (sudo modprobe pcspkr)");
 
   const ToneOutput console = OpenConsoleBeep({plainFile});
   EXPECT_EQ(console.Backend, nullptr);

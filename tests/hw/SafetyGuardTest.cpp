@@ -1,13 +1,13 @@
-#include "hw/SafetyGuard.h"
-
-#include <QCoreApplication>
-#include <csignal>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "FakeDevices.h"
+#include <QCoreApplication>
+#include <csignal>
+
 #include "FakeClock.h"
+#include "FakeDevices.h"
 #include "hw/LineDriver.h"
+#include "hw/SafetyGuard.h"
 #include "hw/Speaker.h"
 
 namespace vorel::hw {
@@ -42,7 +42,6 @@ TEST(SafetyGuard, SwitchesKeyThenToneThenPttOff) {
   }
   EXPECT_THAT(r.Log, ElementsAre("key off", "tone off", "ptt off")) << "on destruction too";
 }
-
 
 class GuardSignals : public ::testing::TestWithParam<int> {};
 

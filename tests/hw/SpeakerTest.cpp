@@ -1,5 +1,3 @@
-#include "hw/Speaker.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "FakeClock.h"
+#include "hw/Speaker.h"
 #include "hw/TickWait.h"
 #include "hw/ToneOutput.h"
 
@@ -19,7 +18,9 @@ using ::testing::IsEmpty;
 class RecordingBackend final : public IToneBackend {
  public:
   explicit RecordingBackend(std::vector<std::string>& log) : FLog(log) {}
-  void SetDivisor(std::uint16_t divisor) noexcept override { FLog.push_back("divisor " + std::to_string(divisor)); }
+  void SetDivisor(std::uint16_t divisor) noexcept override {
+    FLog.push_back("divisor " + std::to_string(divisor));
+  }
   void Off() noexcept override { FLog.push_back("off"); }
 
  private:
@@ -56,9 +57,10 @@ TEST_P(Divisors, ContinuousToneLoadsTheDivisorOrNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Divisors,
-                         ::testing::Values(DivisorCase{20, 59659}, DivisorCase{5000, 238}, DivisorCase{400, 2982},
-                                           DivisorCase{404, 2953}, DivisorCase{800, 1491}, DivisorCase{19, -1},
-                                           DivisorCase{5001, -1}, DivisorCase{0, -1}, DivisorCase{65535, -1}));
+                         ::testing::Values(DivisorCase{20, 59659}, DivisorCase{5000, 238},
+                                           DivisorCase{400, 2982}, DivisorCase{404, 2953},
+                                           DivisorCase{800, 1491}, DivisorCase{19, -1}, DivisorCase{5001, -1},
+                                           DivisorCase{0, -1}, DivisorCase{65535, -1}));
 
 TEST(ToneDivisor, IsTheTimerClockOverTheFrequencyOverTheWholeRange) {
   for (std::uint32_t hz = 20; hz <= 5000; ++hz) {
