@@ -21,12 +21,14 @@ namespace vorel::cli {
 Command SettingsCommand();
 Command DurationCommand();
 Command ProbeCommand();
+Command SimulateCommand();
 
 std::vector<Command> CommandTable() {
   return {
       SettingsCommand(),
       DurationCommand(),
       ProbeCommand(),
+      SimulateCommand(),
   };
 }
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "cli/Command.h"
+
+namespace vorel::cli {
+
+// What `simulate` and `run` do before a transmission, as the main window's
+// start commands do.
+
+// Takes --later HHMMSS into StartTime for a delayed start; true when the
+// transmission starts now. Throws UsageError when the value is no valid time.
+bool TakeStartTime(CommandContext& c);
+
+// The main window's checks (the DFCW gap check, and the repeat check when
+// asked). A refusal prints the window's "Error" message on Err; false then.
+bool StartAllowed(CommandContext& c, bool withRepeatCheck);
+
+}  // namespace vorel::cli

@@ -1,0 +1,21 @@
+#pragma once
+
+// The checks made before a transmission starts: Start > Now and Start > Later
+// make both, Start > QSO the gap check only. Shared by the main window and
+// vorel-cli, which refuse with the same "Error" message.
+
+#include <optional>
+#include <string_view>
+
+#include "settings/KeyerSettings.h"
+
+namespace vorel::engine {
+
+inline constexpr std::string_view DfcwGapMessage = "DFCW : Dot length must exceed gap length";
+inline constexpr std::string_view RepeatTimeMessage =
+    "Repeat function : Text duration (including start and stop id.) exceeds repeat time";
+
+// The message that refuses the start, or nothing when it may go ahead.
+std::optional<std::string_view> StartRefusal(const settings::KeyerSettings& s, bool withRepeatCheck);
+
+}  // namespace vorel::engine
