@@ -1,0 +1,175 @@
+#include "ui/main/TKestalForm.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QShowEvent>
+#include <utility>
+
+#include "core/TextConv.h"
+#include "transmit/Latin1.h"
+#include "ui/help/Pictures.h"
+
+namespace vorel::ui {
+
+namespace {
+
+constexpr int TickMs = 100;
+// Two spaces before "port", as the program always had it.
+const char* const StartHint = "a COM or LPT  port must be activated to enable Start";
+
+}  // namespace
+
+TKestalForm::TKestalForm(settings::KeyerSettings& settings, settings::RunState& run, settings::SettingsFile& file,
+                         settings::SideConfig& side, std::filesystem::path folder, hw::IPort& port,
+                         hw::IClock& clock, transmit::IMessageBox& messages, IProgramWindows& windows,
+                         QWidget* parent)
+    : QMainWindow(parent),
+      SetupMenu(QStringLiteral("Setup")),
+      TextMenu(QStringLiteral("Text")),
+      StartMenu(QStringLiteral("Start")),
+      HelpMenu(QStringLiteral("Help")),
+      VorelImage(LogoResource()),
+      FSettings(settings),
+      FRun(run),
+      FFile(file),
+      FSide(side),
+      FFolder(std::move(folder)),
+      FPort(port),
+      FClock(clock),
+      FMessages(messages),
+      FWindows(windows),
+      FClockTimer(clock) {
+  setObjectName(QStringLiteral("KestalForm"));
+  setWindowIcon(VorelIcon());
+  setCentralWidget(&VorelImage);  // the picture fills the client area
+  BuildMenu();
+  connect(&FClockTimer, &hw::PhaseLockedTimer::timeout, this, &TKestalForm::ClockTimerTimer);
+  FormCreate();
+}
+
+void TKestalForm::BuildMenu() {
+  QMenuBar& bar = *menuBar();
+  bar.addMenu(&SetupMenu);
+  AddItem(SetupMenu, "Port", &TKestalForm::SetupComClick, ProgramWindow::Com);
+  AddItem(SetupMenu, "Speed", &TKestalForm::SetupSpeedClick, ProgramWindow::Speed);
+  AddItem(SetupMenu, "Text", &TKestalForm::SetupTextClick, ProgramWindow::SelText);
+  AddItem(SetupMenu, "Repeat", &TKestalForm::SetupRepeatClick, ProgramWindow::Repeat);
+  AddItem(SetupMenu, "QSK", &TKestalForm::SetupQskClick, ProgramWindow::Qsk);
+  AddItem(SetupMenu, "Mode", &TKestalForm::SetupModeClick, ProgramWindow::Ratio);
+  AddItem(SetupMenu, "Alarm", &TKestalForm::SetupWarnClick, ProgramWindow::Warn);
+  AddItem(SetupMenu, "Sound", &TKestalForm::SetupSoundClick, ProgramWindow::Tone);
+  AddItem(SetupMenu, "DFCW", &TKestalForm::SetupDfcwClick, ProgramWindow::Fsk);
+  AddItem(SetupMenu, "CW ID", &TKestalForm::SetupIdClick, ProgramWindow::CwId);
+  AddItem(SetupMenu, "Sync.", &TKestalForm::SetupSyncClick, ProgramWindow::Sync);
+
+  bar.addMenu(&TextMenu);
+  AddItem(TextMenu, "Text 1", &TKestalForm::Text11Click, ProgramWindow::Text);
+  AddItem(TextMenu, "Text 2", &TKestalForm::Text21Click, ProgramWindow::Text);
+  AddItem(TextMenu, "Text 3", &TKestalForm::Text31Click, ProgramWindow::Text);
+  AddItem(TextMenu, "Text 4", &TKestalForm::Text41Click, ProgramWindow::Text);
+  AddItem(TextMenu, "Text 5", &TKestalForm::Text51Click, ProgramWindow::Text);
+  AddItem(TextMenu, "Text 6", &TKestalForm::Text61Click, ProgramWindow::Text);
+  AddItem(TextMenu, "Text 7", &TKestalForm::Text71Click, ProgramWindow::Text);
+  AddItem(TextMenu, "Text 8", &TKestalForm::Text81Click, ProgramWindow::Text);
+  AddItem(TextMenu, "Text 9", &TKestalForm::Text91Click, ProgramWindow::Text);
+  AddItem(TextMenu, "Text 10", &TKestalForm::Text101Click, ProgramWindow::Text);
+  AddItem(TextMenu, "Start ID", &TKestalForm::TextStartClick, ProgramWindow::Text);
+  AddItem(TextMenu, "Stop ID", &TKestalForm::TextStopClick, ProgramWindow::Text);
+
+  bar.addMenu(&StartMenu);
+  AddItem(StartMenu, "Now", &TKestalForm::StartNowClick);
+  AddItem(StartMenu, "Later", &TKestalForm::StartLaterClick, ProgramWindow::StartTime);
+  AddItem(StartMenu, "Test", &TKestalForm::StartTestClick);
+  AddItem(StartMenu, "QSO", &TKestalForm::StartQsoClick);
+
+  bar.addMenu(&HelpMenu);
+  AddItem(HelpMenu, "Copyright", &TKestalForm::CopyrightClick, ProgramWindow::Copyright);
+  AddItem(HelpMenu, "About Vorel", &TKestalForm::AboutVorelClick, ProgramWindow::About);
+  AddItem(HelpMenu, "Interface", &TKestalForm::ElectronicsClick, ProgramWindow::Interface);
+  AddItem(HelpMenu, "More about", &TKestalForm::MoreAboutClick, ProgramWindow::MoreAbout);
+
+  // Exit is a command on the menu bar itself.
+  QAction* exit = bar.addAction(QStringLiteral("Exit"), this, &TKestalForm::Exit1Click);
+  exit->setEnabled(FWindows.HasWindow(ProgramWindow::Exit));
+}
+
+QAction* TKestalForm::AddItem(QMenu& menu, const char* caption, void (TKestalForm::*handler)(),
+                              std::optional<ProgramWindow> needs) {
+  QAction* item = menu.addAction(QString::fromLatin1(caption), this, handler);
+  // Items whose window is not there yet are shown, disabled.
+  if (needs) item->setEnabled(FWindows.HasWindow(*needs));
+  return item;
+}
+
+void TKestalForm::FormCreate() {
+  resize(380, 350);
+  SetStartEnabled(false);
+  FSettings = settings::KeyerSettings{};
+  FFile.Load(FFolder / settings::SettingsFileName, FSettings);
+  FClockTimer.start(TickMs);
+}
+
+void TKestalForm::SetStartEnabled(bool enabled) {
+  StartMenu.menuAction()->setEnabled(enabled);
+  // The hint is shown exactly while Start is disabled.
+  setToolTip(enabled ? QString() : QString::fromLatin1(StartHint));
+}
+
+bool TKestalForm::StartEnabled() const { return StartMenu.menuAction()->isEnabled(); }
+
+void TKestalForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (event->spontaneous() || FShownBefore) return;
+  FShownBefore = true;
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+  // After the window is on screen, so the port warning appears over it.
+  QMetaObject::invokeMethod(this, &TKestalForm::FormActivate, Qt::QueuedConnection);
+}
+
+void TKestalForm::FormActivate() {
+  if (FSettings.PortNumber == 0) return;
+  FRun.KeyFormMode = 1;
+  FWindows.ShowKeyForm();
+  if (!FRun.PortOpen) return;
+  SetStartEnabled(true);
+  if (FSettings.PortNumber == 20) FPort.SelectLptBase(1);
+  if (FSettings.PortNumber == 21) FPort.SelectLptBase(2);
+}
+
+void TKestalForm::ClockTimerTimer() {
+  if (isMinimized()) return;
+  setWindowTitle(QStringLiteral("Vorel    (V") + transmit::FromLatin1(settings::VersionText) +
+                 QStringLiteral(")            ") + QString::fromStdString(core::FormatTimeOfDayMs(FClock.NowMs())));
+}
+
+void TKestalForm::closeEvent(QCloseEvent* event) {
+  FormClose();
+  FClockTimer.stop();
+  FClosed = true;
+  event->accept();
+  emit Closed();
+}
+
+void TKestalForm::FormClose() {
+  if (FRun.PortOpen) {
+    FRun.KeyFormMode = 2;
+    FWindows.ShowKeyForm();
+  }
+  std::error_code error;
+  if (!SaveSettings(error)) {
+    FMessages.ShowMessageBox(QStringLiteral("Warning"),
+                             QStringLiteral("Settings could not be saved : ") + QString::fromStdString(error.message()),
+                             transmit::ButtonFaceColor(), false);
+  }
+}
+
+bool TKestalForm::SaveSettings(std::error_code& error) {
+  if (!FFile.Save(FFolder / settings::SettingsFileName, FSettings, error)) return false;
+  return FSide.Save(FFolder / settings::SideConfigFileName, error);
+}
+
+}  // namespace vorel::ui

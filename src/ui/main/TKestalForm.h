@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QMenu>
+#include <QString>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "hw/IClock.h"
+#include "hw/IPort.h"
+#include "hw/PhaseLockedTimer.h"
+#include "settings/KeyerSettings.h"
+#include "settings/SettingsFile.h"
+#include "settings/SideConfig.h"
+#include "transmit/IMessageBox.h"
+#include "ui/help/SvgPicture.h"
+#include "ui/main/IProgramWindows.h"
+
+namespace vorel::ui {
+
+// The main window, KestalForm: the logo under the menu, the clock in the
+// title. Creating it loads the settings; its first activation opens the
+// configured port; its menu offers every dialog, checks the settings before a
+// transmission and hands it to the transmission window; closing it releases
+// the port and saves the settings, and the program ends.
+class TKestalForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // folder holds VOREL.SET and vorel.ini (the program's current directory).
+  TKestalForm(settings::KeyerSettings& settings, settings::RunState& run, settings::SettingsFile& file,
+              settings::SideConfig& side, std::filesystem::path folder, hw::IPort& port, hw::IClock& clock,
+              transmit::IMessageBox& messages, IProgramWindows& windows, QWidget* parent = nullptr);
+
+  // Setup menu.
+  void SetupComClick();
+  void SetupSpeedClick() { FWindows.ShowWindow(ProgramWindow::Speed); }
+  void SetupTextClick() { FWindows.ShowWindow(ProgramWindow::SelText); }
+  void SetupRepeatClick() { FWindows.ShowWindow(ProgramWindow::Repeat); }
+  void SetupQskClick() { FWindows.ShowWindow(ProgramWindow::Qsk); }
+  void SetupModeClick() { FWindows.ShowWindow(ProgramWindow::Ratio); }
+  void SetupWarnClick() { FWindows.ShowWindow(ProgramWindow::Warn); }
+  void SetupSoundClick() { FWindows.ShowWindow(ProgramWindow::Tone); }
+  void SetupDfcwClick() { FWindows.ShowWindow(ProgramWindow::Fsk); }
+  void SetupIdClick() { FWindows.ShowWindow(ProgramWindow::CwId); }
+  void SetupSyncClick() { FWindows.ShowWindow(ProgramWindow::Sync); }
+  // Text menu: texts 1 to 10, then the two identification texts.
+  void Text11Click() { EditText(1); }
+  void Text21Click() { EditText(2); }
+  void Text31Click() { EditText(3); }
+  void Text41Click() { EditText(4); }
+  void Text51Click() { EditText(5); }
+  void Text61Click() { EditText(6); }
+  void Text71Click() { EditText(7); }
+  void Text81Click() { EditText(8); }
+  void Text91Click() { EditText(9); }
+  void Text101Click() { EditText(10); }
+  void TextStartClick() { EditIdText(11, QStringLiteral("Change Start ID")); }
+  void TextStopClick() { EditIdText(12, QStringLiteral("Change Stop ID")); }
+  // Start menu.
+  void StartNowClick();
+  void StartLaterClick();
+  void StartTestClick();
+  void StartQsoClick();
+  // Help menu.
+  void CopyrightClick() { FWindows.ShowWindow(ProgramWindow::Copyright); }
+  void AboutVorelClick() { FWindows.ShowWindow(ProgramWindow::About); }
+  void ElectronicsClick() { FWindows.ShowWindow(ProgramWindow::Interface); }
+  void MoreAboutClick() { FWindows.ShowWindow(ProgramWindow::MoreAbout); }
+  // Exit, after the exit dialog's confirmation.
+  void Exit1Click();
+
+  // Once, when the window is first shown: opens the configured port.
+  void FormActivate();
+  // Releases an open port, then saves the settings.
+  void FormClose();
+  void ClockTimerTimer();  // the title clock
+
+  // Writes VOREL.SET and vorel.ini into the folder; false with the reason in error.
+  bool SaveSettings(std::error_code& error);
+  bool ClockTimerEnabled() const { return FClockTimer.isActive(); }
+  bool StartEnabled() const;
+  // The closing ran (by the close box or Exit): the program ends.
+  bool HasClosed() const { return FClosed; }
+
+  QMenu SetupMenu;
+  QMenu TextMenu;
+  QMenu StartMenu;
+  QMenu HelpMenu;
+  SvgPicture VorelImage;
+
+ signals:
+  void Closed();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FormCreate();
+  void BuildMenu();
+  QAction* AddItem(QMenu& menu, const char* caption, void (TKestalForm::*handler)(),
+                   std::optional<ProgramWindow> needs = std::nullopt);
+  // Start enabled and hints off, or the other way round.
+  void SetStartEnabled(bool enabled);
+  // The checks before a transmission; false after an "Error" message.
+  bool DfcwGapCheck();
+  bool RepeatCheck();
+  void ShowError(const QString& text);
+  // Runs the transmission window with the main window hidden and its clock stopped.
+  void TransmitHidden();
+  void EditText(int n);
+  void EditIdText(int n, const QString& caption);
+  void StoreEditedText(int n, const QString& caption);
+
+  settings::KeyerSettings& FSettings;
+  settings::RunState& FRun;
+  settings::SettingsFile& FFile;
+  settings::SideConfig& FSide;
+  std::filesystem::path FFolder;
+  hw::IPort& FPort;
+  hw::IClock& FClock;
+  transmit::IMessageBox& FMessages;
+  IProgramWindows& FWindows;
+  hw::PhaseLockedTimer FClockTimer;
+  bool FShownBefore = false;
+  bool FClosed = false;
+};
+
+}  // namespace vorel::ui

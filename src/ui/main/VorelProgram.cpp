@@ -1,0 +1,115 @@
+#include "ui/main/VorelProgram.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+#include "transmit/Latin1.h"
+
+namespace vorel::ui {
+
+VorelProgram::VorelProgram(std::filesystem::path folder)
+    : FFolder(std::move(folder)),
+      FSide(LoadSideConfig(FFolder)),
+      FPort(FSettings, FRun, FSide),
+      FTone(hw::OpenToneOutput(FSide.SoundOutput())),
+      // A timed tone of more than a second keeps the windows alive.
+      FSpeaker(*FTone.Backend, FClock, FClock, [] { QCoreApplication::processEvents(); }),
+      FGuard(FPort, FSpeaker),
+      FMessages(FMsgForm),
+      FContext{FSettings, FRun, FSide, FMessages, [this] { ShowKeyForm(); },
+               [this] { FSide.Save(FFolder / settings::SideConfigFileName); }},
+      FKestalForm(FSettings, FRun, FFile, FSide, FFolder, FPort, FClock, FMessages, *this),
+      FCopyrightForm(),
+      FTextForm(FContext),
+      FComForm(FContext),
+      FSpeedForm(FContext),
+      FSelTextForm(FContext),
+      FStartTimeForm(FContext),
+      FKeyForm(FSettings, FRun, FState, FPort, FSpeaker, FClock, FMessages),
+      FExitForm(FRun),
+      FRepeatForm(FContext),
+      FMsgForm(FRun),
+      FAboutForm(),
+      FInterfaceForm(),
+      FMoreAboutForm(FMore2Form),
+      FMore2Form(),
+      FQskForm(FContext),
+      FRatioForm(FContext),
+      FWarnForm(FContext),
+      FToneForm(FContext),
+      FFSKForm(FContext),
+      FCwIdForm(FContext),
+      FSyncForm(FContext) {
+  if (!FTone.Problem.empty()) std::fprintf(stderr, "vorel: %s\n", FTone.Problem.c_str());
+}
+
+VorelProgram::~VorelProgram() = default;
+
+settings::SideConfig VorelProgram::LoadSideConfig(const std::filesystem::path& folder) {
+  settings::SideConfig side;
+  side.Load(folder / settings::SideConfigFileName);  // missing: the default devices
+  return side;
+}
+
+void VorelProgram::Start() {
+  QObject::connect(&FKestalForm, &TKestalForm::Closed, [] { QCoreApplication::exit(0); });
+  if (!FGuard.WatchSignals([this](int) { Abort(); })) {
+    std::fputs("vorel: cannot catch SIGINT and SIGTERM; the lines go off only on a normal exit\n", stderr);
+  }
+  FKestalForm.show();
+}
+
+void VorelProgram::Abort() {
+  FKeyForm.SwitchOffAndClose();
+  QCoreApplication::exit(0);
+}
+
+void VorelProgram::Finish() {
+  if (FKestalForm.HasClosed()) return;
+  if (FRun.PortOpen) {
+    FPort.SetKeyLine(false);
+    FPort.SetPttLine(false);
+    FPort.ReleasePort();
+    FRun.PortOpen = false;
+  }
+  std::error_code error;
+  if (!FKestalForm.SaveSettings(error)) {
+    std::fprintf(stderr, "vorel: settings could not be saved: %s\n", error.message().c_str());
+  }
+}
+
+bool VorelProgram::HasWindow(ProgramWindow /*window*/) const { return true; }
+
+void VorelProgram::ShowWindow(ProgramWindow window) {
+  switch (window) {
+    case ProgramWindow::Com: FComForm.exec(); break;
+    case ProgramWindow::Speed: FSpeedForm.exec(); break;
+    case ProgramWindow::SelText: FSelTextForm.exec(); break;
+    case ProgramWindow::Repeat: FRepeatForm.exec(); break;
+    case ProgramWindow::Qsk: FQskForm.exec(); break;
+    case ProgramWindow::Ratio: FRatioForm.exec(); break;
+    case ProgramWindow::Warn: FWarnForm.exec(); break;
+    case ProgramWindow::Tone: FToneForm.exec(); break;
+    case ProgramWindow::Fsk: FFSKForm.exec(); break;
+    case ProgramWindow::CwId: FCwIdForm.exec(); break;
+    case ProgramWindow::Sync: FSyncForm.exec(); break;
+    case ProgramWindow::Text: FTextForm.exec(); break;
+    case ProgramWindow::StartTime: FStartTimeForm.exec(); break;
+    case ProgramWindow::Exit: FExitForm.exec(); break;
+    case ProgramWindow::Copyright: FCopyrightForm.exec(); break;
+    case ProgramWindow::About: FAboutForm.exec(); break;
+    case ProgramWindow::Interface: FInterfaceForm.exec(); break;
+    case ProgramWindow::MoreAbout: FMoreAboutForm.exec(); break;
+  }
+}
+
+void VorelProgram::ShowKeyForm() { FKeyForm.exec(); }
+
+std::string VorelProgram::EditText(const QString& caption, std::string_view text) {
+  FTextForm.TextEdit.setText(transmit::FromLatin1(text));
+  FTextForm.setWindowTitle(caption);
+  FTextForm.exec();
+  return transmit::ToLatin1(FTextForm.TextEdit.text());
+}
+
+}  // namespace vorel::ui

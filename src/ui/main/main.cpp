@@ -1,0 +1,40 @@
+// vorel: the keyer's desktop program.
+#include <cstdio>
+#include <filesystem>
+
+#include "ui/help/Pictures.h"
+#include "ui/main/ErrorReport.h"
+#include "ui/main/VorelProgram.h"
+
+namespace {
+
+// Without one of these the toolkit would abort with an error of its own.
+bool HasDisplay() {
+  return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+         !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!HasDisplay()) {
+    std::fputs("vorel: no display (DISPLAY and WAYLAND_DISPLAY are not set); for headless use run: vorel-cli run\n",
+               stderr);
+    return 1;
+  }
+  vorel::ui::VorelApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Vorel"));
+  QApplication::setWindowIcon(vorel::ui::VorelIcon());
+  // The program ends when the main window closes, not when the transmission
+  // window closes while the main window is hidden.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  // VOREL.SET and vorel.ini are kept in the current directory.
+  vorel::ui::VorelProgram program(".");
+  app.SetErrorReport(&program.Messages());
+  program.Start();
+  const int status = QApplication::exec();
+  app.SetErrorReport(nullptr);
+  program.Finish();
+  return status;
+}
