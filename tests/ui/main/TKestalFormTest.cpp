@@ -1,0 +1,373 @@
+// The main window: start-up, the title clock, the menu, the start commands
+// and their checks, text editing, exit and closing.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <filesystem>
+#include <memory>
+
+#include "engine/SimClock.h"
+#include "settings/Cycle.h"
+#include "settings/SettingsFile.h"
+#include "support/TempDir.h"
+#include "support/WindowFakes.h"
+#include "ui/main/FakeWindows.h"
+#include "ui/main/TKestalForm.h"
+
+namespace vorel::testing {
+namespace {
+
+using ui::ProgramWindow;
+
+constexpr std::int32_t Noon = 12 * 3'600'000;
+const QString StartHint = QStringLiteral("a COM or LPT  port must be activated to enable Start");
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  testing_support::TempDir Dir;
+  settings::KeyerSettings Settings;
+  settings::RunState Run;
+  settings::SettingsFile File;
+  settings::SideConfig Side;
+  FakePort Port;
+  engine::SimClock Clock{Noon};
+  FakeMessageBox Messages{Run};
+  FakeWindows Windows{Run};
+  std::unique_ptr<ui::TKestalForm> Form;
+
+  void WriteSettingsFile(const settings::KeyerSettings& s) {
+    settings::SettingsFile file;
+    ASSERT_TRUE(file.Save(Dir / settings::SettingsFileName, s));
+  }
+  // Creates the window (it loads the settings file) and shows it; its
+  // activation runs once the window is on screen.
+  void Start() {
+    Form = std::make_unique<ui::TKestalForm>(Settings, Run, File, Side, Dir.Path(), Port, Clock, Messages, Windows);
+    Form->show();
+    QCoreApplication::processEvents();
+  }
+  QAction* Item(QMenu& menu, const QString& caption) {
+    for (QAction* action : menu.actions()) {
+      if (action->text() == caption) return action;
+    }
+    ADD_FAILURE() << "no item " << caption.toStdString();
+    return nullptr;
+  }
+  QAction* ExitItem() {
+    for (QAction* action : Form->menuBar()->actions()) {
+      if (action->text() == "Exit") return action;
+    }
+    return nullptr;
+  }
+  void Trigger(QMenu& menu, const char* caption) { Item(menu, QString::fromLatin1(caption))->trigger(); }
+  std::vector<std::string> MessageTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& m : Messages.Messages) texts.push_back(m.Caption.toStdString() + ": " + m.Text.toStdString());
+    return texts;
+  }
+};
+
+TEST_F(MainWindowTest, FirstStartWithoutSettingsFile) {
+  Settings.DotLengthMs = 7777;  // whatever was there: creation resets to the defaults
+  Start();
+  EXPECT_EQ(Settings.DotLengthMs, 1000);
+  EXPECT_EQ(Settings.PortNumber, 0);
+  EXPECT_TRUE(Windows.Shown.empty()) << "no port, nothing opened";
+  EXPECT_FALSE(Form->StartEnabled());
+  EXPECT_EQ(Form->toolTip(), StartHint);
+  EXPECT_EQ(Form->size(), QSize(380, 350));
+  EXPECT_TRUE(Form->windowTitle().isEmpty()) << "until the first tick";
+  EXPECT_TRUE(Form->ClockTimerEnabled());
+
+  Form->ClockTimerTimer();
+  EXPECT_EQ(Form->windowTitle(), "Vorel    (V3.17)            12:00:00");
+  Form->setWindowState(Qt::WindowMinimized);
+  Clock.Advance(1000);
+  Form->ClockTimerTimer();
+  EXPECT_EQ(Form->windowTitle(), "Vorel    (V3.17)            12:00:00") << "minimised: unchanged";
+  Form->setWindowState(Qt::WindowNoState);
+  Form->ClockTimerTimer();
+  EXPECT_EQ(Form->windowTitle(), "Vorel    (V3.17)            12:00:01");
+}
+
+TEST_F(MainWindowTest, MenuTreeWithItemsOfMissingWindowsDisabled) {
+  Windows.Missing = {ProgramWindow::Speed, ProgramWindow::StartTime, ProgramWindow::Exit};
+  Start();
+  QStringList bar;
+  for (const QAction* action : Form->menuBar()->actions()) bar << action->text();
+  EXPECT_EQ(bar, (QStringList{"Setup", "Text", "Start", "Help", "Exit"}));
+  const auto captions = [](const QMenu& menu) {
+    QStringList list;
+    for (const QAction* action : menu.actions()) list << action->text();
+    return list;
+  };
+  EXPECT_EQ(captions(Form->SetupMenu), (QStringList{"Port", "Speed", "Text", "Repeat", "QSK", "Mode", "Alarm",
+                                                    "Sound", "DFCW", "CW ID", "Sync."}));
+  EXPECT_EQ(captions(Form->TextMenu), (QStringList{"Text 1", "Text 2", "Text 3", "Text 4", "Text 5", "Text 6",
+                                                   "Text 7", "Text 8", "Text 9", "Text 10", "Start ID", "Stop ID"}));
+  EXPECT_EQ(captions(Form->StartMenu), (QStringList{"Now", "Later", "Test", "QSO"}));
+  EXPECT_EQ(captions(Form->HelpMenu), (QStringList{"Copyright", "About Vorel", "Interface", "More about"}));
+  EXPECT_FALSE(Item(Form->SetupMenu, "Speed")->isEnabled());
+  EXPECT_TRUE(Item(Form->SetupMenu, "Port")->isEnabled());
+  EXPECT_FALSE(Item(Form->StartMenu, "Later")->isEnabled());
+  EXPECT_TRUE(Item(Form->StartMenu, "Now")->isEnabled());
+  EXPECT_FALSE(ExitItem()->isEnabled());
+}
+
+struct PortAtStart {
+  const char* Name;
+  std::uint8_t PortNumber;
+  bool Opens;
+  bool StartEnabled;
+  std::vector<std::string> PortCalls;
+};
+
+class MainWindowPortAtStart : public MainWindowTest, public ::testing::WithParamInterface<PortAtStart> {};
+
+TEST_P(MainWindowPortAtStart, FirstActivationOpensTheConfiguredPort) {
+  const PortAtStart& c = GetParam();
+  settings::KeyerSettings saved;
+  saved.PortNumber = c.PortNumber;
+  WriteSettingsFile(saved);
+  Windows.OnKeyForm = [&] {
+    EXPECT_TRUE(Form->isVisible()) << "the warning comes over the main window";
+    Run.PortOpen = c.Opens;
+    if (!c.Opens) Settings.PortNumber = 0;
+  };
+  Start();
+  EXPECT_EQ(Windows.Shown, (std::vector<std::string>{"KeyForm 1"}));
+  EXPECT_EQ(Form->StartEnabled(), c.StartEnabled);
+  EXPECT_EQ(Form->toolTip(), c.StartEnabled ? QString() : StartHint);
+  EXPECT_EQ(Port.Calls, c.PortCalls);
+
+  // Showing the window again (after a transmission) is no new activation.
+  Form->hide();
+  Form->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Windows.Shown.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, MainWindowPortAtStart,
+                         ::testing::Values(PortAtStart{"Com3", 3, true, true, {}},
+                                           PortAtStart{"Com3Fails", 3, false, false, {}},
+                                           PortAtStart{"Lpt1", 20, true, true, {"base 1"}},
+                                           PortAtStart{"Lpt2", 21, true, true, {"base 2"}}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+struct PortDialogCase {
+  std::uint8_t PortNumber;
+  bool PortOpen;
+  bool StartEnabled;
+  std::vector<std::string> PortCalls;
+};
+
+TEST_F(MainWindowTest, PortDialogDecidesTheStartMenu) {
+  Start();
+  const PortDialogCase cases[] = {
+      {20, false, true, {"base 1"}},  // an LPT port enables Start, open or not
+      {21, false, true, {"base 2"}},
+      {3, false, false, {}},
+      {3, true, true, {}},
+      {0, false, false, {}},
+  };
+  for (const PortDialogCase& c : cases) {
+    Port.Calls.clear();
+    Windows.OnWindow = [&](ProgramWindow window) {
+      ASSERT_EQ(window, ProgramWindow::Com);
+      Settings.PortNumber = c.PortNumber;
+      Run.PortOpen = c.PortOpen;
+    };
+    Trigger(Form->SetupMenu, "Port");
+    EXPECT_EQ(Form->StartEnabled(), c.StartEnabled) << int{c.PortNumber};
+    EXPECT_EQ(Form->toolTip().isEmpty(), c.StartEnabled);
+    EXPECT_EQ(Port.Calls, c.PortCalls);
+  }
+}
+
+// ------------------------------------------------------------ start commands
+
+enum class Command { Now, Later, Test, Qso };
+
+struct StartCase {
+  const char* Name;
+  Command Start;
+  bool DfcwGapTooLong;
+  bool RepeatTooShort;
+  const char* Error;  // nullptr: the transmission window is shown
+  int KeyFormMode;
+};
+
+const char* const DfcwError = "DFCW : Dot length must exceed gap length";
+const char* const RepeatError =
+    "Repeat function : Text duration (including start and stop id.) exceeds repeat time";
+
+const StartCase StartCases[] = {
+    {"NowDfcwGap", Command::Now, true, false, DfcwError, -1},
+    {"LaterDfcwGap", Command::Later, true, false, DfcwError, -1},
+    {"QsoDfcwGap", Command::Qso, true, false, DfcwError, -1},
+    {"TestDfcwGap", Command::Test, true, false, nullptr, 3},
+    {"NowRepeat", Command::Now, false, true, RepeatError, -1},
+    {"LaterRepeat", Command::Later, false, true, RepeatError, -1},
+    {"QsoRepeat", Command::Qso, false, true, nullptr, 4},
+    {"TestRepeat", Command::Test, false, true, nullptr, 3},
+    {"Now", Command::Now, false, false, nullptr, 0},
+    {"Later", Command::Later, false, false, nullptr, 0},
+};
+
+class MainWindowStart : public MainWindowTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(MainWindowStart, ChecksThenHandsOverToTheTransmissionWindow) {
+  const StartCase& c = GetParam();
+  Start();
+  Settings.Texts[0] = "CQ CQ CQ";
+  if (c.DfcwGapTooLong) {
+    Settings.DfcwMode = true;
+    Settings.KeyGapMs = Settings.DotLengthMs;  // equal is too long already
+  }
+  if (c.RepeatTooShort) {
+    Settings.RepeatCount = 0;
+    Settings.RepeatInterval = 1;
+    Settings.DotLengthMs = 10'000;
+    ASSERT_TRUE(settings::RepeatTimeExceeded(Settings));
+  }
+  const settings::KeyerSettings before = Settings;
+  bool mainVisible = false;
+  bool clockRunning = false;
+  Windows.OnKeyForm = [&] {
+    mainVisible = Form->isVisible();
+    clockRunning = Form->ClockTimerEnabled();
+  };
+  Windows.OnWindow = [&](ProgramWindow) { Run.DialogCancelled = false; };
+  const char* items[] = {"Now", "Later", "Test", "QSO"};
+  Trigger(Form->StartMenu, items[static_cast<int>(c.Start)]);
+
+  const std::vector<std::string> dialog =
+      c.Start == Command::Later ? std::vector<std::string>{WindowShown(ProgramWindow::StartTime)}
+                                : std::vector<std::string>{};
+  if (c.Error != nullptr) {
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{std::string("Error: ") + c.Error}));
+    EXPECT_FALSE(Messages.Messages[0].Color.isValid()) << "button-face colour";
+    EXPECT_FALSE(Messages.Messages[0].WithCancel);
+    EXPECT_EQ(Windows.Shown, dialog) << "nothing starts";
+    EXPECT_EQ(Settings.DotLengthMs, before.DotLengthMs);
+    return;
+  }
+  EXPECT_TRUE(Messages.Messages.empty());
+  std::vector<std::string> shown = dialog;
+  shown.push_back("KeyForm " + std::to_string(c.KeyFormMode));
+  EXPECT_EQ(Windows.Shown, shown);
+  EXPECT_EQ(Run.StartNow, c.Start != Command::Later);
+  // Test keeps the main window and its clock; the others hide both meanwhile.
+  EXPECT_EQ(mainVisible, c.Start == Command::Test);
+  EXPECT_EQ(clockRunning, c.Start == Command::Test);
+  EXPECT_TRUE(Form->isVisible());
+  EXPECT_TRUE(Form->ClockTimerEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, MainWindowStart, ::testing::ValuesIn(StartCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(MainWindowTest, LaterCancelledInTheStartTimeDialogStartsNothingAndChecksNothing) {
+  Start();
+  Settings.DfcwMode = true;
+  Settings.KeyGapMs = Settings.DotLengthMs;
+  Windows.OnWindow = [&](ProgramWindow) { Run.DialogCancelled = true; };
+  Trigger(Form->StartMenu, "Later");
+  EXPECT_EQ(Windows.Shown, (std::vector<std::string>{WindowShown(ProgramWindow::StartTime)}));
+  EXPECT_TRUE(Messages.Messages.empty());
+}
+
+// ------------------------------------------------------------ texts
+
+TEST_F(MainWindowTest, TextMenuEditsTheTextsAndTheIdentifications) {
+  Start();
+  Settings.Texts[2] = "OLD";
+  Windows.Edit = [](std::string_view text) { return "NEW " + std::string(text); };
+  Trigger(Form->TextMenu, "Text 3");
+  EXPECT_EQ(Windows.EditCaption, "Change Text 3");
+  EXPECT_EQ(Settings.Texts[2], "NEW OLD");
+  EXPECT_FALSE(Windows.EditingIdTextDuringEdit);
+
+  Windows.Edit = [](std::string_view) { return std::string(80, 'E'); };
+  Trigger(Form->TextMenu, "Text 10");
+  EXPECT_EQ(Windows.EditCaption, "Change Text 10");
+  EXPECT_EQ(Settings.Texts[9], std::string(70, 'E')) << "cut to 70 characters";
+
+  Windows.Edit = [](std::string_view) { return std::string("DE G3XYZ"); };
+  Trigger(Form->TextMenu, "Start ID");
+  EXPECT_EQ(Windows.EditCaption, "Change Start ID");
+  EXPECT_TRUE(Windows.EditingIdTextDuringEdit);
+  EXPECT_FALSE(Run.EditingIdText);
+  EXPECT_EQ(Settings.Texts[10], "DE G3XYZ");
+  EXPECT_EQ(Settings.StartId.Text, "DE G3XYZ");
+
+  Windows.Edit = [](std::string_view) { return std::string("SK"); };
+  Trigger(Form->TextMenu, "Stop ID");
+  EXPECT_EQ(Windows.EditCaption, "Change Stop ID");
+  EXPECT_EQ(Settings.Texts[11], "SK");
+  EXPECT_EQ(Settings.StopId.Text, "SK");
+}
+
+// ------------------------------------------------------------ exit and closing
+
+TEST_F(MainWindowTest, ExitAsksAndCancelKeepsTheProgramRunning) {
+  Start();
+  QSignalSpy closed(Form.get(), &ui::TKestalForm::Closed);
+  Windows.OnWindow = [&](ProgramWindow window) {
+    EXPECT_EQ(window, ProgramWindow::Exit);
+    Run.DialogCancelled = true;
+  };
+  ExitItem()->trigger();
+  EXPECT_TRUE(Form->isVisible());
+  EXPECT_EQ(closed.count(), 0);
+
+  Windows.OnWindow = [&](ProgramWindow) { Run.DialogCancelled = false; };
+  ExitItem()->trigger();
+  EXPECT_FALSE(Form->isVisible());
+  EXPECT_EQ(closed.count(), 1);
+  EXPECT_TRUE(Form->HasClosed());
+}
+
+TEST_F(MainWindowTest, ClosingWithAPortOpenReleasesItThenSavesTheSettings) {
+  Start();
+  Run.PortOpen = true;
+  Settings.Texts[0] = "TEST DE G3XYZ";
+  const std::filesystem::path file = Dir / settings::SettingsFileName;
+  Windows.OnKeyForm = [&] {
+    EXPECT_FALSE(std::filesystem::exists(file)) << "released before saving";
+    Run.PortOpen = false;
+  };
+  Form->close();  // the close box asks nothing
+  EXPECT_EQ(Windows.Shown, (std::vector<std::string>{"KeyForm 2"}));
+  ASSERT_TRUE(std::filesystem::exists(file));
+  settings::KeyerSettings saved;
+  settings::SettingsFile reread;
+  ASSERT_TRUE(reread.Load(file, saved));
+  EXPECT_EQ(saved.Texts[0], "TEST DE G3XYZ");
+  EXPECT_TRUE(std::filesystem::exists(Dir / settings::SideConfigFileName));
+  EXPECT_FALSE(Form->ClockTimerEnabled());
+}
+
+TEST_F(MainWindowTest, ClosingWithoutAPortOnlySaves) {
+  Start();
+  Form->close();
+  EXPECT_TRUE(Windows.Shown.empty());
+  EXPECT_TRUE(std::filesystem::exists(Dir / settings::SettingsFileName));
+  EXPECT_TRUE(Messages.Messages.empty());
+}
+
+// Losing the settings unnoticed would lose the user's texts: the failure is shown.
+TEST_F(MainWindowTest, SettingsThatCannotBeSavedAreReported) {
+  Start();
+  std::filesystem::create_directory(Dir / settings::SettingsFileName);  // in the file's way
+  Form->close();
+  ASSERT_EQ(Messages.Messages.size(), 1u);
+  EXPECT_EQ(Messages.Messages[0].Caption, "Warning");
+  EXPECT_TRUE(Messages.Messages[0].Text.startsWith("Settings could not be saved : "));
+  EXPECT_FALSE(Messages.Messages[0].WithCancel);
+}
+
+}  // namespace
+}  // namespace vorel::testing
