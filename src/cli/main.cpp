@@ -22,6 +22,7 @@ Command SettingsCommand();
 Command DurationCommand();
 Command ProbeCommand();
 Command SimulateCommand();
+Command RunCommand();
 
 std::vector<Command> CommandTable() {
   return {
@@ -29,6 +30,7 @@ std::vector<Command> CommandTable() {
       DurationCommand(),
       ProbeCommand(),
       SimulateCommand(),
+      RunCommand(),
   };
 }
 

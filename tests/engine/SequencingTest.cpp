@@ -176,5 +176,29 @@ TEST_F(SequencingTest, NonStopRepeatTimeFromTheCycle) {
                       {9 * Minute + 2, "ptt on"}}));
 }
 
+TEST_F(SequencingTest, StatusLineSaysWhatTheEngineDoes) {
+  run.Settings.DfcwMode = true;
+  run.Settings.ModeVariant = 1;
+  run.Settings.Text(1) = "TTT";
+  run.Settings.SyncPeriod = 1;
+  run.Settings.StartId = Id("E", true, 6);  // 1 s: switched on (1 + 5) x 1.2 s before the minute
+  Simulator& sim = run.Sim(Clock("10:00:30"));
+  sim.OpenTransmit(true);
+  const struct {
+    const char* At;
+    const char* Status;
+  } samples[] = {
+      {"10:00:40.050", "10:00:40 (start ID at 10:00:53)"},
+      {"10:00:53.550", "10:00:53 (starting)"},
+      {"10:00:54.650", "10:00:54 (transmitting start ID)"},
+      {"10:00:58.050", "10:00:58 (synchronisation at 10:01:00)"},
+      {"10:01:01.050", "10:01:01 (transmitting DFCW)"},
+  };
+  for (const auto& sample : samples) {
+    sim.RunUntil(Clock(sample.At) - Clock("10:00:30"));
+    EXPECT_EQ(sim.Host().LabelText(HostLabel::Time), sample.Status);
+  }
+}
+
 }  // namespace
 }  // namespace vorel::engine

@@ -1,0 +1,45 @@
+#include "engine/Captions.h"
+
+#include <gtest/gtest.h>
+
+namespace vorel::engine {
+namespace {
+
+struct RepeatLabelCase {
+  std::uint8_t Count;
+  std::int32_t Minutes;
+  std::int32_t SyncMinutes;
+  const char* SetUp;
+  const char* AfterOne;
+};
+
+// The set-up shows one period more than the interval when it is a multiple of
+// the period; after a text the smallest multiple not below it.
+const RepeatLabelCase RepeatLabelCases[] = {
+    {3, 10, 0, "Repeat text : 3 times (0 done) at 11 min. interval",
+     "Repeat text : 3 times (1 done) at 10 min. interval"},
+    {0, 3, 0, "Repeat text : endless (0 done) at 4 min. interval", "Repeat text : endless (1 done) at 3 min. interval"},
+    {1, 10, 0, "Repeat text : 1 time", "Repeat text : 1 time"},
+    {2, 12, 5, "Repeat text : 2 times (0 done) at 15 min. interval",
+     "Repeat text : 2 times (1 done) at 15 min. interval"},
+    {2, 10, 5, "Repeat text : 2 times (0 done) at 15 min. interval",
+     "Repeat text : 2 times (1 done) at 10 min. interval"},
+};
+
+TEST(CaptionsTest, RepeatLabel) {
+  for (const RepeatLabelCase& c : RepeatLabelCases) {
+    EXPECT_EQ(RepeatSetupText(c.Count, c.Minutes, c.SyncMinutes), c.SetUp);
+    EXPECT_EQ(RepeatDoneText(c.Count, 1, c.Minutes, c.SyncMinutes), c.AfterOne);
+  }
+}
+
+TEST(CaptionsTest, WindowCaptions) {
+  EXPECT_EQ(TransmittingCaption("14:21:30"), "Vorel (V3.17) : Transmitting (started at 14:21:30)");
+  EXPECT_EQ(WaitingCaptionText("14:21:30"), "Vorel (V3.17) : Transmission will start at 14:21:30");
+  EXPECT_EQ(QsoCaption(false, 5000), "Vorel (V3.17) : QSO mode (QRSS : 5 s dot)");
+  EXPECT_EQ(QsoCaption(true, 1999), "Vorel (V3.17) : QSO mode (DFCW : 1 s dot)");
+  EXPECT_EQ(QsoKeyingCaption(false, 5000, "14:00:05"), "Vorel (V3.17) : QSO mode (QRSS : 5 s dot) started at 14:00:05");
+}
+
+}  // namespace
+}  // namespace vorel::engine
