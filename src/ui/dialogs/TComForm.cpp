@@ -6,7 +6,7 @@
 
 #include "core/TextConv.h"
 #include "hw/DeviceCandidates.h"
-#include "ui/dialogs/Latin1.h"
+#include "transmit/Latin1.h"
 
 namespace vorel::ui {
 
@@ -89,7 +89,7 @@ std::string TComForm::EditedDevice(const std::string& portName) const {
 
 void TComForm::ShowDeviceHint(int position) {
   SelectGroup.Item(position).setToolTip(
-      FromLatin1(PortName(position) + " = " + EditedDevice(PortName(position))));
+      transmit::FromLatin1(PortName(position) + " = " + EditedDevice(PortName(position))));
 }
 
 void TComForm::ShowSelectedDevice() {
@@ -99,14 +99,14 @@ void TComForm::ShowSelectedDevice() {
   DeviceBox.setEnabled(position > 0);
   if (position <= 0) return;
   for (const std::string& device : position < LptPosition ? FSerialCandidates : FParallelCandidates)
-    DeviceBox.addItem(FromLatin1(device));
-  DeviceBox.setEditText(FromLatin1(FDevices[PortName(position)]));
+    DeviceBox.addItem(transmit::FromLatin1(device));
+  DeviceBox.setEditText(transmit::FromLatin1(FDevices[PortName(position)]));
 }
 
 void TComForm::DeviceEdited(const QString& text) {
   const int position = SelectGroup.ItemIndex();
   if (position <= 0) return;
-  FDevices[PortName(position)] = std::string(core::TrimSpaces(ToLatin1(text)));
+  FDevices[PortName(position)] = std::string(core::TrimSpaces(transmit::ToLatin1(text)));
   ShowDeviceHint(position);
 }
 

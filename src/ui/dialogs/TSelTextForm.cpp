@@ -4,7 +4,7 @@
 
 #include "core/TextConv.h"
 #include "core/Timing.h"
-#include "ui/dialogs/Latin1.h"
+#include "transmit/Latin1.h"
 
 namespace vorel::ui {
 
@@ -19,8 +19,8 @@ constexpr std::array<const char*, RowCount> RowCaptions = {
 
 // Texts of 40 characters and more are cut to 36 and " ...".
 QString ShortText(std::string_view text) {
-  if (text.size() < 40) return FromLatin1(text);
-  return FromLatin1(text.substr(0, 36)) + QStringLiteral(" ...");
+  if (text.size() < 40) return transmit::FromLatin1(text);
+  return transmit::FromLatin1(text.substr(0, 36)) + QStringLiteral(" ...");
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ void TSelTextForm::FormActivate() {
     const std::string_view text = s.Text(i).View();
     row.TextLabel.setText(ShortText(text));
     const std::int32_t seconds = core::TextDuration(text, s.DotLengthMs, s.KeyGapMs, 0, s.Timing());
-    row.DurLabel.setText(QStringLiteral("(") + FromLatin1(core::FormatDuration(seconds)) +
+    row.DurLabel.setText(QStringLiteral("(") + transmit::FromLatin1(core::FormatDuration(seconds)) +
                          QStringLiteral(")"));
   }
   FSavedSelectedText = s.SelectedText;

@@ -5,7 +5,7 @@
 #include <QStyle>
 
 #include "core/TextConv.h"
-#include "ui/dialogs/Latin1.h"
+#include "transmit/Latin1.h"
 
 namespace vorel::ui {
 
@@ -57,12 +57,12 @@ void TSettingsDialog::RefuseField(QLineEdit& field, const QString& text) {
 }
 
 std::string TSettingsDialog::FieldText(const QLineEdit& field) {
-  return ToLatin1(field.text());
+  return transmit::ToLatin1(field.text());
 }
 
 std::string TSettingsDialog::TrimField(QLineEdit& field) {
   std::string text(core::TrimSpaces(FieldText(field)));
-  field.setText(FromLatin1(text));
+  field.setText(transmit::FromLatin1(text));
   return text;
 }
 

@@ -1,7 +1,7 @@
 #include "ui/dialogs/TStartTimeForm.h"
 
 #include "core/TextConv.h"
-#include "ui/dialogs/Latin1.h"
+#include "transmit/Latin1.h"
 
 namespace vorel::ui {
 
@@ -26,7 +26,7 @@ void TStartTimeForm::FormActivate() {
   CloseAllowed = true;
   FSavedStartTime = FContext.Settings.StartTime;
   FContext.Run.DialogCancelled = false;
-  StartEdit.setText(FromLatin1(FContext.Settings.StartTime.View()));
+  StartEdit.setText(transmit::FromLatin1(FContext.Settings.StartTime.View()));
   StartEdit.setFocus();
   StartEdit.selectAll();  // typing replaces the old time
 }

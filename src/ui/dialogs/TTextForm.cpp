@@ -5,7 +5,7 @@
 
 #include "core/TextConv.h"
 #include "core/Timing.h"
-#include "ui/dialogs/Latin1.h"
+#include "transmit/Latin1.h"
 
 namespace vorel::ui {
 
@@ -39,7 +39,7 @@ void TTextForm::ShowDuration() {
   const std::int32_t seconds = FContext.Run.EditingIdText
                                    ? core::TextDuration(text, 0, 0, s.StartId.Wpm, s.Timing())
                                    : core::TextDuration(text, s.DotLengthMs, s.KeyGapMs, 0, s.Timing());
-  DurLabel.setText(QStringLiteral("duration : ") + FromLatin1(core::FormatDuration(seconds)));
+  DurLabel.setText(QStringLiteral("duration : ") + transmit::FromLatin1(core::FormatDuration(seconds)));
 }
 
 void TTextForm::FormActivate() {
@@ -64,7 +64,7 @@ void TTextForm::OkBitBtnClick() {
   CloseAllowed = true;
   const char invalid = core::FirstInvalidCwChar(FieldText(TextEdit));
   if (invalid == ' ') return;
-  const QString c = FromLatin1(std::string_view(&invalid, 1));
+  const QString c = transmit::FromLatin1(std::string_view(&invalid, 1));
   ShowError(c + QStringLiteral(" is an invalid CW character"));
   CloseAllowed = false;
   TextEdit.setFocus();
