@@ -52,20 +52,30 @@ class KeyingEngine {
   // One tick: status line, then the work of the current EngineState.
   void KeyTimerTimer();
 
-  // Engine side of the transmission window's activation, every mode:
-  // clears the per-showing flags and counters and takes RepeatMinutes.
+  // Engine side of the transmission window's activation, every mode: clears
+  // the identification, QSK, test-key and alarm flags and DialogCancelled, and
+  // takes RepeatMinutes from RepeatInterval.
   void ResetForActivation();
-  // Transmit mode: prepares a start now (StartNow) or at StartTime, fills the
-  // caption, the repeat label, the grey text, and enables the timers.
+  // Transmit mode: the grey text, the repeat label, the start now (StartNow)
+  // or at StartTime with its caption, an armed alarm for a start now; enables
+  // KeyTimer, and ShowTimer for a delayed start.
   void SetupTransmit();
-  // QSO mode set-up (engine side) and one QSO transmission of TxText at QsoDotMs,
-  // now or at StartTime when it is a valid HHMMSS.
+  // QSO mode: Idle, the selected text as TxText, QsoDotMs from DotLengthMs,
+  // the QSO caption, StartTime emptied, no repeat pending; enables ShowTimer.
   void SetupQso();
+  // TX with TxText filled in: one transmission at QsoDotMs, now or at
+  // StartTime when it is a valid HHMMSS.
   void StartQsoTransmission();
-  void StopQsoTransmission();  // RX: key and tone off now, PTT at the next tick
-  // Transmitter test: set-up, and the key held with the periodic stop ID.
+  // RX: key and tone off now, PTT at the next tick; nothing when no QSO transmission runs.
+  void StopQsoTransmission();
+  // Transmitter test: its caption, no repeat pending; no timer runs.
   void SetupTest();
+  // Push key: holds the key and the sidetone; with StopId enabled, the stop
+  // identification every RepeatInterval minutes (at least one), RepeatCount
+  // times (0: endless). A second push changes nothing.
   void PushTestKey();
+  // Release key: key and sidetone off, a periodic identification stops where
+  // it is; nothing without a push.
   void ReleaseTestKey();
 
   // Cancel: key off, tone off, PTT/DFCW off; a blocking identification that

@@ -21,7 +21,7 @@ class SimHost final : public IEngineHost {
   void SetCaption(std::string_view caption) override { FCaption = caption; }
   void SetLabelText(HostLabel label, std::string_view text) override;
   void SetLabelVisible(HostLabel label, bool visible) override;
-  void SetEditButtonEnabled(bool enabled) override { FEditButton = enabled; }
+  void SetEditButtonEnabled(bool) override {}  // the simulation has no buttons
   void CloseWindow() override;
   void QsoTransmissionEnded() override { ++FQsoEndings; }
   // Advances the clock, then runs DuringWait: what a person did meanwhile.
@@ -31,7 +31,6 @@ class SimHost final : public IEngineHost {
 
   bool KeyTimerEnabled() const { return FKeyTimer; }
   bool ShowTimerEnabled() const { return FShowTimer; }
-  bool EditButtonEnabled() const { return FEditButton; }
   bool Closed() const { return FClosed; }
   int QsoEndings() const { return FQsoEndings; }
   const std::string& Caption() const { return FCaption; }
@@ -46,7 +45,6 @@ class SimHost final : public IEngineHost {
   SimClock& FClock;
   bool FKeyTimer = false;
   bool FShowTimer = true;  // enabled when the window is created
-  bool FEditButton = true;
   bool FClosed = false;
   int FQsoEndings = 0;
   std::string FCaption;

@@ -11,7 +11,7 @@ constexpr std::int64_t TickMs = 100;
 }  // namespace
 
 Simulator::Simulator(settings::KeyerSettings& settings, std::int32_t startMs)
-    : FSettings(settings), FClock(startMs), FEngine(settings, FRun, FState, FClock, FLines, FSpeaker, FHost) {
+    : FClock(startMs), FEngine(settings, FRun, FState, FClock, FLines, FSpeaker, FHost) {
   FRun.PortOpen = true;
 }
 

@@ -49,9 +49,7 @@ class Simulator {
   SimEnd RunUntil(std::int64_t elapsedMs);
   SimEnd RunFor(std::int64_t ms) { return RunUntil(FClock.ElapsedMs() + ms); }
 
-  KeyingEngine& Engine() { return FEngine; }
   TransmissionState& State() { return FState; }
-  settings::RunState& Run() { return FRun; }
   SimClock& Clock() { return FClock; }
   SimHost& Host() { return FHost; }
   SimLines& Lines() { return FLines; }
@@ -63,7 +61,6 @@ class Simulator {
   void NoteState();  // logs a change of EngineState since the last look
   std::int64_t MsToNextTick() const;
 
-  settings::KeyerSettings& FSettings;
   settings::RunState FRun;
   TransmissionState FState;
   SimClock FClock;
