@@ -173,7 +173,8 @@ void TKeyForm::showEvent(QShowEvent* event) {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
-  FormActivate();
+  // Once the window is on screen, so the port warning comes up over it.
+  QMetaObject::invokeMethod(this, &TKeyForm::FormActivate, Qt::QueuedConnection);
 }
 
 void TKeyForm::FormActivate() {

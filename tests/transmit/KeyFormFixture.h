@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -19,7 +20,7 @@ namespace vorel::testing {
 inline constexpr std::int32_t Noon = 12 * 3'600'000;
 
 // A transmission window on fakes, with a clock that moves only when told.
-// Showing the window runs its activation; ticks are handed to it by hand.
+// Ticks are handed to it by hand.
 class KeyFormTest : public ::testing::Test {
  protected:
   settings::KeyerSettings Settings;
@@ -33,10 +34,12 @@ class KeyFormTest : public ::testing::Test {
 
   void SetUp() override { Settings.Texts[0] = "CQ"; }
 
+  // Shows the window; its activation runs once it is on screen.
   void Open(std::uint8_t mode, bool startNow = true) {
     Run.KeyFormMode = mode;
     Run.StartNow = startNow;
     Form.show();
+    QCoreApplication::processEvents();
   }
   // 100 ms later; the engine runs when KeyTimer is on, as its timer would.
   void Tick() {

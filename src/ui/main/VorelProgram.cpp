@@ -52,7 +52,6 @@ settings::SideConfig VorelProgram::LoadSideConfig(const std::filesystem::path& f
 }
 
 void VorelProgram::Start() {
-  QObject::connect(&FKestalForm, &TKestalForm::Closed, [] { QCoreApplication::exit(0); });
   if (!FGuard.WatchSignals([this](int) { Abort(); })) {
     std::fputs("vorel: cannot catch SIGINT and SIGTERM; the lines go off only on a normal exit\n", stderr);
   }
@@ -61,7 +60,7 @@ void VorelProgram::Start() {
 
 void VorelProgram::Abort() {
   FKeyForm.SwitchOffAndClose();
-  QCoreApplication::exit(0);
+  QCoreApplication::exit(0);  // ends the modal loops too, whatever their windows' close checks say
 }
 
 void VorelProgram::Finish() {

@@ -67,8 +67,9 @@ class VorelProgram final : public IProgramWindows {
   VorelProgram& operator=(const VorelProgram&) = delete;
   ~VorelProgram() override;
 
-  // Shows the main window and watches SIGINT, SIGTERM and SIGHUP; the caller
-  // then runs the event loop, which ends when the main window has closed.
+  // Shows the main window and watches SIGINT, SIGTERM and SIGHUP (they end
+  // every event loop); the caller runs the event loop until the main window
+  // has closed (TKestalForm::Closed).
   void Start();
   // After the event loop. When it ended otherwise than by closing the main
   // window (a signal), releases the port and saves the settings here.

@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
   // VOREL.SET and vorel.ini are kept in the current directory.
   vorel::ui::VorelProgram program(".");
   app.SetErrorReport(&program.Messages());
+  // exit, not quit: quit would first close every window and give up when one refuses.
+  QObject::connect(&program.MainWindow(), &vorel::ui::TKestalForm::Closed, [] { QCoreApplication::exit(0); });
   program.Start();
   const int status = QApplication::exec();
   app.SetErrorReport(nullptr);
