@@ -90,8 +90,10 @@ void KeyingEngine::Starting() {
 }
 
 void KeyingEngine::WaitSync() {
-  if (!TimeReached(FState.NextSwitchTime, Now())) return;
-  if (FRun.KeyFormMode == 0) FState.StartSeconds = core::TimeTextToSeconds(core::FormatTimeOfDayMs(Now()));
+  // Going over on the last tick before the instant lets the first element
+  // start on the tick just after it, on time, rather than one tick late.
+  if (!TimeReached(FState.NextSwitchTime, NextTickMark(Now()))) return;
+  if (FRun.KeyFormMode == 0) FState.StartSeconds = FState.NextSwitchTime / 1000;
   // NextSwitchTime stays on the instant: the first element's boundary.
   EnterTransmitting();
 }

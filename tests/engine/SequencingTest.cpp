@@ -36,18 +36,18 @@ TEST_F(SequencingTest, FiveMinuteSyncFromTenOhTwoThirty) {
   sim.RunUntil(Clock("10:05:00.050") - Clock("10:02:30"));
   EXPECT_EQ(sim.State().StartSeconds, 36'300);
   ASSERT_EQ(sim.RunFor(Hour), SimEnd::Closed);
-  // Switched on the lead of 2 s before the instant; the text's first boundary is the instant.
+  // Switched on the lead of 2 s before the instant; the first element is keyed on the tick just after it.
   EXPECT_EQ(Lines(sim, {"ptt on", "key on", "state Starting", "state WaitSync", "state Transmitting"}),
             (std::vector<std::string>{"10:04:58.002 ptt on", "10:04:58.102 state Starting",
-                                      "10:04:59.302 state WaitSync", "10:05:00.002 state Transmitting",
-                                      "10:05:00.102 key on"}));
+                                      "10:04:59.302 state WaitSync", "10:04:59.902 state Transmitting",
+                                      "10:05:00.002 key on"}));
 }
 
 TEST_F(SequencingTest, OneMinuteSyncTooLateForTheNextMinuteTakesTheOneAfter) {
   run.Settings.SyncPeriod = 1;
   ASSERT_EQ(run.Transmit(Clock("10:00:59.500")), SimEnd::Closed);
   EXPECT_EQ(Lines(run.Sim(), {"ptt on", "key on"}),
-            (std::vector<std::string>{"10:01:58.002 ptt on", "10:02:00.102 key on"}));
+            (std::vector<std::string>{"10:01:58.002 ptt on", "10:02:00.002 key on"}));
 }
 
 TEST_F(SequencingTest, StartIdLeadEndsBeforeTheSyncInstant) {
@@ -58,7 +58,7 @@ TEST_F(SequencingTest, StartIdLeadEndsBeforeTheSyncInstant) {
   const auto lines = Lines(run.Sim(), {"ptt on", "key on"});
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines.front(), "10:00:48.002 ptt on");
-  EXPECT_EQ(lines.back(), "10:01:00.102 key on");
+  EXPECT_EQ(lines.back(), "10:01:00.002 key on");
 }
 
 TEST_F(SequencingTest, RepeatAcrossMidnight) {
@@ -119,8 +119,8 @@ TEST_F(SequencingTest, SynchronisedRepeatsTakeTheNextPeriodAfterTheInterval) {
     ASSERT_EQ(r.Transmit(Clock("10:02:30")), SimEnd::Closed);
     const std::int32_t first = Clock("10:05:00");
     EXPECT_EQ(Only(RowsFrom(r.Sim().Log(), first), {"key on"}),
-              (Timeline{{102, "key on"}, {c.CycleMinutes * Minute + 102, "key on"},
-                        {2 * c.CycleMinutes * Minute + 102, "key on"}}))
+              (Timeline{{2, "key on"}, {c.CycleMinutes * Minute + 2, "key on"},
+                        {2 * c.CycleMinutes * Minute + 2, "key on"}}))
         << int{c.RepeatInterval};
   }
 }
