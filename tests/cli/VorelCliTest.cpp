@@ -154,6 +154,59 @@ TEST_F(VorelCli, FailedSaveIsReported) {
   EXPECT_NE(r.Err.find("cannot write no-such-folder/VOREL.SET"), std::string::npos) << r.Err;
 }
 
+TEST_F(VorelCli, SimulatePrintsTheTimelineOfTheTransmission) {
+  const Result r = Cli({"simulate", "--set", "Texts1=ET", "--at", "23:59:59.000"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  // E and T across midnight: dot 1 s, dash 3 s, 3 s between the letters.
+  EXPECT_EQ(r.Out,
+            "23:59:59.002 ptt on\n"
+            "00:00:00.402 key on\n00:00:01.402 key off\n"
+            "00:00:04.402 key on\n00:00:07.402 key off\n"
+            "00:00:07.702 ptt off\n00:00:07.702 end\n");
+}
+
+TEST_F(VorelCli, SimulateAndRunRefuseWhatStartRefuses) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Message;
+  };
+  const Case cases[] = {
+      {{"simulate", "--set", "DfcwMode=1", "--set", "KeyGapMs=1000"}, "DFCW : Dot length must exceed gap length\n"},
+      {{"run", "--set", "DfcwMode=1", "--set", "KeyGapMs=1000"}, "DFCW : Dot length must exceed gap length\n"},
+      {{"simulate", "--set", "Texts1=PARIS PARIS", "--set", "RepeatInterval=1", "--set", "RepeatCount=2"},
+       "Repeat function : Text duration (including start and stop id.) exceeds repeat time\n"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Cli(c.Args);
+    EXPECT_EQ(r.Status, 2) << c.Args.front();
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err, c.Message);
+  }
+}
+
+TEST_F(VorelCli, RunWithoutAUsablePortSaysWhyAndKeysNothing) {
+  std::ofstream(FDir / "vorel.ini") << "[ports]\nCOM1=/nonexistent/ttyUSB9\n";
+  const Result none = Cli({"run", "--set", "Texts1=E"});
+  EXPECT_EQ(none.Status, 1);
+  EXPECT_NE(none.Err.find("no port is set"), std::string::npos) << none.Err;
+
+  const Result missing = Cli({"run", "--set", "Texts1=E", "--set", "PortNumber=1"});
+  EXPECT_EQ(missing.Status, 1);
+  EXPECT_NE(missing.Err.find("/nonexistent/ttyUSB9: no such device"), std::string::npos) << missing.Err;
+}
+
+TEST_F(VorelCli, ProbeNamesEachPortsDeviceAndItsProblem) {
+  std::ofstream(FDir / "vorel.ini") << "[ports]\nCOM1=/nonexistent/ttyUSB9\n";
+  const Result r = Cli({"probe"});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_NE(r.Out.find("COM1  /nonexistent/ttyUSB9  /nonexistent/ttyUSB9: no such device; set COM1 in the [ports]"),
+            std::string::npos)
+      << r.Out;
+  for (const char* line : {"  COM9  /dev/ttyS8", "  LPT2  /dev/parport1", "Tone outputs:", "  none       ok"}) {
+    EXPECT_NE(r.Out.find(line), std::string::npos) << line;
+  }
+}
+
 TEST_F(VorelCli, HelpAndVersion) {
   const Result help = Cli({"--help"});
   EXPECT_EQ(help.Status, 0);
