@@ -26,7 +26,12 @@ KindLook LookOf(BitBtnKind kind) {
 
 }  // namespace
 
-TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent) { SetKind(BitBtnKind::Ok); }
+TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent) {
+  // Enter presses the OK-kind button only, never one that just had the focus
+  // (in the QSO window that would be Cancel).
+  setAutoDefault(false);
+  SetKind(BitBtnKind::Ok);
+}
 
 void TBitBtn::SetKind(BitBtnKind kind) {
   FKind = kind;

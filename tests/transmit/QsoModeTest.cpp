@@ -131,6 +131,17 @@ TEST_F(QsoModeTest, TextFieldPreviewsTheLineBeingTyped) {
   EXPECT_EQ(State.TxText, "TEST DE");
 }
 
+TEST_F(QsoModeTest, EnterInTheEditBoxPressesNoButton) {
+  OpenQso();
+  Form.EditBitBtn.setFocus();  // a button that had the focus once
+  Form.EditBitBtn.click();
+  Form.TextEdit.setFocus();
+  QTest::keyClick(&Form.TextEdit, Qt::Key_Return);
+  EXPECT_TRUE(Form.isVisible());
+  EXPECT_EQ(Form.QsoField(), 2);
+  EXPECT_EQ(State.EngineState, engine::EngineState::Idle);
+}
+
 TEST_F(QsoModeTest, InvalidStartTimeKeepsTheStartField) {
   OpenQso();
   GoToField(3);
