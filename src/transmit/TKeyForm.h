@@ -161,7 +161,6 @@ class TKeyForm : public QDialog, public engine::IEngineHost {
   settings::RunState& FRun;
   engine::TransmissionState& FState;
   hw::IPort& FPort;
-  hw::ISpeaker& FSpeaker;
   hw::IClock& FClock;
   IMessageBox& FMessages;
   hw::PhaseLockedTimer FKeyTimer;
