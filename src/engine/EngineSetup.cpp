@@ -130,7 +130,7 @@ void KeyingEngine::StartQsoTransmission() {
 
 void KeyingEngine::StopQsoTransmission() {
   if (!FState.QsoTransmitting) return;
-  if (FRun.PortOpen) StopTransmissionLines();
+  StopTransmissionLines();
   FState.EngineState = EngineState::Stopping;
 }
 
@@ -166,10 +166,12 @@ void KeyingEngine::ReleaseTestKey() {
 
 void KeyingEngine::SwitchOff() {
   FHalted = true;
-  if (FRun.PortOpen) FLines.SetKeyLine(false);
-  // Off whatever the settings say: harmless when silent, and no tone outlives Cancel.
+  // Off whether or not a port is open: a parallel port's lines switch even
+  // when it is not held, and off is harmless everywhere else. The speaker goes
+  // off whatever the settings say, so no tone outlives Cancel.
+  FLines.SetKeyLine(false);
   FSpeaker.SpeakerOff();
-  if (FRun.PortOpen) FLines.SetPttLine(false);
+  FLines.SetPttLine(false);
 }
 
 }  // namespace vorel::engine

@@ -50,6 +50,7 @@ class Simulator {
   SimEnd RunFor(std::int64_t ms) { return RunUntil(FClock.ElapsedMs() + ms); }
 
   TransmissionState& State() { return FState; }
+  settings::RunState& Run() { return FRun; }  // PortOpen false: a port chosen but not held
   SimClock& Clock() { return FClock; }
   SimHost& Host() { return FHost; }
   SimLines& Lines() { return FLines; }

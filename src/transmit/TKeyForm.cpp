@@ -201,16 +201,10 @@ void TKeyForm::SetCancelKind(BitBtnKind kind, const QString& caption) {
 }
 
 void TKeyForm::CancelBitBtnClick() {
+  // In the keying modes everything goes off even without an open port: the
+  // engine still drove the speaker, and a parallel port's lines switch all the same.
   const bool engineMode = FRun.KeyFormMode == 0 || FRun.KeyFormMode == 3 || FRun.KeyFormMode == 4;
-  if (FRun.PortOpen) {
-    FEngine.SwitchOff();
-  } else if (engineMode) {
-    // Without an open port the engine still drove the speaker and a parallel
-    // port's lines (they are switched all the same): those go off too.
-    FEngine.SwitchOff();
-    FPort.SetKeyLine(false);
-    FPort.SetPttLine(false);
-  }
+  if (FRun.PortOpen || engineMode) FEngine.SwitchOff();
   EditBitBtn.setEnabled(true);
   FRun.DialogCancelled = true;
   FState.CloseAllowed = true;

@@ -49,15 +49,20 @@ TEST_F(QsoTest, DfcwCaption) {
 }
 
 TEST_F(QsoTest, RxDropsTheKeyAtOnceAndThePttAtTheNextTick) {
-  Simulator sim(s, Noon);
-  sim.OpenQso();
-  sim.SendQso("TTT");
-  sim.RunUntil(1400 + 1050);  // inside the first dash
-  sim.Rx();
-  ASSERT_EQ(sim.RunFor(Hour), SimEnd::QsoEnded);
-  EXPECT_EQ(RowsFrom(sim.Log(), NoonFirstBoundary),
-            (Timeline{{-1398, "ptt on"}, {2, "key on"}, {1050, "key off"}, {1102, "ptt off"}}));
-  EXPECT_FALSE(sim.State().QsoTransmitting);
+  // Also with the port not held: a parallel port's lines switch all the same.
+  for (const bool portOpen : {true, false}) {
+    Simulator sim(s, Noon);
+    sim.Run().PortOpen = portOpen;
+    sim.OpenQso();
+    sim.SendQso("TTT");
+    sim.RunUntil(1400 + 1050);  // inside the first dash
+    sim.Rx();
+    ASSERT_EQ(sim.RunFor(Hour), SimEnd::QsoEnded);
+    EXPECT_EQ(RowsFrom(sim.Log(), NoonFirstBoundary),
+              (Timeline{{-1398, "ptt on"}, {2, "key on"}, {1050, "key off"}, {1102, "ptt off"}}))
+        << portOpen;
+    EXPECT_FALSE(sim.State().QsoTransmitting);
+  }
 }
 
 TEST_F(QsoTest, StartTimeAppliesToOneTransmission) {
