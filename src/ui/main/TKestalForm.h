@@ -104,9 +104,8 @@ class TKestalForm : public QMainWindow {
                    std::optional<ProgramWindow> needs = std::nullopt);
   // Start enabled and hints off, or the other way round.
   void SetStartEnabled(bool enabled);
-  // The checks before a transmission; false after an "Error" message.
-  bool DfcwGapCheck();
-  bool RepeatCheck();
+  // The DFCW gap check, and the repeat check when asked; false after an "Error" message.
+  bool StartChecks(bool withRepeatCheck);
   void ShowError(const QString& text);
   // Runs the transmission window with the main window hidden and its clock stopped.
   void TransmitHidden();

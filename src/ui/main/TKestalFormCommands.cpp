@@ -1,6 +1,7 @@
 // The main window's commands: the port dialog, the start commands with their
 // checks, text editing and exit.
-#include "settings/Cycle.h"
+#include "engine/StartChecks.h"
+#include "transmit/Latin1.h"
 #include "ui/main/TKestalForm.h"
 
 namespace vorel::ui {
@@ -21,16 +22,10 @@ void TKestalForm::ShowError(const QString& text) {
   FMessages.ShowMessageBox(QStringLiteral("Error"), text, transmit::ButtonFaceColor(), false);
 }
 
-bool TKestalForm::DfcwGapCheck() {
-  if (!FSettings.DfcwMode || FSettings.KeyGapMs < FSettings.DotLengthMs) return true;
-  ShowError(QStringLiteral("DFCW : Dot length must exceed gap length"));
-  return false;
-}
-
-bool TKestalForm::RepeatCheck() {
-  if (!settings::RepeatTimeExceeded(FSettings)) return true;
-  ShowError(QStringLiteral("Repeat function : Text duration (including start and stop id.) exceeds repeat time"));
-  return false;
+bool TKestalForm::StartChecks(bool withRepeatCheck) {
+  const std::optional<std::string_view> refusal = engine::StartRefusal(FSettings, withRepeatCheck);
+  if (refusal) ShowError(transmit::FromLatin1(*refusal));
+  return !refusal;
 }
 
 void TKestalForm::TransmitHidden() {
@@ -42,7 +37,7 @@ void TKestalForm::TransmitHidden() {
 }
 
 void TKestalForm::StartNowClick() {
-  if (!DfcwGapCheck() || !RepeatCheck()) return;
+  if (!StartChecks(true)) return;
   FRun.StartNow = true;
   FRun.KeyFormMode = 0;
   TransmitHidden();
@@ -51,7 +46,7 @@ void TKestalForm::StartNowClick() {
 void TKestalForm::StartLaterClick() {
   FWindows.ShowWindow(ProgramWindow::StartTime);
   if (FRun.DialogCancelled) return;
-  if (!DfcwGapCheck() || !RepeatCheck()) return;
+  if (!StartChecks(true)) return;
   FRun.StartNow = false;
   FRun.KeyFormMode = 0;
   TransmitHidden();
@@ -64,7 +59,7 @@ void TKestalForm::StartTestClick() {
 }
 
 void TKestalForm::StartQsoClick() {
-  if (!DfcwGapCheck()) return;
+  if (!StartChecks(false)) return;
   FRun.StartNow = true;
   FRun.KeyFormMode = 4;
   TransmitHidden();
