@@ -33,11 +33,15 @@ TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent) {
   SetKind(BitBtnKind::Ok);
 }
 
+void ApplyBitBtnLook(QPushButton& button, BitBtnKind kind) {
+  const KindLook look = LookOf(kind);
+  button.setText(QString::fromLatin1(look.Caption));
+  button.setIcon(button.style()->standardIcon(look.Glyph));
+}
+
 void TBitBtn::SetKind(BitBtnKind kind) {
   FKind = kind;
-  const KindLook look = LookOf(kind);
-  setText(QString::fromLatin1(look.Caption));
-  setIcon(style()->standardIcon(look.Glyph));
+  ApplyBitBtnLook(*this, kind);
   setDefault(kind == BitBtnKind::Ok);
 }
 

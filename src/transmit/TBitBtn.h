@@ -8,6 +8,9 @@ namespace vorel::transmit {
 // and the modal result the button gives its window.
 enum class BitBtnKind { Ok, Cancel, Retry };
 
+// Gives any button the glyph and the default caption of a kind.
+void ApplyBitBtnLook(QPushButton& button, BitBtnKind kind);
+
 // A button with a glyph kind.
 class TBitBtn : public QPushButton {
  public:

@@ -10,7 +10,8 @@ namespace vorel::transmit {
 // when it is longer, until the user edits it.
 class TEditLimits : public QValidator {
  public:
-  using QValidator::QValidator;
+  explicit TEditLimits(bool upperCase = false, QObject* parent = nullptr)
+      : QValidator(parent), UpperCase(upperCase) {}
 
   int MaxLength = 32767;
   bool UpperCase = false;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "ui/dialogs/TSettingsDialog.h"
-#include "ui/dialogs/TUpperCaseValidator.h"
+#include "transmit/TEditLimits.h"
 
 namespace vorel::ui {
 
@@ -25,7 +25,7 @@ class TRepeatForm : public TSettingsDialog {
   QGridLayout Layout;
 
  private:
-  TUpperCaseValidator FUpperCase;  // before the edit boxes, which hold it
+  transmit::TEditLimits FUpperCase{true};  // before the edit boxes, which hold it
 
  public:
   QLabel RepeatLabel;

@@ -2,10 +2,10 @@
 
 #include <QCloseEvent>
 #include <QShowEvent>
-#include <QStyle>
 
 #include "core/TextConv.h"
 #include "transmit/Latin1.h"
+#include "transmit/TBitBtn.h"
 
 namespace vorel::ui {
 
@@ -19,8 +19,8 @@ void TSettingsDialog::WireButtons(QPushButton& ok, std::function<void()> onOk, Q
                                   std::function<void()> onCancel) {
   ok.setDefault(true);
   FCancel = &cancel;
-  ok.setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-  cancel.setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  transmit::ApplyBitBtnLook(ok, transmit::BitBtnKind::Ok);
+  transmit::ApplyBitBtnLook(cancel, transmit::BitBtnKind::Cancel);
   for (QPushButton* button : {&ok, &cancel}) button->setMinimumWidth(100);
   FButtonLayout.addStretch();
   FButtonLayout.addWidget(&ok);

@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "ui/dialogs/TSettingsDialog.h"
-#include "ui/dialogs/TUpperCaseValidator.h"
+#include "transmit/TEditLimits.h"
 
 namespace vorel::ui {
 
@@ -26,7 +26,7 @@ class TTextForm : public TSettingsDialog {
   QGridLayout Layout;
 
  private:
-  TUpperCaseValidator FUpperCase;  // before TextEdit, which holds it
+  transmit::TEditLimits FUpperCase{true};  // before TextEdit, which holds it
 
  public:
   QLineEdit TextEdit;

@@ -8,7 +8,7 @@
 
 #include "ui/dialogs/TRadioGroup.h"
 #include "ui/dialogs/TSettingsDialog.h"
-#include "ui/dialogs/TUpperCaseValidator.h"
+#include "transmit/TEditLimits.h"
 
 namespace vorel::ui {
 
@@ -27,7 +27,7 @@ class TToneForm : public TSettingsDialog {
   QGridLayout Layout;
 
  private:
-  TUpperCaseValidator FUpperCase;  // before the edit boxes, which hold it
+  transmit::TEditLimits FUpperCase{true};  // before the edit boxes, which hold it
 
  public:
   QLabel CwLabel;

@@ -2,16 +2,12 @@
 
 #include <QApplication>
 #include <QLayout>
-#include <QStyle>
 #include <algorithm>
 
 namespace vorel::ui {
 
 void SetUpBitBtn(QPushButton& button, BitBtnKind kind) {
-  const bool ok = kind == BitBtnKind::Ok;
-  button.setText(ok ? QStringLiteral("OK") : QStringLiteral("Cancel"));
-  button.setIcon(
-      button.style()->standardIcon(ok ? QStyle::SP_DialogOkButton : QStyle::SP_DialogCancelButton));
+  transmit::ApplyBitBtnLook(button, kind);
   button.setMinimumSize(90, 28);
 }
 

@@ -5,10 +5,11 @@
 #include <QPushButton>
 #include <QSize>
 
+#include "transmit/TBitBtn.h"
+
 namespace vorel::ui {
 
-// The glyph kinds of the program's buttons; each gives its caption and icon.
-enum class BitBtnKind { Ok, Cancel };
+using transmit::BitBtnKind;
 
 // Gives a button the caption, icon and size of its kind.
 void SetUpBitBtn(QPushButton& button, BitBtnKind kind);
