@@ -7,7 +7,7 @@ namespace vorel::core {
 
 namespace {
 
-constexpr std::int64_t MsPerDay = 86'400'000;
+constexpr std::int64_t MsPerDay = DayMs;
 
 // A character's digit value as the start-time reader takes it: its code
 // minus the code of "0", unvalidated; a character beyond the text counts as 0.

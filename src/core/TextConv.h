@@ -7,6 +7,9 @@
 
 namespace vorel::core {
 
+// Milliseconds in a day: times of day run from 0 to DayMs - 1.
+inline constexpr std::int32_t DayMs = 86'400'000;
+
 // Without leading and trailing spaces (code 32 only; tabs stay).
 std::string_view TrimSpaces(std::string_view text);
 // Every character is 0 to 9; true for the empty text.

@@ -7,11 +7,12 @@
 #include <cstdint>
 #include <string>
 
+#include "core/TextConv.h"
 #include "hw/IClock.h"
 
 namespace vorel::engine {
 
-inline constexpr std::int32_t DayMs = 86'400'000;
+using core::DayMs;
 // How far back a target still counts as reached: late ticks catch up within it.
 inline constexpr std::int32_t ReachWindowMs = 6'000'000;
 

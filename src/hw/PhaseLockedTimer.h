@@ -4,11 +4,13 @@
 #include <QTimer>
 #include <cstdint>
 
+#include "core/TextConv.h"
 #include "hw/IClock.h"
 
 namespace vorel::hw {
 
-inline constexpr std::int32_t DayMs = 86'400'000;
+using core::DayMs;
+
 // A tick runs this long after its mark, so it never reads the clock before the mark.
 inline constexpr std::int32_t PhaseGuardMs = 2;
 
