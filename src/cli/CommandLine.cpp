@@ -6,7 +6,7 @@ namespace vorel::cli {
 
 namespace {
 
-// The option spec of that name in any command: options are parsed before the
+// The option of that name as any command declares it: options are parsed before the
 // command is known, so their arity comes from whichever command declares them.
 const OptionSpec* FindOption(std::span<const Command> commands, std::string_view name) {
   for (const Command& command : commands) {
