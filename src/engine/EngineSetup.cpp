@@ -103,6 +103,9 @@ void KeyingEngine::StartQsoTransmission() {
   FHost.SetLabelText(HostLabel::Black, "");
   FState.LastChar = false;
   FState.LastElement = false;
+  // Each TX is a start of its own: an alarm an earlier line left armed or
+  // sounding must not carry over to a delayed start, which has none.
+  FState.AlarmCountdown = -1;
 
   if (core::IsValidStartTime(FSettings.StartTime.View())) {
     FState.EngineState = EngineState::WaitStartTime;

@@ -60,6 +60,22 @@ TEST_F(AlarmTest, DelayedStartHasNone) {
   EXPECT_TRUE(Chimes(run).empty());
 }
 
+TEST_F(AlarmTest, DelayedQsoStartHasNoneLeftFromTheLineBefore) {
+  // The line before is armed and stopped with RX before its text began.
+  run.Settings.AlarmSeconds = 999;
+  Simulator& sim = run.Sim();
+  sim.OpenQso();
+  sim.SendQso("TTT");
+  sim.RunFor(500);
+  sim.Rx();
+  ASSERT_EQ(sim.RunFor(Hour), SimEnd::QsoEnded);
+  run.Settings.StartTime = "120100";
+  sim.SendQso("TTT");
+  ASSERT_EQ(sim.RunFor(Hour), SimEnd::QsoEnded);
+  EXPECT_FALSE(Only(run.Rows(), {"key on"}).empty());
+  EXPECT_TRUE(Chimes(run).empty());
+}
+
 TEST_F(AlarmTest, FarAlarmWaitsForItsTime) {
   // 30-minute dots: "TT" counts 360 minutes; two hours before that is 240
   // minutes after the start, before the text ends at the last key-up (270).
