@@ -68,6 +68,9 @@ TKeyForm::~TKeyForm() {
 
 void TKeyForm::PlaceControls() {
   setFixedSize(ClientWidth, ClientHeight);
+  // A transmission runs for hours in this window alone: it can be minimised
+  // (its caption then reads "Vorel"), which a dialog's title bar does not offer.
+  setWindowFlag(Qt::WindowMinimizeButtonHint);
   QFont look = font();
   look.setPixelSize(17);
   setFont(look);

@@ -106,6 +106,9 @@ TEST_F(KeyFormTest, ImmediateStartFixesTheCaptionWithoutTheClock) {
 TEST_F(KeyFormTest, CaptionClockReadsVorelWhileMinimised) {
   Settings.StartTime = "142130";
   Open(0, false);
+  // The title bar offers it, and still the close command.
+  EXPECT_TRUE(Form.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_TRUE(Form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
   Form.setWindowState(Qt::WindowMinimized);
   Form.ShowTimerTimer();
   EXPECT_EQ(Form.windowTitle(), "Vorel");
