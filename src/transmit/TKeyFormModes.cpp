@@ -60,7 +60,8 @@ void TKeyForm::SetupOpenPort() {
           QStringLiteral(", beware of unintentional transmitting !"),
       WarningRed(), true);
   const QString initialisation = QStringLiteral("Initialisation of ") + port.Device();
-  if (FRun.DialogCancelled) {
+  // The program ending meanwhile (a signal) closed the window: no consent either.
+  if (FRun.DialogCancelled || FState.CloseAllowed) {
     SetText(MsgLabel, initialisation + QStringLiteral(" Cancelled"));
     FRun.PortOpen = false;
   } else if (FPort.OpenPort(port.Parallel, static_cast<std::uint8_t>(port.Number))) {

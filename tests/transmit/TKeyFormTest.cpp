@@ -187,6 +187,19 @@ TEST_P(KeyFormOpenPort, WarnsOpensAndReports) {
 INSTANTIATE_TEST_SUITE_P(Answers, KeyFormOpenPort, ::testing::ValuesIn(OpenCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// The program ended by a signal while the warning was up: that is no
+// consent, so no port opens and the configured one stays in the settings.
+TEST_F(KeyFormTest, ProgramEndingDuringThePortWarningOpensNothing) {
+  Settings.PortNumber = 3;
+  Port.OpenResult = false;
+  Messages.OnShow = [this] { Form.SwitchOffAndClose(); };
+  Open(1);
+  EXPECT_EQ(std::count(Port.Calls.begin(), Port.Calls.end(), "open COM3"), 0);
+  EXPECT_FALSE(Run.PortOpen);
+  EXPECT_EQ(Settings.PortNumber, 3);
+  EXPECT_FALSE(Form.isVisible());
+}
+
 TEST_F(KeyFormTest, ReleaseSwitchesTheLinesOffThenReleasesAndReports) {
   struct Case {
     std::uint8_t PortNumber;
