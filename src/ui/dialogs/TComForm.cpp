@@ -1,5 +1,6 @@
 #include "ui/dialogs/TComForm.h"
 
+#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <array>
 #include <optional>
@@ -60,6 +61,7 @@ TComForm::TComForm(DialogContext& context, QWidget* parent)
   Layout.addWidget(&ButtonBar(), 3, 0, 1, 2);
   connect(&SelectGroup, &TRadioGroup::Clicked, this, [this] { ShowSelectedDevice(); });
   connect(&DeviceBox, &QComboBox::editTextChanged, this, &TComForm::DeviceEdited);
+  DeviceBox.installEventFilter(this);
   WireButtons(
       OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
 }
@@ -79,6 +81,20 @@ void TComForm::FormActivate() {
   FSerialCandidates = hw::SerialDeviceCandidates();
   FParallelCandidates = hw::ParallelDeviceCandidates();
   ShowSelectedDevice();
+}
+
+bool TComForm::eventFilter(QObject* watched, QEvent* event) {
+  // The editable box swallows Enter on a later showing while its text stays
+  // as it was; here Enter presses OK, as in every other field.
+  if (watched == &DeviceBox && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      OkBitBtn.click();
+      return true;
+    }
+  }
+  return TSettingsDialog::eventFilter(watched, event);
 }
 
 std::string TComForm::EditedDevice(const std::string& portName) const {

@@ -36,6 +36,7 @@ class TComForm : public TSettingsDialog {
 
  protected:
   void FormActivate() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Shows the device of the selected item in DeviceBox, with the candidates of its kind.

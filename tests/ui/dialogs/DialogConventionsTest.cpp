@@ -83,7 +83,7 @@ TEST_F(DialogTest, EnterPressesOk) {
     int okPresses = 0;
     QObject::connect(made.Ok, &QPushButton::clicked, [&] { ++okPresses; });
     made.Dialog->show();
-    QTest::keyClick(made.Dialog.get(), Qt::Key_Return);
+    PressEnter(*made.Dialog);
     EXPECT_EQ(okPresses, 1) << entry.Name;
     EXPECT_FALSE(made.Dialog->isVisible()) << entry.Name;
     EXPECT_EQ(made.Dialog->result(), QDialog::Accepted) << entry.Name;

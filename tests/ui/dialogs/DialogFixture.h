@@ -72,4 +72,10 @@ inline void PressEscape(QWidget& dialog) {
   QTest::keyClick(target, Qt::Key_Escape);
 }
 
+// Presses Enter where the keyboard focus is, as a user does.
+inline void PressEnter(QWidget& dialog) {
+  QWidget* target = dialog.focusWidget() != nullptr ? dialog.focusWidget() : &dialog;
+  QTest::keyClick(target, Qt::Key_Return);
+}
+
 }  // namespace vorel::testing

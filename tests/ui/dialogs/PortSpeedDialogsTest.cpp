@@ -148,6 +148,20 @@ TEST_F(PortDialogTest, ANewDeviceForTheOpenPortReopensIt) {
   EXPECT_EQ(deviceAtOpen, (Strings{"/dev/ttyACM0"}));
 }
 
+TEST_F(PortDialogTest, EnterInTheDeviceBoxPressesOkEachTime) {
+  // The box swallowed Enter from its second showing on while its text stayed as it was.
+  Settings.PortNumber = 2;
+  for (int showing = 1; showing <= 3; ++showing) {
+    Form.show();
+    Form.DeviceBox.setFocus();
+    PressEnter(Form);
+    EXPECT_FALSE(Form.isVisible()) << showing;
+    EXPECT_EQ(Form.result(), QDialog::Accepted) << showing;
+    if (Form.isVisible()) Form.CancelBitBtn.click();
+  }
+  EXPECT_EQ(KeyForm.Calls, (Strings{"open 2"})) << "one OK per Enter, then the open port stays";
+}
+
 class SpeedDialogTest : public DialogTest {
  protected:
   TSpeedForm Form{Context};
