@@ -33,6 +33,8 @@ void KeyingEngine::SetElementLengths(std::int32_t dotLengthMs) {
 }
 
 void KeyingEngine::WaitStartTime() {
+  // The status line says what is awaited; a run that ended before hid it.
+  FHost.SetLabelVisible(HostLabel::Time, true);
   // Whole seconds compared as text: every second has ten ticks.
   const std::string started = core::FormatTimeOfDayMs(Now());
   if (started != FState.StartTimeText.View()) return;

@@ -130,8 +130,10 @@ TEST_F(SequencingTest, DelayedStartWaitsForItsSecond) {
   Simulator& sim = run.Sim(Clock("23:59:00"));
   sim.OpenTransmit(false);
   EXPECT_EQ(sim.State().WaitingCaption, "Vorel (V3.17) : Transmission will start at 00:00:00");
+  sim.Host().SetLabelVisible(HostLabel::Time, false);  // as a run that ended before left it
   sim.RunUntil(30'050);
   EXPECT_EQ(sim.Host().LabelText(HostLabel::Time), "23:59:30 (transmission will start at 00:00:00)");
+  EXPECT_TRUE(sim.Host().LabelVisible(HostLabel::Time));
   ASSERT_EQ(sim.RunFor(Hour), SimEnd::Closed);
   EXPECT_EQ(Lines(sim, {"ptt on", "key on"}),
             (std::vector<std::string>{"00:00:00.102 ptt on", "00:00:01.502 key on"}));
