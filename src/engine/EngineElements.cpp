@@ -92,15 +92,13 @@ void KeyingEngine::StartElement(char symbol) {
 void KeyingEngine::StartQrssElement(char symbol) {
   if (symbol == Space) {
     FState.NextSwitchTime = AddMs(FState.NextSwitchTime, FState.DotPeriodMs);
-    FLines.SetKeyLine(false);
-    if (FSettings.SidetoneHz > 0) FSpeaker.SpeakerOff();
+    KeyWithSidetone(false);
     FState.KeyIsDown = false;
     return;
   }
   const std::int32_t period = symbol == Dot ? FState.DotPeriodMs : FState.DashPeriodMs;
   FState.NextSwitchTime = AddMs(FState.NextSwitchTime, QskLengthened(period));
-  FLines.SetKeyLine(true);
-  if (FSettings.SidetoneHz > 0) FSpeaker.SpeakerTone(FSettings.SidetoneHz, -1);
+  KeyWithSidetone(true);
   FState.KeyIsDown = true;
 }
 

@@ -98,24 +98,18 @@ void KeyingEngine::IdTick() {
     FState.IdPattern = core::MorsePattern(FState.IdText.At(FState.IdCharIndex));
     ++FState.IdCharIndex;
   }
-  const bool tone = FSettings.SidetoneHz > 0;
   if (FState.IdTickCount == 0 && !FState.IdPattern.Empty()) {
     const char symbol = FState.IdPattern.At(1);
     FState.IdPattern.DropFirst();
     if (symbol == ' ') {
       FState.IdTickCount = FState.IdDotTicks;
-      FLines.SetKeyLine(false);
-      if (tone) FSpeaker.SpeakerOff();
+      KeyWithSidetone(false);
     } else {
       FState.IdTickCount = symbol == '.' ? FState.IdDotTicks : FState.IdDashTicks;
-      FLines.SetKeyLine(true);
-      if (tone) FSpeaker.SpeakerTone(FSettings.SidetoneHz, -1);
+      KeyWithSidetone(true);
     }
   }
-  if (FState.IdTickCount == FState.IdKeyUpTick) {
-    FLines.SetKeyLine(false);
-    if (tone) FSpeaker.SpeakerOff();
-  }
+  if (FState.IdTickCount == FState.IdKeyUpTick) KeyWithSidetone(false);
   if (FState.IdTickCount > 0) --FState.IdTickCount;
 }
 
@@ -138,8 +132,7 @@ void KeyingEngine::FinishId() {
     FState.StopIdActive = false;
     if (FState.TestKeyDown) {
       // The held carrier comes back, with its sidetone.
-      FLines.SetKeyLine(true);
-      if (FSettings.SidetoneHz > 0) FSpeaker.SpeakerTone(FSettings.SidetoneHz, -1);
+      KeyWithSidetone(true);
       FState.EngineState = EngineState::CarrierHoldBegin;
     } else if (FState.RepeatPending && FState.RepeatMinutes > 0) {
       FLines.SetPttLine(false);
@@ -155,7 +148,6 @@ void KeyingEngine::SendIdBlocking(std::string_view text, std::uint8_t wpm) {
   // 1200 / W and 3600 / W ms: 133/400 at 9 WPM, 100/300 at 12, 80/240 at 15.
   const auto dotMs = static_cast<std::uint16_t>(1200 / wpm);
   const auto dashMs = static_cast<std::uint16_t>(3600 / wpm);
-  const bool tone = FSettings.SidetoneHz > 0;
   FHalted = false;
   for (char c : text) {
     for (char symbol : core::MorsePattern(c)) {
@@ -165,12 +157,10 @@ void KeyingEngine::SendIdBlocking(std::string_view text, std::uint8_t wpm) {
         if (BlockingSendInterrupted()) return;
         continue;
       }
-      FLines.SetKeyLine(true);
-      if (tone) FSpeaker.SpeakerTone(FSettings.SidetoneHz, -1);
+      KeyWithSidetone(true);
       FHost.WaitMs(symbol == '.' ? dotMs : dashMs);
       if (BlockingSendInterrupted()) return;
-      FLines.SetKeyLine(false);
-      if (tone) FSpeaker.SpeakerOff();
+      KeyWithSidetone(false);
       FHost.WaitMs(dotMs);
       if (BlockingSendInterrupted()) return;
     }
@@ -191,17 +181,13 @@ void KeyingEngine::CarrierHoldBegin() {
 
 void KeyingEngine::CarrierHoldWait() {
   if (!TimeReached(FState.NextIdTime, Now())) return;
-  const bool tone = FSettings.SidetoneHz > 0;
   if (FState.IdRepeatsLeft > 0 && --FState.IdRepeatsLeft == 0) {
-    // The last identification: the engine releases the key for good.
+    // The last identification: the engine releases the key for good (just below).
     FState.TestKeyDown = false;
-    FLines.SetKeyLine(false);
-    if (tone) FSpeaker.SpeakerOff();
     FHost.SetShowTimerEnabled(false);
   }
   FState.NextIdTime = AddMs(FState.NextIdTime, FState.IdIntervalMs);
-  FLines.SetKeyLine(false);
-  if (tone) FSpeaker.SpeakerOff();  // the sidetone follows the key
+  KeyWithSidetone(false);
   FState.EngineState = EngineState::StopIdDecision;
 }
 

@@ -74,8 +74,9 @@ void KeyingEngine::SetupTransmit() {
   FState.EngineState = EngineState::BeginTransmission;
   FState.StartingTicks = SettlingTicks;
   SetElementLengths(FSettings.DotLengthMs);
-  const std::string t = core::FormatTimeOfDayMs(Now());
-  FState.StartSeconds = core::TimeTextToSeconds(t);
+  const std::int32_t now = Now();
+  const std::string t = core::FormatTimeOfDayMs(now);
+  FState.StartSeconds = now / 1000;
   FHost.SetShowTimerEnabled(false);
   FHost.SetCaption(TransmittingCaption(t));
   if (FSettings.AlarmSeconds > 0) FState.AlarmCountdown = 0;
@@ -147,8 +148,7 @@ void KeyingEngine::SetupTest() {
 void KeyingEngine::PushTestKey() {
   if (FState.TestKeyDown) return;
   FState.TestKeyDown = true;
-  FLines.SetKeyLine(true);
-  if (FSettings.SidetoneHz != 0) FSpeaker.SpeakerTone(FSettings.SidetoneHz, -1);
+  KeyWithSidetone(true);
   if (!FSettings.StopId.Enabled) return;
   FState.IdRepeatsLeft = FSettings.RepeatCount > 0 ? FSettings.RepeatCount : -1;
   FState.EngineState = EngineState::CarrierHoldBegin;
@@ -163,8 +163,7 @@ void KeyingEngine::ReleaseTestKey() {
     FHalted = true;
   }
   FState.TestKeyDown = false;
-  FLines.SetKeyLine(false);
-  if (FSettings.SidetoneHz != 0) FSpeaker.SpeakerOff();
+  KeyWithSidetone(false);
 }
 
 void KeyingEngine::SwitchOff() {

@@ -79,6 +79,13 @@ bool KeyingEngine::QsoMode() const { return FRun.KeyFormMode == 4; }
 
 std::uint8_t KeyingEngine::IdWpm() const { return FSettings.StartId.Wpm; }
 
+void KeyingEngine::KeyWithSidetone(bool on) {
+  FLines.SetKeyLine(on);
+  if (FSettings.SidetoneHz == 0) return;
+  if (on) FSpeaker.SpeakerTone(FSettings.SidetoneHz, -1);
+  else FSpeaker.SpeakerOff();
+}
+
 void KeyingEngine::StopTransmissionLines() {
   FLines.SetKeyLine(false);
   if (FSettings.SidetoneHz > 0 || FSettings.DfcwTones) FSpeaker.SpeakerOff();

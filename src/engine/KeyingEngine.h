@@ -144,6 +144,8 @@ class KeyingEngine {
   bool QsoMode() const;
   std::uint8_t IdWpm() const;
   void StopTransmissionLines();  // key off and tone off, as Cancel and RX do
+  // The key line with the sidetone following it (when a sidetone is set).
+  void KeyWithSidetone(bool on);
 
   settings::KeyerSettings& FSettings;
   settings::RunState& FRun;
