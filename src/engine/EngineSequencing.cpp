@@ -13,8 +13,7 @@ namespace vorel::engine {
 
 namespace {
 
-constexpr std::int32_t SecondsPerDay = 86'400;
-constexpr std::uint8_t SettlingTicks = 10;  // the transmitter settles for 11 ticks
+constexpr std::int32_t SecondsPerDay = DayMs / 1000;
 
 std::int32_t Saturated(std::int64_t value) {
   return static_cast<std::int32_t>(

@@ -14,8 +14,6 @@ namespace vorel::engine {
 
 namespace {
 
-constexpr std::uint8_t SettlingTicks = 10;
-
 // "HH:MM:SS" from "HHMMSS"; a shorter text gives shorter parts.
 core::Text10 StartTimeTextOf(std::string_view hhmmss) {
   const auto part = [hhmmss](std::size_t at) { return hhmmss.substr(std::min(at, hhmmss.size()), 2); };

@@ -147,6 +147,9 @@ class KeyingEngine {
   // The key line with the sidetone following it (when a sidetone is set).
   void KeyWithSidetone(bool on);
 
+  // StartingTicks of a start: the transmitter settles for 11 ticks.
+  static constexpr std::uint8_t SettlingTicks = 10;
+
   settings::KeyerSettings& FSettings;
   settings::RunState& FRun;
   TransmissionState& FState;
