@@ -37,8 +37,6 @@ enum class ProgramWindow : std::uint8_t {
 class IProgramWindows {
  public:
   virtual ~IProgramWindows() = default;
-  // The window is there to be shown; its menu item is enabled only then.
-  virtual bool HasWindow(ProgramWindow window) const = 0;
   // Shows the window modally and returns when it has closed.
   virtual void ShowWindow(ProgramWindow window) = 0;
   // Shows the transmission window modally in RunState::KeyFormMode.

@@ -52,55 +52,50 @@ TKestalForm::TKestalForm(settings::KeyerSettings& settings, settings::RunState& 
 void TKestalForm::BuildMenu() {
   QMenuBar& bar = *menuBar();
   bar.addMenu(&SetupMenu);
-  AddItem(SetupMenu, "Port", &TKestalForm::SetupComClick, ProgramWindow::Com);
-  AddItem(SetupMenu, "Speed", &TKestalForm::SetupSpeedClick, ProgramWindow::Speed);
-  AddItem(SetupMenu, "Text", &TKestalForm::SetupTextClick, ProgramWindow::SelText);
-  AddItem(SetupMenu, "Repeat", &TKestalForm::SetupRepeatClick, ProgramWindow::Repeat);
-  AddItem(SetupMenu, "QSK", &TKestalForm::SetupQskClick, ProgramWindow::Qsk);
-  AddItem(SetupMenu, "Mode", &TKestalForm::SetupModeClick, ProgramWindow::Ratio);
-  AddItem(SetupMenu, "Alarm", &TKestalForm::SetupWarnClick, ProgramWindow::Warn);
-  AddItem(SetupMenu, "Sound", &TKestalForm::SetupSoundClick, ProgramWindow::Tone);
-  AddItem(SetupMenu, "DFCW", &TKestalForm::SetupDfcwClick, ProgramWindow::Fsk);
-  AddItem(SetupMenu, "CW ID", &TKestalForm::SetupIdClick, ProgramWindow::CwId);
-  AddItem(SetupMenu, "Sync.", &TKestalForm::SetupSyncClick, ProgramWindow::Sync);
+  AddItem(SetupMenu, "Port", &TKestalForm::SetupComClick);
+  AddItem(SetupMenu, "Speed", &TKestalForm::SetupSpeedClick);
+  AddItem(SetupMenu, "Text", &TKestalForm::SetupTextClick);
+  AddItem(SetupMenu, "Repeat", &TKestalForm::SetupRepeatClick);
+  AddItem(SetupMenu, "QSK", &TKestalForm::SetupQskClick);
+  AddItem(SetupMenu, "Mode", &TKestalForm::SetupModeClick);
+  AddItem(SetupMenu, "Alarm", &TKestalForm::SetupWarnClick);
+  AddItem(SetupMenu, "Sound", &TKestalForm::SetupSoundClick);
+  AddItem(SetupMenu, "DFCW", &TKestalForm::SetupDfcwClick);
+  AddItem(SetupMenu, "CW ID", &TKestalForm::SetupIdClick);
+  AddItem(SetupMenu, "Sync.", &TKestalForm::SetupSyncClick);
 
   bar.addMenu(&TextMenu);
-  AddItem(TextMenu, "Text 1", &TKestalForm::Text11Click, ProgramWindow::Text);
-  AddItem(TextMenu, "Text 2", &TKestalForm::Text21Click, ProgramWindow::Text);
-  AddItem(TextMenu, "Text 3", &TKestalForm::Text31Click, ProgramWindow::Text);
-  AddItem(TextMenu, "Text 4", &TKestalForm::Text41Click, ProgramWindow::Text);
-  AddItem(TextMenu, "Text 5", &TKestalForm::Text51Click, ProgramWindow::Text);
-  AddItem(TextMenu, "Text 6", &TKestalForm::Text61Click, ProgramWindow::Text);
-  AddItem(TextMenu, "Text 7", &TKestalForm::Text71Click, ProgramWindow::Text);
-  AddItem(TextMenu, "Text 8", &TKestalForm::Text81Click, ProgramWindow::Text);
-  AddItem(TextMenu, "Text 9", &TKestalForm::Text91Click, ProgramWindow::Text);
-  AddItem(TextMenu, "Text 10", &TKestalForm::Text101Click, ProgramWindow::Text);
-  AddItem(TextMenu, "Start ID", &TKestalForm::TextStartClick, ProgramWindow::Text);
-  AddItem(TextMenu, "Stop ID", &TKestalForm::TextStopClick, ProgramWindow::Text);
+  AddItem(TextMenu, "Text 1", &TKestalForm::Text11Click);
+  AddItem(TextMenu, "Text 2", &TKestalForm::Text21Click);
+  AddItem(TextMenu, "Text 3", &TKestalForm::Text31Click);
+  AddItem(TextMenu, "Text 4", &TKestalForm::Text41Click);
+  AddItem(TextMenu, "Text 5", &TKestalForm::Text51Click);
+  AddItem(TextMenu, "Text 6", &TKestalForm::Text61Click);
+  AddItem(TextMenu, "Text 7", &TKestalForm::Text71Click);
+  AddItem(TextMenu, "Text 8", &TKestalForm::Text81Click);
+  AddItem(TextMenu, "Text 9", &TKestalForm::Text91Click);
+  AddItem(TextMenu, "Text 10", &TKestalForm::Text101Click);
+  AddItem(TextMenu, "Start ID", &TKestalForm::TextStartClick);
+  AddItem(TextMenu, "Stop ID", &TKestalForm::TextStopClick);
 
   bar.addMenu(&StartMenu);
   AddItem(StartMenu, "Now", &TKestalForm::StartNowClick);
-  AddItem(StartMenu, "Later", &TKestalForm::StartLaterClick, ProgramWindow::StartTime);
+  AddItem(StartMenu, "Later", &TKestalForm::StartLaterClick);
   AddItem(StartMenu, "Test", &TKestalForm::StartTestClick);
   AddItem(StartMenu, "QSO", &TKestalForm::StartQsoClick);
 
   bar.addMenu(&HelpMenu);
-  AddItem(HelpMenu, "Copyright", &TKestalForm::CopyrightClick, ProgramWindow::Copyright);
-  AddItem(HelpMenu, "About Vorel", &TKestalForm::AboutVorelClick, ProgramWindow::About);
-  AddItem(HelpMenu, "Interface", &TKestalForm::ElectronicsClick, ProgramWindow::Interface);
-  AddItem(HelpMenu, "More about", &TKestalForm::MoreAboutClick, ProgramWindow::MoreAbout);
+  AddItem(HelpMenu, "Copyright", &TKestalForm::CopyrightClick);
+  AddItem(HelpMenu, "About Vorel", &TKestalForm::AboutVorelClick);
+  AddItem(HelpMenu, "Interface", &TKestalForm::ElectronicsClick);
+  AddItem(HelpMenu, "More about", &TKestalForm::MoreAboutClick);
 
   // Exit is a command on the menu bar itself.
-  QAction* exit = bar.addAction(QStringLiteral("Exit"), this, &TKestalForm::Exit1Click);
-  exit->setEnabled(FWindows.HasWindow(ProgramWindow::Exit));
+  bar.addAction(QStringLiteral("Exit"), this, &TKestalForm::Exit1Click);
 }
 
-QAction* TKestalForm::AddItem(QMenu& menu, const char* caption, void (TKestalForm::*handler)(),
-                              std::optional<ProgramWindow> needs) {
-  QAction* item = menu.addAction(QString::fromLatin1(caption), this, handler);
-  // Items whose window is not there yet are shown, disabled.
-  if (needs) item->setEnabled(FWindows.HasWindow(*needs));
-  return item;
+void TKestalForm::AddItem(QMenu& menu, const char* caption, void (TKestalForm::*handler)()) {
+  menu.addAction(QString::fromLatin1(caption), this, handler);
 }
 
 void TKestalForm::FormCreate() {

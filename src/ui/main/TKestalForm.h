@@ -4,7 +4,6 @@
 #include <QMenu>
 #include <QString>
 #include <filesystem>
-#include <optional>
 #include <system_error>
 
 #include "hw/IClock.h"
@@ -100,8 +99,7 @@ class TKestalForm : public QMainWindow {
  private:
   void FormCreate();
   void BuildMenu();
-  QAction* AddItem(QMenu& menu, const char* caption, void (TKestalForm::*handler)(),
-                   std::optional<ProgramWindow> needs = std::nullopt);
+  void AddItem(QMenu& menu, const char* caption, void (TKestalForm::*handler)());
   // Start enabled and hints off, or the other way round.
   void SetStartEnabled(bool enabled);
   // The DFCW gap check, and the repeat check when asked; false after an "Error" message.

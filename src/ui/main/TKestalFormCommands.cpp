@@ -1,5 +1,7 @@
 // The main window's commands: the port dialog, the start commands with their
 // checks, text editing and exit.
+#include <optional>
+
 #include "engine/StartChecks.h"
 #include "transmit/Latin1.h"
 #include "ui/main/TKestalForm.h"

@@ -77,8 +77,6 @@ void VorelProgram::Finish() {
   }
 }
 
-bool VorelProgram::HasWindow(ProgramWindow /*window*/) const { return true; }
-
 void VorelProgram::ShowWindow(ProgramWindow window) {
   switch (window) {
     case ProgramWindow::Com: FComForm.exec(); break;

@@ -78,7 +78,6 @@ class VorelProgram final : public IProgramWindows {
   transmit::IMessageBox& Messages() { return FMsgForm; }
   TKestalForm& MainWindow() { return FKestalForm; }
 
-  bool HasWindow(ProgramWindow window) const override;
   void ShowWindow(ProgramWindow window) override;
   void ShowKeyForm() override;
   std::string EditText(const QString& caption, std::string_view text) override;

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,6 @@ class FakeWindows : public ui::IProgramWindows {
  public:
   explicit FakeWindows(settings::RunState& run) : FRun(run) {}
 
-  std::set<ui::ProgramWindow> Missing;
   std::vector<std::string> Shown;  // "KeyForm 1", "window 13"
   std::function<void()> OnKeyForm;
   std::function<void(ui::ProgramWindow)> OnWindow;
@@ -25,7 +23,6 @@ class FakeWindows : public ui::IProgramWindows {
   QString EditCaption;
   bool EditingIdTextDuringEdit = false;
 
-  bool HasWindow(ui::ProgramWindow window) const override { return Missing.count(window) == 0; }
   void ShowWindow(ui::ProgramWindow window) override {
     Shown.push_back("window " + std::to_string(static_cast<int>(window)));
     if (OnWindow) OnWindow(window);

@@ -92,8 +92,7 @@ TEST_F(MainWindowTest, FirstStartWithoutSettingsFile) {
   EXPECT_EQ(Form->windowTitle(), "Vorel    (V3.17)            12:00:01");
 }
 
-TEST_F(MainWindowTest, MenuTreeWithItemsOfMissingWindowsDisabled) {
-  Windows.Missing = {ProgramWindow::Speed, ProgramWindow::StartTime, ProgramWindow::Exit};
+TEST_F(MainWindowTest, MenuTree) {
   Start();
   QStringList bar;
   for (const QAction* action : Form->menuBar()->actions()) bar << action->text();
@@ -109,11 +108,6 @@ TEST_F(MainWindowTest, MenuTreeWithItemsOfMissingWindowsDisabled) {
                                                    "Text 7", "Text 8", "Text 9", "Text 10", "Start ID", "Stop ID"}));
   EXPECT_EQ(captions(Form->StartMenu), (QStringList{"Now", "Later", "Test", "QSO"}));
   EXPECT_EQ(captions(Form->HelpMenu), (QStringList{"Copyright", "About Vorel", "Interface", "More about"}));
-  EXPECT_FALSE(Item(Form->SetupMenu, "Speed")->isEnabled());
-  EXPECT_TRUE(Item(Form->SetupMenu, "Port")->isEnabled());
-  EXPECT_FALSE(Item(Form->StartMenu, "Later")->isEnabled());
-  EXPECT_TRUE(Item(Form->StartMenu, "Now")->isEnabled());
-  EXPECT_FALSE(ExitItem()->isEnabled());
 }
 
 struct PortAtStart {
