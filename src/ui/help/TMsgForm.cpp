@@ -7,18 +7,10 @@
 namespace vorel::ui {
 
 TMsgForm::TMsgForm(settings::RunState& run, QWidget* parent)
-    : QDialog(parent),
-      FLayout(this),
-      MsgLabel(this),
-      OkBitBtn(this),
-      CancelBitBtn(this),
-      Ok2BitBtn(this),
-      FRun(run) {
+    : TAnswerForm(run, parent), MsgLabel(this), Ok2BitBtn(this) {
   MsgLabel.setAlignment(Qt::AlignCenter);
   MsgLabel.setWordWrap(true);
   MsgLabel.setFixedWidth(804);
-  SetUpBitBtn(OkBitBtn, BitBtnKind::Ok);
-  SetUpBitBtn(CancelBitBtn, BitBtnKind::Cancel);
   SetUpBitBtn(Ok2BitBtn, BitBtnKind::Ok);
 
   // Stretch on both sides centres whichever buttons are shown: the pair
@@ -32,9 +24,7 @@ TMsgForm::TMsgForm(settings::RunState& run, QWidget* parent)
   FLayout.addWidget(&MsgLabel, 1, Qt::AlignHCenter);
   FLayout.addLayout(&FButtonRow);
 
-  connect(&OkBitBtn, &QPushButton::clicked, this, &QDialog::accept);
   connect(&Ok2BitBtn, &QPushButton::clicked, this, &QDialog::accept);
-  connect(&CancelBitBtn, &QPushButton::clicked, this, &TMsgForm::CancelBitBtnClick);
   OkBitBtn.hide();
   CancelBitBtn.hide();
 }
@@ -53,27 +43,12 @@ void TMsgForm::ShowMessageBox(const QString& caption, const QString& text, const
   exec();
 }
 
-void TMsgForm::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  FormActivate();
-}
-
-// Escape answers Cancel where Cancel is offered; otherwise it just closes,
-// which counts as OK like the close command.
-void TMsgForm::keyPressEvent(QKeyEvent* event) {
-  if (!PressCancelOnEscape(*event, CancelBitBtn)) QDialog::keyPressEvent(event);
-}
-
+// The OK in use answers Enter. Escape presses Cancel where it is offered;
+// otherwise it just closes, which counts as OK like the close command.
 void TMsgForm::FormActivate() {
-  FRun.DialogCancelled = false;
   QPushButton& ok = OkBitBtn.isVisible() ? OkBitBtn : Ok2BitBtn;
   ok.setDefault(true);
   ok.setFocus();
-}
-
-void TMsgForm::CancelBitBtnClick() {
-  FRun.DialogCancelled = true;
-  reject();
 }
 
 }  // namespace vorel::ui
