@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "cli/Command.h"
+#include "engine/Simulator.h"
+
+namespace vorel::cli {
+
+// The options every command built on a simulated transmission takes
+// (simulate, and the commands that draw or play its timeline).
+std::vector<OptionSpec> SimulationOptions();
+
+// A transmission as the settings and the simulation options describe it.
+struct SimulationRun {
+  std::vector<engine::SimEvent> Events;
+  engine::SimEnd End = engine::SimEnd::Limit;
+  std::int32_t StartMs = 0;  // the simulated clock's start, time of day
+  std::int32_t EndMs = 0;    // where the clock stood at the end, time of day
+  std::int64_t ElapsedMs = 0;
+};
+
+// Runs it; nothing when the start is refused (the reason is on Err already).
+// Throws UsageError for a bad option value.
+std::optional<SimulationRun> RunSimulation(CommandContext& c);
+
+}  // namespace vorel::cli
