@@ -1,16 +1,24 @@
-# Vorel: `make run` builds and starts the program, `make test` runs every test.
+# Vorel: `make run` builds and starts the program, `make test` runs every test,
+# `make package` builds the Debian package.
 BUILD ?= build
+# The second build of `make test`: the parts without windows under the
+# address and undefined-behaviour sanitizers.
+SANITIZE_BUILD ?= $(BUILD)-asan
 JOBS  ?= $(shell nproc)
 SUDO  := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # Debian packages the build, the tests and the benchmarks need.
 PACKAGES := cmake g++ make pkg-config \
             qt6-base-dev qt6-serialport-dev qt6-svg-dev libgl-dev \
-            libgtest-dev libgmock-dev libbenchmark-dev
+            libgtest-dev libgmock-dev libbenchmark-dev \
+            dpkg-dev file desktop-file-utils
 
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+SANITIZE_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DVOREL_SANITIZE=address -DVOREL_BUILD_WINDOWS=OFF
+# A leak or a fault found by a sanitizer fails the test that met it.
+SANITIZE_ENV := ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 
-.PHONY: deps configure build run test bench install clean
+.PHONY: deps configure build run test sanitize-test package bench install clean
 
 deps:
 	@missing=""; \
@@ -31,8 +39,20 @@ build: configure
 run: build
 	./$(BUILD)/bin/vorel
 
-test: build
+# CI: warnings are errors here, and only here.
+test: configure
+	cmake -S . -B $(BUILD) -DVOREL_WERROR=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) sanitize-test
+
+sanitize-test: deps
+	cmake -S . -B $(SANITIZE_BUILD) $(SANITIZE_FLAGS) -DVOREL_WERROR=ON
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
+
+package: build
+	cmake --build $(BUILD) --target package
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
@@ -41,4 +61,4 @@ install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -8,13 +8,15 @@ namespace vorel::cli {
 namespace {
 
 std::string Usage(const Command& command) {
+  // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) about
+  // "literal" + std::string, wrongly.
   std::string usage(command.Name);
   for (const OptionSpec& option : command.Options) {
-    usage += " [" + std::string(option.Name);
-    if (!option.ValueName.empty()) usage += " " + std::string(option.ValueName);
-    usage += "]";
+    usage.append(" [").append(option.Name);
+    if (!option.ValueName.empty()) usage.append(" ").append(option.ValueName);
+    usage.append("]");
   }
-  if (!command.ArgumentsUsage.empty()) usage += " " + std::string(command.ArgumentsUsage);
+  if (!command.ArgumentsUsage.empty()) usage.append(" ").append(command.ArgumentsUsage);
   return usage;
 }
 

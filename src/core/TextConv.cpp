@@ -20,9 +20,10 @@ int PairAt(std::string_view text, std::size_t index) {
   return DigitAt(text, index) * 10 + DigitAt(text, index + 1);
 }
 
-// 0 to 99 with a leading zero below 10.
-std::string TwoDigits(std::int64_t value) {
-  return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+// Appends 0 to 99 with a leading zero below 10.
+void AppendTwoDigits(std::string& text, std::int64_t value) {
+  text.push_back(static_cast<char>('0' + value / 10));
+  text.push_back(static_cast<char>('0' + value % 10));
 }
 
 }  // namespace
@@ -57,9 +58,14 @@ bool IsValidStartTime(std::string_view text) {
 }
 
 std::int32_t TimeTextToSeconds(std::string_view text) {
-  // A one-digit hour ("7:05:09") is read with a "0" in front.
-  const std::string padded = text.size() < 8 ? "0" + std::string(text) : std::string(text);
-  return PairAt(padded, 0) * 3600 + PairAt(padded, 3) * 60 + PairAt(padded, 6);
+  // A one-digit hour ("7:05:09") is read with a "0" in front: every later
+  // character then stands one place further on.
+  const std::size_t shift = text.size() < 8 ? 1 : 0;
+  const auto pair = [text, shift](std::size_t index) {
+    const int tens = index >= shift ? DigitAt(text, index - shift) : 0;
+    return tens * 10 + DigitAt(text, index + 1 - shift);
+  };
+  return pair(0) * 3600 + pair(3) * 60 + pair(6);
 }
 
 std::string FormatTimeOfDay(double dayFraction) {
@@ -75,7 +81,16 @@ std::string FormatTimeOfDay(double dayFraction) {
 std::string FormatTimeOfDayMs(std::int64_t msOfDay) {
   const std::int64_t ms = ((msOfDay % MsPerDay) + MsPerDay) % MsPerDay;
   const std::int64_t seconds = ms / 1000;
-  return TwoDigits(seconds / 3600) + ":" + TwoDigits(seconds / 60 % 60) + ":" + TwoDigits(seconds % 60);
+  // Built by appending: GCC 12 at -O3 warns (-Wrestrict) about the
+  // temporaries of operator+ on std::string, wrongly.
+  std::string text;
+  text.reserve(8);
+  AppendTwoDigits(text, seconds / 3600);
+  text.push_back(':');
+  AppendTwoDigits(text, seconds / 60 % 60);
+  text.push_back(':');
+  AppendTwoDigits(text, seconds % 60);
+  return text;
 }
 
 std::string FormatDuration(std::int32_t seconds) {
@@ -84,8 +99,13 @@ std::string FormatDuration(std::int32_t seconds) {
   const std::int64_t value = seconds;
   const std::int64_t magnitude = value < 0 ? -value : value;
   const std::int64_t rest = magnitude % 60;
-  return (value < 0 ? "-" : "") + std::to_string(magnitude / 60) + "'" + (rest < 10 ? "0" : "") +
-         std::to_string(rest) + "\"";
+  std::string text;  // appended, not added up, for the reason in FormatTimeOfDayMs
+  if (value < 0) text.push_back('-');
+  text.append(std::to_string(magnitude / 60));
+  text.push_back('\'');
+  AppendTwoDigits(text, rest);
+  text.push_back('"');
+  return text;
 }
 
 std::int32_t StrToInt(std::string_view text) {

@@ -6,6 +6,7 @@
 
 #include "core/BoundedText.h"
 #include "core/Timing.h"
+#include "core/Version.h"
 
 namespace vorel::settings {
 
@@ -75,7 +76,8 @@ struct RunState {
 // outside the table, which reads as no synchronisation.
 std::int32_t SyncPeriodMinutes(std::uint8_t syncPeriod);
 
-inline constexpr std::string_view VersionText = "3.17";
-inline constexpr std::string_view VersionDate = "4 Apr 2002";
+// The build's version, from the project's version (core/Version.h).
+inline constexpr std::string_view VersionText = core::VersionText;
+inline constexpr std::string_view VersionDate = core::VersionDate;
 
 }  // namespace vorel::settings

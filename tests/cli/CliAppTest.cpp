@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "settings/KeyerSettings.h"
 #include "support/TempDir.h"
 
 namespace vorel::cli {
@@ -80,7 +81,7 @@ TEST(RunCli, HelpListsEveryCommandAndVersionIsTheProgramsVersion) {
   }
   const Result version = Invoke({"report", "--version"});
   EXPECT_EQ(version.Status, ExitOk);
-  EXPECT_EQ(version.Out, "3.17\n");
+  EXPECT_EQ(version.Out, std::string(settings::VersionText) + "\n");
 }
 
 }  // namespace

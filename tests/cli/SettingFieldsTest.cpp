@@ -44,7 +44,7 @@ std::string Changed(const std::string& name, const std::string& value) {
   if (name == "StartTime") return "123456";
   if (value == "0") return "1";
   if (value == "1") return "0";
-  return "2" + value.substr(1);
+  return std::string("2").append(value, 1);
 }
 
 TEST(SettingFields, EveryPrintedSettingCanBeSetByItsName) {

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "settings/KeyerSettings.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -215,7 +216,7 @@ TEST_F(VorelCli, HelpAndVersion) {
   }
   const Result version = Cli({"--version"});
   EXPECT_EQ(version.Status, 0);
-  EXPECT_EQ(version.Out, "3.17\n");
+  EXPECT_EQ(version.Out, std::string(vorel::settings::VersionText) + "\n");
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ KeyerSettings Distinct() {
   s.DotLengthMs = 0x01020304;
   s.QskTxDelayMs = 300;
   s.QskRxDelayMs = 1000;
-  for (int n = 1; n <= 12; ++n) s.SetText(n, "T" + std::to_string(n));
+  for (int n = 1; n <= 12; ++n) s.SetText(n, std::string("T").append(std::to_string(n)));
   s.StartId.Enabled = false;
   s.StopId.Enabled = true;
   s.StartId.Wpm = s.StopId.Wpm = 15;

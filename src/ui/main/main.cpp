@@ -1,7 +1,10 @@
 // vorel: the keyer's desktop program.
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
+#include "core/Version.h"
 #include "ui/help/Pictures.h"
 #include "ui/main/ErrorReport.h"
 #include "ui/main/VorelProgram.h"
@@ -17,6 +20,11 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before anything needs a display, so it works on any terminal.
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::fputs(("vorel " + std::string(vorel::core::VersionText) + "\n").c_str(), stdout);
+    return 0;
+  }
   if (!HasDisplay()) {
     std::fputs("vorel: no display (DISPLAY and WAYLAND_DISPLAY are not set); for headless use run: vorel-cli run\n",
                stderr);
