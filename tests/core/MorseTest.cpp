@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -13,6 +14,25 @@ struct PatternCase {
   char Character;
   std::string_view Pattern;
 };
+
+// The whole alphabet, each character with its own pattern, so that two
+// characters with swapped patterns fail here.
+constexpr PatternCase Alphabet[] = {
+    {'A', ".- "},     {'B', "-... "},    {'C', "-.-. "},    {'D', "-.. "},     {'E', ". "},
+    {'F', "..-. "},   {'G', "--. "},     {'H', ".... "},    {'I', ".. "},      {'J', ".--- "},
+    {'K', "-.- "},    {'L', ".-.. "},    {'M', "-- "},      {'N', "-. "},      {'O', "--- "},
+    {'P', ".--. "},   {'Q', "--.- "},    {'R', ".-. "},     {'S', "... "},     {'T', "- "},
+    {'U', "..- "},    {'V', "...- "},    {'W', ".-- "},     {'X', "-..- "},    {'Y', "-.-- "},
+    {'Z', "--.. "},   {'0', "----- "},   {'1', ".---- "},   {'2', "..--- "},   {'3', "...-- "},
+    {'4', "....- "},  {'5', "..... "},   {'6', "-.... "},   {'7', "--... "},   {'8', "---.. "},
+    {'9', "----. "},  {'.', ".-.-.- "},  {'/', "-..-. "},   {'?', "..--.. "},  {'@', ".-.-. "},
+    {'$', "...-.- "}, {'%', "-...-.- "}, {'*', "-.-.- "},   {' ', " "},
+};
+static_assert(std::size(Alphabet) == 44);
+
+TEST(MorsePattern, EveryCharacterHasItsOwnPattern) {
+  for (const PatternCase& c : Alphabet) EXPECT_EQ(MorsePattern(c.Character), c.Pattern) << "'" << c.Character << "'";
+}
 
 TEST(MorsePattern, WorkedCharacters) {
   const PatternCase cases[] = {

@@ -1,5 +1,9 @@
 #include "ui/help/TAboutForm.h"
 
+#include <QShowEvent>
+
+#include "core/Version.h"
+#include "transmit/Latin1.h"
 #include "ui/help/DialogLook.h"
 
 namespace vorel::ui {
@@ -32,7 +36,8 @@ constexpr const char* AboutText =
     "  so no manual is needed\n"
     "- written in C++ with Qt for Linux; which device each port is, and where the sound goes,\n"
     "  is set in vorel.ini next to the settings file VOREL.SET\n"
-    "- provided as is, without any warranty: you are responsible for what your transmitter sends\n";
+    "- provided as is, without any warranty: you are responsible for what your transmitter sends\n"
+    "\n";
 
 }  // namespace
 
@@ -41,7 +46,9 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent), FLayout(this), AboutM
   AboutMemo.setReadOnly(true);
   AboutMemo.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   SetButtonFaceBase(AboutMemo);
-  AboutMemo.setPlainText(QString::fromLatin1(AboutText));
+  AboutMemo.setPlainText(QString::fromLatin1(AboutText) + QStringLiteral("Version ") +
+                         transmit::FromLatin1(core::VersionText) + QStringLiteral(" (") +
+                         transmit::FromLatin1(core::VersionDate) + QStringLiteral(")"));
   AboutMemo.document()->setDocumentMargin(8);
   AboutMemo.setFixedHeight(640);
   SetUpBitBtn(OkBitBtn, BitBtnKind::Ok);
@@ -51,6 +58,11 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent), FLayout(this), AboutM
   FLayout.addWidget(&OkBitBtn, 0, Qt::AlignHCenter);
   connect(&OkBitBtn, &QPushButton::clicked, this, &QDialog::accept);
   FixDialogSize(*this, {792, 695});
+}
+
+void TAboutForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  OkBitBtn.setFocus();
 }
 
 }  // namespace vorel::ui

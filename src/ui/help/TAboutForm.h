@@ -12,6 +12,11 @@ class TAboutForm : public QDialog {
  public:
   explicit TAboutForm(QWidget* parent = nullptr);
 
+ protected:
+  // OK takes the focus at every showing, so Enter closes the window; the
+  // text is scrolled with its scroll bar, or with the keys after a click.
+  void showEvent(QShowEvent* event) override;
+
  private:
   QVBoxLayout FLayout;
 
