@@ -28,6 +28,10 @@ void TSpeedForm::FormActivate() {
   if (FContext.Settings.DotLengthMs != 0) {
     DotEdit.setText(QString::number(FContext.Settings.DotLengthMs / 1000));
     DotEdit.setFocus();
+  } else {
+    // The empty field stays unfocused; left to itself the toolkit would
+    // focus it as the first control, or keep it from the last showing.
+    OkBitBtn.setFocus();
   }
   FContext.Run.DialogCancelled = false;
 }

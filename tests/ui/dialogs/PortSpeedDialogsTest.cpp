@@ -211,6 +211,24 @@ TEST_F(SpeedDialogTest, ActivationShowsWholeSeconds) {
   EXPECT_EQ(Form.DotEdit.text(), "");
 }
 
+TEST_F(SpeedDialogTest, ZeroDotLengthLeavesTheFieldEmptyAndUnfocused) {
+  struct Showing {
+    std::int32_t DotLengthMs;
+    const char* Shown;
+    bool FieldFocused;
+  };
+  // After a showing that focused the field, too.
+  for (const Showing s : {Showing{0, "", false}, Showing{4000, "4", true}, Showing{0, "", false}}) {
+    Settings.DotLengthMs = s.DotLengthMs;
+    Form.show();
+    QApplication::processEvents();
+    EXPECT_EQ(Form.DotEdit.text(), s.Shown) << s.DotLengthMs;
+    EXPECT_EQ(Form.focusWidget() == &Form.DotEdit, s.FieldFocused) << s.DotLengthMs;
+    Form.CancelBitBtn.click();
+    ASSERT_FALSE(Form.isVisible());
+  }
+}
+
 TEST_F(SpeedDialogTest, CancelAfterARefusedEntryKeepsTheDotLength) {
   Settings.DotLengthMs = 4000;
   Form.show();
