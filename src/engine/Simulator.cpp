@@ -1,5 +1,6 @@
 #include "engine/Simulator.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/TextConv.h"
@@ -78,13 +79,15 @@ SimEnd Simulator::RunUntil(std::int64_t elapsedMs) {
       FQsoEndingsSeen = FHost.QsoEndings();
       return SimEnd::QsoEnded;
     }
-    const std::int64_t next = FClock.ElapsedMs() + MsToNextTick();
+    std::int64_t next = FClock.ElapsedMs() + MsToNextTick();
+    if (FTickLateness) next += std::max<std::int64_t>(0, FTickLateness(FTicks));
     // With KeyTimer off nothing more happens until someone acts: the window just stays.
     if (!FHost.KeyTimerEnabled() || next >= elapsedMs) {
       FClock.Advance(elapsedMs - FClock.ElapsedMs());
       return SimEnd::Limit;
     }
     FClock.Advance(next - FClock.ElapsedMs());
+    ++FTicks;
     FEngine.KeyTimerTimer();
     NoteState();
   }

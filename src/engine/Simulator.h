@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <utility>
 
 #include "engine/KeyingEngine.h"
 #include "engine/SimClock.h"
@@ -32,6 +34,12 @@ class Simulator {
 
   // Log "state NAME" at every change of EngineState.
   void SetLogStates(bool on) { FLogStates = on; }
+  // A busy machine: the tick with this number (0 the first of the run) comes
+  // lateMs after its mark + guard; the next one then waits for the next mark.
+  // Unset, every tick is on time.
+  void SetTickLateness(std::function<std::int64_t(std::int64_t tickNumber)> lateMs) {
+    FTickLateness = std::move(lateMs);
+  }
 
   // The transmission window shown in a mode, with the engine's set-up for it.
   void OpenTransmit(bool startNow);  // KeyFormMode 0, start now or at StartTime
@@ -73,6 +81,8 @@ class Simulator {
   bool FLogStates = false;
   EngineState FLastState = EngineState::Idle;
   int FQsoEndingsSeen = 0;
+  std::function<std::int64_t(std::int64_t)> FTickLateness;
+  std::int64_t FTicks = 0;
 };
 
 }  // namespace vorel::engine
