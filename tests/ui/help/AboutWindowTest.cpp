@@ -51,15 +51,19 @@ TEST(TAboutFormTest, DescriptionLineByLine) {
 
 TEST(TAboutFormTest, CaptionSizeAndOkFocused) {
   TAboutForm about;
-  bool okFocused = false;
-  WhenModal([&](QWidget& modal) {
-    EXPECT_EQ(&modal, &about);
-    okFocused = about.focusWidget() == &about.OkBitBtn;
-    QTest::keyClick(about.windowHandle(), Qt::Key_Return);
-  });
-  about.exec();
-  EXPECT_TRUE(okFocused);
-  EXPECT_FALSE(about.isVisible()) << "Enter presses OK";
+  // Also when the text had the focus at the last showing.
+  for (const bool textFocusedBefore : {false, true}) {
+    bool okFocused = false;
+    WhenModal([&](QWidget& modal) {
+      EXPECT_EQ(&modal, &about);
+      okFocused = about.focusWidget() == &about.OkBitBtn;
+      if (!textFocusedBefore) about.AboutMemo.setFocus();
+      QTest::keyClick(&about.OkBitBtn, Qt::Key_Return);
+    });
+    about.exec();
+    EXPECT_TRUE(okFocused) << textFocusedBefore;
+    EXPECT_FALSE(about.isVisible()) << "Enter presses OK";
+  }
   EXPECT_EQ(about.windowTitle(), "About Vorel");
   EXPECT_EQ(about.size(), QSize(792, 695));
 }
