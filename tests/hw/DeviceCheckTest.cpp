@@ -12,13 +12,16 @@
 
 #include <fstream>
 
-#include "hw/DeviceCandidates.h"
+#include "hw/lines/DeviceCandidates.h"
 #include "hw/DeviceError.h"
 #include "hw/UniqueFd.h"
 #include "support/TempDir.h"
 
 namespace vorel::hw {
 namespace {
+
+using namespace lines;  // NOLINT: the backends under test
+using namespace tone;   // NOLINT
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;

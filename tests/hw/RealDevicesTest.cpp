@@ -14,14 +14,17 @@
 #include <fstream>
 
 #include "ModemLineShim.h"
-#include "hw/ConsoleTone.h"
-#include "hw/EvdevTone.h"
-#include "hw/LineDriver.h"
-#include "hw/QtSerialDevice.h"
+#include "hw/tone/ConsoleTone.h"
+#include "hw/tone/EvdevTone.h"
+#include "hw/lines/PortLines.h"
+#include "hw/lines/QtSerialDevice.h"
 #include "support/TempDir.h"
 
 namespace vorel::hw {
 namespace {
+
+using namespace lines;  // NOLINT: the backends under test
+using namespace tone;   // NOLINT
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;

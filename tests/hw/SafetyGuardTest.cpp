@@ -6,12 +6,15 @@
 
 #include "FakeClock.h"
 #include "FakeDevices.h"
-#include "hw/LineDriver.h"
+#include "hw/lines/PortLines.h"
 #include "hw/SafetyGuard.h"
-#include "hw/Speaker.h"
+#include "hw/tone/Speaker.h"
 
 namespace vorel::hw {
 namespace {
+
+using namespace lines;  // NOLINT: the backends under test
+using namespace tone;   // NOLINT
 
 using ::testing::ElementsAre;
 

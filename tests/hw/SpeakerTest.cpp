@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "FakeClock.h"
-#include "hw/Speaker.h"
+#include "hw/tone/Speaker.h"
 #include "hw/TickWait.h"
-#include "hw/ToneOutput.h"
+#include "hw/tone/ToneOutput.h"
 
 namespace vorel::hw {
 namespace {
+
+using namespace lines;  // NOLINT: the backends under test
+using namespace tone;   // NOLINT
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
