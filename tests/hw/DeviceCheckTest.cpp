@@ -21,7 +21,6 @@ namespace vorel::hw {
 namespace {
 
 using namespace lines;  // NOLINT: the backends under test
-using namespace tone;   // NOLINT
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
