@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "hw/IClock.h"
 #include "hw/IOutput.h"
@@ -28,6 +29,9 @@ class IRuntimeFactory {
   virtual hw::ISleeper& Sleeper() = 0;
   // The unopened lines of a COM or LPT port, with the devices vorel.ini names.
   virtual std::unique_ptr<hw::IOutput> NewPort(const settings::PortRef& port, const settings::SideConfig& config) = 0;
+  // The other ways to the transmitter vorel.ini configures beside the port
+  // (a rig's CAT PTT, the sound card), unopened; none when nothing is set.
+  virtual std::vector<std::unique_ptr<hw::IOutput>> NewOutputs(const settings::SideConfig& config) = 0;
   // The tone output [sound] output= asks for; silent with a Problem when it cannot be had.
   virtual ToneSource NewTone(const settings::SideConfig& config) = 0;
   virtual std::unique_ptr<IRuntimeTimer> NewTimer() = 0;

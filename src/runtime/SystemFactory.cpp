@@ -30,6 +30,11 @@ std::unique_ptr<hw::IOutput> SystemFactory::NewPort(const settings::PortRef& por
   return std::make_unique<hw::lines::PortLines>(port, config, FDevices);
 }
 
+std::vector<std::unique_ptr<hw::IOutput>> SystemFactory::NewOutputs(const settings::SideConfig&) {
+  std::vector<std::unique_ptr<hw::IOutput>> outputs;
+  return outputs;
+}
+
 ToneSource SystemFactory::NewTone(const settings::SideConfig& config) {
   hw::tone::ToneOutput output = hw::tone::OpenToneOutput(config.SoundOutput());
   std::string problem = std::move(output.Problem);

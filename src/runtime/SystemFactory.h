@@ -14,6 +14,7 @@ class SystemFactory final : public IRuntimeFactory {
   hw::IClock& Clock() override { return FClock; }
   hw::ISleeper& Sleeper() override { return FClock; }
   std::unique_ptr<hw::IOutput> NewPort(const settings::PortRef& port, const settings::SideConfig& config) override;
+  std::vector<std::unique_ptr<hw::IOutput>> NewOutputs(const settings::SideConfig& config) override;
   ToneSource NewTone(const settings::SideConfig& config) override;
   std::unique_ptr<IRuntimeTimer> NewTimer() override;
 

@@ -24,42 +24,74 @@ TransmitterRuntime::TransmitterRuntime(IRuntimeFactory& factory, settings::RunSt
 
 TransmitterRuntime::~TransmitterRuntime() {
   Stop();
-  if (FPort) static_cast<void>(FPort->Close());  // the program ends: nobody is left to tell
+  DropOutputs();
+}
+
+// Closing happens on the way to another opening or out of the program: its
+// result has nobody left to tell.
+void TransmitterRuntime::CloseOthers() {
+  for (auto& other : FOthers) {
+    FOutputs.Remove(*other);
+    static_cast<void>(other->Close());
+  }
+  FOthers.clear();
+}
+
+void TransmitterRuntime::DropOutputs() {
+  CloseOthers();
+  if (!FPort) return;
+  FOutputs.Remove(*FPort);
+  static_cast<void>(FPort->Close());
 }
 
 std::int32_t TransmitterRuntime::TimeOfDayMs() { return engine::NowMs(FClock); }
 
 bool TransmitterRuntime::OpenPort(settings::PortRef port) {
-  if (FPort) {
-    FOutputs.Remove(*FPort);
-    static_cast<void>(FPort->Close());  // replaced at once; its reason would name the old port
-  }
+  DropOutputs();
   FPort = FFactory.NewPort(port, FConfig);
-  if (port.Parallel()) FRun.LptBase = port.LptBase() != 0 ? port.LptBase() : FRun.LptBase;
+  if (port.LptBase() != 0) FRun.LptBase = port.LptBase();
   // A parallel port's lines switch even when it is not held, so the port
   // takes the switches whether or not it opens.
   FOutputs.Add(*FPort);
-  const bool opened = FPort->Open();
-  FPortReason = opened ? std::string() : FPort->FailureReason();
-  if (opened) {
-    Check(FOutputs.SetKeyLine(false));
-    Check(FOutputs.SetPttLine(false));
+  if (!FPort->Open()) {
+    FPortReason = FPort->FailureReason();
+    return false;
   }
-  return opened;
+  for (auto& other : FFactory.NewOutputs(FConfig)) {
+    if (!other->Open()) {
+      // One output that fails makes the opening fail: nothing stays held.
+      FPortReason = other->FailureReason();
+      CloseOthers();
+      static_cast<void>(FPort->Close());
+      return false;
+    }
+    FOutputs.Add(*other);
+    FOthers.push_back(std::move(other));
+  }
+  FPortReason.clear();
+  Check(FOutputs.SetKeyLine(false));
+  Check(FOutputs.SetPttLine(false));
+  return true;
 }
 
 bool TransmitterRuntime::ReleasePort() {
   if (!FPort) return false;
   Check(FOutputs.SetKeyLine(false));
   Check(FOutputs.SetPttLine(false));
-  const hw::LineResult closed = FPort->Close();
-  return closed.Ok();
+  bool closed = FPort->Close().Ok();
+  for (auto& other : FOthers) {
+    FOutputs.Remove(*other);
+    closed = other->Close().Ok() && closed;
+  }
+  FOthers.clear();
+  return closed;
 }
 
 void TransmitterRuntime::SetPttLine(bool on) { Check(FOutputs.SetPttLine(on)); }
 
 void TransmitterRuntime::Activate(const settings::KeyerSettings& settings) {
   if (FPort) FPort->TakeRunSettings(settings);
+  for (auto& other : FOthers) other->TakeRunSettings(settings);
   FEngine.ResetForActivation(settings);
 }
 

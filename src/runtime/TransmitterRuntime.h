@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/KeyingEngine.h"
 #include "engine/TransmissionState.h"
@@ -35,11 +36,13 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   // Why the wanted tone output is not used; empty when it is.
   const std::string& ToneProblem() const { return FTone.Problem; }
 
-  // The port: opened with both lines off (RunState::LptBase follows);
-  // false with a reason. Opening again lets the held port go first.
+  // The port, and with it every other output vorel.ini configures: opened
+  // with both lines off (RunState::LptBase follows); false with the reason of
+  // the first that failed. Opening again lets the held ones go first.
   bool OpenPort(settings::PortRef port);
   std::string PortFailureReason() const { return FPortReason; }
-  // Lines off, then the port is let go; false when none was held or the close failed.
+  // Lines off, then the port and the other outputs are let go; false when no
+  // port was held or a close failed.
   bool ReleasePort();
   // The PTT/DFCW line by hand (the transmitter test).
   void SetPttLine(bool on);
@@ -84,6 +87,8 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   void StartTimeCleared() override;
   void OutputFailed(const hw::LineResult& failure) override;
   void Check(const hw::LineResult& result);
+  void CloseOthers();  // the outputs beside the port closed and out of the composite
+  void DropOutputs();  // the same, and the port
 
   IRuntimeFactory& FFactory;
   settings::RunState& FRun;
@@ -92,6 +97,7 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   ToneSource FTone;
   hw::OutputSet FOutputs{*FTone.Speaker};
   std::unique_ptr<hw::IOutput> FPort;
+  std::vector<std::unique_ptr<hw::IOutput>> FOthers;  // beside the port: CAT PTT, the sound card
   std::string FPortReason;
   engine::TransmissionState FState;
   engine::KeyingEngine FEngine;

@@ -143,6 +143,13 @@ class RecordingFactory final : public runtime::IRuntimeFactory {
   ManualTimer& KeyTicks() { return *Timers.at(0); }
   ManualTimer& CaptionTicks() { return *Timers.at(1); }
   ManualTimer& Wake() { return *Timers.at(2); }
+  // Outputs a test adds beside the port, handed to the runtime at each opening.
+  std::vector<std::function<std::unique_ptr<hw::IOutput>()>> Extra;
+  std::vector<std::unique_ptr<hw::IOutput>> NewOutputs(const settings::SideConfig&) override {
+    std::vector<std::unique_ptr<hw::IOutput>> outputs;
+    for (const auto& make : Extra) outputs.push_back(make());
+    return outputs;
+  }
   runtime::ToneSource NewTone(const settings::SideConfig&) override {
     return {std::make_unique<RecordingSpeaker>(Log), {}};
   }
