@@ -2,6 +2,8 @@
 // hand and for the identifications, and the speaker never sounds.
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "transmit/KeyFormFixture.h"
 
@@ -71,9 +73,10 @@ TEST_P(SilentTestWindow, KeysWithoutASound) {
   Settings.StopId.Enabled = GetParam().StopIdEnabled;
   Open(3);
   GetParam().Act(*this);
-  EXPECT_NE(std::find(Port.Calls.begin(), Port.Calls.end(), "key on"), Port.Calls.end()) << "the key was keyed";
+  const std::vector<std::string> portCalls = PortCalls();
+  EXPECT_NE(std::find(portCalls.begin(), portCalls.end(), "key on"), portCalls.end()) << "the key was keyed";
   // Switching the speaker off on the way out is allowed; sounding it is not.
-  for (const std::string& call : Speaker.Calls) EXPECT_EQ(call, "off");
+  for (const std::string& call : SpeakerCalls()) EXPECT_EQ(call, "off");
 }
 
 INSTANTIATE_TEST_SUITE_P(Handlings, SilentTestWindow, ::testing::ValuesIn(Handlings),

@@ -56,7 +56,6 @@ class MenuWindowsTest : public ::testing::TestWithParam<MenuItemCase> {
   settings::RunState Run;
   settings::SettingsFile File;
   settings::SideConfig Side;
-  FakePort Port;
   engine::SimClock Clock{12 * 3'600'000};
   FakeMessageBox Messages{Run};
   FakeWindows Windows{Run};
@@ -76,7 +75,7 @@ class MenuWindowsTest : public ::testing::TestWithParam<MenuItemCase> {
 
 TEST_P(MenuWindowsTest, ItemOpensItsOwnWindow) {
   const MenuItemCase& c = GetParam();
-  Form = std::make_unique<ui::TKestalForm>(Settings, Run, File, Side, Dir.Path(), Port, Clock, Messages, Windows);
+  Form = std::make_unique<ui::TKestalForm>(Settings, Run, File, Side, Dir.Path(), Clock, Messages, Windows);
   Form->show();
   QCoreApplication::processEvents();
   ASSERT_TRUE(Windows.Shown.empty()) << "no port configured: nothing opens at start";
