@@ -141,7 +141,7 @@ const OpenCase OpenCases[] = {
      "Initialisation of LPT2 successful", true, 21, {"open LPT2", "key off", "ptt off"}},
     {"Failed", 1, false, false,
      "Port outputs can be unstable during initialisation of COM1, beware of unintentional transmitting !",
-     "Initialisation of COM1 failed", false, 0, {"open COM1"}},
+     "Initialisation of COM1 failed", false, 1, {"open COM1"}},
 };
 
 class KeyFormOpenPort : public KeyFormTest, public ::testing::WithParamInterface<OpenCase> {};
