@@ -245,6 +245,26 @@ TEST_P(BlockingIdTest, KeyedInOneTickThenTheTextAfterThePause) {
   EXPECT_EQ(textOn, (Row{c.TextFirstKeyOn, "key on"}));
 }
 
+// Every tick from the identification's on comes late: the identification
+// moves as a whole, and its elements come on their deadlines, which no tick
+// delays.
+TEST_P(BlockingIdTest, ALateStartingTickShiftsTheElementsOnly) {
+  const BlockingCase& c = GetParam();
+  constexpr std::int64_t LateMs = 37;
+  EngineRun run;
+  run.Settings.DotLengthMs = 1000;
+  run.Settings.Text(1) = "E";
+  run.Settings.StartId = Id(c.Text, true, c.Wpm);
+  run.Settings.StopId.Wpm = c.Wpm;
+  // Tick 14, at T + 2, keys the identification.
+  run.Sim().SetTickLateness([](std::int64_t n) { return n >= 14 ? LateMs : 0; });
+  ASSERT_EQ(run.Transmit(), SimEnd::Closed);
+  Timeline keyed = Only(run.Rows(AddMs(NoonFirstBoundary, 2 + LateMs)), {"key on", "key off"});
+  ASSERT_GE(keyed.size(), c.Keyed.size());
+  keyed.resize(c.Keyed.size());
+  EXPECT_EQ(keyed, c.Keyed);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engine, BlockingIdTest, ::testing::ValuesIn(BlockingCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
