@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStatusBar>
 #include <utility>
 
 #include "core/TextConv.h"
@@ -99,6 +100,13 @@ void TKestalForm::AddItem(QMenu& menu, const char* caption, void (TKestalForm::*
 
 void TKestalForm::FormCreate() {
   resize(380, 350);
+  FailureLabel.setObjectName(QStringLiteral("FailureLabel"));
+  QPalette red = FailureLabel.palette();
+  red.setColor(QPalette::WindowText, Qt::red);
+  FailureLabel.setPalette(red);
+  FailureLabel.setWordWrap(true);
+  statusBar()->addWidget(&FailureLabel, 1);
+  statusBar()->hide();
   SetStartEnabled(false);
   FSettings = settings::KeyerSettings{};
   FFile.Load(FFolder / settings::SettingsFileName, FSettings);
@@ -112,6 +120,11 @@ void TKestalForm::SetStartEnabled(bool enabled) {
 }
 
 bool TKestalForm::StartEnabled() const { return StartMenu.menuAction()->isEnabled(); }
+
+void TKestalForm::ShowLineFailure(const QString& message) {
+  FailureLabel.setText(message);
+  statusBar()->show();
+}
 
 void TKestalForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QString>
@@ -81,6 +82,9 @@ class TKestalForm : public QMainWindow {
   bool StartEnabled() const;
   // The closing ran (by the close box or Exit): the program ends.
   bool HasClosed() const { return FClosed; }
+  // A lost line, in red at the bottom of the window until the next transmission.
+  void ShowLineFailure(const QString& message);
+  QLabel FailureLabel;
 
   QMenu SetupMenu;
   QMenu TextMenu;

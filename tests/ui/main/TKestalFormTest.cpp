@@ -356,5 +356,18 @@ TEST_F(MainWindowTest, SettingsThatCannotBeSavedAreReported) {
   EXPECT_FALSE(Messages.Messages[0].WithCancel);
 }
 
+TEST_F(MainWindowTest, ALostLineStaysInRedUntilTheNextTransmission) {
+  Start();
+  EXPECT_FALSE(Form->FailureLabel.isVisible());
+  Form->ShowLineFailure(QStringLiteral("COM1 lost at 03:12:44: Input/output error"));
+  EXPECT_TRUE(Form->FailureLabel.isVisible());
+  EXPECT_EQ(Form->FailureLabel.text(), "COM1 lost at 03:12:44: Input/output error");
+  EXPECT_EQ(Form->FailureLabel.palette().color(QPalette::WindowText), QColor(Qt::red));
+  Settings.PortNumber = 1;
+  Run.PortOpen = true;
+  Trigger(Form->StartMenu, "Now");
+  EXPECT_FALSE(Form->FailureLabel.isVisible()) << "a new transmission has its own outcome";
+}
+
 }  // namespace
 }  // namespace vorel::testing
