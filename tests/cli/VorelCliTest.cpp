@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <pty.h>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -30,6 +31,9 @@ std::string ReadFile(const fs::path& path) {
 class VorelCli : public testing::Test {
  protected:
   // Runs vorel-cli with args in the test's folder, with no shell in between.
+  // A program that hangs (on a FIFO, say) is ended by SIGALRM after
+  // TimeoutSeconds and reports Status -1, so the test fails instead of CI hanging.
+  static constexpr unsigned TimeoutSeconds = 20;
   Result Cli(const std::vector<std::string>& args) {
     const fs::path out = FDir / ".out";
     const fs::path err = FDir / ".err";
@@ -41,6 +45,7 @@ class VorelCli : public testing::Test {
       const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (chdir(FDir.Path().c_str()) != 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(127);
+      alarm(TimeoutSeconds);  // kept across exec
       execv(VOREL_CLI_PATH, argv.data());
       _exit(127);
     }
@@ -204,6 +209,26 @@ TEST_F(VorelCli, ProbeNamesEachPortsDeviceAndItsProblem) {
       << r.Out;
   for (const char* line : {"  COM9  /dev/ttyS8", "  LPT2  /dev/parport1", "Tone outputs:", "  none       ok"}) {
     EXPECT_NE(r.Out.find(line), std::string::npos) << line;
+  }
+}
+
+TEST_F(VorelCli, ProbeTellsDevicesWithoutModemLinesByTheirNumbers) {
+  int master = -1;
+  int slave = -1;
+  char pty[64] = {};
+  ASSERT_EQ(openpty(&master, &slave, pty, nullptr, nullptr), 0);
+  fs::create_symlink("/dev/null", FDir / "null-link");
+  const std::string nullLink = (FDir / "null-link").string();
+  std::ofstream(FDir / "vorel.ini") << "[ports]\nCOM1=" << pty << "\nCOM2=" << nullLink
+                                    << "\nCOM3=/dev/ptmx\nCOM4=/nonexistent/ttyUSB9\n";
+  const Result r = Cli({"probe"});
+  close(slave);
+  close(master);
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  for (const std::string& line : std::vector<std::string>{"COM1  " + std::string(pty), std::string(pty) + " has no RTS/DTR control lines",
+        nullLink + " has no RTS/DTR control lines", "/dev/ptmx has no RTS/DTR control lines",
+        std::string("/nonexistent/ttyUSB9: no such device")}) {
+    EXPECT_NE(r.Out.find(line), std::string::npos) << line << "\n" << r.Out;
   }
 }
 
