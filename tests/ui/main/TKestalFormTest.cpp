@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <memory>
 
@@ -14,6 +16,7 @@
 #include "support/TempDir.h"
 #include "support/WindowFakes.h"
 #include "ui/main/FakeWindows.h"
+#include "ui/dialogs/TStartTimeForm.h"
 #include "ui/main/TKestalForm.h"
 
 namespace vorel::testing {
@@ -271,6 +274,35 @@ TEST_F(MainWindowTest, LaterCancelledInTheStartTimeDialogStartsNothingAndChecksN
   Trigger(Form->StartMenu, "Later");
   EXPECT_EQ(Windows.Shown, (std::vector<std::string>{WindowShown(ProgramWindow::StartTime)}));
   EXPECT_TRUE(Messages.Messages.empty());
+}
+
+// The real start time dialog, closed by the window's close command while its
+// modal loop runs, as the title bar's close button or Alt+F4 do: Cancel, so no
+// transmission is scheduled, whatever time the field holds.
+TEST_F(MainWindowTest, LaterClosedByTheCloseCommandStartsNothing) {
+  ui::DialogContext context{Settings, Run, Side, Messages, [this] { Windows.ShowKeyForm(); }, [] {}};
+  ui::TStartTimeForm dialog(context);
+  const char* const typed[] = {"", "235959", "99"};
+  for (const char* text : typed) {
+    Start();
+    Settings.Texts[0] = "CQ";
+    Settings.StartTime = "120000";
+    Windows.Shown.clear();
+    Windows.OnWindow = [&](ProgramWindow window) {
+      ASSERT_EQ(window, ProgramWindow::StartTime);
+      QTimer::singleShot(0, &dialog, [&] {
+        if (*text != 0) QTest::keyClicks(&dialog.StartEdit, QString::fromLatin1(text));
+        dialog.close();
+      });
+      dialog.exec();
+    };
+    Trigger(Form->StartMenu, "Later");
+    EXPECT_EQ(Windows.Shown, (std::vector<std::string>{WindowShown(ProgramWindow::StartTime)}))
+        << "no transmission window after closing with '" << text << "'";
+    EXPECT_TRUE(Run.DialogCancelled) << text;
+    EXPECT_EQ(Settings.StartTime.Str(), "120000") << text;
+    EXPECT_TRUE(Messages.Messages.empty()) << text;
+  }
 }
 
 // ------------------------------------------------------------ texts
