@@ -66,6 +66,11 @@ int RunCli(std::span<const Command> commands, std::span<const std::string> args,
     const std::filesystem::path sidePath = SideConfigPathFor(inv.SettingsPath);
     settings::SideConfig side;
     side.Load(sidePath);
+    // A refused file (a FIFO, a device, unreadable) is worked around with the
+    // defaults, and said once: the command still runs.
+    for (const std::string* problem : {&file.Problem(), &side.Problem()}) {
+      if (!problem->empty()) err << "vorel-cli: " << *problem << '\n';
+    }
 
     CommandContext context{inv, s, file, inv.SettingsPath, side, sidePath, out, err};
     return FindCommand(commands, inv.CommandName)->Run(context);

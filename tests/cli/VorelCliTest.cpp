@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <pty.h>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <vector>
@@ -157,6 +159,84 @@ TEST_F(VorelCli, FailedSaveIsReported) {
   const Result r = Cli({"settings", "--settings", "no-such-folder/VOREL.SET", "--write"});
   EXPECT_EQ(r.Status, 1);
   EXPECT_NE(r.Err.find("cannot write no-such-folder/VOREL.SET"), std::string::npos) << r.Err;
+}
+
+// What stands at a path, without following a link or opening anything.
+std::string Snapshot(const fs::path& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return "nothing";
+  if (S_ISLNK(st.st_mode)) return "link to " + fs::read_symlink(path).string();
+  if (S_ISFIFO(st.st_mode)) return "fifo";
+  if (S_ISDIR(st.st_mode)) return "folder";
+  if (S_ISREG(st.st_mode)) return "file " + ReadFile(path);
+  return "other";
+}
+
+// Special files in place of the settings files: no hang (the child's alarm
+// would end it), the defaults, one line on stderr naming the file and why,
+// and nothing replaced, also by --write, which then fails.
+TEST_F(VorelCli, SpecialSettingsFilesAreReportedUsedAsDefaultsAndKept) {
+  const auto fifo = [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); };
+  struct Case {
+    const char* Name;
+    const char* File;
+    std::function<void(const fs::path&)> Place;
+    const char* Reason;     // nullptr: nothing to say
+    int WriteStatus;        // of settings --write
+  };
+  const std::string tooBig(65 * 1024, ';');
+  const Case cases[] = {
+      {"FIFO as VOREL.SET", "VOREL.SET", fifo, " is a FIFO, not a regular file", 1},
+      {"FIFO as vorel.ini", "vorel.ini", fifo, " is a FIFO, not a regular file", 0},
+      {"folder as VOREL.SET", "VOREL.SET", [](const fs::path& p) { fs::create_directory(p); },
+       " is a folder, not a regular file", 1},
+      // chmod 000 does not stop root; a read of /proc/self/mem at offset 0 fails for everyone.
+      {"unreadable VOREL.SET", "VOREL.SET", [](const fs::path& p) { fs::create_symlink("/proc/self/mem", p); },
+       " cannot be read: Input/output error", 1},
+      {"65 KiB vorel.ini", "vorel.ini", [&](const fs::path& p) { std::ofstream(p) << tooBig; },
+       " is larger than 64 KiB", 0},
+      {"VOREL.SET never saved", "VOREL.SET", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }, nullptr,
+       0},
+  };
+  for (const Case& c : cases) {
+    for (const auto& entry : fs::directory_iterator(FDir.Path())) fs::remove_all(entry.path());  // links not followed
+    const fs::path path = FDir / c.File;
+    c.Place(path);
+    const std::string before = Snapshot(path);
+    const std::string message =
+        c.Reason == nullptr ? ""
+                            : "vorel-cli: " + std::string(c.File) + c.Reason +
+                                  "; the defaults are used for this run and the file is left as it is\n";
+
+    const Result shown = Cli({"settings"});
+    EXPECT_EQ(shown.Status, 0) << c.Name;
+    EXPECT_EQ(shown.Out, Defaults) << c.Name;
+    EXPECT_EQ(shown.Err, message) << c.Name;
+
+    const Result written = Cli({"settings", "--write", "--set", "DotLengthMs=3000"});
+    EXPECT_EQ(written.Status, c.WriteStatus) << c.Name;
+    const std::string refusal = c.WriteStatus == 0 ? ""
+                                                   : "vorel-cli: cannot write VOREL.SET: it was refused when it was "
+                                                     "read, so it is left as it is\n";
+    EXPECT_EQ(written.Err, message + refusal) << c.Name;
+    EXPECT_EQ(Snapshot(path), before) << c.Name << ": left as it was";
+  }
+}
+
+// A save killed before its rename leaves its temporary file; the next save
+// removes it.
+TEST_F(VorelCli, NextSaveRemovesTheLeftOverOfAKilledSave) {
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const fs::path leftover = FDir / (".VOREL.SET.save-" + std::to_string(dead) + "-123456");
+  std::ofstream(leftover) << "half a record";
+  ASSERT_EQ(Cli({"settings", "--write"}).Status, 0);
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_EQ(fs::file_size(SettingsFile()), 900u);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(FDir.Path())) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"VOREL.SET"});
 }
 
 TEST_F(VorelCli, SimulatePrintsTheTimelineOfTheTransmission) {
