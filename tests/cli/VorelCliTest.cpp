@@ -95,6 +95,20 @@ TEST_F(VorelCli, WriteSavesTheOverridesForTheNextRun) {
   EXPECT_EQ(ReadFile(SettingsFile()), first);
 }
 
+// Texts go in and come out as UTF-8; the file holds Latin-1, one byte each.
+TEST_F(VorelCli, TextsAreUtf8OnTheCommandLineAndLatin1InTheFile) {
+  ASSERT_EQ(Cli({"settings", "--set", "Texts1=cq de g3xyz", "--write"}).Status, 0);
+  EXPECT_NE(Cli({"settings"}).Out.find("\nTexts1=CQ DE G3XYZ\n"), std::string::npos) << "made capitals";
+
+  std::string record = ReadFile(SettingsFile());
+  record[40] = 2;  // text 1: "\xC4\xC9" (ÄÉ), as another program may have left it
+  record[41] = '\xC4';
+  record[42] = '\xC9';
+  std::ofstream(SettingsFile(), std::ios::binary) << record;
+  const Result r = Cli({"settings"});
+  EXPECT_NE(r.Out.find("\nTexts1=\xC3\x84\xC3\x89\n"), std::string::npos) << r.Out;
+}
+
 TEST_F(VorelCli, SettingsFileOptionNamesAnotherFile) {
   ASSERT_EQ(Cli({"--settings", "other.set", "--set", "SelectedText=4", "settings", "--write"}).Status, 0);
   EXPECT_FALSE(fs::exists(SettingsFile()));
@@ -142,6 +156,10 @@ TEST_F(VorelCli, BadArgumentsAreNamedAndLeaveTheFileAlone) {
       {{"duration", "E", "T"}, "'T'"},
       {{"duration", "--write"}, "'--write'"},
       {{"settings", "--write", "--settings"}, "'--settings'"},
+      {{"settings", "--write", "--set", "Texts1=cq d\xC3\xa9"}, "'\xC3\x89' is an invalid CW character"},
+      {{"settings", "--write", "--set", "Texts1=CQ \xC4"}, "for Texts1 (not UTF-8 text)"},
+      {{"settings", "--write", "--set", "StartId.Wpm=8"}, "'8' for StartId.Wpm (6, 9, 12 or 15)"},
+      {{"settings", "--write", "--set", "StartTime=240000"}, "'240000' for StartTime"},
       {{}, "no command"},
   };
   ASSERT_EQ(Cli({"settings", "--set", "Texts3=KEEP", "--write"}).Status, 0);
