@@ -101,13 +101,7 @@ std::string IdWpmText() {
 // capital as the edit box does, at most 70 of them, each one the dialog's OK
 // accepts; the Latin-1 bytes the record holds.
 std::string CwText(std::string_view name, std::string_view value, std::size_t capacity) {
-  core::Latin1Conversion latin1 = core::Utf8ToLatin1(value);
-  if (!latin1.Text) {
-    if (latin1.Offending.empty()) BadValue(name, value, "not UTF-8 text");
-    BadValue(name, value, "'" + latin1.Offending + "' is an invalid CW character");
-  }
-  std::string text = std::move(*latin1.Text);
-  for (char& c : text) c = core::UpperCaseLatin1(c);
+  std::string text = TypedText(name, value);
   if (text.size() > capacity) BadValue(name, value, "at most " + std::to_string(capacity) + " characters");
   if (const char invalid = core::FirstInvalidCwChar(text); invalid != ' ')
     BadValue(name, value, "'" + core::Latin1ToUtf8(std::string_view(&invalid, 1)) + "' is an invalid CW character");
@@ -144,6 +138,17 @@ T ParseValue(std::string_view name, std::string_view value, Rule rule) {
 }
 
 }  // namespace
+
+std::string TypedText(std::string_view name, std::string_view value) {
+  core::Latin1Conversion latin1 = core::Utf8ToLatin1(value);
+  if (!latin1.Text) {
+    if (latin1.Offending.empty()) BadValue(name, value, "not UTF-8 text");
+    BadValue(name, value, "'" + latin1.Offending + "' is an invalid CW character");
+  }
+  std::string text = std::move(*latin1.Text);
+  for (char& c : text) c = core::UpperCaseLatin1(c);
+  return text;
+}
 
 void PrintSettings(const KeyerSettings& s, std::ostream& out) {
   KeyerSettings shown = s;  // the field table points into a record it could change

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "settings/KeyerSettings.h"
@@ -23,5 +24,10 @@ void PrintSettings(const settings::KeyerSettings& s, std::ostream& out);
 // identification speed sets both (the file holds one). Throws UsageError
 // naming an unknown NAME or a bad VALUE and why.
 void ApplySetting(settings::KeyerSettings& s, std::string_view assignment);
+
+// A text given in UTF-8 as the stored texts hold it: Latin-1, made capitals
+// as typing into the text dialog does. Throws UsageError naming name when it
+// is no UTF-8 or holds a character outside Latin-1.
+std::string TypedText(std::string_view name, std::string_view value);
 
 }  // namespace vorel::cli

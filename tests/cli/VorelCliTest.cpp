@@ -122,6 +122,7 @@ TEST_F(VorelCli, Duration) {
   };
   const Case cases[] = {
       {{"duration", "E"}, "TextDuration=4\nFormatDuration=0'04\"\nCycleSeconds=5\n"},
+      {{"duration", "e"}, "TextDuration=4\nFormatDuration=0'04\"\nCycleSeconds=5\n"},  // timed as typed: a capital
       {{"duration", "--set", "Texts1=E E"}, "TextDuration=10\nFormatDuration=0'10\"\nCycleSeconds=15\n"},
       // PARIS is 46 dot lengths in QRSS ratio 3.
       {{"--set", "DotLengthMs=60000", "duration", "PARIS"},
@@ -155,6 +156,7 @@ TEST_F(VorelCli, BadArgumentsAreNamedAndLeaveTheFileAlone) {
       {{"settings", "--write", "--set", "PortNumber"}, "'PortNumber'"},
       {{"duration", "E", "T"}, "'T'"},
       {{"duration", "--write"}, "'--write'"},
+      {{"duration", "CQ \xE2\x82\xAC"}, "for TEXT ('\xE2\x82\xAC' is an invalid CW character)"},
       {{"settings", "--write", "--settings"}, "'--settings'"},
       {{"settings", "--write", "--set", "Texts1=cq d\xC3\xa9"}, "'\xC3\x89' is an invalid CW character"},
       {{"settings", "--write", "--set", "Texts1=CQ \xC4"}, "for Texts1 (not UTF-8 text)"},
