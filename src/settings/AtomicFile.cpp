@@ -35,11 +35,13 @@ pid_t WriterOf(std::string_view name, std::string_view prefix) {
   return pid;
 }
 
-bool IsGone(pid_t pid) { return pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH); }
+// A process of this pid no longer exists. This process's own temporary files
+// are never left-overs: another thread of it may be saving right now.
+bool IsGone(pid_t pid) { return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 // Removes the temporary files of this target left by saves that were killed
-// before their rename. This process saves one file at a time, so its own
-// names are left-overs too; other live processes' are kept.
+// before their rename; those of live processes are kept. A left-over that
+// cannot be removed is no reason to fail the save, so failures are not reported.
 void RemoveLeftovers(const fs::path& folder, const fs::path& target) {
   const std::string prefix = TempPrefix(target);
   DIR* dir = ::opendir(folder.c_str());

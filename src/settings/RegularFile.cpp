@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace vorel::settings {
 
@@ -18,7 +17,7 @@ const char* KindText(mode_t mode) {
   if (S_ISBLK(mode)) return "a block device";
   if (S_ISDIR(mode)) return "a folder";
   if (S_ISSOCK(mode)) return "a socket";
-  return "not a file";
+  return "a special file";
 }
 
 std::string SizeText(std::size_t bytes) {
@@ -33,7 +32,7 @@ FileRead RefuseKind(const std::filesystem::path& path, const struct stat& st) {
 }
 
 FileRead RefuseErrno(const std::filesystem::path& path, int error) {
-  return Refuse(path.string() + " cannot be read: " + std::strerror(error));
+  return Refuse(path.string() + " cannot be read: " + std::generic_category().message(error));
 }
 
 // Closes the descriptor on every way out.
@@ -56,8 +55,9 @@ FileRead ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes
   if (::stat(path.c_str(), &st) != 0) {
     const int error = errno;
     struct stat link {};
-    if (error == ENOENT && ::lstat(path.c_str(), &link) == 0) {
-      // A link to nothing: whatever it was meant to reach, a save must not create it blindly.
+    if (error == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      // A link to nothing: its target may be on a disk not mounted now, and
+      // a save must not create a file of defaults in its place.
       std::error_code ignored;
       return Refuse(path.string() + " is a link to " + std::filesystem::read_symlink(path, ignored).string() +
                     ", which does not exist");

@@ -287,8 +287,8 @@ TEST_F(NoHang, LeftOversOfAKilledSaveAreRemovedByTheNextSave) {
   };
   const Case cases[] = {
       {".VOREL.SET.save-" + dead + "-123456", true},
-      {".VOREL.SET.save-" + std::to_string(::getpid()) + "-42", true},  // this process saves one file at a time
       {".VOREL.SET.save-" + live + "-123456", false},                   // a save of a program still running
+      {".VOREL.SET.save-" + std::to_string(::getpid()) + "-42", false},  // or of another thread of this one
       {".vorel.ini.save-" + dead + "-123456", false},                   // another file's
       {"VOREL.SET.save-" + dead + "-123456", false},                    // not hidden: not ours
       {".VOREL.SET.save-x" + dead + "-1", false},
