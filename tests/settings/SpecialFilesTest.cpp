@@ -3,7 +3,10 @@
 // was there is still there after a save.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -193,6 +196,46 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param) == &MakeSettings ? "VorelSet" : "VorelIni") +
              std::get<1>(info.param).Name;
     });
+
+// A link to a serial port in place of a settings file: opening the port, even
+// without blocking, would raise DTR and RTS and key the transmitter. A pty
+// stands in for it; an inotify watch sees every open of its node.
+class TerminalBehind : public NoHang, public testing::WithParamInterface<MakeSubject> {};
+
+TEST_P(TerminalBehind, TheFileIsNeverOpened) {
+  const MakeSubject make = GetParam();
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_TRUE(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+  const std::string slave = ::ptsname(master);
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, slave.c_str(), IN_OPEN), 0);
+  const auto opened = [&] {
+    char buffer[4096];
+    return ::read(watch, buffer, sizeof(buffer)) > 0;
+  };
+
+  const std::unique_ptr<Subject> subject = make();
+  const fs::path path = FDir / subject->FileName();
+  fs::create_symlink(slave, path);
+  EXPECT_FALSE(subject->Load(path));
+  EXPECT_NE(subject->Problem().find(" is a character device, not a regular file"), std::string::npos)
+      << subject->Problem();
+  std::error_code error;
+  EXPECT_FALSE(subject->Save(path, error));
+  EXPECT_FALSE(opened()) << "the terminal was opened";
+  EXPECT_EQ(fs::read_symlink(path), slave);
+
+  const int fd = ::open(slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  EXPECT_TRUE(opened()) << "the watch sees a real open";
+  ::close(fd);
+  ::close(watch);
+  ::close(master);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFiles, TerminalBehind, testing::Values(&MakeSettings, &MakeSide),
+                         [](const auto& info) { return info.param == &MakeSettings ? "VorelSet" : "VorelIni"; });
 
 TEST(SaveRefusal, NamesTheReasonForAFolderInTheWay) {
   testing_support::TempDir dir;
