@@ -200,9 +200,9 @@ INSTANTIATE_TEST_SUITE_P(
 // A link to a serial port in place of a settings file: opening the port, even
 // without blocking, would raise DTR and RTS and key the transmitter. A pty
 // stands in for it; an inotify watch sees every open of its node.
-class TerminalBehind : public NoHang, public testing::WithParamInterface<MakeSubject> {};
+class EitherFile : public NoHang, public testing::WithParamInterface<MakeSubject> {};
 
-TEST_P(TerminalBehind, TheFileIsNeverOpened) {
+TEST_P(EitherFile, ATerminalLinkedInItsPlaceIsNeverOpened) {
   const MakeSubject make = GetParam();
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(master, 0);
@@ -234,8 +234,42 @@ TEST_P(TerminalBehind, TheFileIsNeverOpened) {
   ::close(master);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFiles, TerminalBehind, testing::Values(&MakeSettings, &MakeSide),
+INSTANTIATE_TEST_SUITE_P(BothFiles, EitherFile, testing::Values(&MakeSettings, &MakeSide),
                          [](const auto& info) { return info.param == &MakeSettings ? "VorelSet" : "VorelIni"; });
+
+// The usual unreadable file: another user's (left by a run under sudo). Root
+// reads any file, so as root the load runs in a child that has become nobody.
+TEST_P(EitherFile, AFileOfAnotherUserIsKept) {
+  const MakeSubject make = GetParam();
+  const fs::path path = FDir / make()->FileName();
+  std::ofstream(path) << "[ports]\nCOM1=/dev/ttyUSB7\n" << std::string(900, ';') << '\n';
+  const std::string before = Snapshot(path);
+  fs::permissions(FDir.Path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(path, fs::perms::none);
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    constexpr uid_t Nobody = 65534;
+    if (::geteuid() == 0 && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)) ::_exit(10);
+    const std::unique_ptr<Subject> subject = make();
+    std::error_code error;
+    int failures = 0;
+    if (subject->Load(path)) failures |= 1;
+    if (subject->Problem() != path.string() + " cannot be read: Permission denied; the defaults are used for this "
+                                              "run and the file is left as it is")
+      failures |= 2;
+    if (!subject->HoldsDefaults()) failures |= 4;
+    if (subject->Save(path, error) || error != FileError::KeptUnread) failures |= 8;
+    ::_exit(failures);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1 loaded, 2 wrong reason, 4 not the defaults, 8 saved over, 10 no nobody";
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Snapshot(path), before);
+}
 
 TEST(SaveRefusal, NamesTheReasonForAFolderInTheWay) {
   testing_support::TempDir dir;
