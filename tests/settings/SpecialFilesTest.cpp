@@ -247,11 +247,12 @@ TEST_P(EitherFile, AFileOfAnotherUserIsKept) {
   fs::permissions(FDir.Path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
   fs::permissions(path, fs::perms::none);
 
+  constexpr int CannotBecomeNobody = 77;  // a user namespace without that uid
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     constexpr uid_t Nobody = 65534;
-    if (::geteuid() == 0 && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)) ::_exit(10);
+    if (::geteuid() == 0 && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)) ::_exit(CannotBecomeNobody);
     const std::unique_ptr<Subject> subject = make();
     std::error_code error;
     int failures = 0;
@@ -266,7 +267,8 @@ TEST_P(EitherFile, AFileOfAnotherUserIsKept) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1 loaded, 2 wrong reason, 4 not the defaults, 8 saved over, 10 no nobody";
+  if (WEXITSTATUS(status) == CannotBecomeNobody) GTEST_SKIP() << "root here cannot become nobody";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1 loaded, 2 wrong reason, 4 not the defaults, 8 saved over";
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(Snapshot(path), before);
 }
