@@ -1,6 +1,6 @@
 // Which devices have modem lines, told from their numbers without opening them.
 
-#include "hw/DeviceNumbers.h"
+#include "hw/lines/DeviceNumbers.h"
 
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -11,7 +11,7 @@
 
 #include <string>
 
-namespace vorel::hw {
+namespace vorel::hw::lines {
 namespace {
 
 struct NumberCase {
@@ -105,4 +105,4 @@ TEST(DeviceNumbers, NodesOfThisMachine) {
 }
 
 }  // namespace
-}  // namespace vorel::hw
+}  // namespace vorel::hw::lines
