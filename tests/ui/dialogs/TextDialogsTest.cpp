@@ -39,8 +39,8 @@ TEST_F(TextDialogTest, TypedLettersBecomeCapitalsAndTheDurationFollows) {
   EXPECT_EQ(Form.TextEdit.text(), QString::fromUtf8("TESTÉ"));
 }
 
-// vorel-cli --set makes capitals with core::UpperCaseLatin1: it must agree
-// with what typing into the dialog does, for every Latin-1 character.
+// Typing and vorel-cli --set make capitals with core::UpperCaseLatin1: every
+// Latin-1 character typed into the dialog comes out as that function makes it.
 TEST_F(TextDialogTest, TypingMakesTheCapitalsTheCommandLineMakes) {
   Open("");
   for (int code = 0x20; code <= 0xFF; ++code) {
