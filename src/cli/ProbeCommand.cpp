@@ -10,8 +10,8 @@
 #include <map>
 
 #include "cli/Command.h"
-#include "hw/lines/DeviceCandidates.h"
 #include "hw/DeviceError.h"
+#include "hw/lines/DeviceCandidates.h"
 #include "hw/lines/DeviceNumbers.h"
 #include "hw/tone/ToneOutput.h"
 
