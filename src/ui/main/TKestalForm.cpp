@@ -138,6 +138,7 @@ void TKestalForm::showEvent(QShowEvent* event) {
 }
 
 void TKestalForm::FormActivate() {
+  ShowFileProblems();
   if (FSettings.PortNumber == 0) return;
   FRun.KeyFormMode = settings::KeyFormMode::OpenPort;
   FWindows.ShowKeyForm();
@@ -172,9 +173,23 @@ void TKestalForm::FormClose() {
   }
 }
 
+void TKestalForm::ShowFileProblems() {
+  for (const std::string* problem : {&FFile.Problem(), &FSide.Problem()}) {
+    if (problem->empty()) continue;
+    FMessages.ShowMessageBox(QStringLiteral("Warning"), QString::fromStdString(*problem), transmit::ButtonFaceColor(),
+                             false);
+  }
+}
+
 bool TKestalForm::SaveSettings(std::error_code& error) {
-  if (!FFile.Save(FFolder / settings::SettingsFileName, FSettings, error)) return false;
-  return FSide.Save(FFolder / settings::SideConfigFileName, error);
+  // A file refused at loading was reported then and stays as it is; the
+  // other one is saved all the same.
+  std::error_code sideError;
+  const bool fileSaved =
+      !FFile.Problem().empty() || FFile.Save(FFolder / settings::SettingsFileName, FSettings, error);
+  const bool sideSaved = !FSide.Problem().empty() || FSide.Save(FFolder / settings::SideConfigFileName, sideError);
+  if (fileSaved && !sideSaved) error = sideError;
+  return fileSaved && sideSaved;
 }
 
 }  // namespace vorel::ui
