@@ -94,7 +94,7 @@ TEST_F(RealSerialTest, OpenDropsBothLinesBeforeAnythingElseTouchesThem) {
   ASSERT_TRUE(Port.HangsUpOnClose());
   const auto driver = Com();
   ASSERT_TRUE(driver->Open()) << driver->FailureReason();
-  EXPECT_THAT(WatchedModemLines().Calls, ElementsAre("bic rts dtr"));
+  EXPECT_THAT(WatchedModemLines().Calls, ElementsAre("bic rts dtr", "get"));
   EXPECT_EQ(WatchedModemLines().Bits, 0);
   EXPECT_GE(driver->CommId(), 0);
   EXPECT_TRUE(Port.HangsUpOnClose()) << "the lines must still fall if the program dies";
