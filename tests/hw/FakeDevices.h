@@ -7,8 +7,8 @@
 
 #include <cstdio>
 #include <map>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hw/lines/IDeviceFactory.h"

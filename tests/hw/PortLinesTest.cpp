@@ -211,6 +211,9 @@ TEST_P(SettleFailures, CloseTheDeviceAndRefuseIt) {
   EXPECT_THAT(LogSince(mark), IsEmpty()) << "a refused device is not held";
 }
 
+constexpr const char* IoError =
+    "/dev/ttyS0: Input/output error; set COM1 in the [ports] section of vorel.ini";
+
 INSTANTIATE_TEST_SUITE_P(
     Table, SettleFailures,
     ::testing::Values(
@@ -218,18 +221,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {"open /dev/ttyS0", "rts+dtr off", "close"}},
         SettleCase{"get", EINVAL, 0, -EINVAL, "/dev/ttyS0 has no RTS/DTR control lines",
                    {"open /dev/ttyS0", "rts+dtr off", "hupcl", "get", "close"}},
-        SettleCase{"rts+dtr off", EIO, 0, -EIO,
-                   "/dev/ttyS0: Input/output error; set COM1 in the [ports] section of vorel.ini",
-                   {"open /dev/ttyS0", "rts+dtr off", "close"}},
-        SettleCase{"get", EIO, 0, -EIO, "/dev/ttyS0: Input/output error; set COM1 in the [ports] section of vorel.ini",
-                   {"open /dev/ttyS0", "rts+dtr off", "hupcl", "get", "close"}},
+        SettleCase{"rts+dtr off", EIO, 0, -EIO, IoError, {"open /dev/ttyS0", "rts+dtr off", "close"}},
+        SettleCase{"get", EIO, 0, -EIO, IoError, {"open /dev/ttyS0", "rts+dtr off", "hupcl", "get", "close"}},
         SettleCase{"", 0, TIOCM_DTR, -EIO, "/dev/ttyS0: RTS/DTR did not fall",
                    {"open /dev/ttyS0", "rts+dtr off", "hupcl", "get", "close"}},
         SettleCase{"", 0, TIOCM_RTS | TIOCM_DTR, -EIO, "/dev/ttyS0: RTS/DTR did not fall",
                    {"open /dev/ttyS0", "rts+dtr off", "hupcl", "get", "close"}},
         // Without HUPCL a crash would leave the lines as they were.
-        SettleCase{"hupcl", EIO, 0, -EIO, "/dev/ttyS0: Input/output error; set COM1 in the [ports] section of vorel.ini",
-                   {"open /dev/ttyS0", "rts+dtr off", "hupcl", "close"}},
+        SettleCase{"hupcl", EIO, 0, -EIO, IoError, {"open /dev/ttyS0", "rts+dtr off", "hupcl", "close"}},
         // The lines answered, so a termios refusal is not a missing line.
         SettleCase{"hupcl", EINVAL, 0, -EINVAL,
                    "/dev/ttyS0: Invalid argument; set COM1 in the [ports] section of vorel.ini",

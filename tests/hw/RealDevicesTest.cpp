@@ -36,7 +36,8 @@ using testing::WatchedModemLines;
 class Pty {
  public:
   Pty() : FMaster(::posix_openpt(O_RDWR | O_NOCTTY)) {
-    if (FMaster && ::grantpt(FMaster.Get()) == 0 && ::unlockpt(FMaster.Get()) == 0) FSlave = ::ptsname(FMaster.Get());
+    const int master = FMaster.Get();
+    if (FMaster && ::grantpt(master) == 0 && ::unlockpt(master) == 0) FSlave = ::ptsname(master);
     // A serial port hangs up on close by default; a pty does not.
     SetHangUpOnClose(true);
   }
@@ -139,15 +140,15 @@ TEST_P(RefusedAtOpening, AndTheDeviceIsLetGo) {
   EXPECT_TRUE(Com()->Open()) << "closed, so not busy for the next open";
 }
 
+constexpr const char* NoLines = " has no RTS/DTR control lines";
+constexpr const char* IoError = ": Input/output error; set COM1 in the [ports] section of vorel.ini";
+
 INSTANTIATE_TEST_SUITE_P(
     Table, RefusedAtOpening,
-    ::testing::Values(ShimRefusal{"bic rts dtr", ENOTTY, -ENOTTY, " has no RTS/DTR control lines", {"bic rts dtr"}},
-                      ShimRefusal{"get", EINVAL, -EINVAL, " has no RTS/DTR control lines", {"bic rts dtr", "get"}},
-                      ShimRefusal{"bic rts dtr", EIO, -EIO,
-                                  ": Input/output error; set COM1 in the [ports] section of vorel.ini",
-                                  {"bic rts dtr"}},
-                      ShimRefusal{"get", EIO, -EIO, ": Input/output error; set COM1 in the [ports] section of vorel.ini",
-                                  {"bic rts dtr", "get"}}));
+    ::testing::Values(ShimRefusal{"bic rts dtr", ENOTTY, -ENOTTY, NoLines, {"bic rts dtr"}},
+                      ShimRefusal{"get", EINVAL, -EINVAL, NoLines, {"bic rts dtr", "get"}},
+                      ShimRefusal{"bic rts dtr", EIO, -EIO, IoError, {"bic rts dtr"}},
+                      ShimRefusal{"get", EIO, -EIO, IoError, {"bic rts dtr", "get"}}));
 
 TEST_F(RealSerialTest, APtyWithoutTheShimHasNoModemLinesAndIsRefused) {
   const Pty bare;
@@ -212,7 +213,7 @@ TEST_P(FailingSwitch, NamesTheDeviceAndTheError) {
 
 INSTANTIATE_TEST_SUITE_P(Table, FailingSwitch,
                          ::testing::Values(RunFailure{"bis rts", true, false, 0, "bic dtr"},  // mid-run
-                                           RunFailure{"bic rts", true, true, TIOCM_RTS, "bic dtr"},  // key-off
+                                           RunFailure{"bic rts", true, true, TIOCM_RTS, "bic dtr"},  // off
                                            RunFailure{"bic dtr", false, true, TIOCM_DTR, "bic rts"}));
 
 TEST_F(RealSerialTest, AHangUpFailsTheNextSwitchNamingTheDevice) {

@@ -60,10 +60,12 @@ struct Refusal {
 // Drops both lines, makes the kernel drop them at any close (a crash
 // included), and checks that they are down. A device with no modem lines
 // answers ENOTTY or EINVAL; a program keying it would key nothing.
-std::optional<Refusal> SettleSerial(ISerialDevice& device, const std::string& path, const std::string& portName) {
+std::optional<Refusal> SettleSerial(ISerialDevice& device, const std::string& path,
+                                    const std::string& portName) {
   const auto failed = [&](int error) {
+    const OpenResult result{DeviceError::Other, std::strerror(error)};
     return Refusal{static_cast<std::int16_t>(-error),
-                   DescribeFailure(path, {DeviceError::Other, std::strerror(error)}, DeviceKind::Serial, portName)};
+                   DescribeFailure(path, result, DeviceKind::Serial, portName)};
   };
   const auto noLines = [&](int error) {
     if (error != ENOTTY && error != EINVAL) return failed(error);
