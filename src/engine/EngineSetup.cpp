@@ -29,6 +29,8 @@ core::Text10 StartTimeTextOf(std::string_view hhmmss) {
 
 void KeyingEngine::ResetForActivation(const settings::KeyerSettings& settings) {
   FSettings = settings;
+  FState.LinesLost = false;
+  FState.LostOutput = "";
   FState.StartIdActive = false;
   FState.StopIdActive = false;
   FState.KeyIsDown = false;

@@ -88,7 +88,20 @@ void TKeyForm::ShowFailureReason(const QString& reason) {
   CancelBitBtn.move(CancelBitBtn.x(), ButtonY + ReasonHeight);
 }
 
+// Under the bottom row, which stays as it is: the status line goes on.
+void TKeyForm::ShowLineFailure(const QString& message) {
+  QPalette look = ReasonLabel.palette();
+  look.setColor(QPalette::WindowText, Qt::red);
+  ReasonLabel.setPalette(look);
+  SetText(ReasonLabel, message);
+  ReasonLabel.move(ReasonLabel.x(), ClientHeight);
+  ReasonLabel.show();
+  setFixedSize(ClientWidth, ClientHeight + ReasonHeight);
+}
+
 void TKeyForm::HideFailureReason() {
+  ReasonLabel.setPalette(palette());
+  ReasonLabel.move(ReasonLabel.x(), ButtonY);
   ReasonLabel.hide();
   setFixedSize(ClientWidth, ClientHeight);
   CancelBitBtn.move(CancelBitBtn.x(), ButtonY);

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+
 #include "runtime/TransmitterRuntime.h"
 #include "settings/SideConfig.h"
 #include "support/Recorders.h"
@@ -107,6 +110,92 @@ TEST_F(RuntimeTest, AFastIdentificationRunsOnDeadlinesWhileTheTicksRest) {
   Machine.SimClock.Advance(300);
   Machine.Wake().Fire();
   EXPECT_TRUE(Machine.KeyTicks().Ticking()) << "the ticks come back after the identification";
+}
+
+// What a window would be told, as lines of text.
+class RecordingView final : public runtime::IRuntimeEvents {
+ public:
+  std::vector<std::string> Told;
+  void CaptionChanged(std::string_view) override {}
+  void TextChanged(engine::EngineText, std::string_view) override {}
+  void TextShown(engine::EngineText, bool) override {}
+  void EditAllowed(bool) override {}
+  void TransmissionEnded() override { Told.push_back("ended"); }
+  void QsoLineEnded() override {}
+  void StartTimeCleared() override {}
+  void OutputFailed(const hw::LineResult& f) override { Told.push_back("failed " + f.Device + ": " + f.Error); }
+  void LinesLost(const hw::LineResult&, std::string_view message, bool waits) override {
+    Told.push_back(std::string(message) + (waits ? ", waiting" : ""));
+  }
+  void LinesBack() override { Told.push_back("back"); }
+  void CaptionClockTick() override {}
+};
+
+TEST_F(RuntimeTest, ALostPortIsTriedAgainEveryTenSecondsUntilItIsBack) {
+  RecordingView view;
+  Runtime->SetEvents(&view);
+  ASSERT_TRUE(Runtime->OpenPort(settings::PortRef::Of(1)));
+  settings::KeyerSettings s;
+  s.SetText(1, "E");
+  s.RepeatCount = 0;  // endless
+  s.RepeatInterval = 1;
+  Run.KeyFormMode = settings::KeyFormMode::Transmit;
+  Run.StartNow = true;
+  Runtime->Activate(s);
+  Runtime->SetupTransmit();
+  Machine.Log.Answer = [](std::string_view, std::string_view call) {
+    return call == "key on" ? hw::LineFailure("/dev/ttyUSB0", EIO) : hw::LineOk();
+  };
+  for (int tick = 0; tick < 30 && view.Told.empty(); ++tick) {
+    Machine.SimClock.Advance(100);
+    Runtime->KeyTimerTimer();
+  }
+  ASSERT_THAT(view.Told, ElementsAre("COM1 lost at 12:00:01: Input/output error, waiting"));
+  EXPECT_EQ(Machine.Log.Calls().back(), "release") << "the lost device is let go";
+  ManualTimer& reopen = *Machine.Timers.at(3);
+  ASSERT_TRUE(reopen.Active());
+  EXPECT_EQ(reopen.Deadline, Machine.SimClock.TickMs() + 10'000);
+
+  Machine.Log.Answer = nullptr;
+  Machine.Port.OpenResult = false;  // still unplugged
+  Machine.SimClock.Advance(10'000);
+  reopen.Fire();
+  EXPECT_EQ(Machine.Log.Calls().back(), "open COM1");
+  EXPECT_EQ(reopen.Deadline, Machine.SimClock.TickMs() + 10'000) << "and again in 10 s";
+  EXPECT_THAT(view.Told, ElementsAre("COM1 lost at 12:00:01: Input/output error, waiting"));
+
+  Machine.Port.OpenResult = true;  // plugged in again
+  Machine.SimClock.Advance(10'000);
+  reopen.Fire();
+  EXPECT_THAT(view.Told, ElementsAre("COM1 lost at 12:00:01: Input/output error, waiting", "back"));
+  EXPECT_FALSE(reopen.Active());
+  Runtime->SetEvents(nullptr);
+}
+
+TEST_F(RuntimeTest, AFailedToneIsToldAndTheKeyingGoesOn) {
+  RecordingView view;
+  Runtime->SetEvents(&view);
+  ASSERT_TRUE(Runtime->OpenPort(settings::PortRef::Of(1)));
+  settings::KeyerSettings s;
+  s.SetText(1, "EE");
+  s.SidetoneHz = 800;
+  Run.KeyFormMode = settings::KeyFormMode::Transmit;
+  Run.StartNow = true;
+  Runtime->Activate(s);
+  Runtime->SetupTransmit();
+  Machine.Log.Answer = [](std::string_view output, std::string_view) {
+    return output == "tone" ? hw::LineFailure("/dev/input/event3", EIO) : hw::LineOk();
+  };
+  for (int tick = 0; tick < 200 && (view.Told.empty() || view.Told.back() != "ended"); ++tick) {
+    Machine.SimClock.Advance(100);
+    Runtime->KeyTimerTimer();
+  }
+  ASSERT_FALSE(view.Told.empty());
+  EXPECT_EQ(view.Told.front(), "failed /dev/input/event3: Input/output error");
+  EXPECT_EQ(view.Told.back(), "ended") << "the text went out to its end";
+  const std::vector<std::string> port = Machine.Log.Calls("COM1");
+  EXPECT_EQ(std::count(port.begin(), port.end(), "key on"), 2) << "both dots keyed all the same";
+  Runtime->SetEvents(nullptr);
 }
 
 }  // namespace

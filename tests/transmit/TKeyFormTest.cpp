@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <cerrno>
 
 #include "core/TextConv.h"
 #include "transmit/KeyFormFixture.h"
@@ -433,6 +434,27 @@ TEST_F(KeyFormTest, WindowClosesItselfAfterTheLastTransmission) {
   EXPECT_FALSE(Run.DialogCancelled);
   EXPECT_FALSE(Form.KeyTimerEnabled());
   EXPECT_EQ(LastPortCall(), "ptt off");
+}
+
+TEST_F(KeyFormTest, ALostLineIsShownInRedAndHandedToTheMainWindow) {
+  Settings.Texts[0] = "EE";
+  Settings.RepeatCount = 0;  // a beacon: the window stays and waits for its port
+  Settings.RepeatInterval = 1;
+  QString handedOn;
+  Form.OnLinesLost = [&](const QString& message) { handedOn = message; };
+  Machine.Log.Answer = [](std::string_view, std::string_view call) {
+    return call == "key on" ? hw::LineFailure("/dev/ttyUSB0", EIO) : hw::LineOk();
+  };
+  Open(0);
+  ASSERT_TRUE(TickUntil([&] { return !handedOn.isEmpty(); }, 100));
+  EXPECT_EQ(handedOn, "COM1 lost at 12:00:01: Input/output error");
+  EXPECT_TRUE(Form.ReasonLabel.isVisible());
+  EXPECT_EQ(Form.ReasonLabel.text(), handedOn);
+  EXPECT_EQ(Form.ReasonLabel.palette().color(QPalette::WindowText), QColor(Qt::red));
+  EXPECT_GE(Form.ReasonLabel.y(), Form.CancelBitBtn.geometry().bottom()) << "under the bottom row, which stays whole";
+  Tick();
+  EXPECT_TRUE(Form.TimeLabel.text().endsWith("(waiting for COM1)")) << Form.TimeLabel.text().toStdString();
+  EXPECT_EQ(LastPortCall(), "release") << "the lost device is let go, to be opened again";
 }
 
 }  // namespace
