@@ -31,8 +31,8 @@ std::string_view LogEventName(LogEvent event);
 struct LogEntry {
   UtcMs At{};
   LogEvent Event = LogEvent::RunStart;
-  std::string Text;    // UTF-8; "" when the event has none
-  std::string Detail;  // UTF-8
+  std::string Text{};    // UTF-8; "" when the event has none
+  std::string Detail{};  // UTF-8
 };
 
 // True when stderr is connected to the journal (JOURNAL_STREAM names it).
