@@ -1,61 +1,21 @@
 // vorel-cli as a user runs it: the built program in a folder of its own.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
-#include <fcntl.h>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <vector>
 
-#include "support/TempDir.h"
+#include "cli/CliRunner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-  int Status = -1;
-  std::string Out;
-  std::string Err;
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class VorelCli : public testing::Test {
- protected:
-  // Runs vorel-cli with args in the test's folder, with no shell in between.
-  Result Cli(const std::vector<std::string>& args) {
-    const fs::path out = FDir / ".out";
-    const fs::path err = FDir / ".err";
-    const pid_t pid = fork();
-    if (pid == 0) {
-      std::vector<char*> argv{const_cast<char*>(VOREL_CLI_PATH)};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (chdir(FDir.Path().c_str()) != 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(127);
-      execv(VOREL_CLI_PATH, argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
-    fs::remove(out);
-    fs::remove(err);
-    return r;
-  }
-
-  fs::path SettingsFile() const { return FDir / "VOREL.SET"; }
-
-  vorel::testing_support::TempDir FDir;
-};
+using vorel::testing_support::EnvVar;
+using vorel::testing_support::ReadFile;
+using vorel::testing_support::Result;
+using VorelCli = vorel::testing_support::VorelCli;
 
 constexpr const char* Defaults =
     "DfcwMode=0\nFskNormal=1\nDfcwTones=0\nSwapLines=0\nOmitGaps=0\nSelectedText=1\nRepeatCount=1\n"
@@ -92,6 +52,69 @@ TEST_F(VorelCli, SettingsFileOptionNamesAnotherFile) {
   ASSERT_EQ(Cli({"--settings", "other.set", "--set", "SelectedText=4", "settings", "--write"}).Status, 0);
   EXPECT_FALSE(fs::exists(SettingsFile()));
   EXPECT_NE(Cli({"settings", "--settings", "other.set"}).Out.find("\nSelectedText=4\n"), std::string::npos);
+}
+
+// Where `settings --write` saves and `settings` reads, for each combination
+// of --settings, a VOREL.SET in the current folder and XDG_CONFIG_HOME.
+TEST_F(VorelCli, SettingsLiveWhereTheSettingsFolderRuleSays) {
+  struct Case {
+    const char* Name;
+    bool Local;                    // a VOREL.SET in the current folder beforehand
+    std::vector<std::string> Settings;  // --settings FILE, or nothing
+    std::optional<std::string> Xdg;     // XDG_CONFIG_HOME below the case's folder; "/" for an absolute one
+    std::string Saved;             // where the file goes, below the case's folder
+    bool XdgMade;                  // the XDG folder was created
+  };
+  const Case cases[] = {
+      {"xdg", false, {}, "/xdg", "xdg/vorel/VOREL.SET", true},
+      {"home", false, {}, std::nullopt, "home/.config/vorel/VOREL.SET", true},
+      {"relative xdg", false, {}, "rel", "home/.config/vorel/VOREL.SET", true},
+      {"local", true, {}, "/xdg", "work/VOREL.SET", false},
+      {"explicit", false, {"--settings", "other.set"}, "/xdg", "work/other.set", false},
+      {"explicit over local", true, {"--settings", "other.set"}, "/xdg", "work/other.set", false},
+  };
+  for (const Case& c : cases) {
+    const fs::path root = FDir / c.Name;
+    const fs::path work = root / "work";
+    fs::create_directories(work);
+    const std::vector<EnvVar> env = {
+        {"HOME", (root / "home").string()},
+        {"XDG_CONFIG_HOME", !c.Xdg ? std::nullopt
+                            : c.Xdg->starts_with("/") ? std::optional((root / c.Xdg->substr(1)).string())
+                                                    : c.Xdg},
+    };
+    if (c.Local) {
+      ASSERT_EQ(Cli({"settings", "--settings", "VOREL.SET", "--write"}, env, work).Status, 0);
+    }
+    std::vector<std::string> write = c.Settings;
+    write.insert(write.end(), {"settings", "--set", "DotLengthMs=3000", "--write"});
+    const Result saved = Cli(write, env, work);
+    ASSERT_EQ(saved.Status, 0) << c.Name << ": " << saved.Err;
+    EXPECT_EQ(fs::file_size(root / c.Saved), 900u) << c.Name;
+    EXPECT_EQ(fs::exists(root / "xdg"), c.XdgMade && c.Xdg == "/xdg") << c.Name;
+    if (c.XdgMade) {
+      struct stat folder {};
+      ASSERT_EQ(stat((root / c.Saved).parent_path().c_str(), &folder), 0);
+      EXPECT_EQ(folder.st_mode & 0777, 0700u) << c.Name;
+    }
+    if (!c.Local && c.Settings.empty()) {
+      EXPECT_FALSE(fs::exists(work / "VOREL.SET")) << c.Name;
+    }
+
+    std::vector<std::string> read = c.Settings;
+    read.push_back("settings");
+    EXPECT_NE(Cli(read, env, work).Out.find("\nDotLengthMs=3000\n"), std::string::npos) << c.Name;
+  }
+}
+
+// vorel.ini is read from the folder the settings come from, not the current one.
+TEST_F(VorelCli, VorelIniComesWithTheSettingsFolder) {
+  std::ofstream(FDir / "vorel.ini") << "[ports]\nCOM2=/nonexistent/ttyHere\n";
+  std::ofstream(SettingsFolder() / "vorel.ini") << "[ports]\nCOM2=/nonexistent/ttyXdg\n";
+  EXPECT_NE(Cli({"probe"}).Out.find("COM2  /nonexistent/ttyXdg "), std::string::npos);
+  ASSERT_EQ(Cli({"settings", "--settings", "VOREL.SET", "--write"}).Status, 0);
+  EXPECT_NE(Cli({"probe"}).Out.find("COM2  /nonexistent/ttyHere "), std::string::npos)
+      << "a VOREL.SET here brings this folder's vorel.ini";
 }
 
 TEST_F(VorelCli, Duration) {
@@ -185,7 +208,7 @@ TEST_F(VorelCli, SimulateAndRunRefuseWhatStartRefuses) {
 }
 
 TEST_F(VorelCli, RunWithoutAUsablePortSaysWhyAndKeysNothing) {
-  std::ofstream(FDir / "vorel.ini") << "[ports]\nCOM1=/nonexistent/ttyUSB9\n";
+  std::ofstream(SettingsFolder() / "vorel.ini") << "[ports]\nCOM1=/nonexistent/ttyUSB9\n";
   const Result none = Cli({"run", "--set", "Texts1=E"});
   EXPECT_EQ(none.Status, 1);
   EXPECT_NE(none.Err.find("no port is set"), std::string::npos) << none.Err;
@@ -196,7 +219,7 @@ TEST_F(VorelCli, RunWithoutAUsablePortSaysWhyAndKeysNothing) {
 }
 
 TEST_F(VorelCli, ProbeNamesEachPortsDeviceAndItsProblem) {
-  std::ofstream(FDir / "vorel.ini") << "[ports]\nCOM1=/nonexistent/ttyUSB9\n";
+  std::ofstream(SettingsFolder() / "vorel.ini") << "[ports]\nCOM1=/nonexistent/ttyUSB9\n";
   const Result r = Cli({"probe"});
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_NE(r.Out.find("COM1  /nonexistent/ttyUSB9  /nonexistent/ttyUSB9: no such device; set COM1 in the [ports]"),

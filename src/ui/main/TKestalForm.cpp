@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/TextConv.h"
+#include "service/SettingsFolder.h"
 #include "transmit/Latin1.h"
 #include "ui/help/Pictures.h"
 
@@ -163,6 +164,8 @@ void TKestalForm::FormClose() {
 }
 
 bool TKestalForm::SaveSettings(std::error_code& error) {
+  // The XDG settings folder is made at the first save, not at every start.
+  if (!service::CreateSettingsFolder(FFolder, error)) return false;
   if (!FFile.Save(FFolder / settings::SettingsFileName, FSettings, error)) return false;
   return FSide.Save(FFolder / settings::SideConfigFileName, error);
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "service/SettingsFolder.h"
 #include "transmit/Latin1.h"
 
 namespace vorel::ui {
@@ -17,7 +18,10 @@ VorelProgram::VorelProgram(std::filesystem::path folder)
       FGuard(FPort, FSpeaker),
       FMessages(FMsgForm),
       FContext{FSettings, FRun, FSide, FMessages, [this] { ShowKeyForm(); },
-               [this] { FSide.Save(FFolder / settings::SideConfigFileName); }},
+               [this] {
+                 std::error_code error;
+                 if (service::CreateSettingsFolder(FFolder, error)) FSide.Save(FFolder / settings::SideConfigFileName);
+               }},
       FKestalForm(FSettings, FRun, FFile, FSide, FFolder, FPort, FClock, FMessages, *this),
       FCopyrightForm(),
       FTextForm(FContext),

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "service/SettingsFolder.h"
 #include "ui/help/Pictures.h"
 #include "ui/main/ErrorReport.h"
 #include "ui/main/VorelProgram.h"
@@ -29,8 +30,10 @@ int main(int argc, char** argv) {
   // window closes while the main window is hidden.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  // VOREL.SET and vorel.ini are kept in the current directory.
-  vorel::ui::VorelProgram program(".");
+  // VOREL.SET and vorel.ini: beside a VOREL.SET in the current folder as
+  // always, else in ~/.config/vorel, made when the settings are first saved.
+  const auto where = vorel::service::ChooseSettingsLocation(vorel::service::CurrentSettingsInputs(std::nullopt));
+  vorel::ui::VorelProgram program(where.Folder);
   app.SetErrorReport(&program.Messages());
   // exit, not quit: quit would first close every window and give up when one refuses.
   QObject::connect(&program.MainWindow(), &vorel::ui::TKestalForm::Closed, [] { QCoreApplication::exit(0); });
