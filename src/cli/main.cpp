@@ -23,6 +23,7 @@ Command DurationCommand();
 Command ProbeCommand();
 Command SimulateCommand();
 Command RunCommand();
+Command StatusCommand();
 
 std::vector<Command> CommandTable() {
   return {
@@ -31,6 +32,7 @@ std::vector<Command> CommandTable() {
       ProbeCommand(),
       SimulateCommand(),
       RunCommand(),
+      StatusCommand(),
   };
 }
 
