@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "support/TempDir.h"
 
@@ -94,10 +95,18 @@ TEST_F(UnitFiles, TheyRunTheEndlessBeaconUnderSystemdsWatchAndWithoutPrivileges)
       "Type=notify",          "After=time-sync.target", "Wants=time-sync.target", "Restart=on-failure",
       "WatchdogSec=10s",      "DynamicUser=yes",        "SupplementaryGroups=dialout", "NoNewPrivileges=yes",
       "ProtectSystem=strict", "PrivateTmp=yes",         "LimitRTPRIO=10",         "ExecReload=/bin/kill -HUP $MAINPID",
+      "RuntimeDirectoryPreserve=restart", "CapabilityBoundingSet=",
   };
-  const std::pair<const char*, const char*> folders[] = {
-      {"--settings %S/vorel/VOREL.SET run --endless", "StateDirectory=vorel\n"},
-      {"--settings %S/vorel/%i/VOREL.SET run --endless", "StateDirectory=vorel/%i\n"},
+  // The settings in the state folder, the log in the logs folder, the status file in the runtime folder.
+  struct Folders {
+    const char* Arguments;
+    std::vector<std::string> Lines;
+  };
+  const Folders folders[] = {
+      {"--settings %S/vorel/VOREL.SET run --endless --log %L/vorel/transmissions.csv",
+       {"StateDirectory=vorel", "LogsDirectory=vorel", "RuntimeDirectory=vorel"}},
+      {"--settings %S/vorel-%i/VOREL.SET run --endless --log %L/vorel-%i/transmissions.csv",
+       {"StateDirectory=vorel-%i", "LogsDirectory=vorel-%i", "RuntimeDirectory=vorel-%i"}},
   };
   for (std::size_t i = 0; i < std::size(Units); ++i) {
     // The copy that `make install` puts in place, with the installed program.
@@ -106,10 +115,12 @@ TEST_F(UnitFiles, TheyRunTheEndlessBeaconUnderSystemdsWatchAndWithoutPrivileges)
     for (const char* line : wanted) {
       EXPECT_NE(text.find("\n" + std::string(line) + "\n"), std::string::npos) << Units[i].Template << ": " << line;
     }
-    EXPECT_NE(text.find("ExecStart=" + std::string(VOREL_INSTALLED_CLI) + " " + folders[i].first + "\n"),
+    EXPECT_NE(text.find("ExecStart=" + std::string(VOREL_INSTALLED_CLI) + " " + folders[i].Arguments + "\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find(folders[i].second), std::string::npos) << Units[i].Template;
+    for (const std::string& line : folders[i].Lines) {
+      EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << Units[i].Template << ": " << line;
+    }
     EXPECT_EQ(text.find("@VOREL"), std::string::npos) << "every placeholder is filled";
   }
 }
