@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "service/SettingsFolder.h"
 #include "settings/KeyerSettings.h"
 #include "settings/SettingsFile.h"
-#include "service/SettingsFolder.h"
 #include "settings/SideConfig.h"
 
 namespace vorel::cli {

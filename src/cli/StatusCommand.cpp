@@ -32,8 +32,10 @@ void PrintField(std::ostream& out, std::string_view name, std::string_view value
 }
 
 void PrintFailure(std::ostream& out, const service::RunStatus& s) {
-  if (s.LastFailure.empty()) PrintField(out, "last failure", "none");
-  else PrintField(out, "last failure", s.LastFailure + " (" + Instant(s.LastFailureAt) + ")");
+  if (s.LastFailure.empty())
+    PrintField(out, "last failure", "none");
+  else
+    PrintField(out, "last failure", s.LastFailure + " (" + Instant(s.LastFailureAt) + ")");
 }
 
 void PrintStatus(std::ostream& out, const StatusRecord& r) {
@@ -102,9 +104,10 @@ int RunStatusCommand(CommandContext& c) {
 Command StatusCommand() {
   return {
       .Name = "status",
-      .Summary = "what the running transmission does (state, text, lines, next start, clock, last\n"
-                 "      failure), from its status file; NAME: the beacon vorel-beacon@NAME.service;\n"
-                 "      exit status 3 when nothing runs",
+      .Summary =
+          "what the running transmission does (state, text, lines, next start, clock, last\n"
+          "      failure), from its status file; NAME: the beacon vorel-beacon@NAME.service;\n"
+          "      exit status 3 when nothing runs",
       .Options = {{"--json", "", "print the status file as it is"}},
       .ArgumentsUsage = "[NAME]",
       .MaxArguments = 1,

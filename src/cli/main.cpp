@@ -27,12 +27,7 @@ Command StatusCommand();
 
 std::vector<Command> CommandTable() {
   return {
-      SettingsCommand(),
-      DurationCommand(),
-      ProbeCommand(),
-      SimulateCommand(),
-      RunCommand(),
-      StatusCommand(),
+      SettingsCommand(), DurationCommand(), ProbeCommand(), SimulateCommand(), RunCommand(), StatusCommand(),
   };
 }
 

@@ -1,10 +1,11 @@
 #include "service/AppendFile.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <string>
 
 namespace vorel::service {
 
@@ -20,7 +21,9 @@ std::string CsvField(std::string_view text) {
   return out + "\"";
 }
 
-AppendFile::~AppendFile() { Close(); }
+AppendFile::~AppendFile() {
+  Close();
+}
 
 void AppendFile::Close() {
   if (FFd >= 0) ::close(FFd);

@@ -6,8 +6,10 @@ namespace {
 
 std::string_view LineName(EdgeLine line) {
   switch (line) {
-    case EdgeLine::Key: return "key";
-    case EdgeLine::Ptt: return "ptt";
+    case EdgeLine::Key:
+      return "key";
+    case EdgeLine::Ptt:
+      return "ptt";
   }
   return "?";
 }
@@ -20,11 +22,13 @@ std::string FormatEdgeSummary(const EdgeSummary& s) {
          FormatUsAsMs(s.P99Us) + " ms, max " + FormatUsAsMs(s.MaxUs) + " ms";
 }
 
-std::error_code EdgeLog::OpenCsv(const std::filesystem::path& path) { return FCsv.Open(path, CsvHeader); }
+std::error_code EdgeLog::OpenCsv(const std::filesystem::path& path) {
+  return FCsv.Open(path, CsvHeader);
+}
 
 std::string EdgeLog::CsvLine(const Edge& edge) {
-  return FormatUtcUs(edge.Intended) + "," + FormatUtcUs(edge.Made) + "," + std::string(LineName(edge.Line)) + "," +
-         (edge.On ? "on" : "off") + "," + FormatUsAsMs((edge.Made - edge.Intended).count());
+  return FormatUtcUs(edge.Intended) + "," + FormatUtcUs(edge.Made) + "," + std::string(LineName(edge.Line)) +
+         "," + (edge.On ? "on" : "off") + "," + FormatUsAsMs((edge.Made - edge.Intended).count());
 }
 
 void EdgeLog::Count(std::int64_t differenceUs) {

@@ -1,7 +1,8 @@
 #include "service/Folders.h"
 
-#include <cerrno>
 #include <sys/stat.h>
+
+#include <cerrno>
 
 namespace vorel::service {
 

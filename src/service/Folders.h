@@ -1,7 +1,8 @@
 #pragma once
 
-#include <filesystem>
 #include <sys/types.h>
+
+#include <filesystem>
 #include <system_error>
 
 namespace vorel::service {

@@ -29,7 +29,9 @@ void AppendUtf8(std::string& out, std::uint32_t code) {
   }
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -132,16 +134,22 @@ bool JsonReader::Value(JsonValue* into, int depth) {
     return true;
   };
   switch (FText[FPos]) {
-    case '{': return Object(nullptr, depth + 1) && set(JsonNested{});
-    case '[': return Array(depth + 1) && set(JsonNested{});
+    case '{':
+      return Object(nullptr, depth + 1) && set(JsonNested{});
+    case '[':
+      return Array(depth + 1) && set(JsonNested{});
     case '"': {
       std::string text;
       return String(text) && set(std::move(text));
     }
-    case 't': return Literal("true") && set(true);
-    case 'f': return Literal("false") && set(false);
-    case 'n': return Literal("null") && set(nullptr);
-    default: return Number(into);
+    case 't':
+      return Literal("true") && set(true);
+    case 'f':
+      return Literal("false") && set(false);
+    case 'n':
+      return Literal("null") && set(nullptr);
+    default:
+      return Number(into);
   }
 }
 
@@ -175,14 +183,30 @@ bool JsonReader::String(std::string& into) {
     }
     if (FPos == FText.size()) return Fail("the string does not end");
     switch (FText[FPos++]) {
-      case '"': raw += '"'; break;
-      case '\\': raw += '\\'; break;
-      case '/': raw += '/'; break;
-      case 'b': raw += '\b'; break;
-      case 'f': raw += '\f'; break;
-      case 'n': raw += '\n'; break;
-      case 'r': raw += '\r'; break;
-      case 't': raw += '\t'; break;
+      case '"':
+        raw += '"';
+        break;
+      case '\\':
+        raw += '\\';
+        break;
+      case '/':
+        raw += '/';
+        break;
+      case 'b':
+        raw += '\b';
+        break;
+      case 'f':
+        raw += '\f';
+        break;
+      case 'n':
+        raw += '\n';
+        break;
+      case 'r':
+        raw += '\r';
+        break;
+      case 't':
+        raw += '\t';
+        break;
       case 'u': {
         std::uint32_t code = 0;
         if (!HexQuad(code)) return false;
@@ -201,7 +225,9 @@ bool JsonReader::String(std::string& into) {
         AppendUtf8(raw, code);
         break;
       }
-      default: --FPos; return Fail("an unknown escape");
+      default:
+        --FPos;
+        return Fail("an unknown escape");
     }
   }
   into = RepairUtf8(raw);

@@ -24,7 +24,9 @@ std::error_code Notifier::Send(const std::string& message) {
   return {};
 }
 
-std::error_code Notifier::Ready() { return Send("READY=1"); }
+std::error_code Notifier::Ready() {
+  return Send("READY=1");
+}
 
 std::error_code Notifier::Status(std::string_view text) {
   if (FStatusSent && text == FStatus) return {};
@@ -50,7 +52,11 @@ std::error_code Notifier::Watchdog() {
   return error;
 }
 
-std::error_code Notifier::Reloading() { return Send("RELOADING=1"); }
-std::error_code Notifier::Stopping() { return Send("STOPPING=1"); }
+std::error_code Notifier::Reloading() {
+  return Send("RELOADING=1");
+}
+std::error_code Notifier::Stopping() {
+  return Send("STOPPING=1");
+}
 
 }  // namespace vorel::service

@@ -48,18 +48,28 @@ void RunReport::StatusLine(std::string_view text) {
 
 void RunReport::Tick(const RunStatus& status) {
   Check(NotifyKind, "cannot notify systemd", FNotifier.Watchdog());
-  if (FStatus) Check(StatusKind, "cannot write " + FStatus->Path().string(), FStatus->Update(status, StatusFile::Clock::now()));
+  if (FStatus)
+    Check(StatusKind, "cannot write " + FStatus->Path().string(),
+          FStatus->Update(status, StatusFile::Clock::now()));
 }
 
 void RunReport::StatusNow(const RunStatus& status) {
-  if (FStatus) Check(StatusKind, "cannot write " + FStatus->Path().string(), FStatus->Write(status, StatusFile::Clock::now()));
+  if (FStatus)
+    Check(StatusKind, "cannot write " + FStatus->Path().string(),
+          FStatus->Write(status, StatusFile::Clock::now()));
 }
 
-void RunReport::Reloading() { Check(NotifyKind, "cannot notify systemd", FNotifier.Reloading()); }
+void RunReport::Reloading() {
+  Check(NotifyKind, "cannot notify systemd", FNotifier.Reloading());
+}
 
-void RunReport::Event(const LogEntry& entry) { Check(LogKind, "cannot write the log", FLog.Record(entry)); }
+void RunReport::Event(const LogEntry& entry) {
+  Check(LogKind, "cannot write the log", FLog.Record(entry));
+}
 
-void RunReport::Edge(const service::Edge& edge) { Check(EdgeKind, "cannot write the edge log", FEdges.Record(edge)); }
+void RunReport::Edge(const service::Edge& edge) {
+  Check(EdgeKind, "cannot write the edge log", FEdges.Record(edge));
+}
 
 std::string RunReport::End(bool clean) {
   Check(NotifyKind, "cannot notify systemd", FNotifier.Stopping());

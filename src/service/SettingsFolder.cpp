@@ -1,7 +1,8 @@
 #include "service/SettingsFolder.h"
 
-#include <cstdlib>
 #include <sys/stat.h>
+
+#include <cstdlib>
 
 #include "service/Folders.h"
 #include "settings/SettingsFile.h"
@@ -47,10 +48,14 @@ bool CreateSettingsFolder(const fs::path& folder, std::error_code& error) {
 
 std::string_view SettingsSourceName(SettingsSource source) {
   switch (source) {
-    case SettingsSource::Explicit: return "--settings";
-    case SettingsSource::Local: return "VOREL.SET in the current folder";
-    case SettingsSource::Xdg: return "the XDG config folder";
-    case SettingsSource::Current: return "the current folder (no HOME or XDG_CONFIG_HOME)";
+    case SettingsSource::Explicit:
+      return "--settings";
+    case SettingsSource::Local:
+      return "VOREL.SET in the current folder";
+    case SettingsSource::Xdg:
+      return "the XDG config folder";
+    case SettingsSource::Current:
+      return "the current folder (no HOME or XDG_CONFIG_HOME)";
   }
   return "?";
 }

@@ -12,9 +12,9 @@ namespace vorel::service {
 // What decides where VOREL.SET and vorel.ini are.
 struct SettingsInputs {
   std::optional<std::filesystem::path> ExplicitSettings;  // --settings FILE
-  bool LocalSettingsExists = false;                      // a VOREL.SET in the current folder
-  std::string XdgConfigHome;                             // $XDG_CONFIG_HOME ("" when unset)
-  std::string Home;                                      // $HOME ("" when unset)
+  bool LocalSettingsExists = false;                       // a VOREL.SET in the current folder
+  std::string XdgConfigHome;                              // $XDG_CONFIG_HOME ("" when unset)
+  std::string Home;                                       // $HOME ("" when unset)
 };
 
 enum class SettingsSource : std::uint8_t {

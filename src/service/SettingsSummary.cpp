@@ -14,10 +14,18 @@ std::string Mode(const settings::KeyerSettings& s) {
   if (!s.DfcwMode) return "QRSS ratio " + std::to_string(s.ModeVariant);
   std::string space;
   switch (s.ModeVariant) {
-    case 0: space = "half"; break;
-    case 1: space = "single"; break;
-    case 2: space = "double"; break;
-    default: space = std::to_string(s.ModeVariant) + "-dot"; break;
+    case 0:
+      space = "half";
+      break;
+    case 1:
+      space = "single";
+      break;
+    case 2:
+      space = "double";
+      break;
+    default:
+      space = std::to_string(s.ModeVariant) + "-dot";
+      break;
   }
   std::string mode = "DFCW " + space + " space";
   if (s.OmitGaps) mode += ", no gaps";
@@ -26,18 +34,19 @@ std::string Mode(const settings::KeyerSettings& s) {
 }
 
 std::string Repeats(const settings::KeyerSettings& s) {
-  std::string repeats = s.RepeatCount == 0 ? std::string("endless repeats")
+  std::string repeats = s.RepeatCount == 0   ? std::string("endless repeats")
                         : s.RepeatCount == 1 ? std::string("once")
                                              : std::to_string(s.RepeatCount) + " repeats";
-  if (s.RepeatCount != 1 && s.RepeatInterval != 0) repeats += " every " + std::to_string(s.RepeatInterval) + " min";
+  if (s.RepeatCount != 1 && s.RepeatInterval != 0)
+    repeats += " every " + std::to_string(s.RepeatInterval) + " min";
   return repeats;
 }
 
 }  // namespace
 
 std::string SettingsSummary(const settings::KeyerSettings& s) {
-  std::string summary = "text " + std::to_string(s.SelectedText) + ", " + Mode(s) + ", dot " + Duration(s.DotLengthMs) +
-                        ", " + Repeats(s);
+  std::string summary = "text " + std::to_string(s.SelectedText) + ", " + Mode(s) + ", dot " +
+                        Duration(s.DotLengthMs) + ", " + Repeats(s);
   if (const std::int32_t minutes = settings::SyncPeriodMinutes(s.SyncPeriod); minutes != 0) {
     summary += ", sync " + std::to_string(minutes) + " min";
   }

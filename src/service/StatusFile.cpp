@@ -1,11 +1,12 @@
 #include "service/StatusFile.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <limits>
 #include <span>
-#include <unistd.h>
 
 #include "service/Folders.h"
 #include "service/JsonReader.h"
@@ -24,8 +25,10 @@ std::string Env(const char* name) {
 }
 
 void AddOptionalTime(JsonWriter& json, std::string_view name, const std::optional<UtcMs>& instant) {
-  if (instant) json.AddString(name, FormatUtcMs(*instant));
-  else json.AddNull(name);
+  if (instant)
+    json.AddString(name, FormatUtcMs(*instant));
+  else
+    json.AddNull(name);
 }
 
 std::optional<UtcMs> OptionalTime(const JsonObject& object, std::string_view name) {
@@ -38,7 +41,9 @@ std::optional<UtcMs> OptionalTime(const JsonObject& object, std::string_view nam
 
 }  // namespace
 
-RuntimeEnvironment CurrentRuntimeEnvironment() { return {Env("RUNTIME_DIRECTORY"), Env("XDG_RUNTIME_DIR")}; }
+RuntimeEnvironment CurrentRuntimeEnvironment() {
+  return {Env("RUNTIME_DIRECTORY"), Env("XDG_RUNTIME_DIR")};
+}
 
 std::optional<fs::path> StatusFilePath(const RuntimeEnvironment& env) {
   const fs::path service(env.RuntimeDirectory.substr(0, env.RuntimeDirectory.find(':')));
@@ -74,8 +79,10 @@ std::string StatusJson(const StatusRecord& record) {
   json.AddBool("key", s.KeyOn);
   json.AddBool("ptt", s.PttOn);
   AddOptionalTime(json, "nextStart", s.NextStart);
-  if (s.TimeLeftMs) json.AddInteger("timeLeftMs", *s.TimeLeftMs);
-  else json.AddNull("timeLeftMs");
+  if (s.TimeLeftMs)
+    json.AddInteger("timeLeftMs", *s.TimeLeftMs);
+  else
+    json.AddNull("timeLeftMs");
   json.AddString("clockHealth", s.ClockHealth);
   json.AddString("lastFailure", s.LastFailure);
   AddOptionalTime(json, "lastFailureAt", s.LastFailureAt);

@@ -31,7 +31,8 @@ std::optional<std::filesystem::path> StatusFilePath(const RuntimeEnvironment& en
 // Where `vorel-cli status` looks, in this order: for an instance NAME of
 // vorel-beacon@.service only /run/vorel-NAME/status.json; else this user's
 // own file (StatusFilePath), then vorel-beacon.service's /run/vorel/status.json.
-std::vector<std::filesystem::path> StatusFileCandidates(const RuntimeEnvironment& env, std::string_view instance);
+std::vector<std::filesystem::path> StatusFileCandidates(const RuntimeEnvironment& env,
+                                                        std::string_view instance);
 // True when a process of that pid exists, also one of another user (the
 // service's dynamic user), which kill(pid, 0) refuses with EPERM.
 bool ProcessExists(std::int64_t pid);

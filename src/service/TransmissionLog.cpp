@@ -1,9 +1,10 @@
 #include "service/TransmissionLog.h"
 
-#include <cstdlib>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "service/Utf8.h"
 
@@ -14,15 +15,19 @@ namespace {
 // The journal's syslog priority for the event, or "" for plain information.
 std::string_view LevelPrefix(LogEvent event) {
   switch (event) {
-    case LogEvent::Failure: return "<3>";
-    case LogEvent::ClockStep: return "<4>";
+    case LogEvent::Failure:
+      return "<3>";
+    case LogEvent::ClockStep:
+      return "<4>";
     case LogEvent::Resume:
-    case LogEvent::Reload: return "<5>";
+    case LogEvent::Reload:
+      return "<5>";
     case LogEvent::RunStart:
     case LogEvent::TextStart:
     case LogEvent::TextEnd:
     case LogEvent::Identification:
-    case LogEvent::RunEnd: return "";
+    case LogEvent::RunEnd:
+      return "";
   }
   return "";
 }
@@ -40,15 +45,24 @@ std::string OneLine(std::string_view text) {
 
 std::string_view LogEventName(LogEvent event) {
   switch (event) {
-    case LogEvent::RunStart: return "run start";
-    case LogEvent::TextStart: return "text start";
-    case LogEvent::TextEnd: return "text end";
-    case LogEvent::Identification: return "identification";
-    case LogEvent::Failure: return "failure";
-    case LogEvent::Resume: return "resume";
-    case LogEvent::ClockStep: return "clock step";
-    case LogEvent::Reload: return "reload";
-    case LogEvent::RunEnd: return "run end";
+    case LogEvent::RunStart:
+      return "run start";
+    case LogEvent::TextStart:
+      return "text start";
+    case LogEvent::TextEnd:
+      return "text end";
+    case LogEvent::Identification:
+      return "identification";
+    case LogEvent::Failure:
+      return "failure";
+    case LogEvent::Resume:
+      return "resume";
+    case LogEvent::ClockStep:
+      return "clock step";
+    case LogEvent::Reload:
+      return "reload";
+    case LogEvent::RunEnd:
+      return "run end";
   }
   return "?";
 }
@@ -60,15 +74,17 @@ bool StderrIsJournal() {
   if (stream == nullptr) return false;
   struct stat info {};
   if (::fstat(STDERR_FILENO, &info) != 0) return false;
-  const std::string expected =
-      std::to_string(static_cast<unsigned long long>(info.st_dev)) + ":" + std::to_string(static_cast<unsigned long long>(info.st_ino));
+  const std::string expected = std::to_string(static_cast<unsigned long long>(info.st_dev)) + ":" +
+                               std::to_string(static_cast<unsigned long long>(info.st_ino));
   return expected == stream;
 }
 
 TransmissionLog::TransmissionLog(std::ostream& journal, bool levelPrefixes)
     : FJournal(journal), FLevelPrefixes(levelPrefixes) {}
 
-std::error_code TransmissionLog::OpenCsv(const std::filesystem::path& path) { return FCsv.Open(path, CsvHeader); }
+std::error_code TransmissionLog::OpenCsv(const std::filesystem::path& path) {
+  return FCsv.Open(path, CsvHeader);
+}
 
 std::string TransmissionLog::JournalLine(const LogEntry& entry, bool levelPrefix) {
   std::string line = levelPrefix ? std::string(LevelPrefix(entry.Event)) : std::string();

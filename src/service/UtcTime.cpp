@@ -18,13 +18,16 @@ std::string Format(UtcUs instant, int decimals) {
   const std::chrono::hh_mm_ss time{instant - day};
   char text[40];
   const auto us = static_cast<long>(time.subseconds().count());
-  const int n = std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02ld:%02ld:%02ld", static_cast<int>(date.year()),
-                              static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                              static_cast<long>(time.hours().count()), static_cast<long>(time.minutes().count()),
-                              static_cast<long>(time.seconds().count()));
+  const int n =
+      std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02ld:%02ld:%02ld", static_cast<int>(date.year()),
+                    static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                    static_cast<long>(time.hours().count()), static_cast<long>(time.minutes().count()),
+                    static_cast<long>(time.seconds().count()));
   std::string out(text, static_cast<std::size_t>(n));
-  if (decimals == 3) std::snprintf(text, sizeof text, ".%03ldZ", us / 1000);
-  else std::snprintf(text, sizeof text, ".%06ldZ", us);
+  if (decimals == 3)
+    std::snprintf(text, sizeof text, ".%03ldZ", us / 1000);
+  else
+    std::snprintf(text, sizeof text, ".%06ldZ", us);
   return out + text;
 }
 
@@ -39,8 +42,12 @@ bool Digits(std::string_view text, std::size_t at, std::size_t count, int& value
 
 }  // namespace
 
-std::string FormatUtcMs(UtcMs instant) { return Format(instant, 3); }
-std::string FormatUtcUs(UtcUs instant) { return Format(instant, 6); }
+std::string FormatUtcMs(UtcMs instant) {
+  return Format(instant, 3);
+}
+std::string FormatUtcUs(UtcUs instant) {
+  return Format(instant, 6);
+}
 
 std::optional<UtcUs> ParseUtc(std::string_view text) {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
@@ -64,7 +71,8 @@ std::optional<UtcUs> ParseUtc(std::string_view text) {
     for (; count < 6; ++count) us *= 10;
   }
   if (text.substr(at) != "Z") return std::nullopt;
-  const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+  const std::chrono::year_month_day date{std::chrono::year(year),
+                                         std::chrono::month(static_cast<unsigned>(month)),
                                          std::chrono::day(static_cast<unsigned>(day))};
   if (!date.ok() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
   return std::chrono::sys_days(date) + std::chrono::hours(hour) + std::chrono::minutes(minute) +
@@ -74,9 +82,11 @@ std::optional<UtcUs> ParseUtc(std::string_view text) {
 std::string FormatUsAsMs(std::int64_t us) {
   const bool negative = us < 0;
   // Unsigned, so the most negative count has a magnitude too.
-  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(us) : static_cast<std::uint64_t>(us);
+  const std::uint64_t magnitude =
+      negative ? 0 - static_cast<std::uint64_t>(us) : static_cast<std::uint64_t>(us);
   char text[32];
-  std::snprintf(text, sizeof text, "%s%llu.%03llu", negative ? "-" : "", static_cast<unsigned long long>(magnitude / 1000),
+  std::snprintf(text, sizeof text, "%s%llu.%03llu", negative ? "-" : "",
+                static_cast<unsigned long long>(magnitude / 1000),
                 static_cast<unsigned long long>(magnitude % 1000));
   return text;
 }

@@ -62,8 +62,10 @@ class VorelCli : public testing::Test {
       unsetenv("RUNTIME_DIRECTORY");
       unsetenv("NOTIFY_SOCKET");
       for (const EnvVar& e : env) {
-        if (e.Value) setenv(e.Name.c_str(), e.Value->c_str(), 1);
-        else unsetenv(e.Name.c_str());
+        if (e.Value)
+          setenv(e.Name.c_str(), e.Value->c_str(), 1);
+        else
+          unsetenv(e.Name.c_str());
       }
       const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

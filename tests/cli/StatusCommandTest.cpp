@@ -58,7 +58,8 @@ TEST_F(StatusCommand, NothingRunsWithoutAStatusFile) {
     const Result r = Cli(args);
     EXPECT_EQ(r.Status, 3);
     EXPECT_EQ(r.Out, "");
-    EXPECT_EQ(r.Err, "vorel-cli: nothing runs (no status file: " + OwnFile().string() + ", /run/vorel/status.json)\n");
+    EXPECT_EQ(r.Err, "vorel-cli: nothing runs (no status file: " + OwnFile().string() +
+                         ", /run/vorel/status.json)\n");
   }
 }
 
@@ -93,9 +94,10 @@ TEST_F(StatusCommand, AFileLeftByAnEndedProcessMeansNothingRuns) {
   const Result r = Cli({"status"});
   EXPECT_EQ(r.Status, 3);
   EXPECT_EQ(r.Out, "");
-  EXPECT_EQ(r.Err, "vorel-cli: nothing runs: " + OwnFile().string() + " was left by pid " + std::to_string(ended) +
-                       ", which has ended (last written 2026-12-23T17:21:44.123Z)\n"
-                       "  last failure  COM1 /dev/ttyUSB0: the device was removed (2026-12-23T17:20:00.000Z)\n");
+  EXPECT_EQ(r.Err,
+            "vorel-cli: nothing runs: " + OwnFile().string() + " was left by pid " + std::to_string(ended) +
+                ", which has ended (last written 2026-12-23T17:21:44.123Z)\n"
+                "  last failure  COM1 /dev/ttyUSB0: the device was removed (2026-12-23T17:20:00.000Z)\n");
 }
 
 TEST_F(StatusCommand, TheServicesOwnRuntimeDirectoryComesFirst) {

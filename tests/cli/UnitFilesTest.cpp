@@ -29,7 +29,9 @@ std::string Replaced(std::string text, const std::string& what, const std::strin
   return text;
 }
 
-bool HaveSystemdAnalyze() { return std::system("command -v systemd-analyze >/dev/null 2>&1") == 0; }
+bool HaveSystemdAnalyze() {
+  return std::system("command -v systemd-analyze >/dev/null 2>&1") == 0;
+}
 
 struct Verified {
   int Status = -1;
@@ -61,8 +63,9 @@ constexpr Unit Units[] = {
 class UnitFiles : public testing::Test {
  protected:
   fs::path Configured(const Unit& unit, const std::string& change = {}, const std::string& to = {}) {
-    std::string text = Replaced(ReadFile(fs::path(VOREL_UNIT_TEMPLATES) / (std::string(unit.Template) + ".in")),
-                                "@VOREL_CLI@", VOREL_CLI_PATH);
+    std::string text =
+        Replaced(ReadFile(fs::path(VOREL_UNIT_TEMPLATES) / (std::string(unit.Template) + ".in")),
+                 "@VOREL_CLI@", VOREL_CLI_PATH);
     if (!change.empty()) text = Replaced(text, change, to);
     const fs::path path = FDir / unit.LoadedAs;
     std::ofstream(path) << text;
@@ -72,7 +75,8 @@ class UnitFiles : public testing::Test {
 };
 
 TEST_F(UnitFiles, SystemdAnalyzeVerifiesThemWithoutAWarning) {
-  if (!HaveSystemdAnalyze()) GTEST_SKIP() << "systemd-analyze is not installed: the unit files are not verified";
+  if (!HaveSystemdAnalyze())
+    GTEST_SKIP() << "systemd-analyze is not installed: the unit files are not verified";
   for (const Unit& unit : Units) {
     const Verified v = Verify(Configured(unit));
     EXPECT_EQ(v.Status, 0) << unit.Template << ":\n" << v.Output;
@@ -92,10 +96,20 @@ TEST_F(UnitFiles, SystemdAnalyzeVerifiesThemWithoutAWarning) {
 
 TEST_F(UnitFiles, TheyRunTheEndlessBeaconUnderSystemdsWatchAndWithoutPrivileges) {
   const char* wanted[] = {
-      "Type=notify",          "After=time-sync.target", "Wants=time-sync.target", "Restart=on-failure",
-      "WatchdogSec=10s",      "DynamicUser=yes",        "SupplementaryGroups=dialout", "NoNewPrivileges=yes",
-      "ProtectSystem=strict", "PrivateTmp=yes",         "LimitRTPRIO=10",         "ExecReload=/bin/kill -HUP $MAINPID",
-      "RuntimeDirectoryPreserve=restart", "CapabilityBoundingSet=",
+      "Type=notify",
+      "After=time-sync.target",
+      "Wants=time-sync.target",
+      "Restart=on-failure",
+      "WatchdogSec=10s",
+      "DynamicUser=yes",
+      "SupplementaryGroups=dialout",
+      "NoNewPrivileges=yes",
+      "ProtectSystem=strict",
+      "PrivateTmp=yes",
+      "LimitRTPRIO=10",
+      "ExecReload=/bin/kill -HUP $MAINPID",
+      "RuntimeDirectoryPreserve=restart",
+      "CapabilityBoundingSet=",
   };
   // The settings in the state folder, the log in the logs folder, the status file in the runtime folder.
   struct Folders {
@@ -113,7 +127,8 @@ TEST_F(UnitFiles, TheyRunTheEndlessBeaconUnderSystemdsWatchAndWithoutPrivileges)
     const std::string text = ReadFile(fs::path(VOREL_CONFIGURED_UNITS) / Units[i].Template);
     ASSERT_FALSE(text.empty()) << Units[i].Template;
     for (const char* line : wanted) {
-      EXPECT_NE(text.find("\n" + std::string(line) + "\n"), std::string::npos) << Units[i].Template << ": " << line;
+      EXPECT_NE(text.find("\n" + std::string(line) + "\n"), std::string::npos)
+          << Units[i].Template << ": " << line;
     }
     EXPECT_NE(text.find("ExecStart=" + std::string(VOREL_INSTALLED_CLI) + " " + folders[i].Arguments + "\n"),
               std::string::npos)

@@ -59,11 +59,11 @@ TEST_F(VorelCli, SettingsFileOptionNamesAnotherFile) {
 TEST_F(VorelCli, SettingsLiveWhereTheSettingsFolderRuleSays) {
   struct Case {
     const char* Name;
-    bool Local;                    // a VOREL.SET in the current folder beforehand
+    bool Local;                         // a VOREL.SET in the current folder beforehand
     std::vector<std::string> Settings;  // --settings FILE, or nothing
     std::optional<std::string> Xdg;     // XDG_CONFIG_HOME below the case's folder; "/" for an absolute one
-    std::string Saved;             // where the file goes, below the case's folder
-    bool XdgMade;                  // the XDG folder was created
+    std::string Saved;                  // where the file goes, below the case's folder
+    bool XdgMade;                       // the XDG folder was created
   };
   const Case cases[] = {
       {"xdg", false, {}, "/xdg", "xdg/vorel/VOREL.SET", true},
@@ -79,9 +79,9 @@ TEST_F(VorelCli, SettingsLiveWhereTheSettingsFolderRuleSays) {
     fs::create_directories(work);
     const std::vector<EnvVar> env = {
         {"HOME", (root / "home").string()},
-        {"XDG_CONFIG_HOME", !c.Xdg ? std::nullopt
+        {"XDG_CONFIG_HOME", !c.Xdg                    ? std::nullopt
                             : c.Xdg->starts_with("/") ? std::optional((root / c.Xdg->substr(1)).string())
-                                                    : c.Xdg},
+                                                      : c.Xdg},
     };
     if (c.Local) {
       ASSERT_EQ(Cli({"settings", "--settings", "VOREL.SET", "--write"}, env, work).Status, 0);

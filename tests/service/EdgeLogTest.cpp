@@ -1,7 +1,5 @@
 // The edge log and the measured timing it sums up.
 
-#include "service/EdgeLog.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "service/EdgeLog.h"
 #include "support/TempDir.h"
 
 namespace vorel::service {
@@ -44,7 +43,8 @@ TEST(EdgeLog, SummaryOfKnownDifferences) {
   for (const Case& c : cases) {
     EXPECT_EQ(SummaryOf(c.Differences), c.Summary) << c.Differences.size() << " edges";
   }
-  EXPECT_EQ(FormatEdgeSummary({1234, 412, 1203, 2950}), "edges 1234, late by p50 0.412 ms, p99 1.203 ms, max 2.950 ms");
+  EXPECT_EQ(FormatEdgeSummary({1234, 412, 1203, 2950}),
+            "edges 1234, late by p50 0.412 ms, p99 1.203 ms, max 2.950 ms");
   EXPECT_EQ(FormatEdgeSummary({}), "edges 0");
 }
 

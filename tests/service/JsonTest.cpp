@@ -22,7 +22,8 @@ TEST(JsonQuoted, EscapesWhatJsonRequiresAndKeepsUtf8) {
       {"a\nb\rc\td\be\ff", "\"a\\nb\\rc\\td\\be\\ff\""},
       {std::string("nul\0x", 5), "\"nul\\u0000x\""},
       {"\x01\x1f\x7f", "\"\\u0001\\u001f\\u007f\""},
-      {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x93\xA1", "\"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x93\xA1\""},
+      {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x93\xA1",
+       "\"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x93\xA1\""},
       // Latin-1 bytes are no UTF-8: each becomes U+FFFD rather than an invalid file.
       {"\xE9t\xE9", "\"\xEF\xBF\xBDt\xEF\xBF\xBD\""},
       {"/", "\"/\""},
@@ -41,12 +42,12 @@ TEST(Utf8, Latin1BecomesUtf8AndBrokenSequencesAreReplaced) {
   const std::string bad = "\xEF\xBF\xBD";
   const Case cases[] = {
       {"\xC3\xA9", "\xC3\xA9"},
-      {"\x80", bad},                          // a continuation byte alone
-      {"\xC0\xAF", bad + bad},                // an overlong '/'
-      {"\xE0\x80\xAF", bad + bad + bad},      // an overlong three-byte form
-      {"\xED\xA0\x80", bad + bad + bad},      // a surrogate
+      {"\x80", bad},                                // a continuation byte alone
+      {"\xC0\xAF", bad + bad},                      // an overlong '/'
+      {"\xE0\x80\xAF", bad + bad + bad},            // an overlong three-byte form
+      {"\xED\xA0\x80", bad + bad + bad},            // a surrogate
       {"\xF4\x90\x80\x80", bad + bad + bad + bad},  // beyond U+10FFFF
-      {"\xE2\x82", bad + bad},                // cut off
+      {"\xE2\x82", bad + bad},                      // cut off
       {"a\xE2\x82\xACz", "a\xE2\x82\xACz"},
   };
   for (const Case& c : cases) EXPECT_EQ(RepairUtf8(c.In), c.Out) << c.In;

@@ -1,10 +1,9 @@
 // The notify protocol against a socket of the test's own: what systemd
 // would receive from the keyer.
 
-#include "service/Notifier.h"
-
 #include <gtest/gtest.h>
 
+#include "service/Notifier.h"
 #include "support/NotifySocket.h"
 
 namespace vorel::service {
@@ -26,9 +25,9 @@ TEST_F(NotifySocket, ReadyStatusStoppingReachTheManager) {
   EXPECT_FALSE(notify.Reloading());
   EXPECT_FALSE(notify.Ready());
   EXPECT_FALSE(notify.Stopping());
-  EXPECT_EQ(Received(), (Messages{"READY=1", "STATUS=Waiting for 18:00:00", "STATUS=Sending text 1",
-                                  "STATUS=Waiting for 18:00:00", "STATUS=two", "RELOADING=1", "READY=1",
-                                  "STOPPING=1"}));
+  EXPECT_EQ(Received(),
+            (Messages{"READY=1", "STATUS=Waiting for 18:00:00", "STATUS=Sending text 1",
+                      "STATUS=Waiting for 18:00:00", "STATUS=two", "RELOADING=1", "READY=1", "STOPPING=1"}));
 }
 
 TEST_F(NotifySocket, WatchdogPingsAreSpacedByAQuarterOfItsPeriod) {
@@ -40,8 +39,8 @@ TEST_F(NotifySocket, WatchdogPingsAreSpacedByAQuarterOfItsPeriod) {
     bool Pinged;
   };
   const Tick ticks[] = {
-      {0ms, true}, {100ms, false}, {2400ms, false}, {2500ms, true}, {2600ms, false}, {5000ms, true}, {9000ms, true},
-      {9100ms, false},
+      {0ms, true},     {100ms, false}, {2400ms, false}, {2500ms, true},
+      {2600ms, false}, {5000ms, true}, {9000ms, true},  {9100ms, false},
   };
   for (const Tick& tick : ticks) {
     FNow = start + tick.At;

@@ -1,14 +1,13 @@
 // One run's reports together: what systemd, the status file and the two
 // logs receive while a transmission goes through its steps.
 
-#include "service/RunReport.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "service/RunReport.h"
 #include "support/NotifySocket.h"
 
 namespace vorel::service {
@@ -25,7 +24,9 @@ std::string ReadFile(const fs::path& path) {
 
 class RunReportTest : public testing_support::NotifySocket {
  protected:
-  ReportFiles Files() const { return {FDir / "beacon.csv", FDir / "edges.csv", FDir / "run" / "status.json"}; }
+  ReportFiles Files() const {
+    return {FDir / "beacon.csv", FDir / "edges.csv", FDir / "run" / "status.json"};
+  }
   std::optional<StatusRecord> StatusInFile() const {
     std::string error;
     return ParseStatusJson(ReadFile(FDir / "run" / "status.json"), error);
@@ -104,7 +105,8 @@ TEST_F(RunReportTest, AStatusFileThatCannotBeWrittenIsReportedOnceAndKeyingGoesO
   report.Ready({.State = "Waiting"});
   for (int i = 0; i < 5; ++i) report.StatusNow({.State = "Sending"});
   report.Tick({.State = "Sending"});
-  EXPECT_EQ(FJournal.str(), "vorel-cli: cannot write " + (FDir / "run" / "status.json").string() + ": Not a directory\n");
+  EXPECT_EQ(FJournal.str(),
+            "vorel-cli: cannot write " + (FDir / "run" / "status.json").string() + ": Not a directory\n");
   EXPECT_EQ(Received(), (Messages{"READY=1", "WATCHDOG=1"})) << "systemd still hears from the run";
 
   // Once it works again, a later failure is told again.
@@ -114,8 +116,9 @@ TEST_F(RunReportTest, AStatusFileThatCannotBeWrittenIsReportedOnceAndKeyingGoesO
   fs::remove_all(FDir / "run");
   std::ofstream(FDir / "run") << "in the way again";
   report.StatusNow({.State = "Sending"});
-  EXPECT_EQ(FJournal.str().size(), 2 * ("vorel-cli: cannot write " + (FDir / "run" / "status.json").string() +
-                                         ": Not a directory\n").size());
+  EXPECT_EQ(FJournal.str().size(),
+            2 * ("vorel-cli: cannot write " + (FDir / "run" / "status.json").string() + ": Not a directory\n")
+                    .size());
 }
 
 TEST_F(RunReportTest, WithoutARuntimeFolderThereIsNoStatusFile) {

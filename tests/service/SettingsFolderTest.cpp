@@ -1,12 +1,11 @@
 // Where VOREL.SET and vorel.ini live, for every combination of what decides it.
 
-#include "service/SettingsFolder.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
 
+#include "service/SettingsFolder.h"
 #include "support/TempDir.h"
 
 namespace vorel::service {
@@ -32,12 +31,22 @@ TEST(SettingsFolder, ChosenByTheOptionTheLocalFileAndTheEnvironment) {
       {{std::nullopt, true, "/home/g3x/.cfg", "/home/g3x"}, "VOREL.SET", ".", S::Local},
       {{std::nullopt, true, "", ""}, "VOREL.SET", ".", S::Local},
       // Else the XDG config folder.
-      {{std::nullopt, false, "/home/g3x/.cfg", "/home/g3x"}, "/home/g3x/.cfg/vorel/VOREL.SET", "/home/g3x/.cfg/vorel",
+      {{std::nullopt, false, "/home/g3x/.cfg", "/home/g3x"},
+       "/home/g3x/.cfg/vorel/VOREL.SET",
+       "/home/g3x/.cfg/vorel",
        S::Xdg},
-      {{std::nullopt, false, "/home/g3x/.cfg", ""}, "/home/g3x/.cfg/vorel/VOREL.SET", "/home/g3x/.cfg/vorel", S::Xdg},
-      {{std::nullopt, false, "", "/home/g3x"}, "/home/g3x/.config/vorel/VOREL.SET", "/home/g3x/.config/vorel", S::Xdg},
+      {{std::nullopt, false, "/home/g3x/.cfg", ""},
+       "/home/g3x/.cfg/vorel/VOREL.SET",
+       "/home/g3x/.cfg/vorel",
+       S::Xdg},
+      {{std::nullopt, false, "", "/home/g3x"},
+       "/home/g3x/.config/vorel/VOREL.SET",
+       "/home/g3x/.config/vorel",
+       S::Xdg},
       // A relative XDG_CONFIG_HOME is invalid and ignored, as the XDG rules say.
-      {{std::nullopt, false, ".cfg", "/home/g3x"}, "/home/g3x/.config/vorel/VOREL.SET", "/home/g3x/.config/vorel",
+      {{std::nullopt, false, ".cfg", "/home/g3x"},
+       "/home/g3x/.config/vorel/VOREL.SET",
+       "/home/g3x/.config/vorel",
        S::Xdg},
       // Nowhere else to go: the current folder.
       {{std::nullopt, false, "", ""}, "VOREL.SET", ".", S::Current},
@@ -45,15 +54,16 @@ TEST(SettingsFolder, ChosenByTheOptionTheLocalFileAndTheEnvironment) {
   };
   for (const Case& c : cases) {
     const SettingsLocation where = ChooseSettingsLocation(c.In);
-    const std::string label = c.In.ExplicitSettings.value_or("-").string() + " local=" +
-                              std::to_string(c.In.LocalSettingsExists) + " xdg=" + c.In.XdgConfigHome +
-                              " home=" + c.In.Home;
+    const std::string label = c.In.ExplicitSettings.value_or("-").string() +
+                              " local=" + std::to_string(c.In.LocalSettingsExists) +
+                              " xdg=" + c.In.XdgConfigHome + " home=" + c.In.Home;
     EXPECT_EQ(where.SettingsFile, c.File) << label;
     EXPECT_EQ(where.Folder, c.Folder) << label;
     EXPECT_EQ(where.Source, c.Source) << label;
     EXPECT_EQ(where.CreateOnSave(), c.Source == S::Xdg) << label;
     if (c.Source != S::Explicit) {
-      EXPECT_EQ((where.Folder / "VOREL.SET").lexically_normal(), where.SettingsFile.lexically_normal()) << label;
+      EXPECT_EQ((where.Folder / "VOREL.SET").lexically_normal(), where.SettingsFile.lexically_normal())
+          << label;
     }
   }
 }
@@ -72,7 +82,8 @@ TEST(SettingsFolder, CreatedWithItsParentsForTheOwnerOnly) {
   // An existing folder stays as it is.
   fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
   EXPECT_TRUE(CreateSettingsFolder(folder, error)) << error.message();
-  EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  EXPECT_EQ(fs::status(folder).permissions(),
+            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
 
   std::ofstream(dir / "file") << "x";
   EXPECT_FALSE(CreateSettingsFolder(dir / "file", error));

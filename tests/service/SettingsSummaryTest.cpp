@@ -1,8 +1,8 @@
-#include "service/SettingsSummary.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include "service/SettingsSummary.h"
 
 namespace vorel::service {
 namespace {

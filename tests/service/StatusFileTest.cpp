@@ -1,8 +1,6 @@
 // The status file: where it goes, what it holds, and that a reader never
 // meets half of it.
 
-#include "service/StatusFile.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +11,7 @@
 #include <iterator>
 #include <thread>
 
+#include "service/StatusFile.h"
 #include "support/TempDir.h"
 
 namespace vorel::service {
@@ -54,17 +53,20 @@ TEST(StatusFile, PathFollowsTheServiceOrTheUsersRuntimeFolder) {
       {{"", "run/user"}, std::nullopt},
       {{"", ""}, std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(StatusFilePath(c.Env), c.Path) << c.Env.RuntimeDirectory << c.Env.XdgRuntimeDir;
+  for (const Case& c : cases)
+    EXPECT_EQ(StatusFilePath(c.Env), c.Path) << c.Env.RuntimeDirectory << c.Env.XdgRuntimeDir;
 
   EXPECT_EQ(StatusFileCandidates({"", "/run/user/1000"}, ""),
             (std::vector<fs::path>{"/run/user/1000/vorel/status.json", "/run/vorel/status.json"}));
   EXPECT_EQ(StatusFileCandidates({"/run/vorel", ""}, ""), std::vector<fs::path>{"/run/vorel/status.json"});
   EXPECT_EQ(StatusFileCandidates({"", ""}, ""), std::vector<fs::path>{"/run/vorel/status.json"});
-  EXPECT_EQ(StatusFileCandidates({"", "/run/user/1000"}, "lf1"), std::vector<fs::path>{"/run/vorel-lf1/status.json"});
+  EXPECT_EQ(StatusFileCandidates({"", "/run/user/1000"}, "lf1"),
+            std::vector<fs::path>{"/run/vorel-lf1/status.json"});
 }
 
 TEST(StatusFile, JsonHoldsEveryFieldAndReadsBack) {
-  const StatusRecord record{4242, sys_days(year(2026) / December / 23) + 17h + 21min + 44s + 123ms, Sending()};
+  const StatusRecord record{4242, sys_days(year(2026) / December / 23) + 17h + 21min + 44s + 123ms,
+                            Sending()};
   const std::string json = StatusJson(record);
   EXPECT_EQ(json,
             "{\n"
@@ -136,7 +138,7 @@ TEST_F(StatusFileOnDisk, UpdateWritesAtMostOnceASecond) {
     const char* InFile;
   };
   const Step steps[] = {
-      {0ms, "A", "A"}, {100ms, "B", "A"}, {999ms, "C", "A"}, {1000ms, "D", "D"},
+      {0ms, "A", "A"},    {100ms, "B", "A"},  {999ms, "C", "A"},  {1000ms, "D", "D"},
       {1500ms, "E", "D"}, {2000ms, "F", "F"}, {5000ms, "G", "G"}, {5001ms, "H", "G"},
   };
   for (const Step& step : steps) {
@@ -169,7 +171,8 @@ TEST_F(StatusFileOnDisk, AReaderNeverSeesAPartialFile) {
       const auto record = ParseStatusJson(text, error);
       ++reads;
       // Every text the writer wrote is a run of one letter: a mix would show a torn file.
-      if (!record || record->Status.Text.find_first_not_of(record->Status.Text.substr(0, 1)) != std::string::npos) {
+      if (!record ||
+          record->Status.Text.find_first_not_of(record->Status.Text.substr(0, 1)) != std::string::npos) {
         ++faults;
         fault = text;
       }

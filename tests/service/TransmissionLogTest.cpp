@@ -1,8 +1,6 @@
 // The transmission log: plain lines for the journal, CSV lines with UTC
 // times in a file that only grows.
 
-#include "service/TransmissionLog.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "service/TransmissionLog.h"
 #include "support/TempDir.h"
 
 namespace vorel::service {
@@ -78,9 +77,9 @@ TEST(TransmissionLog, EveryEventHasItsNameAndItsJournalPriority) {
     const char* Prefix;
   };
   const Case cases[] = {
-      {LogEvent::RunStart, "run start", ""},   {LogEvent::TextStart, "text start", ""},
-      {LogEvent::TextEnd, "text end", ""},     {LogEvent::Identification, "identification", ""},
-      {LogEvent::Failure, "failure", "<3>"},   {LogEvent::Resume, "resume", "<5>"},
+      {LogEvent::RunStart, "run start", ""},      {LogEvent::TextStart, "text start", ""},
+      {LogEvent::TextEnd, "text end", ""},        {LogEvent::Identification, "identification", ""},
+      {LogEvent::Failure, "failure", "<3>"},      {LogEvent::Resume, "resume", "<5>"},
       {LogEvent::ClockStep, "clock step", "<4>"}, {LogEvent::Reload, "reload", "<5>"},
       {LogEvent::RunEnd, "run end", ""},
   };
@@ -89,7 +88,8 @@ TEST(TransmissionLog, EveryEventHasItsNameAndItsJournalPriority) {
     const LogEntry entry{At, c.Event, "", "detail"};
     EXPECT_EQ(TransmissionLog::JournalLine(entry, true), std::string(c.Prefix) + c.Name + ": detail");
     EXPECT_EQ(TransmissionLog::JournalLine(entry, false), std::string(c.Name) + ": detail");
-    EXPECT_EQ(TransmissionLog::CsvLine(entry), "2026-12-23T17:21:44.123Z," + std::string(c.Name) + ",,detail");
+    EXPECT_EQ(TransmissionLog::CsvLine(entry),
+              "2026-12-23T17:21:44.123Z," + std::string(c.Name) + ",,detail");
   }
 }
 
@@ -101,7 +101,8 @@ TEST(TransmissionLog, LinesForTheJournalAndTheFile) {
   // A journal entry is one line; Latin-1 bytes that slipped through become U+FFFD in both.
   const LogEntry odd{At, LogEvent::Failure, "", "first\nsecond \xE9"};
   EXPECT_EQ(TransmissionLog::JournalLine(odd, true), "<3>failure: first second \xEF\xBF\xBD");
-  EXPECT_EQ(TransmissionLog::CsvLine(odd), "2026-12-23T17:21:44.123Z,failure,,\"first\nsecond \xEF\xBF\xBD\"");
+  EXPECT_EQ(TransmissionLog::CsvLine(odd),
+            "2026-12-23T17:21:44.123Z,failure,,\"first\nsecond \xEF\xBF\xBD\"");
   EXPECT_EQ(TransmissionLog::JournalLine({At, LogEvent::RunEnd, "", ""}, false), "run end");
 }
 
@@ -134,8 +135,9 @@ TEST(TransmissionLog, TheFileIsAppendedToWithOneHeader) {
   std::vector<LogEntry> all = first;
   all.insert(all.end(), second.begin(), second.end());
   for (std::size_t i = 0; i < all.size(); ++i) {
-    EXPECT_EQ(rows[i + 1], (std::vector<std::string>{FormatUtcMs(all[i].At), std::string(LogEventName(all[i].Event)),
-                                                     all[i].Text, all[i].Detail}));
+    EXPECT_EQ(rows[i + 1],
+              (std::vector<std::string>{FormatUtcMs(all[i].At), std::string(LogEventName(all[i].Event)),
+                                        all[i].Text, all[i].Detail}));
   }
   EXPECT_EQ(rows[2][0], "2026-12-23T17:21:44.125Z");
   EXPECT_EQ(journal.str(),
@@ -161,8 +163,10 @@ TEST(TransmissionLog, TheJournalIsRecognisedByItsStream) {
   const std::string mine = std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
   const std::pair<const char*, bool> cases[] = {{nullptr, false}, {"1:2", false}, {mine.c_str(), true}};
   for (const auto& [value, journal] : cases) {
-    if (value != nullptr) setenv("JOURNAL_STREAM", value, 1);
-    else unsetenv("JOURNAL_STREAM");
+    if (value != nullptr)
+      setenv("JOURNAL_STREAM", value, 1);
+    else
+      unsetenv("JOURNAL_STREAM");
     EXPECT_EQ(StderrIsJournal(), journal) << (value != nullptr ? value : "unset");
   }
   unsetenv("JOURNAL_STREAM");

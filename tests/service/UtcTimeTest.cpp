@@ -39,7 +39,12 @@ TEST(UtcTime, FormatsIso8601InUtcAndReadsItBack) {
 
 TEST(UtcTime, MicrosecondsAsMilliseconds) {
   const std::pair<std::int64_t, const char*> cases[] = {
-      {0, "0.000"}, {1, "0.001"}, {2311, "2.311"}, {-1500, "-1.500"}, {-999, "-0.999"}, {1'000'000, "1000.000"},
+      {0, "0.000"},
+      {1, "0.001"},
+      {2311, "2.311"},
+      {-1500, "-1.500"},
+      {-999, "-0.999"},
+      {1'000'000, "1000.000"},
       {INT64_MIN, "-9223372036854775.808"},
   };
   for (const auto& [us, text] : cases) EXPECT_EQ(FormatUsAsMs(us), text) << us;

@@ -61,7 +61,8 @@ class NotifySocket : public testing::Test {
   int FFd = -1;
   bool FBound = false;
   // The clock a Notifier under test is given.
-  service::Notifier::Clock::time_point FNow = service::Notifier::Clock::time_point{} + std::chrono::hours(1000);
+  service::Notifier::Clock::time_point FNow =
+      service::Notifier::Clock::time_point{} + std::chrono::hours(1000);
 };
 
 }  // namespace vorel::testing_support

@@ -17,11 +17,7 @@ VorelProgram::VorelProgram(std::filesystem::path folder)
       FSpeaker(*FTone.Backend, FClock, FClock, [] { QCoreApplication::processEvents(); }),
       FGuard(FPort, FSpeaker),
       FMessages(FMsgForm),
-      FContext{FSettings, FRun, FSide, FMessages, [this] { ShowKeyForm(); },
-               [this] {
-                 std::error_code error;
-                 if (service::CreateSettingsFolder(FFolder, error)) FSide.Save(FFolder / settings::SideConfigFileName);
-               }},
+      FContext{FSettings, FRun, FSide, FMessages, [this] { ShowKeyForm(); }, [this] { SaveSideConfig(); }},
       FKestalForm(FSettings, FRun, FFile, FSide, FFolder, FPort, FClock, FMessages, *this),
       FCopyrightForm(),
       FTextForm(FContext),
@@ -53,6 +49,12 @@ settings::SideConfig VorelProgram::LoadSideConfig(const std::filesystem::path& f
   settings::SideConfig side;
   side.Load(folder / settings::SideConfigFileName);  // missing: the default devices
   return side;
+}
+
+void VorelProgram::SaveSideConfig() {
+  // The XDG settings folder is made at the first save, not at every start.
+  std::error_code error;
+  if (service::CreateSettingsFolder(FFolder, error)) FSide.Save(FFolder / settings::SideConfigFileName);
 }
 
 void VorelProgram::Start() {

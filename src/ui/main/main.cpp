@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
 
   // VOREL.SET and vorel.ini: beside a VOREL.SET in the current folder as
   // always, else in ~/.config/vorel, made when the settings are first saved.
-  const auto where = vorel::service::ChooseSettingsLocation(vorel::service::CurrentSettingsInputs(std::nullopt));
+  const auto where =
+      vorel::service::ChooseSettingsLocation(vorel::service::CurrentSettingsInputs(std::nullopt));
   vorel::ui::VorelProgram program(where.Folder);
   app.SetErrorReport(&program.Messages());
   // exit, not quit: quit would first close every window and give up when one refuses.
