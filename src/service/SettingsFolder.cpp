@@ -46,18 +46,4 @@ bool CreateSettingsFolder(const fs::path& folder, std::error_code& error) {
   return MakeFolders(folder.empty() ? fs::path(".") : folder, 0700, error);
 }
 
-std::string_view SettingsSourceName(SettingsSource source) {
-  switch (source) {
-    case SettingsSource::Explicit:
-      return "--settings";
-    case SettingsSource::Local:
-      return "VOREL.SET in the current folder";
-    case SettingsSource::Xdg:
-      return "the XDG config folder";
-    case SettingsSource::Current:
-      return "the current folder (no HOME or XDG_CONFIG_HOME)";
-  }
-  return "?";
-}
-
 }  // namespace vorel::service

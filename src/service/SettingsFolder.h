@@ -46,7 +46,4 @@ SettingsInputs CurrentSettingsInputs(std::optional<std::filesystem::path> explic
 // XDG rules ask for folders they create; nothing when it exists.
 [[nodiscard]] bool CreateSettingsFolder(const std::filesystem::path& folder, std::error_code& error);
 
-// "the current folder", "$XDG_CONFIG_HOME/vorel" ...: for --help and messages.
-std::string_view SettingsSourceName(SettingsSource source);
-
 }  // namespace vorel::service
