@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "runtime/SystemFactory.h"
 #include "service/SettingsFolder.h"
 #include "ui/help/Pictures.h"
 #include "ui/main/ErrorReport.h"
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
   // always, else in ~/.config/vorel, made when the settings are first saved.
   const auto where =
       vorel::service::ChooseSettingsLocation(vorel::service::CurrentSettingsInputs(std::nullopt));
-  vorel::ui::VorelProgram program(where.Folder);
+  vorel::runtime::SystemFactory machine;
+  vorel::ui::VorelProgram program(where.Folder, machine);
   app.SetErrorReport(&program.Messages());
   // exit, not quit: quit would first close every window and give up when one refuses.
   QObject::connect(&program.MainWindow(), &vorel::ui::TKestalForm::Closed, [] { QCoreApplication::exit(0); });
