@@ -1,5 +1,6 @@
 // The transmission window: set-up of every mode, the port windows, Cancel,
 // the close check and the progress display.
+#include <QApplication>
 #include <QImage>
 #include <QTest>
 
@@ -288,6 +289,24 @@ TEST_F(KeyFormTest, CloseCommandIsRefusedWhileCloseAllowedIsFalse) {
     }
     EXPECT_FALSE(Form.isVisible());
     EXPECT_TRUE(State.CloseAllowed);
+  }
+}
+
+TEST_F(KeyFormTest, SpaceAndEnterNeverPressCancelWhileKeying) {
+  for (const std::uint8_t mode : std::initializer_list<std::uint8_t>{0, 3, 4}) {
+    SCOPED_TRACE(mode);
+    Open(mode);
+    for (int tab = 0; tab < 8; ++tab) {  // the focus goes round the window, never onto Cancel
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &Form, Qt::Key_Tab);
+      EXPECT_FALSE(Form.CancelBitBtn.hasFocus()) << tab;
+    }
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &Form, key);
+      EXPECT_TRUE(Form.isVisible()) << key;
+      EXPECT_FALSE(State.CloseAllowed) << key;
+    }
+    QTest::keyClick(&Form, Qt::Key_Escape);
+    EXPECT_FALSE(Form.isVisible()) << "Escape still cancels";
   }
 }
 
