@@ -23,14 +23,11 @@ Command DurationCommand();
 Command ProbeCommand();
 Command SimulateCommand();
 Command RunCommand();
+Command StatusCommand();
 
 std::vector<Command> CommandTable() {
   return {
-      SettingsCommand(),
-      DurationCommand(),
-      ProbeCommand(),
-      SimulateCommand(),
-      RunCommand(),
+      SettingsCommand(), DurationCommand(), ProbeCommand(), SimulateCommand(), RunCommand(), StatusCommand(),
   };
 }
 

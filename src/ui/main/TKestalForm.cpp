@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/TextConv.h"
+#include "service/SettingsFolder.h"
 #include "transmit/Latin1.h"
 #include "ui/help/Pictures.h"
 
@@ -182,6 +183,8 @@ void TKestalForm::ShowFileProblems() {
 }
 
 bool TKestalForm::SaveSettings(std::error_code& error) {
+  // The XDG settings folder is made at the first save, not at every start.
+  if (!service::CreateSettingsFolder(FFolder, error)) return false;
   // A file refused at loading was reported then and stays as it is; the
   // other one is saved all the same.
   std::error_code sideError;

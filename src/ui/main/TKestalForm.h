@@ -27,7 +27,7 @@ class TKestalForm : public QMainWindow {
   Q_OBJECT
 
  public:
-  // folder holds VOREL.SET and vorel.ini (the program's current directory).
+  // folder holds VOREL.SET and vorel.ini (see ChooseSettingsLocation); it is made at the first save.
   TKestalForm(settings::KeyerSettings& settings, settings::RunState& run, settings::SettingsFile& file,
               settings::SideConfig& side, std::filesystem::path folder, hw::IClock& clock,
               transmit::IMessageBox& messages, IProgramWindows& windows, QWidget* parent = nullptr);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "service/SettingsFolder.h"
 #include "transmit/Latin1.h"
 
 namespace vorel::ui {
@@ -12,8 +13,7 @@ VorelProgram::VorelProgram(std::filesystem::path folder, runtime::IRuntimeFactor
       FSide(LoadSideConfig(FFolder)),
       FRuntime(factory, FRun, FSide),
       FMessages(FMsgForm),
-      FContext{FSettings, FRun, FSide, FMessages, [this] { ShowKeyForm(); },
-               [this] { FSide.Save(FFolder / settings::SideConfigFileName); }},
+      FContext{FSettings, FRun, FSide, FMessages, [this] { ShowKeyForm(); }, [this] { SaveSideConfig(); }},
       FKestalForm(FSettings, FRun, FFile, FSide, FFolder, factory.Clock(), FMessages, *this),
       FCopyrightForm(),
       FTextForm(FContext),
@@ -46,6 +46,12 @@ settings::SideConfig VorelProgram::LoadSideConfig(const std::filesystem::path& f
   settings::SideConfig side;
   side.Load(folder / settings::SideConfigFileName);  // missing: the default devices
   return side;
+}
+
+void VorelProgram::SaveSideConfig() {
+  // The XDG settings folder is made at the first save, not at every start.
+  std::error_code error;
+  if (service::CreateSettingsFolder(FFolder, error)) FSide.Save(FFolder / settings::SideConfigFileName);
 }
 
 void VorelProgram::Start() {

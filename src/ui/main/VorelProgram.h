@@ -79,6 +79,8 @@ class VorelProgram final : public IProgramWindows {
 
  private:
   static settings::SideConfig LoadSideConfig(const std::filesystem::path& folder);
+  // A dialog changed vorel.ini: written at once.
+  void SaveSideConfig();
   // A signal: everything off (the guard did that first), the transmission
   // window closed, every event loop ended.
   void Abort();

@@ -380,6 +380,19 @@ TEST_F(MainWindowTest, ClosingWithoutAPortOnlySaves) {
   EXPECT_TRUE(Messages.Messages.empty());
 }
 
+// The XDG settings folder does not exist before the first save; the save makes it.
+TEST_F(MainWindowTest, AFolderNotMadeYetIsMadeAtTheFirstSave) {
+  const std::filesystem::path folder = Dir / "config" / "vorel";
+  Form = std::make_unique<ui::TKestalForm>(Settings, Run, File, Side, folder, Clock, Messages, Windows);
+  Form->show();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(std::filesystem::exists(folder)) << "nothing is made by starting";
+  Form->close();
+  EXPECT_TRUE(Messages.Messages.empty()) << MessageTexts().front();
+  EXPECT_EQ(std::filesystem::file_size(folder / settings::SettingsFileName), settings::SettingsFileSize);
+  EXPECT_TRUE(std::filesystem::exists(folder / settings::SideConfigFileName));
+}
+
 // Losing the settings unnoticed would lose the user's texts: the failure is shown.
 TEST_F(MainWindowTest, SettingsThatCannotBeSavedAreReported) {
   Start();
