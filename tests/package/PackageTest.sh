@@ -48,14 +48,18 @@ for desktop in $desktops; do
     fail "Icon=$icon is not under usr/share/icons/hicolor/SIZE/apps"
 done
 ls "$root"/usr/share/doc/vorel/README* > /dev/null 2>&1 || fail "no README in usr/share/doc/vorel"
-# systemd units, once the package has them, where systemd looks.
-for unit in $(find "$root" -name '*.service' -o -name '*.timer'); do
+# The beacon's systemd units, where systemd looks.
+units=$(find "$root" -name '*.service' -o -name '*.timer')
+for unit in vorel-beacon.service vorel-beacon@.service; do
+  echo "$units" | grep -q "/$unit\$" || fail "no $unit in the package"
+done
+for unit in $units; do
   case $unit in
     "$root"/usr/lib/systemd/system/* | "$root"/usr/lib/systemd/user/* | "$root"/lib/systemd/system/*) ;;
     *) fail "${unit#"$root"/} is not in a folder systemd reads" ;;
   esac
 done
-# Nothing outside /usr: the package leaves /etc, /opt and /home alone.
+# Nothing outside /usr (and /lib for the units): the package leaves /etc, /opt and /home alone.
 outside=$(cd "$root" && find . -mindepth 1 -maxdepth 1 ! -name usr ! -name lib)
 [ -z "$outside" ] || fail "files outside /usr: $outside"
 
