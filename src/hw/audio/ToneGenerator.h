@@ -70,6 +70,8 @@ class ToneGenerator {
   std::int64_t RampSamples() const { return FRampSamples; }
   // Changes moved later because they came too late for their ramp.
   std::int64_t LateChanges() const { return FLate; }
+  // Sample at which the last change took effect (later than asked when it was late).
+  std::int64_t LastChangeSample() const { return FLastSample; }
   // Sample of the last carrier edge given (key on or off), or -1.
   std::int64_t LastEdge() const { return FLastEdge; }
   bool KeyLine() const { return FKey; }

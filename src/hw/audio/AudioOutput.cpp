@@ -1,0 +1,44 @@
+#include "hw/audio/AudioOutput.h"
+
+namespace vorel::hw::audio {
+
+SignalSettings SignalFor(const settings::AudioConfig& audio, SignalMode mode) {
+  return {.SampleRate = 48'000,
+          .ToneHz = audio.ToneHz(),
+          .ShiftHz = audio.ShiftHz(),
+          .RampMs = static_cast<double>(audio.RampMs),
+          .Level = audio.Level,
+          .Mode = mode};
+}
+
+AudioOutput::AudioOutput(const settings::AudioConfig& audio, SignalMode mode)
+    : FDevice(audio.Output), FStream(SignalFor(audio, mode)) {}
+
+bool AudioOutput::Open() {
+  FFailure = FDevice == "none" ? "audio: [audio] output=none in vorel.ini" : FStream.Start(FDevice);
+  return FFailure.empty();
+}
+
+LineResult AudioOutput::Result(bool queued) const {
+  if (queued) return LineOk();
+  const std::string device = "audio " + (FStream.DeviceName().empty() ? FDevice : FStream.DeviceName());
+  if (!FStream.Running()) return {device, "the sound card's stream is not running"};
+  return {device, "more than " + std::to_string(AudioStream::QueueSize) + " switchings waiting"};
+}
+
+LineResult AudioOutput::SetKeyLine(bool on) noexcept { return ScheduleKeyLine(MonotonicNowNs(), on); }
+LineResult AudioOutput::SetPttLine(bool on) noexcept { return SchedulePttLine(MonotonicNowNs(), on); }
+
+LineResult AudioOutput::ScheduleKeyLine(std::int64_t instantNs, bool on) noexcept {
+  return Result(FStream.Running() && FStream.ScheduleKey(instantNs, on));
+}
+LineResult AudioOutput::SchedulePttLine(std::int64_t instantNs, bool on) noexcept {
+  return Result(FStream.Running() && FStream.SchedulePtt(instantNs, on));
+}
+LineResult AudioOutput::ScheduleLines(std::int64_t instantNs, bool key, bool ptt) noexcept {
+  return Result(FStream.Running() && FStream.Schedule(instantNs, key, ptt));
+}
+
+void AudioOutput::Close() noexcept { FStream.Stop(); }
+
+}  // namespace vorel::hw::audio

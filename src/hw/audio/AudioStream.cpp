@@ -1,0 +1,307 @@
+#include "hw/audio/AudioStream.h"
+
+#include <portaudio.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "hw/audio/ProbeQuiet.h"
+
+namespace vorel::hw::audio {
+
+namespace {
+
+constexpr double NsPerSecond = 1e9;
+// The per-buffer reading moves the estimate by this fraction: about 16 buffers
+// average out a server's period steps, yet the card's drift (tens of ppm) is
+// followed within microseconds.
+constexpr double SmoothingWeight = 1.0 / 16;
+// A reading this far from the estimate is a new timeline (the device
+// restarted after an underrun): taken as it is.
+constexpr double RestartNs = 20e6;
+// A sound server may take the first buffers and then hold the stream back
+// until its own buffer is full (PulseAudio's prebuffering through ALSA's
+// pulse plugin: about 1.5 s), so the readings of the first buffers say
+// nothing, though they agree among themselves. The stream counts as running
+// once this many readings in a row come at the device's pace and agree with
+// the estimate within SteadyNs, and Start waits for that.
+constexpr int SteadyCount = 4;
+constexpr double SteadyNs = 2e6;
+constexpr auto SteadyWait = std::chrono::seconds(4);
+
+std::string PaWords(PaError error) {
+  if (error == paUnanticipatedHostError) {
+    const PaHostErrorInfo* host = Pa_GetLastHostErrorInfo();
+    if (host != nullptr && host->errorText != nullptr && *host->errorText != '\0') return host->errorText;
+  }
+  return Pa_GetErrorText(error);
+}
+
+// The output device of that name ("default": the host's default), or paNoDevice.
+PaDeviceIndex FindDevice(const std::string& name) {
+  if (name == "default") return Pa_GetDefaultOutputDevice();
+  for (PaDeviceIndex i = 0; i < Pa_GetDeviceCount(); ++i) {
+    const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
+    if (info != nullptr && info->maxOutputChannels > 0 && name == info->name) return i;
+  }
+  return paNoDevice;
+}
+
+}  // namespace
+
+std::int64_t MonotonicNowNs() noexcept {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+AudioStream::AudioStream(const SignalSettings& settings)
+    : FSettings(settings), FGenerator(settings), FScratch(static_cast<std::size_t>(settings.SampleRate) * 2) {}
+
+AudioStream::~AudioStream() { Stop(); }
+
+std::string AudioStream::Start(const std::string& device) {
+  Stop();
+  FGenerator = ToneGenerator(FSettings);
+  FHead = FTail = 0;
+  FKeyNext = FPttNext = false;
+  FMeasured = false;
+  FSteady = false;
+  FSteadyReadings = 0;
+  FBuffers = FUnderruns = FLate = FDropped = 0;
+  FQuiet = true;
+  const std::string named = "audio device '" + device + "': ";
+
+  {
+    const ProbeQuiet quiet;
+    if (const PaError error = Pa_Initialize(); error != paNoError) return named + PaWords(error);
+  }
+  FInitialised = true;
+  const PaDeviceIndex index = FindDevice(device);
+  if (index == paNoDevice) {
+    Stop();
+    return named + "no such output device (vorel-cli probe lists them)";
+  }
+  const PaDeviceInfo* info = Pa_GetDeviceInfo(index);
+  FDeviceName = info->name;
+  PaError error = paNoError;
+  // Mono where the device takes it, else the same signal on two channels.
+  for (const int channels : {1, 2}) {
+    const PaStreamParameters output{
+        .device = index,
+        .channelCount = channels,
+        .sampleFormat = paFloat32,
+        .suggestedLatency = std::max(SuggestedLatencySeconds, info->defaultLowOutputLatency),
+        .hostApiSpecificStreamInfo = nullptr,
+    };
+    const ProbeQuiet quiet;
+    const auto callback = [](const void* in, void* out, unsigned long frames, const PaStreamCallbackTimeInfo* time,
+                             PaStreamCallbackFlags flags, void* self) {
+      return AudioStream::Callback(in, out, frames, time, flags, self);
+    };
+    error = Pa_OpenStream(&FStream, nullptr, &output, FSettings.SampleRate, paFramesPerBufferUnspecified,
+                          paClipOff | paDitherOff, callback, this);
+    FChannels = channels;
+    if (error != paInvalidChannelCount) break;
+  }
+  if (error == paNoError) error = Pa_StartStream(FStream);
+  if (error != paNoError) {
+    const std::string words = PaWords(error);
+    Stop();
+    return "audio device '" + FDeviceName + "': " + words;
+  }
+  FRunning = true;
+  std::unique_lock lock(FQuietMutex);
+  if (!FQuietChanged.wait_for(lock, SteadyWait, [this] { return FSteady.load(); })) {
+    lock.unlock();
+    Stop();
+    return "audio device '" + FDeviceName + "': the stream does not run steadily (no steady output times in " +
+           std::to_string(SteadyWait.count()) + " s)";
+  }
+  return {};
+}
+
+void AudioStream::Stop() noexcept {
+  if (FStream != nullptr) {
+    if (FRunning && Pa_IsStreamActive(FStream) == 1) {
+      // Ramp down rather than cut: the lines off now, and the fall played before the stream stops.
+      Schedule(MonotonicNowNs(), false, false);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::nanoseconds(LeadTimeNs) +
+                            std::chrono::milliseconds(static_cast<int>(FSettings.RampMs) + 500);
+      std::unique_lock lock(FQuietMutex);
+      FStopping = true;
+      FQuietChanged.wait_until(lock, deadline, [this] { return FQuiet && FHead.load() == FTail.load(); });
+      // The fall is rendered; stopping now would drop what the device still holds, so wait till it left.
+      const std::int64_t played = FQuietUntilNs.load() - MonotonicNowNs();
+      const auto until = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::nanoseconds(played));
+      FQuietChanged.wait_until(lock, until, [this] { return MonotonicNowNs() >= FQuietUntilNs.load(); });
+    }
+    FStopping = false;
+    FRunning = false;
+    Pa_StopStream(FStream);  // plays what is buffered
+    Pa_CloseStream(FStream);
+    FStream = nullptr;
+  }
+  if (FInitialised) {
+    const ProbeQuiet quiet;
+    Pa_Terminate();
+  }
+  FInitialised = false;
+}
+
+bool AudioStream::Running() const noexcept { return FRunning && FStream != nullptr && Pa_IsStreamActive(FStream) == 1; }
+
+bool AudioStream::Schedule(std::int64_t instantNs, bool key, bool ptt) noexcept {
+  if (!FRunning) return false;
+  const std::scoped_lock lock(FProducer);
+  const std::size_t tail = FTail.load(std::memory_order_relaxed);
+  if (tail - FHead.load(std::memory_order_acquire) >= QueueSize) {
+    ++FDropped;
+    return false;
+  }
+  FQuiet = false;
+  FQueue[tail % QueueSize] = {instantNs, key, ptt};
+  FTail.store(tail + 1, std::memory_order_release);
+  FKeyNext = key;
+  FPttNext = ptt;
+  return true;
+}
+
+bool AudioStream::ScheduleKey(std::int64_t instantNs, bool on) noexcept {
+  bool ptt = false;
+  {
+    const std::scoped_lock lock(FProducer);
+    ptt = FPttNext;
+  }
+  return Schedule(instantNs, on, ptt);
+}
+
+bool AudioStream::SchedulePtt(std::int64_t instantNs, bool on) noexcept {
+  bool key = false;
+  {
+    const std::scoped_lock lock(FProducer);
+    key = FKeyNext;
+  }
+  return Schedule(instantNs, key, on);
+}
+
+AudioStream::Counters AudioStream::Stats() const noexcept {
+  return {FBuffers.load(), FUnderruns.load(), FLate.load(), FDropped.load()};
+}
+
+void AudioStream::KeepRecords(bool keep) {
+  const std::scoped_lock lock(FRecordsMutex);
+  FPlacements.clear();
+  FReadings.clear();
+  if (keep) {
+    FPlacements.reserve(1 << 16);
+    FReadings.reserve(1 << 20);
+  }
+  FKeep = keep;
+}
+
+std::vector<AudioStream::Placement> AudioStream::Placements() const {
+  const std::scoped_lock lock(FRecordsMutex);
+  return FPlacements;
+}
+
+std::vector<AudioStream::Reading> AudioStream::Readings() const {
+  const std::scoped_lock lock(FRecordsMutex);
+  return FReadings;
+}
+
+int AudioStream::Callback(const void*, void* output, unsigned long frames, const void* timeInfo,
+                          unsigned long statusFlags, void* self) {
+  const auto* time = static_cast<const PaStreamCallbackTimeInfo*>(timeInfo);
+  auto* stream = static_cast<AudioStream*>(self);
+  const double now = time->currentTime != 0 ? time->currentTime : Pa_GetStreamTime(stream->FStream);
+  return stream->Fill(static_cast<float*>(output), frames, time->outputBufferDacTime, now, statusFlags);
+}
+
+void AudioStream::Measure(std::int64_t nowNs, std::int64_t firstSampleNs, std::int64_t frames) noexcept {
+  const double origin =
+      static_cast<double>(firstSampleNs) - static_cast<double>(FGenerator.Position()) * NsPerSecond / FSettings.SampleRate;
+  // Paced by the device: the time since the last buffer is at least half of what that buffer lasts.
+  const bool paced = static_cast<double>(nowNs - FLastCallbackNs) >
+                     0.5 * static_cast<double>(FLastFrames) * NsPerSecond / FSettings.SampleRate;
+  const bool consistent = FMeasured && paced && std::abs(origin - FOriginNs) < SteadyNs;
+  FLastCallbackNs = nowNs;
+  FLastFrames = frames;
+  if (!FMeasured || std::abs(origin - FOriginNs) > RestartNs) FOriginNs = origin;
+  else FOriginNs += (origin - FOriginNs) * SmoothingWeight;
+  FMeasured = true;
+  FSteadyReadings = consistent ? FSteadyReadings + 1 : 0;
+  if (FSteadyReadings == SteadyCount) {
+    FSteady = true;
+    const std::scoped_lock lock(FQuietMutex);
+    FQuietChanged.notify_all();
+  }
+}
+
+std::int64_t AudioStream::SampleAt(std::int64_t instantNs) const noexcept {
+  return std::llround((static_cast<double>(instantNs) - FOriginNs) * FSettings.SampleRate / NsPerSecond);
+}
+
+int AudioStream::Fill(float* out, unsigned long frames, double dacTime, double streamNow,
+                      unsigned long statusFlags) noexcept {
+  ++FBuffers;
+  if ((statusFlags & paOutputUnderflow) != 0) ++FUnderruns;
+  // The stream clock and CLOCK_MONOTONIC read together; the device says how
+  // far ahead of "now" the buffer's first sample leaves it.
+  const std::int64_t monotonicNow = MonotonicNowNs();
+  double ahead = dacTime - streamNow;
+  if (dacTime == 0 || ahead < 0 || ahead > 5) {
+    const PaStreamInfo* info = Pa_GetStreamInfo(FStream);
+    ahead = info != nullptr ? info->outputLatency : SuggestedLatencySeconds;
+  }
+  const std::int64_t firstNs = monotonicNow + std::llround(ahead * NsPerSecond);
+  Measure(monotonicNow, firstNs, static_cast<std::int64_t>(frames));
+  const bool keep = FKeep.load(std::memory_order_relaxed);
+  std::unique_lock records(FRecordsMutex, std::defer_lock);
+  if (keep && records.try_lock() && FReadings.size() < FReadings.capacity())
+    FReadings.push_back({FGenerator.Position(), firstNs});
+
+  // Every change this buffer (or a ramp reaching into it) needs, placed on the present reckoning.
+  const auto count = static_cast<std::int64_t>(frames);
+  const std::int64_t horizon = FGenerator.Position() + count + FGenerator.RampSamples() / 2 + 1;
+  std::size_t head = FHead.load(std::memory_order_relaxed);
+  while (head != FTail.load(std::memory_order_acquire)) {
+    const Change change = FQueue[head % QueueSize];
+    const std::int64_t sample = SampleAt(change.InstantNs);
+    if (sample >= horizon) break;
+    FGenerator.Change({sample, change.Key, change.Ptt});
+    if (keep && records.owns_lock() && FPlacements.size() < FPlacements.capacity()) {
+      const std::int64_t placed = FGenerator.LastChangeSample();
+      FPlacements.push_back(
+          {change.InstantNs, placed,
+           std::llround(FOriginNs + static_cast<double>(placed) * NsPerSecond / FSettings.SampleRate)});
+    }
+    FHead.store(++head, std::memory_order_release);
+  }
+  FLate = FGenerator.LateChanges();
+
+  for (std::int64_t done = 0; done < count;) {
+    const std::int64_t n = std::min<std::int64_t>(count - done, std::ssize(FScratch) / FChannels);
+    const auto scratch = std::span(FScratch).first(static_cast<std::size_t>(n));
+    FGenerator.Render(scratch);
+    for (std::int64_t i = 0; i < n; ++i)
+      for (int ch = 0; ch < FChannels; ++ch) out[(done + i) * FChannels + ch] = scratch[static_cast<std::size_t>(i)];
+    done += n;
+  }
+
+  const bool quiet = FGenerator.Quiet() && head == FTail.load(std::memory_order_acquire);
+  if (quiet && !FQuiet) {
+    FQuietUntilNs = std::llround(FOriginNs + static_cast<double>(FGenerator.Position()) * NsPerSecond /
+                                                 FSettings.SampleRate);
+    FQuiet = true;
+  }
+  if (quiet && FStopping) {
+    const std::scoped_lock lock(FQuietMutex);
+    FQuietChanged.notify_all();
+  }
+  return paContinue;
+}
+
+}  // namespace vorel::hw::audio
