@@ -20,8 +20,11 @@ using testing_support::PrivatePulse;
 constexpr double Level = 0.5;
 constexpr std::int64_t PerMs = 48;
 
-// Stretches where the envelope (the largest |x| within one period around a
-// sample) is above half the level: the edges of a centred ramp.
+// Stretches where the envelope is above half the level: the edges of a
+// centred ramp. A sample above half the level comes within half a period
+// after the envelope crossed it on a rise (before, on a fall), so the first
+// and the last such sample, a quarter period inward and outward, place each
+// crossing within a quarter period.
 struct Burst {
   std::int64_t Begin;
   std::int64_t End;
@@ -33,8 +36,8 @@ std::vector<Burst> Bursts(const testing_support::Sound& s, std::int64_t period) 
     double peak = 0;
     for (std::int64_t k = n - period / 2; k <= n + period / 2; ++k)
       peak = std::max(peak, std::abs(s.Samples[static_cast<std::size_t>(k)]));
-    if (peak > Level / 2 && !on) bursts.push_back({n, n});
-    if (peak > Level / 2) bursts.back().End = n + 1;
+    if (peak > Level / 2 && !on) bursts.push_back({n + period / 2 - period / 4, n});
+    if (peak > Level / 2) bursts.back().End = n - period / 2 + period / 4;
     on = peak > Level / 2;
   }
   return bursts;
