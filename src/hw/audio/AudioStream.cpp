@@ -1,5 +1,6 @@
 #include "hw/audio/AudioStream.h"
 
+#include <pa_linux_alsa.h>
 #include <portaudio.h>
 #include <time.h>
 
@@ -14,10 +15,11 @@ namespace vorel::hw::audio {
 namespace {
 
 constexpr double NsPerSecond = 1e9;
-// The per-buffer reading moves the estimate by this fraction: about 16 buffers
-// average out a server's period steps, yet the card's drift (tens of ppm) is
-// followed within microseconds.
-constexpr double SmoothingWeight = 1.0 / 16;
+// The per-buffer reading moves the estimate by this fraction: 128 buffers
+// (about 5 s with PulseAudio's 37.5 ms periods) average out a server's period
+// steps and the scheduling noise of a loaded machine, yet the card's drift
+// (tens of ppm) is followed within a tenth of a millisecond.
+constexpr double SmoothingWeight = 1.0 / 128;
 // A reading this far from the estimate is a new timeline (the device
 // restarted after an underrun): taken as it is.
 constexpr double RestartNs = 20e6;
@@ -106,6 +108,11 @@ std::string AudioStream::Start(const std::string& device) {
     FChannels = channels;
     if (error != paInvalidChannelCount) break;
   }
+  // On ALSA the callback thread asks for real-time scheduling (granted to
+  // root or with an rtprio limit, else it runs as it is): a loaded machine
+  // then delays neither the buffers nor their timestamps.
+  const PaHostApiInfo* api = Pa_GetHostApiInfo(info->hostApi);
+  if (error == paNoError && api != nullptr && api->type == paALSA) PaAlsa_EnableRealtimeScheduling(FStream, 1);
   if (error == paNoError) error = Pa_StartStream(FStream);
   if (error != paNoError) {
     const std::string words = PaWords(error);
@@ -229,8 +236,10 @@ void AudioStream::Measure(std::int64_t nowNs, std::int64_t firstSampleNs, std::i
   const bool consistent = FMeasured && paced && std::abs(origin - FOriginNs) < SteadyNs;
   FLastCallbackNs = nowNs;
   FLastFrames = frames;
-  if (!FMeasured || std::abs(origin - FOriginNs) > RestartNs) FOriginNs = origin;
-  else FOriginNs += (origin - FOriginNs) * SmoothingWeight;
+  // The mean of the readings since the timeline began, then a moving average.
+  if (!FMeasured || std::abs(origin - FOriginNs) > RestartNs) FReadingsSinceRestart = 0;
+  ++FReadingsSinceRestart;
+  FOriginNs += (origin - FOriginNs) * std::max(SmoothingWeight, 1.0 / static_cast<double>(FReadingsSinceRestart));
   FMeasured = true;
   FSteadyReadings = consistent ? FSteadyReadings + 1 : 0;
   if (FSteadyReadings == SteadyCount) {
@@ -248,15 +257,28 @@ int AudioStream::Fill(float* out, unsigned long frames, double dacTime, double s
                       unsigned long statusFlags) noexcept {
   ++FBuffers;
   if ((statusFlags & paOutputUnderflow) != 0) ++FUnderruns;
-  // The stream clock and CLOCK_MONOTONIC read together; the device says how
-  // far ahead of "now" the buffer's first sample leaves it.
-  const std::int64_t monotonicNow = MonotonicNowNs();
+  // PortAudio stamps the buffer on its own clock when it asks the device for
+  // its delay; converting that stamp, rather than adding the delay to a
+  // reading taken here, keeps a preemption of this thread in between out of
+  // the reckoning. Its clock is CLOCK_REALTIME or CLOCK_MONOTONIC depending on
+  // the build: whichever it is near; the two are read back to back.
+  timespec real{};
+  timespec mono{};
+  clock_gettime(CLOCK_REALTIME, &real);
+  clock_gettime(CLOCK_MONOTONIC, &mono);
+  const double realNs = static_cast<double>(real.tv_sec) * NsPerSecond + static_cast<double>(real.tv_nsec);
+  const double monoNs = static_cast<double>(mono.tv_sec) * NsPerSecond + static_cast<double>(mono.tv_nsec);
+  const double streamNowNs = streamNow * NsPerSecond;
+  const double toMonotonic = std::abs(streamNowNs - realNs) < 10 * NsPerSecond   ? monoNs - realNs
+                             : std::abs(streamNowNs - monoNs) < 10 * NsPerSecond ? 0.0
+                                                                                 : monoNs - streamNowNs;
   double ahead = dacTime - streamNow;
   if (dacTime == 0 || ahead < 0 || ahead > 5) {
     const PaStreamInfo* info = Pa_GetStreamInfo(FStream);
     ahead = info != nullptr ? info->outputLatency : SuggestedLatencySeconds;
   }
-  const std::int64_t firstNs = monotonicNow + std::llround(ahead * NsPerSecond);
+  const auto monotonicNow = static_cast<std::int64_t>(monoNs);
+  const std::int64_t firstNs = std::llround(streamNowNs + ahead * NsPerSecond + toMonotonic);
   Measure(monotonicNow, firstNs, static_cast<std::int64_t>(frames));
   const bool keep = FKeep.load(std::memory_order_relaxed);
   std::unique_lock records(FRecordsMutex, std::defer_lock);

@@ -117,6 +117,7 @@ class AudioStream {
   double FOriginNs = 0;
   bool FMeasured = false;
   int FSteadyReadings = 0;
+  std::int64_t FReadingsSinceRestart = 0;
   std::int64_t FLastCallbackNs = 0;
   std::int64_t FLastFrames = 0;
   std::atomic<bool> FSteady{false};
