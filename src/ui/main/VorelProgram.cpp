@@ -39,7 +39,8 @@ VorelProgram::VorelProgram(std::filesystem::path folder)
       FToneForm(FContext),
       FFSKForm(FContext),
       FCwIdForm(FContext),
-      FSyncForm(FContext) {
+      FSyncForm(FContext),
+      FAudioForm(FContext) {
   if (!FTone.Problem.empty()) std::fprintf(stderr, "vorel: %s\n", FTone.Problem.c_str());
 }
 
@@ -90,6 +91,7 @@ void VorelProgram::ShowWindow(ProgramWindow window) {
     case ProgramWindow::Fsk: FFSKForm.exec(); break;
     case ProgramWindow::CwId: FCwIdForm.exec(); break;
     case ProgramWindow::Sync: FSyncForm.exec(); break;
+    case ProgramWindow::Audio: FAudioForm.exec(); break;
     case ProgramWindow::Text: FTextForm.exec(); break;
     case ProgramWindow::StartTime: FStartTimeForm.exec(); break;
     case ProgramWindow::Exit: FExitForm.exec(); break;
