@@ -74,10 +74,28 @@ void ToneGenerator::Change(const LineChange& change) {
 
 void ToneGenerator::Render(std::span<float> out) {
   constexpr double TurnToRadians = 2.0 * std::numbers::pi / 0x1p64;
-  for (float& value : out) {
+  const auto sine = [this] { return std::sin(static_cast<double>(static_cast<std::int64_t>(FPhase)) * TurnToRadians); };
+  std::size_t i = 0;
+  while (i < out.size()) {
     while (!FSteps.empty() && FSteps.front().Sample <= FPosition) {
       FIncrement = FSteps.front().Increment;
       FSteps.pop_front();
+    }
+    // Up to the next ramp or frequency step the envelope is flat: silence or the steady tone.
+    if (FRamps.empty() || FRamps.front().Start > FPosition) {
+      std::int64_t next = FPosition + static_cast<std::int64_t>(out.size() - i);
+      if (!FRamps.empty()) next = std::min(next, FRamps.front().Start);
+      if (!FSteps.empty()) next = std::min(next, FSteps.front().Sample);
+      const auto n = static_cast<std::size_t>(next - FPosition);
+      if (FBase == 0) {
+        std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(i), n, 0.0f);
+        FPhase += FIncrement * n;  // the phase runs on through the silence, modulo a turn
+      } else {
+        for (std::size_t k = i; k < i + n; ++k, FPhase += FIncrement) out[k] = static_cast<float>(FLevel * sine());
+      }
+      i += n;
+      FPosition = next;
+      continue;
     }
     double envelope = FBase;
     for (auto ramp = FRamps.begin(); ramp != FRamps.end();) {
@@ -92,8 +110,7 @@ void ToneGenerator::Render(std::span<float> out) {
       envelope += ramp->Sign * FRampShape[static_cast<std::size_t>(k)];
       ++ramp;
     }
-    value = envelope <= 0.0 ? 0.0f
-                            : static_cast<float>(FLevel * envelope * std::sin(static_cast<double>(static_cast<std::int64_t>(FPhase)) * TurnToRadians));
+    out[i++] = envelope <= 0.0 ? 0.0f : static_cast<float>(FLevel * envelope * sine());
     FPhase += FIncrement;
     ++FPosition;
   }
