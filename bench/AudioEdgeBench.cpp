@@ -6,7 +6,11 @@
 // For every edge it reports |edge at the output - ideal instant|:
 // - at the output: the edges found in the recording against the ideal
 //   instants; the recorder's own latency is unknown, so the median of the
-//   differences is taken as that latency and every edge is measured from it;
+//   differences is taken as that latency and every edge is measured from it.
+//   A recorded sample lasts what the sink takes for it, and the null sink's
+//   clock is not CLOCK_MONOTONIC: it runs about 20 ppm fast here, which the
+//   buffers' own pace and the device timestamps both show. The recording is read at that measured
+//   rate; the figures at a nominal 48 kHz are printed beside them;
 // - as placed: the output time of the sample each edge went to, on a line
 //   fitted through every buffer's device timestamp of the whole phase, against
 //   the edge's instant (how far the smoothed per-buffer reckoning strayed);
@@ -161,22 +165,33 @@ void RunPhase(PrivatePulse& pulse, const char* name, double seconds, int busyCou
 
   // At the output: the recording's edges from its first one.
   const std::vector<std::int64_t> heard = RecordedEdges(testing_support::ReadRawFloats(recording));
-  std::vector<double> offsets;
-  for (std::size_t k = 0; k < std::min(heard.size(), instants.size()); ++k)
-    offsets.push_back(static_cast<double>(heard[k] - heard[0]) * 1e9 / 48'000 - static_cast<double>(instants[k] - instants[0]));
-  std::vector<double> sorted = offsets;
-  std::sort(sorted.begin(), sorted.end());
-  const double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
-  std::vector<double> atOutput;
-  for (const double o : offsets) atOutput.push_back(std::abs(o - median) / 1e6);
-  if (std::getenv("VOREL_BENCH_EDGES") != nullptr)
-    for (std::size_t k = 0; k < offsets.size(); ++k) std::printf("    edge %zu: %+.3f ms\n", k, (offsets[k] - median) / 1e6);
+  // A recorded sample lasts what the sink takes for it: 1/48000 s on its own
+  // clock, which the buffers' pace measures (line.Slope), or nominally.
+  const auto errors = [&](double nsPerSample) {
+    std::vector<double> offsets;
+    for (std::size_t k = 0; k < std::min(heard.size(), instants.size()); ++k)
+      offsets.push_back(static_cast<double>(heard[k] - heard[0]) * nsPerSample -
+                        static_cast<double>(instants[k] - instants[0]));
+    std::vector<double> sorted = offsets;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+    std::vector<double> ms;
+    for (const double o : offsets) ms.push_back(std::abs(o - median) / 1e6);
+    if (std::getenv("VOREL_BENCH_EDGES") != nullptr)
+      for (std::size_t k = 0; k < offsets.size(); ++k) std::printf("    edge %zu: %+.3f ms\n", k, (offsets[k] - median) / 1e6);
+    return ms;
+  };
+  const std::vector<double> atOutput = errors(line.Slope);
+  const std::vector<double> atNominal = errors(1e9 / 48'000);
   const Figures out = Summarise(atOutput);
+  const Figures nominal = Summarise(atNominal);
   const Figures in = Summarise(placed);
   std::printf("%s (%d busy processes, %.0f s, %zu edges scheduled, %zu heard):\n", name, busyCount, wall,
               instants.size(), heard.size());
   std::printf("  edge at the output - ideal: p50 %.3f ms  p99 %.3f ms  max %.3f ms  (%zu edges)\n", out.P50, out.P99,
               out.Max, out.Count);
+  std::printf("  the same at a nominal 48 kHz: p50 %.3f ms  p99 %.3f ms  max %.3f ms\n", nominal.P50, nominal.P99,
+              nominal.Max);
   std::printf("  edge as placed - ideal:     p50 %.3f ms  p99 %.3f ms  max %.3f ms  (%zu edges)\n", in.P50, in.P99,
               in.Max, in.Count);
   std::printf("  underruns %lld  late %lld  buffers %lld  card clock %+.1f ppm against CLOCK_MONOTONIC\n",

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,19 +36,28 @@ class Child {
  public:
   Child() = default;
   // Starts argv[0] from PATH, with stdout into outPath when one is given; stderr into errPath.
+  // The child gets SIGTERM when this process ends in any way, a crash or a
+  // kill included, so no daemon outlives the test.
   bool Spawn(std::vector<std::string> argv, const std::string& outPath, const std::string& errPath) {
     std::vector<char*> args;
     for (std::string& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (!outPath.empty()) posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    const int error = posix_spawnp(&FPid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) FPid = -1;
-    return FPid > 0;
+    const pid_t parent = getpid();
+    FPid = fork();
+    if (FPid == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (getppid() != parent) _exit(127);  // the parent is already gone
+      const int in = open("/dev/null", O_RDONLY);
+      const int out = outPath.empty() ? -1 : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+      if (in < 0 || err < 0 || dup2(in, 0) < 0 || dup2(err, 2) < 0 || (out >= 0 && dup2(out, 1) < 0)) _exit(127);
+      execvp(args[0], args.data());
+      _exit(127);
+    }
+    if (FPid < 0) return false;
+    // A program that is not there ends at once with 127.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return Alive();
   }
   // SIGTERM (or sig), and the wait for it, SIGKILL after two seconds.
   void Stop(int sig = SIGTERM) {
@@ -64,7 +74,10 @@ class Child {
     waitpid(FPid, nullptr, 0);
     FPid = -1;
   }
-  bool Alive() const { return FPid > 0 && waitpid(FPid, nullptr, WNOHANG) == 0; }
+  bool Alive() {
+    if (FPid > 0 && waitpid(FPid, nullptr, WNOHANG) == FPid) FPid = -1;  // ended and reaped
+    return FPid > 0;
+  }
   ~Child() { Stop(); }
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
