@@ -15,11 +15,11 @@ namespace vorel::hw::audio {
 namespace {
 
 constexpr double NsPerSecond = 1e9;
-// The per-buffer reading moves the estimate by this fraction: 128 buffers
-// (about 5 s with PulseAudio's 37.5 ms periods) average out a server's period
-// steps and the scheduling noise of a loaded machine, yet the card's drift
-// (tens of ppm) is followed within a tenth of a millisecond.
-constexpr double SmoothingWeight = 1.0 / 128;
+// The output times of the last this many buffers (about 5 s with
+// PulseAudio's 37.5 ms periods) make the estimate: enough to average out a
+// server's period steps and the scheduling noise of a loaded machine. Its
+// trend is taken once there are this many readings.
+constexpr std::size_t MinTrendReadings = 16;
 // A reading this far from the estimate is a new timeline (the device
 // restarted after an underrun): taken as it is.
 constexpr double RestartNs = 20e6;
@@ -227,19 +227,38 @@ int AudioStream::Callback(const void*, void* output, unsigned long frames, const
   return stream->Fill(static_cast<float*>(output), frames, time->outputBufferDacTime, now, statusFlags);
 }
 
+double AudioStream::OriginAt(double sample) const noexcept { return FOriginNs + FOriginSlope * (sample - FFitSample); }
+
 void AudioStream::Measure(std::int64_t nowNs, std::int64_t firstSampleNs, std::int64_t frames) noexcept {
-  const double origin =
-      static_cast<double>(firstSampleNs) - static_cast<double>(FGenerator.Position()) * NsPerSecond / FSettings.SampleRate;
+  const auto position = static_cast<double>(FGenerator.Position());
+  const double origin = static_cast<double>(firstSampleNs) - position * NsPerSecond / FSettings.SampleRate;
+  const double predicted = FMeasured ? OriginAt(position) : origin;
   // Paced by the device: the time since the last buffer is at least half of what that buffer lasts.
   const bool paced = static_cast<double>(nowNs - FLastCallbackNs) >
                      0.5 * static_cast<double>(FLastFrames) * NsPerSecond / FSettings.SampleRate;
-  const bool consistent = FMeasured && paced && std::abs(origin - FOriginNs) < SteadyNs;
+  const bool consistent = FMeasured && paced && std::abs(origin - predicted) < SteadyNs;
   FLastCallbackNs = nowNs;
   FLastFrames = frames;
-  // The mean of the readings since the timeline began, then a moving average.
-  if (!FMeasured || std::abs(origin - FOriginNs) > RestartNs) FReadingsSinceRestart = 0;
-  ++FReadingsSinceRestart;
-  FOriginNs += (origin - FOriginNs) * std::max(SmoothingWeight, 1.0 / static_cast<double>(FReadingsSinceRestart));
+
+  // A line through the last readings: their level now, and its trend, which
+  // is the card's clock against CLOCK_MONOTONIC and a server's latency still
+  // settling; a plain average would lag behind either.
+  if (!FMeasured || std::abs(origin - predicted) > RestartNs) FWindowCount = FWindowNext = 0;
+  FWindow[FWindowNext] = {position, origin};
+  FWindowNext = (FWindowNext + 1) % FWindow.size();
+  FWindowCount = std::min(FWindowCount + 1, FWindow.size());
+  double meanX = 0, meanY = 0;
+  for (std::size_t i = 0; i < FWindowCount; ++i) meanX += FWindow[i].first, meanY += FWindow[i].second;
+  meanX /= static_cast<double>(FWindowCount);
+  meanY /= static_cast<double>(FWindowCount);
+  double sxx = 0, sxy = 0;
+  for (std::size_t i = 0; i < FWindowCount; ++i) {
+    sxx += (FWindow[i].first - meanX) * (FWindow[i].first - meanX);
+    sxy += (FWindow[i].first - meanX) * (FWindow[i].second - meanY);
+  }
+  FOriginSlope = FWindowCount >= MinTrendReadings && sxx > 0 ? sxy / sxx : 0.0;
+  FOriginNs = meanY + FOriginSlope * (position - meanX);
+  FFitSample = position;
   FMeasured = true;
   FSteadyReadings = consistent ? FSteadyReadings + 1 : 0;
   if (FSteadyReadings == SteadyCount) {
@@ -249,8 +268,16 @@ void AudioStream::Measure(std::int64_t nowNs, std::int64_t firstSampleNs, std::i
   }
 }
 
+double AudioStream::TimeOfSample(std::int64_t sample) const noexcept {
+  const auto x = static_cast<double>(sample);
+  return OriginAt(x) + x * NsPerSecond / FSettings.SampleRate;
+}
+
 std::int64_t AudioStream::SampleAt(std::int64_t instantNs) const noexcept {
-  return std::llround((static_cast<double>(instantNs) - FOriginNs) * FSettings.SampleRate / NsPerSecond);
+  // instant = x * nominal + FOriginNs + FOriginSlope * (x - FFitSample), solved for x.
+  const double nominal = NsPerSecond / FSettings.SampleRate;
+  return std::llround((static_cast<double>(instantNs) - FOriginNs + FOriginSlope * FFitSample) /
+                      (nominal + FOriginSlope));
 }
 
 int AudioStream::Fill(float* out, unsigned long frames, double dacTime, double streamNow,
@@ -298,7 +325,7 @@ int AudioStream::Fill(float* out, unsigned long frames, double dacTime, double s
       const std::int64_t placed = FGenerator.LastChangeSample();
       FPlacements.push_back(
           {change.InstantNs, placed,
-           std::llround(FOriginNs + static_cast<double>(placed) * NsPerSecond / FSettings.SampleRate)});
+           std::llround(TimeOfSample(placed))});
     }
     FHead.store(++head, std::memory_order_release);
   }
@@ -315,8 +342,7 @@ int AudioStream::Fill(float* out, unsigned long frames, double dacTime, double s
 
   const bool quiet = FGenerator.Quiet() && head == FTail.load(std::memory_order_acquire);
   if (quiet && !FQuiet) {
-    FQuietUntilNs = std::llround(FOriginNs + static_cast<double>(FGenerator.Position()) * NsPerSecond /
-                                                 FSettings.SampleRate);
+    FQuietUntilNs = std::llround(TimeOfSample(FGenerator.Position()));
     FQuiet = true;
   }
   if (quiet && FStopping) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hw/audio/ToneGenerator.h"
@@ -21,11 +22,11 @@ std::int64_t MonotonicNowNs() noexcept;
 //
 // Edges are placed by sample count: at every buffer the stream reads the
 // device's output time of the buffer's first sample (outputBufferDacTime
-// against the stream clock, and that clock against CLOCK_MONOTONIC), so it
+// on PortAudio's clock, and that clock against CLOCK_MONOTONIC), so it
 // knows which sample will leave the card at which instant, and a change takes
-// effect on the sample whose output time is its instant. The per-buffer
-// readings are smoothed (the delay a sound server reports moves in steps of
-// its own period) and follow the card's clock as it drifts. The latency is
+// effect on the sample whose output time is its instant. A line through the
+// readings of the last buffers smooths them (the delay a sound server reports
+// moves in steps of its own period) and follows the card's clock as it drifts. The latency is
 // compensated, not added: a change must be told at least LeadTimeNs before
 // its instant; one told later, or for an instant already past, is placed as
 // early as its ramp still can be and counted as late.
@@ -96,6 +97,8 @@ class AudioStream {
   int Fill(float* out, unsigned long frames, double dacTime, double streamNow, unsigned long statusFlags) noexcept;
   void Measure(std::int64_t nowNs, std::int64_t firstSampleNs, std::int64_t frames) noexcept;
   std::int64_t SampleAt(std::int64_t instantNs) const noexcept;
+  double TimeOfSample(std::int64_t sample) const noexcept;  // its output time, CLOCK_MONOTONIC ns
+  double OriginAt(double sample) const noexcept;
 
   SignalSettings FSettings;
   ToneGenerator FGenerator;
@@ -113,11 +116,15 @@ class AudioStream {
   bool FKeyNext = false;              // the lines as last told, under FProducer
   bool FPttNext = false;
 
-  // The callback's own: the output time of sample 0, smoothed, in ns.
-  double FOriginNs = 0;
+  // The callback's own: the output time of sample 0 as the recent buffers tell it, in ns.
+  double FOriginNs = 0;     // at FFitSample
+  double FOriginSlope = 0;  // ns of origin per sample: the card's rate against CLOCK_MONOTONIC
+  double FFitSample = 0;
+  std::array<std::pair<double, double>, 128> FWindow{};  // (sample, origin ns) of the last buffers
+  std::size_t FWindowNext = 0;
+  std::size_t FWindowCount = 0;
   bool FMeasured = false;
   int FSteadyReadings = 0;
-  std::int64_t FReadingsSinceRestart = 0;
   std::int64_t FLastCallbackNs = 0;
   std::int64_t FLastFrames = 0;
   std::atomic<bool> FSteady{false};
