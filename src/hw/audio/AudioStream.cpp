@@ -19,7 +19,7 @@ constexpr double NsPerSecond = 1e9;
 // PulseAudio's 37.5 ms periods) make the estimate: enough to average out a
 // server's period steps and the scheduling noise of a loaded machine. Its
 // trend is taken once there are this many readings.
-constexpr std::size_t MinTrendReadings = 16;
+constexpr std::size_t MinTrendReadings = 32;
 // A reading this far from the estimate is a new timeline (the device
 // restarted after an underrun): taken as it is.
 constexpr double RestartNs = 20e6;

@@ -63,6 +63,8 @@ TEST_F(PulseStream, AQrssTextLeavesTheCardOnItsToneWithItsElements) {
   AudioOutput output(Audio(), SignalMode::Qrss);
   ASSERT_TRUE(output.Open()) << output.FailureReason();
 
+  // As a transmission starts: the lines settle for a second before the first element.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   // "EA" at 150 ms a dot: dot, the character space, dot, dash.
   struct Switch {
     std::int64_t Ms;
