@@ -129,7 +129,7 @@ void RunPhase(PrivatePulse& pulse, const char* name, double seconds, int busyCou
   const Busy busy(busyCount);
   const settings::AudioConfig audio{.Output = "default", .ToneCentiHz = static_cast<std::int64_t>(ToneHz * 100),
                                     .ShiftCentiHz = 0, .RampMs = 20, .Level = Level};
-  hw::audio::AudioOutput output(audio, hw::audio::SignalMode::Qrss);
+  hw::audio::AudioOutput output(audio);
   output.Stream().KeepRecords(true);
   if (!output.Open()) {
     std::printf("%s: %s\n", name, output.FailureReason().c_str());
@@ -154,8 +154,9 @@ void RunPhase(PrivatePulse& pulse, const char* name, double seconds, int busyCou
   const auto counters = output.Stats();
   const auto placements = output.Stream().Placements();
   auto readings = output.Stream().Readings();
-  output.Close();
+  const bool closed = output.Close().Ok();
   recorder.Stop(SIGINT);
+  if (!closed) std::printf("  the stream did not close cleanly\n");
 
   // Placed: against the line through the steady part of the readings.
   readings.erase(readings.begin(), readings.begin() + std::min<std::ptrdiff_t>(20, std::ssize(readings)));

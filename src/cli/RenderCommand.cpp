@@ -6,6 +6,7 @@
 
 #include "cli/Command.h"
 #include "cli/SimulationRun.h"
+#include "hw/audio/AudioOutput.h"
 #include "hw/audio/WavRenderer.h"
 #include "settings/AudioConfig.h"
 
@@ -42,7 +43,7 @@ int RunRender(CommandContext& c) {
       .ShiftHz = audio.ShiftHz(),
       .RampMs = static_cast<double>(audio.RampMs),
       .Level = audio.Level,
-      .Mode = c.Settings.DfcwMode ? hw::audio::SignalMode::Dfcw : hw::audio::SignalMode::Qrss,
+      .Mode = hw::audio::SignalModeOf(c.Settings),
   };
   const std::vector<hw::audio::LineChange> changes = LineChanges(run->Events);
   const std::int64_t total = run->ElapsedMs * (RenderRate / 1000);

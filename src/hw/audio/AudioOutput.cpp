@@ -11,17 +11,31 @@ SignalSettings SignalFor(const settings::AudioConfig& audio, SignalMode mode) {
           .Mode = mode};
 }
 
-AudioOutput::AudioOutput(const settings::AudioConfig& audio, SignalMode mode)
-    : FDevice(audio.Output), FStream(SignalFor(audio, mode)) {}
+SignalMode SignalModeOf(const settings::KeyerSettings& settings) {
+  return settings.DfcwMode ? SignalMode::Dfcw : SignalMode::Qrss;
+}
+
+AudioOutput::AudioOutput(const settings::AudioConfig& audio)
+    : FDevice(audio.Output), FStream(SignalFor(audio, SignalMode::Qrss)) {}
+
+void AudioOutput::TakeRunSettings(const settings::KeyerSettings& settings) noexcept {
+  // The lines stay logical here: which wire is the key line is the port's
+  // business (SwapLines), the tone follows the key and PTT/DFCW as the engine means them.
+  FStream.SetMode(SignalModeOf(settings));
+}
 
 bool AudioOutput::Open() {
   FFailure = FDevice == "none" ? "audio: [audio] output=none in vorel.ini" : FStream.Start(FDevice);
   return FFailure.empty();
 }
 
+std::string AudioOutput::DeviceLabel() const {
+  return "audio " + (FStream.DeviceName().empty() ? FDevice : FStream.DeviceName());
+}
+
 LineResult AudioOutput::Result(bool queued) const {
   if (queued) return LineOk();
-  const std::string device = "audio " + (FStream.DeviceName().empty() ? FDevice : FStream.DeviceName());
+  const std::string device = DeviceLabel();
   if (!FStream.Running()) return {device, "the sound card's stream is not running"};
   return {device, "more than " + std::to_string(AudioStream::QueueSize) + " switchings waiting"};
 }
@@ -39,6 +53,9 @@ LineResult AudioOutput::ScheduleLines(std::int64_t instantNs, bool key, bool ptt
   return Result(FStream.Running() && FStream.Schedule(instantNs, key, ptt));
 }
 
-void AudioOutput::Close() noexcept { FStream.Stop(); }
+LineResult AudioOutput::Close() noexcept {
+  if (FStream.Stop()) return LineOk();
+  return {DeviceLabel(), "the sound card did not play out the fall of the tone or did not close cleanly"};
+}
 
 }  // namespace vorel::hw::audio

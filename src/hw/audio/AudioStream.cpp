@@ -60,12 +60,19 @@ std::int64_t MonotonicNowNs() noexcept {
 }
 
 AudioStream::AudioStream(const SignalSettings& settings)
-    : FSettings(settings), FGenerator(settings), FScratch(static_cast<std::size_t>(settings.SampleRate) * 2) {}
+    : FSettings(settings),
+      FGenerator(settings),
+      FScratch(static_cast<std::size_t>(settings.SampleRate) * 2),
+      FModeNext(settings.Mode) {}
 
-AudioStream::~AudioStream() { Stop(); }
+AudioStream::~AudioStream() { static_cast<void>(Stop()); }
 
 std::string AudioStream::Start(const std::string& device) {
-  Stop();
+  static_cast<void>(Stop());
+  {
+    const std::scoped_lock lock(FProducer);
+    FSettings.Mode = FModeNext;
+  }
   FGenerator = ToneGenerator(FSettings);
   FHead = FTail = 0;
   FKeyNext = FPttNext = false;
@@ -83,7 +90,7 @@ std::string AudioStream::Start(const std::string& device) {
   FInitialised = true;
   const PaDeviceIndex index = FindDevice(device);
   if (index == paNoDevice) {
-    Stop();
+    static_cast<void>(Stop());
     return named + "no such output device (vorel-cli probe lists them)";
   }
   const PaDeviceInfo* info = Pa_GetDeviceInfo(index);
@@ -116,21 +123,22 @@ std::string AudioStream::Start(const std::string& device) {
   if (error == paNoError) error = Pa_StartStream(FStream);
   if (error != paNoError) {
     const std::string words = PaWords(error);
-    Stop();
+    static_cast<void>(Stop());
     return "audio device '" + FDeviceName + "': " + words;
   }
   FRunning = true;
   std::unique_lock lock(FQuietMutex);
   if (!FQuietChanged.wait_for(lock, SteadyWait, [this] { return FSteady.load(); })) {
     lock.unlock();
-    Stop();
+    static_cast<void>(Stop());
     return "audio device '" + FDeviceName + "': the stream does not run steadily (no steady output times in " +
            std::to_string(SteadyWait.count()) + " s)";
   }
   return {};
 }
 
-void AudioStream::Stop() noexcept {
+bool AudioStream::Stop() noexcept {
+  bool clean = true;
   if (FStream != nullptr) {
     if (FRunning && Pa_IsStreamActive(FStream) == 1) {
       // Ramp down rather than cut: the lines off now, and the fall played before the stream stops.
@@ -139,16 +147,17 @@ void AudioStream::Stop() noexcept {
                             std::chrono::milliseconds(static_cast<int>(FSettings.RampMs) + 500);
       std::unique_lock lock(FQuietMutex);
       FStopping = true;
-      FQuietChanged.wait_until(lock, deadline, [this] { return FQuiet && FHead.load() == FTail.load(); });
+      clean = FQuietChanged.wait_until(lock, deadline, [this] { return FQuiet && FHead.load() == FTail.load(); });
       // The fall is rendered; stopping now would drop what the device still holds, so wait till it left.
       const std::int64_t played = FQuietUntilNs.load() - MonotonicNowNs();
       const auto until = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::nanoseconds(played));
-      FQuietChanged.wait_until(lock, until, [this] { return MonotonicNowNs() >= FQuietUntilNs.load(); });
+      clean = FQuietChanged.wait_until(lock, until, [this] { return MonotonicNowNs() >= FQuietUntilNs.load(); }) &&
+              clean;
     }
     FStopping = false;
     FRunning = false;
-    Pa_StopStream(FStream);  // plays what is buffered
-    Pa_CloseStream(FStream);
+    clean = Pa_StopStream(FStream) == paNoError && clean;  // plays what is buffered
+    clean = Pa_CloseStream(FStream) == paNoError && clean;
     FStream = nullptr;
   }
   if (FInitialised) {
@@ -156,6 +165,7 @@ void AudioStream::Stop() noexcept {
     Pa_Terminate();
   }
   FInitialised = false;
+  return clean;
 }
 
 bool AudioStream::Running() const noexcept { return FRunning && FStream != nullptr && Pa_IsStreamActive(FStream) == 1; }
@@ -169,7 +179,7 @@ bool AudioStream::Schedule(std::int64_t instantNs, bool key, bool ptt) noexcept 
     return false;
   }
   FQuiet = false;
-  FQueue[tail % QueueSize] = {instantNs, key, ptt};
+  FQueue[tail % QueueSize] = {instantNs, key, ptt, FModeNext};
   FTail.store(tail + 1, std::memory_order_release);
   FKeyNext = key;
   FPttNext = ptt;
@@ -192,6 +202,11 @@ bool AudioStream::SchedulePtt(std::int64_t instantNs, bool on) noexcept {
     key = FKeyNext;
   }
   return Schedule(instantNs, key, on);
+}
+
+void AudioStream::SetMode(SignalMode mode) noexcept {
+  const std::scoped_lock lock(FProducer);
+  FModeNext = mode;
 }
 
 AudioStream::Counters AudioStream::Stats() const noexcept {
@@ -320,6 +335,7 @@ int AudioStream::Fill(float* out, unsigned long frames, double dacTime, double s
     const Change change = FQueue[head % QueueSize];
     const std::int64_t sample = SampleAt(change.InstantNs);
     if (sample >= horizon) break;
+    FGenerator.SetMode(change.Mode);
     FGenerator.Change({sample, change.Key, change.Ptt});
     if (keep && records.owns_lock() && FPlacements.size() < FPlacements.capacity()) {
       const std::int64_t placed = FGenerator.LastChangeSample();

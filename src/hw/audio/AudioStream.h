@@ -69,14 +69,19 @@ class AudioStream {
   // (a server's start-up can take a second or two); "" when it runs, else why
   // not, naming the device.
   [[nodiscard]] std::string Start(const std::string& device);
-  // Both lines off now, the fall played out, then the stream stopped and the device let go.
-  void Stop() noexcept;
+  // Both lines off now, the fall played out, then the stream stopped and the
+  // device let go; false when the fall did not play out or the device
+  // refused to stop or close (it counts as let go all the same).
+  [[nodiscard]] bool Stop() noexcept;
   bool Running() const noexcept;
 
   // The lines from instantNs on; false when the queue is full or nothing runs.
   bool Schedule(std::int64_t instantNs, bool key, bool ptt) noexcept;
   bool ScheduleKey(std::int64_t instantNs, bool on) noexcept;
   bool SchedulePtt(std::int64_t instantNs, bool on) noexcept;
+  // How the lines become the tone from the next change on (a transmission in
+  // another mode); kept for the next Start too.
+  void SetMode(SignalMode mode) noexcept;
 
   Counters Stats() const noexcept;
   // For measuring: keep the placement of every change and every buffer's reading.
@@ -91,6 +96,7 @@ class AudioStream {
     std::int64_t InstantNs;
     bool Key;
     bool Ptt;
+    SignalMode Mode;
   };
   static int Callback(const void* input, void* output, unsigned long frames, const void* timeInfo,
                       unsigned long statusFlags, void* self);
@@ -115,6 +121,7 @@ class AudioStream {
   std::atomic<std::size_t> FTail{0};  // next to write (producers)
   bool FKeyNext = false;              // the lines as last told, under FProducer
   bool FPttNext = false;
+  SignalMode FModeNext;
 
   // The callback's own: the output time of sample 0 as the recent buffers tell it, in ns.
   double FOriginNs = 0;     // at FFitSample

@@ -8,9 +8,10 @@ namespace vorel::hw::audio {
 
 namespace {
 
-// At least one whole period of the lowest tone that can sound, even.
+// At least one whole period of the lowest tone that can sound in any mode
+// (the mode can change between transmissions, the ramp cannot), even.
 std::int64_t RampLength(const SignalSettings& s) {
-  const double lowest = std::max(1.0, std::min(s.ToneHz, s.ToneHz + (s.Mode == SignalMode::Qrss ? 0 : s.ShiftHz)));
+  const double lowest = std::max(1.0, std::min(s.ToneHz, s.ToneHz + s.ShiftHz));
   const double period = std::ceil(s.SampleRate / lowest);
   const double wanted = std::round(std::max(0.0, s.RampMs) * s.SampleRate / 1000.0);
   const auto samples = static_cast<std::int64_t>(std::max(period, wanted));
@@ -64,11 +65,12 @@ void ToneGenerator::Change(const LineChange& change) {
     FRamps.push_back({sample - FRampSamples / 2, isOn ? +1 : -1});
     FLastEdge = sample;
     if (isOn) AddStep({sample - FRampSamples / 2, increment});  // the burst starts on its own frequency
-  } else if (isOn && Shifted(change.Ptt) != Shifted(FPtt)) {
+  } else if (isOn && Shifted(change.Ptt) != FShiftGiven) {
     AddStep({sample, increment});
   }
   FKey = change.Key;
   FPtt = change.Ptt;
+  FShiftGiven = Shifted(change.Ptt);
   FLastSample = sample;
 }
 

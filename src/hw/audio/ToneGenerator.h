@@ -62,6 +62,9 @@ class ToneGenerator {
   // The lines from change.Sample on.
   void Change(const LineChange& change);
   void SetLines(std::int64_t sample, bool key, bool ptt) { Change({sample, key, ptt}); }
+  // How the changes given from now on become the tone (a transmission in
+  // another mode); the tone as given so far stays as it is.
+  void SetMode(SignalMode mode) { FMode = mode; }
   // Writes the next out.size() samples, from Position() on.
   void Render(std::span<float> out);
 
@@ -105,6 +108,7 @@ class ToneGenerator {
   // Lines as given so far (at the sample of the last change).
   bool FKey = false;
   bool FPtt = false;
+  bool FShiftGiven = false;  // the frequency of the last change: not Shifted(FPtt) once the mode changed
   std::int64_t FLastSample = 0;
   std::int64_t FLastEdge = -1;
   std::int64_t FLate = 0;

@@ -43,7 +43,7 @@ std::vector<Burst> Bursts(const testing_support::Sound& s, std::int64_t period) 
   return bursts;
 }
 
-class PulseStream : public testing::Test {
+class PulseStream : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!FPulse.Ready())
@@ -60,7 +60,7 @@ class PulseStream : public testing::Test {
 TEST_F(PulseStream, AQrssTextLeavesTheCardOnItsToneWithItsElements) {
   Child recorder;
   ASSERT_TRUE(FPulse.Record(recorder, FPulse / "monitor.raw"));
-  AudioOutput output(Audio(), SignalMode::Qrss);
+  AudioOutput output(Audio());
   ASSERT_TRUE(output.Open()) << output.FailureReason();
 
   // As a transmission starts: the lines settle for a second before the first element.
@@ -75,7 +75,7 @@ TEST_F(PulseStream, AQrssTextLeavesTheCardOnItsToneWithItsElements) {
   for (const Switch& s : text) EXPECT_TRUE(output.ScheduleKeyLine(start + s.Ms * 1'000'000, s.On).Ok());
   std::this_thread::sleep_for(std::chrono::nanoseconds(start + 1'600'000'000 - MonotonicNowNs()));
   const AudioStream::Counters counters = output.Stats();
-  output.Close();
+  EXPECT_TRUE(output.Close().Ok());
   recorder.Stop(SIGINT);
 
   EXPECT_EQ(counters.Late, 0);
@@ -108,12 +108,12 @@ TEST_F(PulseStream, AQrssTextLeavesTheCardOnItsToneWithItsElements) {
 TEST_F(PulseStream, LinesSwitchedNowRampInAndCloseRampsOut) {
   Child recorder;
   ASSERT_TRUE(FPulse.Record(recorder, FPulse / "monitor.raw"));
-  AudioOutput output(Audio(), SignalMode::Qrss);
+  AudioOutput output(Audio());
   ASSERT_TRUE(output.Open()) << output.FailureReason();
   EXPECT_TRUE(output.SetPttLine(true).Ok());
   EXPECT_TRUE(output.SetKeyLine(true).Ok());
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
-  output.Close();  // with the key still down
+  EXPECT_TRUE(output.Close().Ok());  // with the key still down
   EXPECT_FALSE(output.SetKeyLine(false).Ok());
   recorder.Stop(SIGINT);
 
@@ -132,7 +132,7 @@ TEST_F(PulseStream, LinesSwitchedNowRampInAndCloseRampsOut) {
 TEST_F(PulseStream, ADeviceThatIsNotThereIsNamedInTheReason) {
   settings::AudioConfig audio = Audio();
   audio.Output = "Studio Card 7";
-  AudioOutput output(audio, SignalMode::Dfcw);
+  AudioOutput output(audio);
   EXPECT_EQ(output.Name(), "audio");
   EXPECT_FALSE(output.Open());
   EXPECT_EQ(output.FailureReason(), "audio device 'Studio Card 7': no such output device (vorel-cli probe lists them)");
@@ -141,7 +141,7 @@ TEST_F(PulseStream, ADeviceThatIsNotThereIsNamedInTheReason) {
   EXPECT_EQ(r.Device, "audio Studio Card 7");
 
   audio.Output = "none";
-  AudioOutput off(audio, SignalMode::Qrss);
+  AudioOutput off(audio);
   EXPECT_FALSE(off.Open());
   EXPECT_NE(off.FailureReason().find("output=none"), std::string::npos);
 }

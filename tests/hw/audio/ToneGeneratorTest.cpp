@@ -100,9 +100,9 @@ SignalSettings SettingsOf(const Case& c) {
 }
 
 // The ramp's length as the generator must choose it: ramp_ms, or one period of
-// the lowest tone when that is longer, made even.
+// the lowest tone of either mode when that is longer, made even.
 std::int64_t ExpectedRamp(const Case& c) {
-  const double lowest = std::min(c.ToneHz, c.ToneHz + (c.Mode == SignalMode::Qrss ? 0 : c.ShiftHz));
+  const double lowest = std::min(c.ToneHz, c.ToneHz + c.ShiftHz);
   auto r = static_cast<std::int64_t>(std::max(std::ceil(Rate / lowest), std::round(c.RampMs * PerMs)));
   return r + r % 2;
 }
@@ -249,6 +249,31 @@ TEST(ToneGenerator, AChangeTooLateForItsRampIsMovedAndCounted) {
   g.Render(out);
   EXPECT_LT(std::abs(out[0]), 1e-5f);  // the moved rise starts with the buffer, from silence
   EXPECT_GT(std::abs(out[200]), 0.0f);
+}
+
+// A transmission in another mode: the PTT/DFCW line shifts the tone from the
+// next change on, also when the carrier is held across the mode change.
+TEST(ToneGenerator, AModeChangeShiftsFromTheNextChange) {
+  ToneGenerator g({.SampleRate = Rate, .ToneHz = 1500, .ShiftHz = 100, .RampMs = 20, .Level = 0.5,
+                   .Mode = SignalMode::Qrss});
+  g.SetLines(0, true, true);  // QRSS: PTT on, the tone unshifted
+  g.SetMode(SignalMode::Dfcw);
+  g.SetLines(200 * PerMs, true, true);  // the same lines, now read as the dash
+  g.SetMode(SignalMode::Qrss);
+  g.SetLines(400 * PerMs, true, true);  // and back
+  Sound sound{static_cast<std::int32_t>(Rate), {}};
+  std::vector<float> out(600 * PerMs);
+  g.Render(out);
+  sound.Samples.assign(out.begin(), out.end());
+  const struct {
+    std::int64_t FromMs;
+    double Hz;
+  } spans[] = {{50, 1500}, {250, 1600}, {450, 1500}};
+  for (const auto& span : spans) {
+    const auto hz = ZeroCrossingHz(sound, (span.FromMs) * PerMs, (span.FromMs + 100) * PerMs);
+    ASSERT_TRUE(hz.has_value()) << span.FromMs;
+    EXPECT_NEAR(*hz, span.Hz, 0.5) << span.FromMs;
+  }
 }
 
 }  // namespace
