@@ -10,6 +10,10 @@
 #include "hw/audio/AudioOutput.h"
 #include "hw/audio/PrivatePulse.h"
 #include "hw/audio/SignalAnalysis.h"
+#include "runtime/SystemFactory.h"
+#include "runtime/TransmitterRuntime.h"
+#include "settings/AudioConfig.h"
+#include "support/Recorders.h"
 
 namespace vorel::hw::audio {
 namespace {
@@ -144,6 +148,75 @@ TEST_F(PulseStream, ADeviceThatIsNotThereIsNamedInTheReason) {
   AudioOutput off(audio);
   EXPECT_FALSE(off.Open());
   EXPECT_NE(off.FailureReason().find("output=none"), std::string::npos);
+}
+
+// The sound card as the program has it: the system's outputs from [audio],
+// opened by the runtime after the port and let go with it, in the mode of
+// the transmission. The transmitter test keys the carrier; the PTT/DFCW line
+// then shifts it in DFCW and leaves it alone in QRSS.
+struct RuntimeCase {
+  const char* Name;
+  bool Dfcw;
+  double HzAfterPtt;
+};
+class PulseRuntime : public PulseStream, public ::testing::WithParamInterface<RuntimeCase> {};
+
+TEST_P(PulseRuntime, TheTransmitterTestKeysTheCardInTheTransmissionsMode) {
+  settings::SideConfig side;
+  settings::AudioConfig audio = Audio();
+  audio.ShiftCentiHz = 10'000;  // 100 Hz
+  settings::WriteAudioConfig(side, audio);
+  runtime::SystemFactory system;
+  ASSERT_EQ(system.NewOutputs(side).size(), 1u);
+
+  Child recorder;
+  ASSERT_TRUE(FPulse.Record(recorder, FPulse / "monitor.raw"));
+  vorel::testing::RecordingFactory factory;
+  factory.Extra.push_back([&] { return std::move(system.NewOutputs(side).front()); });
+  settings::RunState run;
+  runtime::TransmitterRuntime transmitter(factory, run, side);
+  ASSERT_TRUE(transmitter.OpenPort(settings::PortRef::Of(1))) << transmitter.PortFailureReason();
+  settings::KeyerSettings settings;
+  settings.DfcwMode = GetParam().Dfcw;
+  transmitter.Activate(settings);
+  transmitter.SetupTest();
+  transmitter.PushTestKey();
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  transmitter.SetPttLine(true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  transmitter.ReleaseTestKey();
+  EXPECT_TRUE(transmitter.ReleasePort());  // the card's close, its fall played out, is in the result
+  recorder.Stop(SIGINT);
+
+  testing_support::Sound sound{48'000, {}};
+  for (const float x : testing_support::ReadRawFloats(FPulse / "monitor.raw")) sound.Samples.push_back(x);
+  const std::vector<Burst> bursts = Bursts(sound, 48);
+  ASSERT_EQ(bursts.size(), 1u);
+  const std::int64_t middle = (bursts[0].Begin + bursts[0].End) / 2;
+  const auto before = testing_support::ZeroCrossingHz(sound, bursts[0].Begin + 50 * PerMs, middle - 100 * PerMs);
+  const auto after = testing_support::ZeroCrossingHz(sound, middle + 100 * PerMs, bursts[0].End - 50 * PerMs);
+  ASSERT_TRUE(before && after);
+  EXPECT_NEAR(*before, 1000.0, 0.1);
+  EXPECT_NEAR(*after, GetParam().HzAfterPtt, 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PulseRuntime,
+                         ::testing::Values(RuntimeCase{"Qrss", false, 1000.0}, RuntimeCase{"Dfcw", true, 1100.0}),
+                         [](const ::testing::TestParamInfo<RuntimeCase>& info) { return std::string(info.param.Name); });
+
+TEST(SystemOutputs, TheSoundCardOnlyWhenAudioNamesAnOutput) {
+  runtime::SystemFactory system;
+  settings::SideConfig side;
+  EXPECT_TRUE(system.NewOutputs(side).empty());  // [audio] output defaults to none
+  settings::AudioConfig audio;
+  audio.Output = "default";
+  settings::WriteAudioConfig(side, audio);
+  const auto outputs = system.NewOutputs(side);
+  ASSERT_EQ(outputs.size(), 1u);
+  EXPECT_EQ(outputs[0]->Name(), "audio");
+  audio.Output = "none";
+  settings::WriteAudioConfig(side, audio);
+  EXPECT_TRUE(system.NewOutputs(side).empty());
 }
 
 }  // namespace
