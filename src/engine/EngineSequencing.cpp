@@ -34,6 +34,8 @@ void KeyingEngine::SetElementLengths(std::int32_t dotLengthMs) {
 void KeyingEngine::WaitStartTime() {
   // The status line says what is awaited; a run that ended before hid it.
   FEvents.TextShown(EngineText::Status, true);
+  // Past midnight a start that was tomorrow's is today's.
+  if (!QsoMode()) FState.WaitingCaption = WaitingCaptionText(FState.StartTimeText.View(), StartsTomorrow());
   // Whole seconds compared as text: every second has ten ticks.
   const std::string started = core::FormatTimeOfDayMs(Now());
   if (started != FState.StartTimeText.View()) return;

@@ -61,7 +61,7 @@ void KeyingEngine::SetupTransmit() {
   if (!FRun.StartNow) {
     FState.StartTimeText = StartTimeTextOf(FSettings.StartTime.View());
     FState.StartSeconds = core::TimeTextToSeconds(FState.StartTimeText.View());
-    FState.WaitingCaption = WaitingCaptionText(FState.StartTimeText.View());
+    FState.WaitingCaption = WaitingCaptionText(FState.StartTimeText.View(), StartsTomorrow());
     FState.EngineState = EngineState::WaitStartTime;
     // No alarm for a delayed start; the element lengths are set when it begins.
     FTimers.TicksWanted(true);

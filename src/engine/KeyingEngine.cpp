@@ -44,7 +44,8 @@ void KeyingEngine::UpdateStatusLine() {
   std::string status;
   switch (FState.EngineState) {
     case EngineState::WaitStartTime:
-      status = t + " (transmission will start at " + FormatMsTime(SecondsOfDayMs(FState.StartSeconds)) + ")";
+      status = t + (StartsTomorrow() ? " (transmission will start tomorrow at " : " (transmission will start at ") +
+               FormatMsTime(SecondsOfDayMs(FState.StartSeconds)) + ")";
       break;
     case EngineState::Transmitting:
       status = t + (FSettings.DfcwMode ? " (transmitting DFCW)" : " (transmitting QRSS)");
@@ -79,6 +80,8 @@ void KeyingEngine::UpdateStatusLine() {
 }
 
 std::int32_t KeyingEngine::Now() const { return NowMs(FClock); }
+
+bool KeyingEngine::StartsTomorrow() const { return Now() / 1000 > FState.StartSeconds; }
 
 bool KeyingEngine::SyncEnabled() const { return settings::SyncPeriodMinutes(FSettings.SyncPeriod) > 0; }
 

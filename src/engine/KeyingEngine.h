@@ -147,6 +147,8 @@ class KeyingEngine {
   void UpdateStatusLine();
   std::int32_t Now() const;
   bool SyncEnabled() const;
+  // A start time already past today waits for tomorrow: the user is told so.
+  bool StartsTomorrow() const;
   bool QsoMode() const;
   std::uint8_t IdWpm() const;
   void StopTransmissionLines();  // key off and tone off, as Cancel and RX do

@@ -60,7 +60,8 @@ void TKeyForm::SetupOpenPort() {
   } else {
     SetText(MsgLabel, initialisation + QStringLiteral(" failed"));
     ShowFailureReason(FromLatin1(FRuntime.PortFailureReason()));
-    FSettings.PortNumber = 0;
+    // The port keeps its number: an adapter not plugged in at one start is
+    // tried again at the next, and Start stays off until a port opens.
     FRun.PortOpen = false;
   }
   CancelBitBtn.show();

@@ -1,5 +1,6 @@
 // The transmission window: set-up of every mode, the port windows, Cancel,
 // the close check and the progress display.
+#include <QApplication>
 #include <QImage>
 #include <QTest>
 
@@ -141,7 +142,7 @@ const OpenCase OpenCases[] = {
      "Initialisation of LPT2 successful", true, 21, {"open LPT2", "key off", "ptt off"}},
     {"Failed", 1, false, false,
      "Port outputs can be unstable during initialisation of COM1, beware of unintentional transmitting !",
-     "Initialisation of COM1 failed", false, 0, {"open COM1"}},
+     "Initialisation of COM1 failed", false, 1, {"open COM1"}},
 };
 
 class KeyFormOpenPort : public KeyFormTest, public ::testing::WithParamInterface<OpenCase> {};
@@ -288,6 +289,24 @@ TEST_F(KeyFormTest, CloseCommandIsRefusedWhileCloseAllowedIsFalse) {
     }
     EXPECT_FALSE(Form.isVisible());
     EXPECT_TRUE(State.CloseAllowed);
+  }
+}
+
+TEST_F(KeyFormTest, SpaceAndEnterNeverPressCancelWhileKeying) {
+  for (const std::uint8_t mode : std::initializer_list<std::uint8_t>{0, 3, 4}) {
+    SCOPED_TRACE(mode);
+    Open(mode);
+    for (int tab = 0; tab < 8; ++tab) {  // the focus goes round the window, never onto Cancel
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &Form, Qt::Key_Tab);
+      EXPECT_FALSE(Form.CancelBitBtn.hasFocus()) << tab;
+    }
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &Form, key);
+      EXPECT_TRUE(Form.isVisible()) << key;
+      EXPECT_FALSE(State.CloseAllowed) << key;
+    }
+    QTest::keyClick(&Form, Qt::Key_Escape);
+    EXPECT_FALSE(Form.isVisible()) << "Escape still cancels";
   }
 }
 

@@ -54,7 +54,7 @@ TEST_F(PortDialogTest, OkReleasesTheOldPortThenOpensTheNew) {
       {"a closed port to COM2", 3, false, 2, R::Opens, {"open 2"}, 2, true},
       {"None while open", 4, true, 0, R::Opens, {"release 4"}, 0, false},
       {"None while closed", 4, false, 0, R::Opens, {}, 0, false},
-      {"opening fails", 1, true, 5, R::Fails, {"release 1", "open 5"}, 0, false},
+      {"opening fails", 1, true, 5, R::Fails, {"release 1", "open 5"}, 5, false},  // kept for the next try
       {"warning declined", 0, false, 10, R::Declined, {"open 20"}, 20, false},
   };
   for (const SwitchCase& c : cases) {

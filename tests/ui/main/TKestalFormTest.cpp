@@ -126,7 +126,6 @@ TEST_P(MainWindowPortAtStart, FirstActivationOpensTheConfiguredPort) {
   Windows.OnKeyForm = [&] {
     EXPECT_TRUE(Form->isVisible()) << "the warning comes over the main window";
     Run.PortOpen = c.Opens;
-    if (!c.Opens) Settings.PortNumber = 0;
   };
   Start();
   EXPECT_EQ(Windows.Shown, (std::vector<std::string>{"KeyForm 1"}));

@@ -98,7 +98,7 @@ TEST_F(VorelProgramTest, ConfiguredPortIsOpenedAfterTheWarningAndAFailureSaysWhy
 
   program.MainWindow().close();
   EXPECT_TRUE(program.MainWindow().HasClosed());
-  EXPECT_EQ(SavedSettings().PortNumber, 0) << "a failed opening leaves no port";
+  EXPECT_EQ(SavedSettings().PortNumber, 20) << "a failed opening keeps the port, to be tried at the next start";
 }
 
 TEST_F(VorelProgramTest, EveryMenuItemReachesItsWindow) {
