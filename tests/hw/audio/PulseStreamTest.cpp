@@ -159,6 +159,7 @@ struct RuntimeCase {
   bool Dfcw;
   double HzAfterPtt;
 };
+void PrintTo(const RuntimeCase& c, std::ostream* out) { *out << c.Name; }
 class PulseRuntime : public PulseStream, public ::testing::WithParamInterface<RuntimeCase> {};
 
 TEST_P(PulseRuntime, TheTransmitterTestKeysTheCardInTheTransmissionsMode) {
