@@ -22,12 +22,13 @@ Command SettingsCommand();
 Command DurationCommand();
 Command ProbeCommand();
 Command SimulateCommand();
+Command RenderCommand();
 Command RunCommand();
 Command StatusCommand();
 
 std::vector<Command> CommandTable() {
   return {
-      SettingsCommand(), DurationCommand(), ProbeCommand(), SimulateCommand(), RunCommand(), StatusCommand(),
+      SettingsCommand(), DurationCommand(), ProbeCommand(), SimulateCommand(), RenderCommand(), RunCommand(), StatusCommand(),
   };
 }
 

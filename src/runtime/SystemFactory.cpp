@@ -1,5 +1,6 @@
 #include "runtime/SystemFactory.h"
 
+#include "hw/audio/AudioOutput.h"
 #include "hw/lines/PortLines.h"
 #include "hw/tone/Speaker.h"
 #include "hw/tone/ToneOutput.h"
@@ -30,8 +31,14 @@ std::unique_ptr<hw::IOutput> SystemFactory::NewPort(const settings::PortRef& por
   return std::make_unique<hw::lines::PortLines>(port, config, FDevices);
 }
 
-std::vector<std::unique_ptr<hw::IOutput>> SystemFactory::NewOutputs(const settings::SideConfig&) {
+std::vector<std::unique_ptr<hw::IOutput>> SystemFactory::NewOutputs(const settings::SideConfig& config) {
   std::vector<std::unique_ptr<hw::IOutput>> outputs;
+  // The runtime switches the lines "now", so the tone leaves the card late by
+  // the device latency (about 0.15 s) against the port's lines. A keying
+  // thread that knows its switchings ahead can schedule them on the
+  // AudioOutput AudioOutput::LeadTimeNs early and the tone is on time.
+  const settings::AudioConfig audio = settings::ReadAudioConfig(config);
+  if (audio.Enabled()) outputs.push_back(std::make_unique<hw::audio::AudioOutput>(audio));
   return outputs;
 }
 

@@ -21,6 +21,7 @@ enum class ProgramWindow : std::uint8_t {
   Fsk,
   CwId,
   Sync,
+  Audio,
   // Text menu, Start > Later, Exit.
   Text,
   StartTime,

@@ -64,6 +64,7 @@ void TKestalForm::BuildMenu() {
   AddItem(SetupMenu, "DFCW", &TKestalForm::SetupDfcwClick);
   AddItem(SetupMenu, "CW ID", &TKestalForm::SetupIdClick);
   AddItem(SetupMenu, "Sync.", &TKestalForm::SetupSyncClick);
+  AddItem(SetupMenu, "Audio", &TKestalForm::SetupAudioClick);
 
   bar.addMenu(&TextMenu);
   AddItem(TextMenu, "Text 1", &TKestalForm::Text11Click);

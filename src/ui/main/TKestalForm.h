@@ -44,6 +44,7 @@ class TKestalForm : public QMainWindow {
   void SetupDfcwClick() { FWindows.ShowWindow(ProgramWindow::Fsk); }
   void SetupIdClick() { FWindows.ShowWindow(ProgramWindow::CwId); }
   void SetupSyncClick() { FWindows.ShowWindow(ProgramWindow::Sync); }
+  void SetupAudioClick() { FWindows.ShowWindow(ProgramWindow::Audio); }
   // Text menu: texts 1 to 10, then the two identification texts.
   void Text11Click() { EditText(1); }
   void Text21Click() { EditText(2); }

@@ -35,7 +35,8 @@ VorelProgram::VorelProgram(std::filesystem::path folder, runtime::IRuntimeFactor
       FToneForm(FContext),
       FFSKForm(FContext),
       FCwIdForm(FContext),
-      FSyncForm(FContext) {
+      FSyncForm(FContext),
+      FAudioForm(FContext) {
   FKeyForm.OnLinesLost = [this](const QString& message) { FKestalForm.ShowLineFailure(message); };
   if (!FRuntime.ToneProblem().empty()) std::fprintf(stderr, "vorel: %s\n", FRuntime.ToneProblem().c_str());
 }
@@ -91,6 +92,7 @@ void VorelProgram::ShowWindow(ProgramWindow window) {
     case ProgramWindow::Fsk: FFSKForm.exec(); break;
     case ProgramWindow::CwId: FCwIdForm.exec(); break;
     case ProgramWindow::Sync: FSyncForm.exec(); break;
+    case ProgramWindow::Audio: FAudioForm.exec(); break;
     case ProgramWindow::Text: FTextForm.exec(); break;
     case ProgramWindow::StartTime: FStartTimeForm.exec(); break;
     case ProgramWindow::Exit: FExitForm.exec(); break;

@@ -23,6 +23,7 @@
 #include "ui/dialogs/TSpeedForm.h"
 #include "ui/dialogs/TStartTimeForm.h"
 #include "ui/dialogs/TSyncForm.h"
+#include "ui/dialogs/TAudioForm.h"
 #include "ui/dialogs/TTextForm.h"
 #include "ui/dialogs/TToneForm.h"
 #include "ui/dialogs/TWarnForm.h"
@@ -117,6 +118,7 @@ class VorelProgram final : public IProgramWindows {
   TFSKForm FFSKForm;
   TCwIdForm FCwIdForm;
   TSyncForm FSyncForm;
+  TAudioForm FAudioForm;
 };
 
 }  // namespace vorel::ui
