@@ -41,6 +41,7 @@ const MenuItemCase MenuItemCases[] = {
     {"SetupDfcw", Menu::Setup, "DFCW", ProgramWindow::Fsk},
     {"SetupCwId", Menu::Setup, "CW ID", ProgramWindow::CwId},
     {"SetupSync", Menu::Setup, "Sync.", ProgramWindow::Sync},
+    {"SetupAudio", Menu::Setup, "Audio", ProgramWindow::Audio},
     {"StartLater", Menu::Start, "Later", ProgramWindow::StartTime},
     {"HelpCopyright", Menu::Help, "Copyright", ProgramWindow::Copyright},
     {"HelpAbout", Menu::Help, "About Vorel", ProgramWindow::About},
