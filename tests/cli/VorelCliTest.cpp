@@ -104,7 +104,15 @@ TEST_F(VorelCli, Duration) {
       {{"duration", "--set", "Texts1=E E"}, "TextDuration=10\nFormatDuration=0'10\"\nCycleSeconds=15\n"},
       // PARIS is 46 dot lengths in QRSS ratio 3.
       {{"--set", "DotLengthMs=60000", "duration", "PARIS"},
-       "TextDuration=2760\nFormatDuration=46'00\"\nCycleSeconds=5\n"},
+       "TextDuration=2760\nFormatDuration=46'00\"\nCycleSeconds=5\n"
+       "Warning=the text takes 46'00\": it crosses a 10-minute frame\n"},
+      // The planner's warnings follow the three lines, one a line.
+      {{"duration", "--set", "Texts1=E", "--set", "DotLengthMs=187500"},
+       "TextDuration=750\nFormatDuration=12'30\"\nCycleSeconds=755\n"
+       "Warning=the text takes 12'30\": it crosses a 10-minute frame\n"},
+      {{"duration", "--set", "Texts1=E", "--set", "RepeatCount=0", "--set", "RepeatInterval=7"},
+       "TextDuration=4\nFormatDuration=0'04\"\nCycleSeconds=9\n"
+       "Warning=the repeats do not stack: a cycle of 7 min. is not a whole number of 10-minute frames\n"},
       {{"duration", "A", "--set", "DfcwMode=1", "--set", "ModeVariant=1", "--set", "DotLengthMs=2000", "--set",
         "KeyGapMs=1000", "--set", "OmitGaps=1"},
        "TextDuration=6\nFormatDuration=0'06\"\nCycleSeconds=5\n"},
