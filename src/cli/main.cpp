@@ -22,6 +22,7 @@ Command SettingsCommand();
 Command DurationCommand();
 Command ProbeCommand();
 Command SimulateCommand();
+Command PreviewCommand();
 Command RunCommand();
 
 std::vector<Command> CommandTable() {
@@ -30,6 +31,7 @@ std::vector<Command> CommandTable() {
       DurationCommand(),
       ProbeCommand(),
       SimulateCommand(),
+      PreviewCommand(),
       RunCommand(),
   };
 }
