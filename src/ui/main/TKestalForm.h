@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QMenu>
+#include <QShortcut>
 #include <QString>
 #include <filesystem>
 #include <system_error>
@@ -62,6 +63,7 @@ class TKestalForm : public QMainWindow {
   void StartLaterClick();
   void StartTestClick();
   void StartQsoClick();
+  void StartPreviewClick() { FWindows.ShowWindow(ProgramWindow::Preview); }
   // Help menu.
   void CopyrightClick() { FWindows.ShowWindow(ProgramWindow::Copyright); }
   void AboutVorelClick() { FWindows.ShowWindow(ProgramWindow::About); }
@@ -75,6 +77,7 @@ class TKestalForm : public QMainWindow {
   // Releases an open port, then saves the settings.
   void FormClose();
   void ClockTimerTimer();  // the title clock
+  void OpenMenuBar();      // F10
 
   // Writes VOREL.SET and vorel.ini into the folder; false with the reason in error.
   bool SaveSettings(std::error_code& error);
@@ -121,6 +124,7 @@ class TKestalForm : public QMainWindow {
   transmit::IMessageBox& FMessages;
   IProgramWindows& FWindows;
   hw::PhaseLockedTimer FClockTimer;
+  QShortcut FMenuKey{this};
   bool FShownBefore = false;
   bool FClosed = false;
 };

@@ -39,7 +39,8 @@ VorelProgram::VorelProgram(std::filesystem::path folder)
       FToneForm(FContext),
       FFSKForm(FContext),
       FCwIdForm(FContext),
-      FSyncForm(FContext) {
+      FSyncForm(FContext),
+      FPreviewForm(FSettings, FSide, FClock) {
   if (!FTone.Problem.empty()) std::fprintf(stderr, "vorel: %s\n", FTone.Problem.c_str());
 }
 
@@ -92,6 +93,7 @@ void VorelProgram::ShowWindow(ProgramWindow window) {
     case ProgramWindow::Sync: FSyncForm.exec(); break;
     case ProgramWindow::Text: FTextForm.exec(); break;
     case ProgramWindow::StartTime: FStartTimeForm.exec(); break;
+    case ProgramWindow::Preview: FPreviewForm.exec(); break;
     case ProgramWindow::Exit: FExitForm.exec(); break;
     case ProgramWindow::Copyright: FCopyrightForm.exec(); break;
     case ProgramWindow::About: FAboutForm.exec(); break;

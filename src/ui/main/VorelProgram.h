@@ -39,6 +39,7 @@
 #include "ui/help/TMsgForm.h"
 #include "ui/main/IProgramWindows.h"
 #include "ui/main/TKestalForm.h"
+#include "ui/preview/TPreviewForm.h"
 
 namespace vorel::ui {
 
@@ -125,6 +126,7 @@ class VorelProgram final : public IProgramWindows {
   TFSKForm FFSKForm;
   TCwIdForm FCwIdForm;
   TSyncForm FSyncForm;
+  TPreviewForm FPreviewForm;
 };
 
 }  // namespace vorel::ui
