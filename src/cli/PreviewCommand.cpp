@@ -33,7 +33,7 @@ int WholeNumber(const std::optional<std::string>& value, std::string_view option
   return n;
 }
 
-std::vector<OptionSpec> PreviewOptions() {
+std::vector<OptionSpec> PreviewCommandOptions() {
   std::vector<OptionSpec> options{{"--png", "FILE", "the picture to write (required)"},
                                   {"--frame", "MINUTES", "a frame's length, aligned to the clock (default 10)"},
                                   {"--width", "PX", "the picture's width (default 1000)"}};
@@ -80,7 +80,7 @@ Command PreviewCommand() {
       .Name = "preview",
       .Summary = "the transmission as a grabber shows it: frames of --frame minutes aligned to the clock,\n"
                  "      stacked, written to --png FILE; the planner's warnings on stdout",
-      .Options = PreviewOptions(),
+      .Options = PreviewCommandOptions(),
       .ArgumentsUsage = "",
       .MaxArguments = 0,
       .Run = RunPreview,

@@ -144,11 +144,11 @@ QImage DrawPreview(const Traces& traces, const PreviewOptions& options) {
   const QFontMetrics metrics(p.font());
   int y = 6 + metrics.ascent();
   p.setPen(AxisText);
-  p.drawText(8, y, QString::fromStdString(options.Title));
+  p.drawText(8, y, QString::fromLatin1(options.Title));
   p.setPen(WarningColor);
   for (const std::string& warning : options.Warnings) {
     y += PreviewLayout::LineHeight;
-    p.drawText(8, y, QString::fromStdString(warning));
+    p.drawText(8, y, QString::fromLatin1(warning));
   }
   if (layout.FramesDrawn < layout.FramesInAll) {
     y += PreviewLayout::LineHeight;

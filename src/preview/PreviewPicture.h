@@ -23,7 +23,7 @@ struct PreviewOptions {
   std::int32_t RampMs = 20;   // the edges' raised-cosine ramp
   double ShiftHz = 5;         // between the two frequencies of DFCW and FSKCW
   int MaxFrames = 12;         // frames beyond these are counted, not drawn
-  std::string Title;          // the first line above the frames
+  std::string Title;          // the first line above the frames; Latin-1, as the texts are
   std::vector<std::string> Warnings;
   std::optional<std::int64_t> NowMs;  // a cursor at this instant of the run's timeline
 };

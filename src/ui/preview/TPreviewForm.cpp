@@ -105,7 +105,7 @@ void TPreviewForm::Redraw() {
     const std::int64_t forMs = waitMs + std::int64_t{FOptions.MaxFrames + 1} * frameMinutes * 60'000;
     FTraces = preview::SimulateTraces(FSettings, startMs, startNow, forMs, preview::ModeFor(FSettings, FSide));
   }
-  for (const std::string& warning : FOptions.Warnings) lines << QString::fromStdString(warning);
+  for (const std::string& warning : FOptions.Warnings) lines << QString::fromLatin1(warning);
   WarningsLabel.setText(lines.isEmpty() ? QStringLiteral("The text fits its frames.") : lines.join('\n'));
   Paint();
 }
