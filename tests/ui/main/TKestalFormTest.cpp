@@ -147,7 +147,8 @@ TEST_F(MainWindowTest, EveryMenuItemHasAMnemonicOfItsOwn) {
   }
 }
 
-// F10 opens the menu bar on its first menu; Escape closes it again.
+// F10 opens the menu bar on its first menu; Escape closes it again; Alt+H
+// opens Help.
 TEST_F(MainWindowTest, F10OpensTheMenuBar) {
   Start();
   Form->activateWindow();
@@ -159,6 +160,12 @@ TEST_F(MainWindowTest, F10OpensTheMenuBar) {
   QTest::keyClick(Form->menuBar(), Qt::Key_Escape);
   QCoreApplication::processEvents();
   EXPECT_FALSE(Form->SetupMenu.isVisible());
+
+  // Alt and a menu's letter open that menu.
+  QTest::keyClick(Form.get(), Qt::Key_H, Qt::AltModifier);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Form->HelpMenu.isVisible());
+  QTest::keyClick(&Form->HelpMenu, Qt::Key_Escape);
 }
 
 // Start > Preview, once Start is enabled, shows the Preview window.
