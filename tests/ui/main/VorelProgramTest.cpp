@@ -119,6 +119,29 @@ TEST_F(VorelProgramTest, EveryMenuItemReachesItsWindow) {
   }
 }
 
+// The program's Preview window draws the settings the program holds, and the
+// audio settings of its vorel.ini.
+TEST_F(VorelProgramTest, PreviewWindowDrawsTheProgramsSettings) {
+  {
+    std::ofstream side(Dir / settings::SideConfigFileName, std::ios::app);
+    side << "[audio]\nshift_hz=3\nmode=fskcw\n";
+  }
+  WriteSettings(0);
+  ui::VorelProgram program(Dir.Path());
+  program.Start();
+  QCoreApplication::processEvents();
+  ui::TPreviewForm* preview = nullptr;
+  QTimer::singleShot(0, [&preview] {
+    preview = dynamic_cast<ui::TPreviewForm*>(QApplication::activeModalWidget());
+    if (preview != nullptr) preview->CloseButton.click();
+  });
+  program.ShowWindow(ui::ProgramWindow::Preview);
+  ASSERT_NE(preview, nullptr);
+  EXPECT_TRUE(preview->Layout().TwoLines) << "FSKCW from vorel.ini";
+  EXPECT_FALSE(preview->Picture().isNull());
+  EXPECT_EQ(preview->windowTitle(), "Preview");
+}
+
 // The way out by a signal skips the main window's closing: the program saves.
 TEST_F(VorelProgramTest, FinishWithoutClosingSavesTheSettings) {
   ui::VorelProgram program(Dir.Path());
