@@ -138,7 +138,7 @@ TEST_F(PortDialogTest, ANewDeviceForTheOpenPortReopensIt) {
   Run.PortOpen = true;
   std::vector<std::string> deviceAtOpen;
   Context.ShowKeyForm = [&] {
-    if (Run.KeyFormMode == 1) deviceAtOpen.push_back(Side.PortDevice("COM1"));
+    if (Run.KeyFormMode == settings::KeyFormMode::OpenPort) deviceAtOpen.push_back(Side.PortDevice("COM1"));
     KeyForm.Show(Settings, Run);
   };
   Form.show();
