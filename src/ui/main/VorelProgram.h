@@ -83,6 +83,9 @@ class VorelProgram final : public IProgramWindows {
   // A signal: everything off (the guard did that first), the transmission
   // window closed, every event loop ended.
   void Abort();
+  // The Preview window beside a waiting transmission, for the transmission
+  // as the window set it up.
+  void ShowPreviewOfTransmission();
 
   std::filesystem::path FFolder;
   settings::KeyerSettings FSettings;
