@@ -23,12 +23,14 @@ Command DurationCommand();
 Command ProbeCommand();
 Command SimulateCommand();
 Command RenderCommand();
+Command PreviewCommand();
 Command RunCommand();
 Command StatusCommand();
 
 std::vector<Command> CommandTable() {
   return {
-      SettingsCommand(), DurationCommand(), ProbeCommand(), SimulateCommand(), RenderCommand(), RunCommand(), StatusCommand(),
+      SettingsCommand(), DurationCommand(), ProbeCommand(), SimulateCommand(), RenderCommand(), PreviewCommand(),
+      RunCommand(), StatusCommand(),
   };
 }
 

@@ -148,7 +148,15 @@ TEST_F(VorelCli, Duration) {
       {{"duration", "--set", "Texts1=E E"}, "TextDuration=10\nFormatDuration=0'10\"\nCycleSeconds=15\n"},
       // PARIS is 46 dot lengths in QRSS ratio 3.
       {{"--set", "DotLengthMs=60000", "duration", "PARIS"},
-       "TextDuration=2760\nFormatDuration=46'00\"\nCycleSeconds=5\n"},
+       "TextDuration=2760\nFormatDuration=46'00\"\nCycleSeconds=5\n"
+       "Warning=the text takes 46'00\": it crosses a 10-minute frame\n"},
+      // The planner's warnings follow the three lines, one a line.
+      {{"duration", "--set", "Texts1=E", "--set", "DotLengthMs=187500"},
+       "TextDuration=750\nFormatDuration=12'30\"\nCycleSeconds=755\n"
+       "Warning=the text takes 12'30\": it crosses a 10-minute frame\n"},
+      {{"duration", "--set", "Texts1=E", "--set", "RepeatCount=0", "--set", "RepeatInterval=7"},
+       "TextDuration=4\nFormatDuration=0'04\"\nCycleSeconds=9\n"
+       "Warning=the repeats do not stack: a cycle of 7 min. is not a whole number of 10-minute frames\n"},
       {{"duration", "A", "--set", "DfcwMode=1", "--set", "ModeVariant=1", "--set", "DotLengthMs=2000", "--set",
         "KeyGapMs=1000", "--set", "OmitGaps=1"},
        "TextDuration=6\nFormatDuration=0'06\"\nCycleSeconds=5\n"},
@@ -295,6 +303,74 @@ TEST_F(VorelCli, SimulatePrintsTheTimelineOfTheTransmission) {
             "00:00:07.702 ptt off\n00:00:07.702 end\n");
 }
 
+// The first bytes of a PNG file and the size in its header.
+struct PngHeader {
+  bool Signature = false;
+  std::uint32_t Width = 0;
+  std::uint32_t Height = 0;
+};
+
+PngHeader ReadPngHeader(const std::string& bytes) {
+  PngHeader h;
+  if (bytes.size() < 24) return h;
+  h.Signature = bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 && bytes.compare(12, 4, "IHDR") == 0;
+  const auto be32 = [&bytes](std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  };
+  h.Width = be32(16);
+  h.Height = be32(20);
+  return h;
+}
+
+TEST_F(VorelCli, PreviewWritesThePictureAndPrintsTheWarnings) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::uint32_t Width;
+    std::string Out;
+  };
+  const Case cases[] = {
+      {{"preview", "--png", "e.png", "--set", "Texts1=E", "--set", "DotLengthMs=3000"}, 1000, ""},
+      {{"preview", "--png", "e.png", "--width", "640", "--frame", "1", "--set", "Texts1=EEE", "--at", "12:00:30"},
+       640, "Warning=the start is not aligned to a frame: the transmission starts at 12:00:30, inside a 1-minute frame\n"},
+      {{"preview", "--png", "e.png", "--set", "Texts1=E", "--set", "DotLengthMs=187500", "--set", "DfcwMode=1",
+        "--later", "120000", "--at", "11:59:00"},
+       1000, "Warning=the text takes 12'30\": it crosses a 10-minute frame\n"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Cli(c.Args);
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, c.Out);
+    const PngHeader png = ReadPngHeader(ReadFile(FDir / "e.png"));
+    EXPECT_TRUE(png.Signature);
+    EXPECT_EQ(png.Width, c.Width);
+    EXPECT_GT(png.Height, 100u);
+    fs::remove(FDir / "e.png");
+  }
+}
+
+TEST_F(VorelCli, PreviewRefusesBadOptionsAndRefusedStartsAndWritesNothing) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Named;
+  };
+  const Case cases[] = {
+      {{"preview"}, "--png FILE"},
+      {{"preview", "--png", "p.png", "--frame", "0"}, "'0'"},
+      {{"preview", "--png", "p.png", "--width", "wide"}, "'wide'"},
+      {{"preview", "--png", "p.png", "--at", "25:00:00"}, "'25:00:00'"},
+      {{"preview", "--png", "p.png", "--set", "DfcwMode=1", "--set", "KeyGapMs=1000"},
+       "DFCW : Dot length must exceed gap length"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Cli(c.Args);
+    EXPECT_EQ(r.Status, 2) << c.Named;
+    EXPECT_NE(r.Err.find(c.Named), std::string::npos) << r.Err;
+    EXPECT_FALSE(fs::exists(FDir / "p.png")) << c.Named;
+  }
+}
+
 TEST_F(VorelCli, SimulateAndRunRefuseWhatStartRefuses) {
   struct Case {
     std::vector<std::string> Args;
@@ -323,6 +399,18 @@ TEST_F(VorelCli, RunWithoutAUsablePortSaysWhyAndKeysNothing) {
   const Result missing = Cli({"run", "--set", "Texts1=E", "--set", "PortNumber=1"});
   EXPECT_EQ(missing.Status, 1);
   EXPECT_NE(missing.Err.find("/nonexistent/ttyUSB9: no such device"), std::string::npos) << missing.Err;
+
+  // A pseudo-terminal opens like a tty but has no modem lines: never "transmitting" on it.
+  int master = -1;
+  int slave = -1;
+  char pty[64] = {};
+  ASSERT_EQ(openpty(&master, &slave, pty, nullptr, nullptr), 0);
+  std::ofstream(SettingsFolder() / "vorel.ini") << "[ports]\nCOM1=" << pty << "\n";
+  const Result noLines = Cli({"run", "--set", "Texts1=E", "--set", "PortNumber=1"});
+  close(slave);
+  close(master);
+  EXPECT_EQ(noLines.Status, 1);
+  EXPECT_EQ(noLines.Err, "vorel-cli: " + std::string(pty) + " has no RTS/DTR control lines\n");
 }
 
 TEST_F(VorelCli, ProbeNamesEachPortsDeviceAndItsProblem) {

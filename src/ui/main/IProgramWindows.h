@@ -22,9 +22,10 @@ enum class ProgramWindow : std::uint8_t {
   CwId,
   Sync,
   Audio,
-  // Text menu, Start > Later, Exit.
+  // Text menu, Start > Later and Start > Preview, Exit.
   Text,
   StartTime,
+  Preview,
   Exit,
   // Help menu.
   Copyright,

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QShortcut>
 #include <QString>
 #include <filesystem>
 #include <system_error>
@@ -63,6 +64,7 @@ class TKestalForm : public QMainWindow {
   void StartLaterClick();
   void StartTestClick();
   void StartQsoClick();
+  void StartPreviewClick() { FWindows.ShowWindow(ProgramWindow::Preview); }
   // Help menu.
   void CopyrightClick() { FWindows.ShowWindow(ProgramWindow::Copyright); }
   void AboutVorelClick() { FWindows.ShowWindow(ProgramWindow::About); }
@@ -77,6 +79,7 @@ class TKestalForm : public QMainWindow {
   // Releases an open port, then saves the settings.
   void FormClose();
   void ClockTimerTimer();  // the title clock
+  void OpenMenuBar();      // F10
 
   // Writes VOREL.SET and vorel.ini into the folder, except one refused at
   // loading; false with the reason in error.
@@ -128,6 +131,7 @@ class TKestalForm : public QMainWindow {
   transmit::IMessageBox& FMessages;
   IProgramWindows& FWindows;
   hw::PhaseLockedTimer FClockTimer;
+  QShortcut FMenuKey{this};
   bool FShownBefore = false;
   bool FClosed = false;
 };

@@ -36,9 +36,11 @@ VorelProgram::VorelProgram(std::filesystem::path folder, runtime::IRuntimeFactor
       FFSKForm(FContext),
       FCwIdForm(FContext),
       FSyncForm(FContext),
-      FAudioForm(FContext) {
+      FAudioForm(FContext),
+      FPreviewForm(FSettings, FSide, factory.Clock()) {
   FKeyForm.OnLinesLost = [this](const QString& message) { FKestalForm.ShowLineFailure(message); };
   if (!FRuntime.ToneProblem().empty()) std::fprintf(stderr, "vorel: %s\n", FRuntime.ToneProblem().c_str());
+  FKeyForm.ShowPreview = [this] { ShowPreviewOfTransmission(); };
 }
 
 VorelProgram::~VorelProgram() = default;
@@ -95,6 +97,12 @@ void VorelProgram::ShowWindow(ProgramWindow window) {
     case ProgramWindow::Audio: FAudioForm.exec(); break;
     case ProgramWindow::Text: FTextForm.exec(); break;
     case ProgramWindow::StartTime: FStartTimeForm.exec(); break;
+    case ProgramWindow::Preview:
+      // Its own window again, and the settings' transmission rather than one set up before.
+      if (FPreviewForm.parentWidget() != nullptr) FPreviewForm.setParent(nullptr, FPreviewForm.windowFlags());
+      FPreviewForm.ClearPlan();
+      FPreviewForm.exec();
+      break;
     case ProgramWindow::Exit: FExitForm.exec(); break;
     case ProgramWindow::Copyright: FCopyrightForm.exec(); break;
     case ProgramWindow::About: FAboutForm.exec(); break;
@@ -103,7 +111,21 @@ void VorelProgram::ShowWindow(ProgramWindow window) {
   }
 }
 
-void VorelProgram::ShowKeyForm() { FKeyForm.exec(); }
+void VorelProgram::ShowKeyForm() {
+  FKeyForm.exec();
+  // It showed that window's transmission, which is over now.
+  FPreviewForm.hide();
+}
+
+void VorelProgram::ShowPreviewOfTransmission() {
+  // The transmission window is modal: only a window of its own takes input beside it.
+  if (FPreviewForm.parentWidget() != &FKeyForm) FPreviewForm.setParent(&FKeyForm, FPreviewForm.windowFlags());
+  // Started now (it waits for a synchronisation) or at the start time, as the window set it up.
+  FPreviewForm.Plan(FRuntime.TimeOfDayMs(), FRun.StartNow);
+  FPreviewForm.show();
+  FPreviewForm.raise();
+  FPreviewForm.activateWindow();
+}
 
 std::string VorelProgram::EditText(const QString& caption, std::string_view text) {
   FTextForm.TextEdit.setText(transmit::FromLatin1(text));

@@ -36,6 +36,7 @@
 #include "ui/help/TMsgForm.h"
 #include "ui/main/IProgramWindows.h"
 #include "ui/main/TKestalForm.h"
+#include "ui/preview/TPreviewForm.h"
 
 namespace vorel::ui {
 
@@ -85,6 +86,9 @@ class VorelProgram final : public IProgramWindows {
   // A signal: everything off (the guard did that first), the transmission
   // window closed, every event loop ended.
   void Abort();
+  // The Preview window beside a waiting transmission, for the transmission
+  // as the window set it up.
+  void ShowPreviewOfTransmission();
 
   std::filesystem::path FFolder;
   settings::KeyerSettings FSettings;
@@ -119,6 +123,7 @@ class VorelProgram final : public IProgramWindows {
   TCwIdForm FCwIdForm;
   TSyncForm FSyncForm;
   TAudioForm FAudioForm;
+  TPreviewForm FPreviewForm;
 };
 
 }  // namespace vorel::ui
