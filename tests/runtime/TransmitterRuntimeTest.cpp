@@ -29,6 +29,14 @@ class RuntimeTest : public ::testing::Test {
     });
   }
 
+  // A transmission started now with these settings, as Start > Now gives it.
+  void Transmit(const settings::KeyerSettings& s) {
+    Run.KeyFormMode = settings::KeyFormMode::Transmit;
+    Run.StartNow = true;
+    Runtime->Activate(s);
+    Runtime->SetupTransmit();
+  }
+
   RecordingFactory Machine;
   settings::RunState Run;
   settings::SideConfig Side;
@@ -88,10 +96,7 @@ TEST_F(RuntimeTest, AFastIdentificationRunsOnDeadlinesWhileTheTicksRest) {
   s.StartId.Enabled = true;
   s.StartId.Text = "E";
   s.StartId.Wpm = 12;  // a 100 ms dot
-  Run.KeyFormMode = settings::KeyFormMode::Transmit;
-  Run.StartNow = true;
-  Runtime->Activate(s);
-  Runtime->SetupTransmit();
+  Transmit(s);
   ASSERT_TRUE(Machine.KeyTicks().Ticking());
   for (int tick = 0; tick < 40 && Machine.KeyTicks().Ticking(); ++tick) {
     Machine.SimClock.Advance(100);
@@ -141,10 +146,7 @@ TEST_F(RuntimeTest, ALostPortIsTriedAgainEveryTenSecondsUntilItIsBack) {
   s.SetText(1, "E");
   s.RepeatCount = 0;  // endless
   s.RepeatInterval = 1;
-  Run.KeyFormMode = settings::KeyFormMode::Transmit;
-  Run.StartNow = true;
-  Runtime->Activate(s);
-  Runtime->SetupTransmit();
+  Transmit(s);
   Machine.Log.Answer = [](std::string_view, std::string_view call) {
     return call == "key on" ? hw::LineFailure("/dev/ttyUSB0", EIO) : hw::LineOk();
   };
@@ -181,10 +183,7 @@ TEST_F(RuntimeTest, AFailedToneIsToldAndTheKeyingGoesOn) {
   settings::KeyerSettings s;
   s.SetText(1, "EE");
   s.SidetoneHz = 800;
-  Run.KeyFormMode = settings::KeyFormMode::Transmit;
-  Run.StartNow = true;
-  Runtime->Activate(s);
-  Runtime->SetupTransmit();
+  Transmit(s);
   Machine.Log.Answer = [](std::string_view output, std::string_view) {
     return output == "tone" ? hw::LineFailure("/dev/input/event3", EIO) : hw::LineOk();
   };
@@ -217,10 +216,7 @@ TEST_F(RuntimeTest, AKeyingThatStallsWithTheKeyOnIsSwitchedOffWithinFiveSeconds)
   settings::KeyerSettings s;
   s.SetText(1, "E");
   s.DotLengthMs = 60'000;
-  Run.KeyFormMode = settings::KeyFormMode::Transmit;
-  Run.StartNow = true;
-  Runtime->Activate(s);
-  Runtime->SetupTransmit();
+  Transmit(s);
   for (int tick = 0; tick < 30 && !Machine.Port.KeyOn; ++tick) {
     Machine.SimClock.Advance(100);
     Runtime->KeyTimerTimer();
