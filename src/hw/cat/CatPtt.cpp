@@ -1,0 +1,130 @@
+#include "hw/cat/CatPtt.h"
+
+#include <hamlib/rig.h>
+
+#include <vector>
+
+#include "hw/cat/HamlibMessages.h"
+
+namespace vorel::hw::cat {
+
+namespace {
+
+// Sets one of Hamlib's configuration values by name; 0 or Hamlib's code.
+int SetConf(RIG* rig, const char* name, const std::string& value) {
+  const token_t token = rig_token_lookup(rig, name);
+  if (token == RIG_CONF_END) return -RIG_EINVAL;
+  return rig_set_conf(rig, token, value.c_str());
+}
+
+std::string WithDetail(std::string words, const HamlibCapture& capture) {
+  const std::string detail = capture.Detail();
+  return detail.empty() ? words : words + " (" + detail + ")";
+}
+
+}  // namespace
+
+CatPtt::CatPtt(settings::CatConfig config) : FConfig(std::move(config)) { SilenceHamlib(); }
+
+CatPtt::~CatPtt() { Close(); }
+
+std::string CatPtt::DeviceName() const {
+  return FConfig.Device.empty() ? "rig model " + std::to_string(FConfig.RigModel) : "rig " + FConfig.Device;
+}
+
+bool CatPtt::Open() {
+  Close();
+  FReason.clear();
+  if (!FConfig.Problem.empty()) {
+    FReason = FConfig.Problem;
+    return false;
+  }
+  if (FConfig.RigModel <= 0) {
+    FReason = "vorel.ini [cat] has no rig=: give Hamlib's model number (2 for rigctld)";
+    return false;
+  }
+  HamlibCapture capture;
+  const std::string model = "rig model " + std::to_string(FConfig.RigModel);
+  RIG* rig = rig_init(static_cast<rig_model_t>(FConfig.RigModel));
+  if (rig == nullptr) {
+    FReason = model + " is not known to Hamlib (rigctl --list shows the models)";
+    return false;
+  }
+  const std::string name = model + " (" + rig->caps->mfg_name + " " + rig->caps->model_name + ")";
+  const std::string where = name + (FConfig.Device.empty() ? "" : " at " + FConfig.Device);
+  const auto refuse = [&](std::string reason) {
+    FReason = std::move(reason);
+    rig_cleanup(rig);
+    return false;
+  };
+  // Hamlib's default device of a serial rig is /dev/ttyS0, and opening a tty
+  // raises its DTR and RTS: a serial rig is only opened on a device named here.
+  if (FConfig.Device.empty() && rig->caps->port_type == RIG_PORT_SERIAL)
+    return refuse("vorel.ini [cat] has no device= for " + name + ": name its serial device");
+
+  struct Setting {
+    const char* Name;
+    std::string Value;
+    const char* Key;  // the vorel.ini key it comes from, for the reason
+  };
+  std::vector<Setting> settings = {{"timeout", std::to_string(TimeoutMs), nullptr}, {"retry", "0", nullptr}};
+  if (!FConfig.Device.empty()) settings.push_back({"rig_pathname", FConfig.Device, "device"});
+  if (FConfig.SpeedBaud > 0) settings.push_back({"serial_speed", std::to_string(FConfig.SpeedBaud), "speed"});
+  // A rig whose model names no PTT method (the dummy) gets the CAT command.
+  if (FConfig.Ptt == settings::CatPttMode::Cat && rig->state.pttport.type.ptt == RIG_PTT_NONE)
+    settings.push_back({"ptt_type", "RIG", nullptr});
+  for (const Setting& s : settings) {
+    if (const int code = SetConf(rig, s.Name, s.Value); code != RIG_OK) {
+      const std::string what = s.Key ? std::string("vorel.ini [cat] ") + s.Key + "=" + s.Value : s.Name;
+      return refuse(name + ": " + what + ": " + WithDetail(HamlibWords(code), capture));
+    }
+  }
+
+  if (const int code = rig_open(rig); code != RIG_OK) {
+    std::string reason = where + ": " + WithDetail(HamlibWords(code), capture);
+    if (FConfig.RigModel == settings::RigctldModel) reason += "; is rigctld running there?";
+    return refuse(std::move(reason));
+  }
+  if (FConfig.Ptt == settings::CatPttMode::Cat) {
+    if (const int code = rig_set_ptt(rig, RIG_VFO_CURR, RIG_PTT_OFF); code != RIG_OK) {
+      FReason = where + ": PTT off: " + WithDetail(HamlibWords(code), capture);
+      rig_close(rig);
+      rig_cleanup(rig);
+      return false;
+    }
+  }
+  FRig = rig;
+  return true;
+}
+
+LineResult CatPtt::SetKeyLine(bool) noexcept { return LineOk(); }
+
+LineResult CatPtt::SetPttLine(bool on) noexcept {
+  if (FRig == nullptr || FConfig.Ptt != settings::CatPttMode::Cat) return LineOk();
+  HamlibCapture capture;
+  if (const int code = rig_set_ptt(FRig, RIG_VFO_CURR, on ? RIG_PTT_ON : RIG_PTT_OFF); code != RIG_OK)
+    return {DeviceName(), WithDetail(HamlibWords(code), capture)};
+  return LineOk();
+}
+
+std::optional<bool> CatPtt::PttOn() noexcept {
+  if (FRig == nullptr) return std::nullopt;
+  HamlibCapture capture;
+  ptt_t ptt = RIG_PTT_OFF;
+  if (rig_get_ptt(FRig, RIG_VFO_CURR, &ptt) != RIG_OK) return std::nullopt;
+  return ptt != RIG_PTT_OFF;
+}
+
+void CatPtt::Close() noexcept {
+  if (FRig == nullptr) return;
+  HamlibCapture capture;
+  // When PTT off fails here nothing more can be tried: a lost rigctld has
+  // already dropped its connection, and a lost serial rig drops PTT when its
+  // port closes only if its PTT rides on the port.
+  if (FConfig.Ptt == settings::CatPttMode::Cat) rig_set_ptt(FRig, RIG_VFO_CURR, RIG_PTT_OFF);
+  rig_close(FRig);
+  rig_cleanup(FRig);
+  FRig = nullptr;
+}
+
+}  // namespace vorel::hw::cat

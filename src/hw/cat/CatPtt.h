@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "hw/IOutput.h"
+#include "settings/OutputConfig.h"
+
+struct s_rig;  // Hamlib's RIG, kept out of every other header
+
+namespace vorel::hw::cat {
+
+// PTT through the rig's CAT port, by Hamlib ([cat] in vorel.ini): directly
+// on a serial device, or through rigctld (model 2) shared with other
+// programs. Only PTT is switched; the key stays on the port, the GPIO lines
+// or the audio, and Hamlib's own keyer is never used, since a rig keyer
+// cannot send elements seconds long.
+//
+// Hamlib's calls block; every one is bounded by a short read timeout and no
+// retry, so a rig or rigctld that stops answering is a failed switch within
+// about a second, not a hung keyer.
+class CatPtt final : public IOutput {
+ public:
+  explicit CatPtt(settings::CatConfig config);
+  ~CatPtt() override;
+  CatPtt(const CatPtt&) = delete;
+  CatPtt& operator=(const CatPtt&) = delete;
+
+  std::string Name() const override { return "rig"; }
+  // rig_init and rig_open, then PTT off: a rig that cannot take that is refused here.
+  bool Open() override;
+  std::string FailureReason() const override { return FReason; }
+  LineResult SetKeyLine(bool on) noexcept override;  // not the rig's: always ok
+  LineResult SetPttLine(bool on) noexcept override;  // rig_set_ptt; ptt=none: nothing
+  // PTT off, then rig_close and rig_cleanup.
+  void Close() noexcept override;
+
+  // The rig's own answer to "is PTT on?"; nothing when none is open or it cannot say.
+  std::optional<bool> PttOn() noexcept;
+
+  // Read timeout of every Hamlib call, in ms.
+  static constexpr int TimeoutMs = 500;
+
+ private:
+  std::string DeviceName() const;  // "rig localhost:4532", as a failed switch names it
+
+  settings::CatConfig FConfig;
+  s_rig* FRig = nullptr;
+  std::string FReason;
+};
+
+}  // namespace vorel::hw::cat

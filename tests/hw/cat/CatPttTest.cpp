@@ -1,0 +1,152 @@
+#include "hw/cat/CatPtt.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "hw/cat/Rigctld.h"
+
+namespace vorel::hw::cat {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+settings::CatConfig Rig(int model, std::string device = {}, settings::CatPttMode ptt = settings::CatPttMode::Cat) {
+  return {.RigModel = model, .Device = std::move(device), .SpeedBaud = 0, .Ptt = ptt, .Problem = {}};
+}
+
+// A QRSS text's PTT as the engine switches it, with key switchings between
+// that must leave the rig's PTT alone.
+struct Switch {
+  bool Ptt;  // true: the PTT/DFCW line, false: the key line
+  bool On;
+};
+constexpr Switch Text[] = {{true, true}, {false, true}, {false, false}, {true, false}, {true, true},
+                           {false, true}, {true, true}, {false, false}, {true, false}};
+
+// Plays Text and, after each switch, compares the rig's PTT with the last PTT switching.
+template <typename ReadPtt>
+void ExpectPttFollows(CatPtt& rig, ReadPtt readPtt) {
+  bool ptt = false;
+  for (std::size_t i = 0; i < std::size(Text); ++i) {
+    const LineResult result = Text[i].Ptt ? rig.SetPttLine(Text[i].On) : rig.SetKeyLine(Text[i].On);
+    EXPECT_TRUE(result.Ok()) << i << ": " << result.Device << ": " << result.Error;
+    if (Text[i].Ptt) ptt = Text[i].On;
+    EXPECT_EQ(readPtt(), std::optional<bool>(ptt)) << "after switch " << i;
+  }
+}
+
+TEST(CatPttDummyRig, PttFollowsThePttSwitchingsOnly) {
+  CatPtt rig(Rig(1));
+  ASSERT_TRUE(rig.Open()) << rig.FailureReason();
+  EXPECT_EQ(rig.PttOn(), std::optional<bool>(false)) << "opened with PTT off";
+  ExpectPttFollows(rig, [&] { return rig.PttOn(); });
+  EXPECT_EQ(rig.Name(), "rig");
+}
+
+class CatPttRigctld : public ::testing::Test {
+ protected:
+  testing::Rigctld Daemon;
+};
+
+TEST_F(CatPttRigctld, PttFollowsTheSwitchingsAsAnotherClientSeesIt) {
+  CatPtt rig(Rig(settings::RigctldModel, Daemon.Address()));
+  ASSERT_TRUE(rig.Open()) << rig.FailureReason();
+  EXPECT_EQ(Daemon.PttOn(), std::optional<bool>(false));
+  ExpectPttFollows(rig, [&] { return Daemon.PttOn(); });
+}
+
+TEST_F(CatPttRigctld, EveryWayOutSendsPttOff) {
+  struct Case {
+    const char* Name;
+    void (*Leave)(std::optional<CatPtt>&);
+  };
+  const Case cases[] = {
+      {"Close", [](std::optional<CatPtt>& r) { r->Close(); }},
+      {"destructor", [](std::optional<CatPtt>& r) { r.reset(); }},
+      {"Open again", [](std::optional<CatPtt>& r) { ASSERT_TRUE(r->Open()) << r->FailureReason(); }},
+  };
+  for (const Case& c : cases) {
+    std::optional<CatPtt> rig(std::in_place, Rig(settings::RigctldModel, Daemon.Address()));
+    ASSERT_TRUE(rig->Open()) << rig->FailureReason();
+    ASSERT_TRUE(rig->SetPttLine(true).Ok());
+    ASSERT_EQ(Daemon.PttOn(), std::optional<bool>(true)) << c.Name;
+    c.Leave(rig);
+    EXPECT_EQ(Daemon.PttOn(), std::optional<bool>(false)) << c.Name;
+  }
+}
+
+TEST_F(CatPttRigctld, PttNoneLeavesTheRigAlone) {
+  ASSERT_TRUE(CatPtt(Rig(settings::RigctldModel, Daemon.Address())).Open());
+  CatPtt rig(Rig(settings::RigctldModel, Daemon.Address(), settings::CatPttMode::None));
+  ASSERT_TRUE(rig.Open()) << rig.FailureReason();
+  EXPECT_TRUE(rig.SetPttLine(true).Ok());
+  EXPECT_EQ(Daemon.PttOn(), std::optional<bool>(false));
+}
+
+// A rigctld lost in the middle of a text: the next switch fails with
+// Hamlib's words and the device, within a bound, and so does every later one.
+TEST_F(CatPttRigctld, ALostRigctldIsAFailedSwitchNotAHang) {
+  struct Case {
+    const char* Name;
+    void (*Lose)(testing::Rigctld&);
+  };
+  const Case cases[] = {
+      {"killed", [](testing::Rigctld& d) { d.Kill(); }},
+      {"hung", [](testing::Rigctld& d) { d.Stop(); }},
+  };
+  // Each call waits for at most one read timeout; a second is the bound with room.
+  const auto bound = std::chrono::milliseconds(2 * CatPtt::TimeoutMs + 500);
+  for (const Case& c : cases) {
+    testing::Rigctld daemon;
+    CatPtt rig(Rig(settings::RigctldModel, daemon.Address()));
+    ASSERT_TRUE(rig.Open()) << rig.FailureReason();
+    ASSERT_TRUE(rig.SetPttLine(true).Ok());
+    c.Lose(daemon);
+    for (const bool on : {false, true}) {
+      const auto start = Clock::now();
+      const LineResult result = rig.SetPttLine(on);
+      EXPECT_LT(Clock::now() - start, bound) << c.Name;
+      EXPECT_FALSE(result.Ok()) << c.Name;
+      EXPECT_EQ(result.Device, "rig " + daemon.Address()) << c.Name;
+      EXPECT_FALSE(result.Error.empty()) << c.Name;
+    }
+    const auto start = Clock::now();
+    rig.Close();
+    EXPECT_LT(Clock::now() - start, 2 * bound) << c.Name << ": PTT off and close";
+  }
+}
+
+TEST(CatPttOpen, ARefusalGivesHamlibsReason) {
+  const int port = testing::Rigctld::FreePort();  // nobody listens there
+  const std::string address = "127.0.0.1:" + std::to_string(port);
+  struct Case {
+    const char* Name;
+    settings::CatConfig Config;
+    std::vector<std::string> ReasonHas;
+  };
+  settings::CatConfig garbage = Rig(0);
+  garbage.Problem = "vorel.ini [cat] rig=IC-7300: not a Hamlib model number (rigctl --list shows them)";
+  const Case cases[] = {
+      {"rigctld not running", Rig(settings::RigctldModel, address),
+       {"rig model 2", address, "IO error", "Connection refused", "rigctld"}},
+      {"no such host", Rig(settings::RigctldModel, "vorel-no-such-host.invalid:4532"),
+       {"rig model 2", "vorel-no-such-host.invalid"}},
+      {"unknown model", Rig(999999), {"rig model 999999", "not known to Hamlib"}},
+      {"serial rig without a device", Rig(1035), {"rig model 1035", "device="}},
+      {"unusable vorel.ini", garbage, {"rig=IC-7300"}},
+  };
+  for (const Case& c : cases) {
+    CatPtt rig(c.Config);
+    const auto start = Clock::now();
+    EXPECT_FALSE(rig.Open()) << c.Name;
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5)) << c.Name;
+    for (const std::string& part : c.ReasonHas)
+      EXPECT_NE(rig.FailureReason().find(part), std::string::npos) << c.Name << ": " << rig.FailureReason();
+    EXPECT_TRUE(rig.SetPttLine(true).Ok()) << "nothing held, nothing switched";
+    rig.Close();
+  }
+}
+
+}  // namespace
+}  // namespace vorel::hw::cat
