@@ -7,6 +7,7 @@
 #include <map>
 
 #include "cli/Command.h"
+#include "cli/ProbeOutputs.h"
 #include "hw/DeviceCandidates.h"
 #include "hw/DeviceError.h"
 #include "hw/ToneOutput.h"
@@ -80,6 +81,8 @@ int RunProbe(CommandContext& c) {
                   hw::SerialDeviceCandidates(), hw::DeviceKind::Serial);
   PrintCandidates(c, "Parallel devices present (candidates for LPT1 and LPT2 in [ports])",
                   hw::ParallelDeviceCandidates(), hw::DeviceKind::Parallel);
+  PrintRigControl(c);
+  PrintGpio(c);
   return ExitOk;
 }
 
@@ -90,7 +93,8 @@ Command ProbeCommand() {
       .Name = "probe",
       .Summary =
           "the device behind COM1 to COM9, LPT1 and LPT2 and whether you may use it, the tone\n"
-          "      outputs that work, and the serial and parallel devices present (nothing is opened)",
+          "      outputs that work, the serial and parallel devices present (nothing is opened), whether\n"
+          "      rigctld answers (never PTT), and the GPIO chips and lines with who holds them",
       .Options = {},
       .ArgumentsUsage = "",
       .MaxArguments = 0,

@@ -59,6 +59,9 @@ class Rigctld {
     return reply->front() == '1';
   }
 
+  // PTT switched by another client, as a logging program sharing rigctld would.
+  bool SetPtt(bool on) const { return Ask(on ? "T 1\n" : "T 0\n") == std::optional<std::string>("RPRT 0"); }
+
   // Gone at once, its connections reset, as when it crashes.
   void Kill() {
     if (FPid <= 0) return;
