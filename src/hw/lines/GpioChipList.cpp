@@ -2,6 +2,9 @@
 
 #include <gpiod.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace vorel::hw::lines {
 
 namespace {
@@ -31,6 +34,21 @@ std::vector<GpioChipInfo> ListGpioChips() {
   }
   gpiod_chip_iter_free(iter);
   return chips;
+}
+
+std::vector<std::string> GpioChipCandidates(const std::filesystem::path& dev) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(dev, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 8 && name.starts_with("gpiochip") &&
+        std::all_of(name.begin() + 8, name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      names.push_back(name);
+  }
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return std::strtoul(a.c_str() + 8, nullptr, 10) < std::strtoul(b.c_str() + 8, nullptr, 10);
+  });
+  return names;
 }
 
 }  // namespace vorel::hw::lines

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,9 @@ struct GpioChipInfo {
 // Every GPIO chip and its lines, read through libgpiod. The chips are opened
 // for their line information only: no line is requested or changed.
 std::vector<GpioChipInfo> ListGpioChips();
+
+// The chip names ("gpiochip0", ...) of the /dev/gpiochipN nodes in numeric
+// order, from the directory listing alone: candidates for [gpio] chip=.
+std::vector<std::string> GpioChipCandidates(const std::filesystem::path& dev = "/dev");
 
 }  // namespace vorel::hw::lines

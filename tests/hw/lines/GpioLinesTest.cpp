@@ -169,3 +169,22 @@ TEST(LibgpiodChipTest, AMissingChipGivesItsErrno) {
 
 }  // namespace
 }  // namespace vorel::hw::lines
+
+#include <fstream>
+
+#include "hw/lines/GpioChipList.h"
+#include "support/TempDir.h"
+
+namespace vorel::hw::lines {
+namespace {
+
+TEST(GpioChipCandidatesTest, ChipNodesInNumericOrderOnly) {
+  testing_support::TempDir dev;
+  for (const char* name : {"gpiochip10", "gpiochip2", "gpiochip0", "gpiochipx", "gpiochip", "ttyS0", "gpiomem"})
+    std::ofstream(dev / name) << "";
+  EXPECT_EQ(GpioChipCandidates(dev.Path()), (std::vector<std::string>{"gpiochip0", "gpiochip2", "gpiochip10"}));
+  EXPECT_TRUE(GpioChipCandidates(dev / "missing").empty());
+}
+
+}  // namespace
+}  // namespace vorel::hw::lines
