@@ -2,6 +2,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/SettingFields.h"
+#include "settings/OutputConfig.h"
 
 namespace vorel::cli {
 
@@ -62,10 +63,11 @@ int RunCli(std::span<const Command> commands, std::span<const std::string> args,
     settings::KeyerSettings s;
     settings::SettingsFile file;
     file.Load(inv.SettingsPath, s);  // missing or short: the defaults, as at a first start
-    for (const std::string& assignment : inv.Sets) ApplySetting(s, assignment);
     const std::filesystem::path sidePath = SideConfigPathFor(inv.SettingsPath);
     settings::SideConfig side;
     side.Load(sidePath);
+    settings::ApplyPortChoice(s, side);
+    for (const std::string& assignment : inv.Sets) ApplySetting(s, assignment);
 
     CommandContext context{inv, s, file, inv.SettingsPath, side, sidePath, out, err};
     return FindCommand(commands, inv.CommandName)->Run(context);

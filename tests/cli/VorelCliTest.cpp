@@ -232,6 +232,15 @@ TEST_F(VorelCli, ProbeAsksRigctldWithoutTouchingPtt) {
   EXPECT_NE(r.Out.find("GPIO chips present:\n"), std::string::npos) << r.Out;
 }
 
+TEST_F(VorelCli, TheGpioPortComesFromVorelIni) {
+  std::ofstream(FDir / "vorel.ini") << "[ports]\nport=gpio\n";
+  Result r = Cli({"settings", "--write"});
+  EXPECT_NE(r.Out.find("\nPortNumber=30\n"), std::string::npos) << r.Out;
+  EXPECT_EQ(ReadFile(SettingsFile())[3], 0) << "VOREL.SET keeps its COM and LPT numbers";
+  r = Cli({"settings", "--set", "PortNumber=2"});
+  EXPECT_NE(r.Out.find("\nPortNumber=2\n"), std::string::npos) << "--set still wins";
+}
+
 TEST_F(VorelCli, HelpAndVersion) {
   const Result help = Cli({"--help"});
   EXPECT_EQ(help.Status, 0);

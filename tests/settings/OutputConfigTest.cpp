@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "settings/SettingsFile.h"
 #include "support/TempDir.h"
 
 namespace vorel::settings {
@@ -123,6 +124,26 @@ TEST(GpioPortChoice, FileKeepsItsNumbersAndIniCarriesGpio) {
     const auto number = static_cast<std::uint8_t>(n);
     EXPECT_EQ(FilePortNumber(number), number == GpioPortNumber ? 0 : number) << n;
   }
+}
+
+// Through the 900-byte file and back: the file holds 0, vorel.ini the choice.
+TEST(GpioPortChoice, SurvivesTheSettingsFileWithoutANewNumberInIt) {
+  testing_support::TempDir dir;
+  KeyerSettings s;
+  s.PortNumber = GpioPortNumber;
+  SettingsFile file;
+  ASSERT_TRUE(file.Save(dir / SettingsFileName, s));
+  std::ifstream in(dir / SettingsFileName, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), SettingsFileSize);
+  EXPECT_EQ(bytes[3], 0);
+  EXPECT_EQ(bytes[4], 0);
+
+  KeyerSettings read;
+  ASSERT_TRUE(SettingsFile().Load(dir / SettingsFileName, read));
+  EXPECT_EQ(read.PortNumber, 0);
+  ApplyPortChoice(read, ConfigOf("[ports]\nport=gpio\n"));
+  EXPECT_EQ(read.PortNumber, GpioPortNumber);
 }
 
 TEST(GpioPortChoice, ChoosingWritesPortAndChipInPlace) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/TextConv.h"
+#include "settings/OutputConfig.h"
 #include "transmit/Latin1.h"
 #include "ui/help/Pictures.h"
 
@@ -103,6 +104,7 @@ void TKestalForm::FormCreate() {
   SetStartEnabled(false);
   FSettings = settings::KeyerSettings{};
   FFile.Load(FFolder / settings::SettingsFileName, FSettings);
+  settings::ApplyPortChoice(FSettings, FSide);
   FClockTimer.start(TickMs);
 }
 
