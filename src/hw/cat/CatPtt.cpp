@@ -127,4 +127,10 @@ void CatPtt::Close() noexcept {
   FRig = nullptr;
 }
 
+std::unique_ptr<IOutput> CatPttFromConfig(const settings::SideConfig& config) {
+  settings::CatConfig cat = settings::ReadCatConfig(config);
+  if (!cat.PttWanted()) return nullptr;
+  return std::make_unique<CatPtt>(std::move(cat));
+}
+
 }  // namespace vorel::hw::cat

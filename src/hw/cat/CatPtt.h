@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -48,5 +49,9 @@ class CatPtt final : public IOutput {
   s_rig* FRig = nullptr;
   std::string FReason;
 };
+
+// The rig's PTT as [cat] in vorel.ini asks for it; nothing without rig= or with
+// ptt=none. An unusable [cat] still gives an output, whose Open says why.
+std::unique_ptr<IOutput> CatPttFromConfig(const settings::SideConfig& config);
 
 }  // namespace vorel::hw::cat

@@ -41,4 +41,8 @@ class GpioLines final : public IOutput {
 // The real chip, through libgpiod.
 std::unique_ptr<IGpioChip> MakeLibgpiodChip();
 
+// The GPIO lines [gpio] in vorel.ini names, on the real chip. An unusable
+// [gpio] still gives the output, whose Open says why.
+std::unique_ptr<IOutput> GpioLinesFromConfig(const settings::SideConfig& config);
+
 }  // namespace vorel::hw::lines

@@ -70,4 +70,8 @@ class LibgpiodChip final : public IGpioChip {
 
 std::unique_ptr<IGpioChip> MakeLibgpiodChip() { return std::make_unique<LibgpiodChip>(); }
 
+std::unique_ptr<IOutput> GpioLinesFromConfig(const settings::SideConfig& config) {
+  return std::make_unique<GpioLines>(settings::ReadGpioConfig(config), MakeLibgpiodChip());
+}
+
 }  // namespace vorel::hw::lines

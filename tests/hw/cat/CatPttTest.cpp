@@ -150,3 +150,33 @@ TEST(CatPttOpen, ARefusalGivesHamlibsReason) {
 
 }  // namespace
 }  // namespace vorel::hw::cat
+
+namespace vorel::hw::cat {
+namespace {
+
+TEST(CatPttFromConfigTest, OnlyARigWithCatPttIsAnOutput) {
+  struct Case {
+    const char* Ini;  // [cat] lines
+    bool Output;
+  };
+  const Case cases[] = {{"", false}, {"rig=2\n", true}, {"rig=2\nptt=none\n", false}, {"rig=x\n", true}};
+  for (const Case& c : cases) {
+    settings::SideConfig config;
+    for (std::string_view line = c.Ini; !line.empty();) {
+      const auto end = line.find('\n');
+      const std::string_view entry = line.substr(0, end);
+      const auto equals = entry.find('=');
+      config.SetValue("cat", std::string(entry.substr(0, equals)), std::string(entry.substr(equals + 1)));
+      line.remove_prefix(end + 1);
+    }
+    const std::unique_ptr<IOutput> output = CatPttFromConfig(config);
+    EXPECT_EQ(output != nullptr, c.Output) << c.Ini;
+    if (output && std::string_view(c.Ini) == "rig=x\n") {
+      EXPECT_FALSE(output->Open());
+      EXPECT_NE(output->FailureReason().find("rig=x"), std::string::npos) << output->FailureReason();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorel::hw::cat
