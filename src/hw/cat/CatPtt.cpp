@@ -62,18 +62,24 @@ bool CatPtt::Open() {
   if (FConfig.Device.empty() && rig->caps->port_type == RIG_PORT_SERIAL)
     return refuse("vorel.ini [cat] has no device= for " + name + ": name its serial device");
 
+  const rig_caps* caps = rig->caps;
+  if (FConfig.SpeedBaud > 0 && caps->port_type == RIG_PORT_SERIAL &&
+      (FConfig.SpeedBaud < caps->serial_rate_min || FConfig.SpeedBaud > caps->serial_rate_max))
+    return refuse("vorel.ini [cat] speed=" + std::to_string(FConfig.SpeedBaud) + ": " + name + " takes " +
+                  std::to_string(caps->serial_rate_min) + " to " + std::to_string(caps->serial_rate_max) + " baud");
+
   struct Setting {
     const char* Name;
     std::string Value;
     const char* Key;  // the vorel.ini key it comes from, for the reason
   };
-  std::vector<Setting> settings = {{"timeout", std::to_string(TimeoutMs), nullptr}, {"retry", "0", nullptr}};
-  if (!FConfig.Device.empty()) settings.push_back({"rig_pathname", FConfig.Device, "device"});
-  if (FConfig.SpeedBaud > 0) settings.push_back({"serial_speed", std::to_string(FConfig.SpeedBaud), "speed"});
+  std::vector<Setting> conf = {{"timeout", std::to_string(TimeoutMs), nullptr}, {"retry", "0", nullptr}};
+  if (!FConfig.Device.empty()) conf.push_back({"rig_pathname", FConfig.Device, "device"});
+  if (FConfig.SpeedBaud > 0) conf.push_back({"serial_speed", std::to_string(FConfig.SpeedBaud), "speed"});
   // A rig whose model names no PTT method (the dummy) gets the CAT command.
   if (FConfig.Ptt == settings::CatPttMode::Cat && rig->state.pttport.type.ptt == RIG_PTT_NONE)
-    settings.push_back({"ptt_type", "RIG", nullptr});
-  for (const Setting& s : settings) {
+    conf.push_back({"ptt_type", "RIG", nullptr});
+  for (const Setting& s : conf) {
     if (const int code = SetConf(rig, s.Name, s.Value); code != RIG_OK) {
       const std::string what = s.Key ? std::string("vorel.ini [cat] ") + s.Key + "=" + s.Value : s.Name;
       return refuse(name + ": " + what + ": " + WithDetail(HamlibWords(code), capture));

@@ -127,6 +127,8 @@ TEST(CatPttOpen, ARefusalGivesHamlibsReason) {
   };
   settings::CatConfig garbage = Rig(0);
   garbage.Problem = "vorel.ini [cat] rig=IC-7300: not a Hamlib model number (rigctl --list shows them)";
+  settings::CatConfig fastRig = Rig(1035, "/nonexistent/ttyUSB9");
+  fastRig.SpeedBaud = 1234567;
   const Case cases[] = {
       {"rigctld not running", Rig(settings::RigctldModel, address),
        {"rig model 2", address, "IO error", "Connection refused", "rigctld"}},
@@ -134,6 +136,9 @@ TEST(CatPttOpen, ARefusalGivesHamlibsReason) {
        {"rig model 2", "vorel-no-such-host.invalid"}},
       {"unknown model", Rig(999999), {"rig model 999999", "not known to Hamlib"}},
       {"serial rig without a device", Rig(1035), {"rig model 1035", "device="}},
+      {"serial device missing", Rig(1035, "/nonexistent/ttyUSB9"),
+       {"rig model 1035", "/nonexistent/ttyUSB9", "No such file or directory"}},
+      {"speed the rig cannot take", fastRig, {"speed=1234567", "baud"}},
       {"unusable vorel.ini", garbage, {"rig=IC-7300"}},
   };
   for (const Case& c : cases) {
