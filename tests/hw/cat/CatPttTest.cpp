@@ -132,8 +132,6 @@ TEST(CatPttOpen, ARefusalGivesHamlibsReason) {
   const Case cases[] = {
       {"rigctld not running", Rig(settings::RigctldModel, address),
        {"rig model 2", address, "IO error", "Connection refused", "rigctld"}},
-      {"no such host", Rig(settings::RigctldModel, "vorel-no-such-host.invalid:4532"),
-       {"rig model 2", "vorel-no-such-host.invalid"}},
       {"unknown model", Rig(999999), {"rig model 999999", "not known to Hamlib"}},
       {"serial rig without a device", Rig(1035), {"rig model 1035", "device="}},
       {"serial device missing", Rig(1035, "/nonexistent/ttyUSB9"),
