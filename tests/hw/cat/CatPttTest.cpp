@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
+#include "engine/Simulator.h"
 #include "hw/cat/Rigctld.h"
 
 namespace vorel::hw::cat {
@@ -49,11 +51,35 @@ class CatPttRigctld : public ::testing::Test {
   testing::Rigctld Daemon;
 };
 
-TEST_F(CatPttRigctld, PttFollowsTheSwitchingsAsAnotherClientSeesIt) {
+// The engine's own switchings of a QRSS text with QSK, as the simulator
+// records them, replayed in their order on the rig.
+TEST_F(CatPttRigctld, PttFollowsTheEnginesSwitchingsOfAText) {
+  settings::KeyerSettings s;
+  s.Texts[0] = "E T";
+  s.QskMode = 1;
+  s.PortNumber = 1;
+  engine::Simulator sim(s, 12 * 3600 * 1000);
+  sim.OpenTransmit(true);
+  ASSERT_EQ(sim.RunUntil(3600 * 1000), engine::SimEnd::Closed);
+
   CatPtt rig(Rig(settings::RigctldModel, Daemon.Address()));
   ASSERT_TRUE(rig.Open()) << rig.FailureReason();
-  EXPECT_EQ(Daemon.PttOn(), std::optional<bool>(false));
-  ExpectPttFollows(rig, [&] { return Daemon.PttOn(); });
+  // After every switch, key ones too, another client sees the last PTT switching.
+  std::vector<std::optional<bool>> pttSeen;
+  std::vector<std::optional<bool>> pttSent;
+  bool lastPtt = false;
+  for (const engine::SimEvent& event : sim.Log().Events()) {
+    const bool ptt = event.Text.starts_with("ptt ");
+    if (!ptt && !event.Text.starts_with("key ")) continue;
+    const bool on = event.Text.ends_with(" on");
+    const LineResult result = ptt ? rig.SetPttLine(on) : rig.SetKeyLine(on);
+    ASSERT_TRUE(result.Ok()) << event.Text << ": " << result.Error;
+    if (ptt) lastPtt = on;
+    pttSent.push_back(lastPtt);
+    pttSeen.push_back(Daemon.PttOn());
+  }
+  EXPECT_GE(std::count(pttSent.begin(), pttSent.end(), std::optional<bool>(false)), 2) << "QSK drops PTT between the words";
+  EXPECT_EQ(pttSeen, pttSent);
 }
 
 TEST_F(CatPttRigctld, EveryWayOutSendsPttOff) {
