@@ -17,8 +17,8 @@ void PrintRigControl(CommandContext& c) {
     return;
   }
   c.Out << "  rig=" << cat.RigModel << " ("
-        << (probe.ModelName.empty() ? std::string("not known to Hamlib") : probe.ModelName) << ")  device="
-        << (cat.Device.empty() ? std::string("(none)") : cat.Device)
+        << (probe.ModelName.empty() ? std::string("not known to Hamlib") : probe.ModelName)
+        << ")  device=" << (cat.Device.empty() ? std::string("(none)") : cat.Device)
         << "  speed=" << (cat.SpeedBaud > 0 ? std::to_string(cat.SpeedBaud) : std::string("(the rig's)"))
         << "  ptt=" << (cat.Ptt == settings::CatPttMode::Cat ? "cat" : "none") << '\n';
   if (probe.Asked) {

@@ -24,7 +24,8 @@ void PrintGpio(CommandContext& c) {
       std::string role;
       if (configured && line.Offset == gpio.KeyLine) role = "  <- key";
       if (configured && line.Offset == gpio.PttLine) role = "  <- ptt";
-      c.Out << "    " << line.Offset << "  " << (line.Name.empty() ? std::string("unnamed") : line.Name) << "  "
+      c.Out << "    " << line.Offset << "  " << (line.Name.empty() ? std::string("unnamed") : line.Name)
+            << "  "
             << (line.Used ? "used by " + (line.Consumer.empty() ? std::string("the kernel") : line.Consumer)
                           : std::string("free"))
             << (line.Output ? " (output)" : " (input)") << role << '\n';

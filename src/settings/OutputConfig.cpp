@@ -109,9 +109,13 @@ GpioConfig ReadGpioConfig(const SideConfig& config) {
   return gpio;
 }
 
-void WriteGpioChip(SideConfig& config, const std::string& chip) { config.SetValue(GpioSection, "chip", chip); }
+void WriteGpioChip(SideConfig& config, const std::string& chip) {
+  config.SetValue(GpioSection, "chip", chip);
+}
 
-bool GpioPortChosen(const SideConfig& config) { return Lower(config.Value(PortsSection, "port")) == "gpio"; }
+bool GpioPortChosen(const SideConfig& config) {
+  return Lower(config.Value(PortsSection, "port")) == "gpio";
+}
 
 void SetGpioPortChosen(SideConfig& config, bool chosen) {
   if (chosen == GpioPortChosen(config)) return;  // an untouched file stays as it is
@@ -122,6 +126,8 @@ void ApplyPortChoice(KeyerSettings& settings, const SideConfig& config) {
   if (settings.PortNumber == 0 && GpioPortChosen(config)) settings.PortNumber = GpioPortNumber;
 }
 
-std::uint8_t FilePortNumber(std::uint8_t portNumber) { return portNumber == GpioPortNumber ? 0 : portNumber; }
+std::uint8_t FilePortNumber(std::uint8_t portNumber) {
+  return portNumber == GpioPortNumber ? 0 : portNumber;
+}
 
 }  // namespace vorel::settings

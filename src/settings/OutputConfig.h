@@ -22,11 +22,11 @@ inline constexpr const char* RigctldDefaultAddress = "localhost:4532";
 enum class CatPttMode : std::uint8_t { Cat, None };
 
 struct CatConfig {
-  int RigModel = 0;          // Hamlib's model number; 0: no [cat] rig= (no rig at all)
-  std::string Device;        // serial device or host:port; for rigctld defaults to localhost:4532
-  int SpeedBaud = 0;         // 0: the rig's own default
+  int RigModel = 0;    // Hamlib's model number; 0: no [cat] rig= (no rig at all)
+  std::string Device;  // serial device or host:port; for rigctld defaults to localhost:4532
+  int SpeedBaud = 0;   // 0: the rig's own default
   CatPttMode Ptt = CatPttMode::Cat;
-  std::string Problem;       // empty when every value is usable
+  std::string Problem;  // empty when every value is usable
 
   // True when the PTT/DFCW line's PTT role goes to the rig: a rig is named
   // (even a faulty one, so its problem is reported at opening) and ptt=cat.
@@ -37,8 +37,8 @@ struct GpioConfig {
   std::string Chip = "gpiochip0";  // a name, /dev path, label or number, as libgpiod looks chips up
   unsigned KeyLine = 0;            // line offsets on the chip
   unsigned PttLine = 0;
-  bool ActiveLow = false;          // true: a line is "on" at its low level
-  std::string Problem;             // empty when every value is usable
+  bool ActiveLow = false;  // true: a line is "on" at its low level
+  std::string Problem;     // empty when every value is usable
 };
 
 CatConfig ReadCatConfig(const SideConfig& config);

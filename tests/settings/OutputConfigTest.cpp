@@ -1,9 +1,8 @@
-#include "settings/OutputConfig.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "settings/OutputConfig.h"
 #include "settings/SettingsFile.h"
 #include "support/TempDir.h"
 
@@ -33,10 +32,10 @@ TEST(CatConfigRead, ValuesDefaultsAndGarbage) {
   const CatCase cases[] = {
       {"no section", "", 0, "", 0, CatPttMode::Cat, false, ""},
       {"rigctld default address", "[cat]\nrig=2\n", 2, "localhost:4532", 0, CatPttMode::Cat, true, ""},
-      {"serial rig", "[CAT]\nRig = 1035\ndevice=/dev/ttyUSB0\nspeed=38400\nptt=CAT\n", 1035, "/dev/ttyUSB0", 38400,
-       CatPttMode::Cat, true, ""},
-      {"rigctld elsewhere", "[cat]\nrig=2\ndevice=shack-pi:4533\n", 2, "shack-pi:4533", 0, CatPttMode::Cat, true,
-       ""},
+      {"serial rig", "[CAT]\nRig = 1035\ndevice=/dev/ttyUSB0\nspeed=38400\nptt=CAT\n", 1035, "/dev/ttyUSB0",
+       38400, CatPttMode::Cat, true, ""},
+      {"rigctld elsewhere", "[cat]\nrig=2\ndevice=shack-pi:4533\n", 2, "shack-pi:4533", 0, CatPttMode::Cat,
+       true, ""},
       {"rig without PTT", "[cat]\nrig=2\nptt=none\n", 2, "localhost:4532", 0, CatPttMode::None, false, ""},
       {"model not a number", "[cat]\nrig=IC-7300\n", 0, "", 0, CatPttMode::Cat, true, "rig=IC-7300"},
       {"model zero", "[cat]\nrig=0\n", 0, "", 0, CatPttMode::Cat, true, "rig=0"},
@@ -76,13 +75,14 @@ TEST(GpioConfigRead, ValuesDefaultsAndGarbage) {
   const GpioCase cases[] = {
       {"pi header", "[gpio]\nchip=gpiochip0\nkey=17\nptt=27\n", "gpiochip0", 17, 27, false, ""},
       {"default chip, active low", "[GPIO]\nKEY=5\nptt = 6\nactive_low=1\n", "gpiochip0", 5, 6, true, ""},
-      {"chip by path", "[gpio]\nchip=/dev/gpiochip4\nkey=0\nptt=1\nactive_low=0\n", "/dev/gpiochip4", 0, 1, false,
-       ""},
+      {"chip by path", "[gpio]\nchip=/dev/gpiochip4\nkey=0\nptt=1\nactive_low=0\n", "/dev/gpiochip4", 0, 1,
+       false, ""},
       {"no section", "", "gpiochip0", 0, 0, false, "no key="},
       {"no ptt line", "[gpio]\nkey=17\n", "gpiochip0", 17, 0, false, "no ptt="},
       {"key garbage", "[gpio]\nkey=GPIO17\nptt=27\n", "gpiochip0", 0, 27, false, "key=GPIO17"},
       {"negative offset", "[gpio]\nkey=17\nptt=-1\n", "gpiochip0", 17, 0, false, "ptt=-1"},
-      {"offset beyond 32 bits", "[gpio]\nkey=4294967296\nptt=1\n", "gpiochip0", 0, 1, false, "key=4294967296"},
+      {"offset beyond 32 bits", "[gpio]\nkey=4294967296\nptt=1\n", "gpiochip0", 0, 1, false,
+       "key=4294967296"},
       {"same line twice", "[gpio]\nkey=17\nptt=17\n", "gpiochip0", 17, 17, false, "same line 17"},
       {"active_low garbage", "[gpio]\nkey=17\nptt=27\nactive_low=yes\n", "gpiochip0", 17, 27, false,
        "active_low=yes"},

@@ -24,9 +24,13 @@ std::string WithDetail(std::string words, const HamlibCapture& capture) {
 
 }  // namespace
 
-CatPtt::CatPtt(settings::CatConfig config) : FConfig(std::move(config)) { SilenceHamlib(); }
+CatPtt::CatPtt(settings::CatConfig config) : FConfig(std::move(config)) {
+  SilenceHamlib();
+}
 
-CatPtt::~CatPtt() { Close(); }
+CatPtt::~CatPtt() {
+  Close();
+}
 
 std::string CatPtt::DeviceName() const {
   return FConfig.Device.empty() ? "rig model " + std::to_string(FConfig.RigModel) : "rig " + FConfig.Device;
@@ -66,7 +70,8 @@ bool CatPtt::Open() {
   if (FConfig.SpeedBaud > 0 && caps->port_type == RIG_PORT_SERIAL &&
       (FConfig.SpeedBaud < caps->serial_rate_min || FConfig.SpeedBaud > caps->serial_rate_max))
     return refuse("vorel.ini [cat] speed=" + std::to_string(FConfig.SpeedBaud) + ": " + name + " takes " +
-                  std::to_string(caps->serial_rate_min) + " to " + std::to_string(caps->serial_rate_max) + " baud");
+                  std::to_string(caps->serial_rate_min) + " to " + std::to_string(caps->serial_rate_max) +
+                  " baud");
 
   struct Setting {
     const char* Name;
@@ -103,7 +108,9 @@ bool CatPtt::Open() {
   return true;
 }
 
-LineResult CatPtt::SetKeyLine(bool) noexcept { return LineOk(); }
+LineResult CatPtt::SetKeyLine(bool) noexcept {
+  return LineOk();
+}
 
 LineResult CatPtt::SetPttLine(bool on) noexcept {
   if (FRig == nullptr || FConfig.Ptt != settings::CatPttMode::Cat) return LineOk();

@@ -43,7 +43,9 @@ HamlibCapture::HamlibCapture() : FOuter(Current) {
   Current = this;
 }
 
-HamlibCapture::~HamlibCapture() { Current = FOuter; }
+HamlibCapture::~HamlibCapture() {
+  Current = FOuter;
+}
 
 void HamlibCapture::Add(std::string message) {
   if (FMessages.size() < MaxMessages) FMessages.push_back(Trimmed(std::move(message)));

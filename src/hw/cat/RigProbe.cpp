@@ -30,7 +30,8 @@ RigProbe ProbeRig(const settings::CatConfig& config) {
   if (config.RigModel == settings::RigctldModel) {
     probe.Asked = true;
     int code = rig_set_conf(rig, rig_token_lookup(rig, "rig_pathname"), config.Device.c_str());
-    if (code == RIG_OK) code = rig_set_conf(rig, rig_token_lookup(rig, "timeout"), std::to_string(CatPtt::TimeoutMs).c_str());
+    if (code == RIG_OK)
+      code = rig_set_conf(rig, rig_token_lookup(rig, "timeout"), std::to_string(CatPtt::TimeoutMs).c_str());
     if (code == RIG_OK) code = rig_set_conf(rig, rig_token_lookup(rig, "retry"), "0");
     if (code == RIG_OK) code = rig_open(rig);
     if (code != RIG_OK) {

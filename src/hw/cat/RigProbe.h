@@ -11,7 +11,7 @@ struct RigProbe {
   std::string ModelName;      // "Hamlib NET rigctl"; empty for a model Hamlib does not know
   bool Asked = false;         // rigctld was asked; other rigs are never opened here
   bool Answered = false;
-  std::string Answer;         // "frequency 145000000 Hz", or why it did not answer
+  std::string Answer;  // "frequency 145000000 Hz", or why it did not answer
 };
 
 // What Hamlib makes of [cat], and whether rigctld answers a question that

@@ -9,7 +9,9 @@ namespace vorel::hw::lines {
 
 namespace {
 
-std::string Text(const char* text) { return text == nullptr ? std::string() : std::string(text); }
+std::string Text(const char* text) {
+  return text == nullptr ? std::string() : std::string(text);
+}
 
 }  // namespace
 
@@ -19,7 +21,8 @@ std::vector<GpioChipInfo> ListGpioChips() {
   if (iter == nullptr) return chips;  // no /dev to look at: no chips to list
   gpiod_chip* chip = nullptr;
   gpiod_foreach_chip(iter, chip) {
-    GpioChipInfo info{.Name = Text(gpiod_chip_name(chip)), .Label = Text(gpiod_chip_label(chip)), .Lines = {}};
+    GpioChipInfo info{
+        .Name = Text(gpiod_chip_name(chip)), .Label = Text(gpiod_chip_label(chip)), .Lines = {}};
     const unsigned count = gpiod_chip_num_lines(chip);
     for (unsigned offset = 0; offset < count; ++offset) {
       gpiod_line* line = gpiod_chip_get_line(chip, offset);

@@ -10,7 +10,9 @@ namespace {
 
 constexpr const char* Consumer = "vorel";
 
-std::string Words(int error) { return error == 0 ? std::string("unknown error") : std::string(std::strerror(error)); }
+std::string Words(int error) {
+  return error == 0 ? std::string("unknown error") : std::string(std::strerror(error));
+}
 
 // What to do about the common refusals of a GPIO request.
 std::string Advice(int error) {
@@ -35,7 +37,9 @@ std::string Advice(int error) {
 GpioLines::GpioLines(settings::GpioConfig config, std::unique_ptr<IGpioChip> chip)
     : FConfig(std::move(config)), FChip(std::move(chip)) {}
 
-GpioLines::~GpioLines() { Close(); }
+GpioLines::~GpioLines() {
+  Close();
+}
 
 bool GpioLines::Open() {
   Close();
@@ -70,9 +74,13 @@ LineResult GpioLines::Set(std::size_t index, bool on) noexcept {
   return LineOk();
 }
 
-LineResult GpioLines::SetKeyLine(bool on) noexcept { return Set(KeyIndex, on); }
+LineResult GpioLines::SetKeyLine(bool on) noexcept {
+  return Set(KeyIndex, on);
+}
 
-LineResult GpioLines::SetPttLine(bool on) noexcept { return Set(PttIndex, on); }
+LineResult GpioLines::SetPttLine(bool on) noexcept {
+  return Set(PttIndex, on);
+}
 
 void GpioLines::Close() noexcept {
   if (!FHeld) return;

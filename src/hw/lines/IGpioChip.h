@@ -12,12 +12,12 @@ class IGpioChip {
  public:
   virtual ~IGpioChip() = default;
   // Opens the chip by name ("gpiochip0"), /dev path, label or number.
-  virtual int Open(const std::string& chip) = 0;
+  [[nodiscard]] virtual int Open(const std::string& chip) = 0;
   // Requests the lines as outputs for consumer, each at its value in the same
   // request, so no line shows another level first. Values are logical: with
   // activeLow the kernel drives 0 as the high level.
-  virtual int RequestOutputs(std::span<const unsigned> offsets, std::span<const int> values, bool activeLow,
-                             const char* consumer) = 0;
+  [[nodiscard]] virtual int RequestOutputs(std::span<const unsigned> offsets, std::span<const int> values,
+                                           bool activeLow, const char* consumer) = 0;
   // Sets the logical value of the index-th requested line.
   virtual int SetValue(std::size_t index, int value) noexcept = 0;
   // Lets the lines and the chip go; harmless when nothing is held.

@@ -11,7 +11,9 @@ namespace vorel::hw::lines {
 
 namespace {
 
-int LastError() { return errno != 0 ? errno : EIO; }
+int LastError() {
+  return errno != 0 ? errno : EIO;
+}
 
 class LibgpiodChip final : public IGpioChip {
  public:
@@ -68,7 +70,9 @@ class LibgpiodChip final : public IGpioChip {
 
 }  // namespace
 
-std::unique_ptr<IGpioChip> MakeLibgpiodChip() { return std::make_unique<LibgpiodChip>(); }
+std::unique_ptr<IGpioChip> MakeLibgpiodChip() {
+  return std::make_unique<LibgpiodChip>();
+}
 
 std::unique_ptr<IOutput> GpioLinesFromConfig(const settings::SideConfig& config) {
   return std::make_unique<GpioLines>(settings::ReadGpioConfig(config), MakeLibgpiodChip());

@@ -17,8 +17,8 @@ namespace {
 
 // SelectGroup positions and the PortNumber each stands for. GPIO comes last,
 // so the positions of None, COM1..COM9, LPT1 and LPT2 stay as they were.
-constexpr std::array<std::uint8_t, 13> PortNumberAt = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 20, 21,
-                                                       settings::GpioPortNumber};
+constexpr std::array<std::uint8_t, 13> PortNumberAt = {
+    0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 20, 21, settings::GpioPortNumber};
 constexpr int LptPosition = 10;
 constexpr int GpioPosition = 12;
 
@@ -42,7 +42,9 @@ std::string PortName(int position) {
   return settings::SideConfig::PortName(PortNumberAt[static_cast<std::size_t>(position)]);
 }
 
-bool IsGpio(const std::string& portName) { return portName == settings::GpioPortName; }
+bool IsGpio(const std::string& portName) {
+  return portName == settings::GpioPortName;
+}
 
 std::string DefaultDevice(const std::string& portName) {
   return IsGpio(portName) ? settings::GpioConfig{}.Chip : settings::SideConfig::DefaultPortDevice(portName);
@@ -131,11 +133,10 @@ void TComForm::ShowSelectedDevice() {
   DeviceBox.clear();
   DeviceBox.setEnabled(position > 0);
   if (position <= 0) return;
-  const auto& candidates = position == GpioPosition  ? FGpioCandidates
+  const auto& candidates = position == GpioPosition ? FGpioCandidates
                            : position < LptPosition ? FSerialCandidates
                                                     : FParallelCandidates;
-  for (const std::string& device : candidates)
-    DeviceBox.addItem(transmit::FromLatin1(device));
+  for (const std::string& device : candidates) DeviceBox.addItem(transmit::FromLatin1(device));
   DeviceBox.setEditText(transmit::FromLatin1(FDevices[PortName(position)]));
 }
 

@@ -1,11 +1,10 @@
-#include "hw/cat/CatPtt.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 
 #include "engine/Simulator.h"
+#include "hw/cat/CatPtt.h"
 #include "hw/cat/Rigctld.h"
 
 namespace vorel::hw::cat {
@@ -13,7 +12,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-settings::CatConfig Rig(int model, std::string device = {}, settings::CatPttMode ptt = settings::CatPttMode::Cat) {
+settings::CatConfig Rig(int model, std::string device = {},
+                        settings::CatPttMode ptt = settings::CatPttMode::Cat) {
   return {.RigModel = model, .Device = std::move(device), .SpeedBaud = 0, .Ptt = ptt, .Problem = {}};
 }
 
@@ -23,8 +23,8 @@ struct Switch {
   bool Ptt;  // true: the PTT/DFCW line, false: the key line
   bool On;
 };
-constexpr Switch Text[] = {{true, true}, {false, true}, {false, false}, {true, false}, {true, true},
-                           {false, true}, {true, true}, {false, false}, {true, false}};
+constexpr Switch Text[] = {{true, true},  {false, true}, {false, false}, {true, false}, {true, true},
+                           {false, true}, {true, true},  {false, false}, {true, false}};
 
 // Plays Text and, after each switch, compares the rig's PTT with the last PTT switching.
 template <typename ReadPtt>
@@ -78,7 +78,8 @@ TEST_F(CatPttRigctld, PttFollowsTheEnginesSwitchingsOfAText) {
     pttSent.push_back(lastPtt);
     pttSeen.push_back(Daemon.PttOn());
   }
-  EXPECT_GE(std::count(pttSent.begin(), pttSent.end(), std::optional<bool>(false)), 2) << "QSK drops PTT between the words";
+  EXPECT_GE(std::count(pttSent.begin(), pttSent.end(), std::optional<bool>(false)), 2)
+      << "QSK drops PTT between the words";
   EXPECT_EQ(pttSeen, pttSent);
 }
 
@@ -156,11 +157,13 @@ TEST(CatPttOpen, ARefusalGivesHamlibsReason) {
   settings::CatConfig fastRig = Rig(1035, "/nonexistent/ttyUSB9");
   fastRig.SpeedBaud = 1234567;
   const Case cases[] = {
-      {"rigctld not running", Rig(settings::RigctldModel, address),
+      {"rigctld not running",
+       Rig(settings::RigctldModel, address),
        {"rig model 2", address, "IO error", "Connection refused", "rigctld"}},
       {"unknown model", Rig(999999), {"rig model 999999", "not known to Hamlib"}},
       {"serial rig without a device", Rig(1035), {"rig model 1035", "device="}},
-      {"serial device missing", Rig(1035, "/nonexistent/ttyUSB9"),
+      {"serial device missing",
+       Rig(1035, "/nonexistent/ttyUSB9"),
        {"rig model 1035", "/nonexistent/ttyUSB9", "No such file or directory"}},
       {"speed the rig cannot take", fastRig, {"speed=1234567", "baud"}},
       {"unusable vorel.ini", garbage, {"rig=IC-7300"}},

@@ -120,7 +120,8 @@ class Rigctld {
       std::string line;
       char c = 0;
       bool ended = false;
-      if (send(FClient, command.data(), command.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(command.size())) {
+      if (send(FClient, command.data(), command.size(), MSG_NOSIGNAL) ==
+          static_cast<ssize_t>(command.size())) {
         while (recv(FClient, &c, 1, 0) == 1) {
           if (c == '\n') {
             ended = true;

@@ -11,11 +11,12 @@
 namespace vorel::testing {
 
 struct GpioBench {
-  std::vector<std::string> Log;  // "open gpiochip0", "request 17=0 27=0 active-low vorel", "set 1=1", "release"
-  int OpenError = 0;             // errno the next calls fail with; 0: they work
+  std::vector<std::string>
+      Log;            // "open gpiochip0", "request 17=0 27=0 active-low vorel", "set 1=1", "release"
+  int OpenError = 0;  // errno the next calls fail with; 0: they work
   int RequestError = 0;
   int SetError = 0;
-  std::vector<int> Levels;       // the logical value of each requested line
+  std::vector<int> Levels;  // the logical value of each requested line
 };
 
 class FakeGpioChip final : public hw::lines::IGpioChip {

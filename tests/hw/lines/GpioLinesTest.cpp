@@ -1,10 +1,9 @@
-#include "hw/lines/GpioLines.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
 #include "hw/lines/FakeGpioChip.h"
+#include "hw/lines/GpioLines.h"
 
 namespace vorel::hw::lines {
 namespace {
@@ -30,9 +29,8 @@ TEST_F(GpioLinesTest, RequestsBothLinesInactiveInOneRequest) {
     ASSERT_TRUE(lines->Open()) << lines->FailureReason();
     // No set before or after: the request itself puts both lines at their
     // inactive level (logical 0, which active-low drives high).
-    EXPECT_EQ(Bench.Log, (Log{"open gpiochip0",
-                              std::string("request 17=0 27=0 ") + (activeLow ? "active-low" : "active-high") +
-                                  " vorel"}));
+    EXPECT_EQ(Bench.Log, (Log{"open gpiochip0", std::string("request 17=0 27=0 ") +
+                                                    (activeLow ? "active-low" : "active-high") + " vorel"}));
     EXPECT_EQ(lines->Name(), "GPIO");
   }
 }
@@ -63,7 +61,11 @@ TEST_F(GpioLinesTest, EveryWayOutDrivesBothInactiveThenReleases) {
   const Case cases[] = {
       {"Close", [](std::unique_ptr<GpioLines>& l) { l->Close(); }},
       {"destructor", [](std::unique_ptr<GpioLines>& l) { l.reset(); }},
-      {"Close, then the destructor", [](std::unique_ptr<GpioLines>& l) { l->Close(); l.reset(); }},
+      {"Close, then the destructor",
+       [](std::unique_ptr<GpioLines>& l) {
+         l->Close();
+         l.reset();
+       }},
       {"Open again", [](std::unique_ptr<GpioLines>& l) { ASSERT_TRUE(l->Open()); }},
   };
   for (const Case& c : cases) {
@@ -121,11 +123,25 @@ TEST_F(GpioLinesTest, AFailedOpenSaysWhyAndHoldsNothing) {
     const char* Reason;
   };
   const Case cases[] = {
-      {"no such chip", ENOENT, 0, {"open gpiochip0"}, "GPIO chip gpiochip0: No such file or directory (gpiodetect"},
-      {"not allowed", EACCES, 0, {"open gpiochip0"}, "GPIO chip gpiochip0: Permission denied (join group gpio"},
-      {"line held elsewhere", 0, EBUSY, {"open gpiochip0", "request 17=0 27=0 active-high vorel", "release"},
+      {"no such chip",
+       ENOENT,
+       0,
+       {"open gpiochip0"},
+       "GPIO chip gpiochip0: No such file or directory (gpiodetect"},
+      {"not allowed",
+       EACCES,
+       0,
+       {"open gpiochip0"},
+       "GPIO chip gpiochip0: Permission denied (join group gpio"},
+      {"line held elsewhere",
+       0,
+       EBUSY,
+       {"open gpiochip0", "request 17=0 27=0 active-high vorel", "release"},
        "GPIO gpiochip0 lines 17 (key) and 27 (PTT/DFCW): Device or resource busy (another program"},
-      {"no such line", 0, EINVAL, {"open gpiochip0", "request 17=0 27=0 active-high vorel", "release"},
+      {"no such line",
+       0,
+       EINVAL,
+       {"open gpiochip0", "request 17=0 27=0 active-high vorel", "release"},
        "GPIO gpiochip0 lines 17 (key) and 27 (PTT/DFCW): Invalid argument (the chip has no such line"},
   };
   for (const Case& c : cases) {
@@ -159,8 +175,9 @@ namespace {
 // The real libgpiod behind the interface, on a chip no machine has: the
 // lookup fails with an errno that reaches the reason.
 TEST(LibgpiodChipTest, AMissingChipGivesItsErrno) {
-  GpioLines lines({.Chip = "vorel-no-such-chip", .KeyLine = 0, .PttLine = 1, .ActiveLow = false, .Problem = {}},
-                  MakeLibgpiodChip());
+  GpioLines lines(
+      {.Chip = "vorel-no-such-chip", .KeyLine = 0, .PttLine = 1, .ActiveLow = false, .Problem = {}},
+      MakeLibgpiodChip());
   EXPECT_FALSE(lines.Open());
   EXPECT_TRUE(lines.FailureReason().starts_with("GPIO chip vorel-no-such-chip: ")) << lines.FailureReason();
   EXPECT_TRUE(lines.SetKeyLine(true).Ok());
@@ -180,9 +197,11 @@ namespace {
 
 TEST(GpioChipCandidatesTest, ChipNodesInNumericOrderOnly) {
   testing_support::TempDir dev;
-  for (const char* name : {"gpiochip10", "gpiochip2", "gpiochip0", "gpiochipx", "gpiochip", "ttyS0", "gpiomem"})
+  for (const char* name :
+       {"gpiochip10", "gpiochip2", "gpiochip0", "gpiochipx", "gpiochip", "ttyS0", "gpiomem"})
     std::ofstream(dev / name) << "";
-  EXPECT_EQ(GpioChipCandidates(dev.Path()), (std::vector<std::string>{"gpiochip0", "gpiochip2", "gpiochip10"}));
+  EXPECT_EQ(GpioChipCandidates(dev.Path()),
+            (std::vector<std::string>{"gpiochip0", "gpiochip2", "gpiochip10"}));
   EXPECT_TRUE(GpioChipCandidates(dev / "missing").empty());
 }
 
