@@ -8,9 +8,9 @@
 
 #include "cli/Command.h"
 #include "cli/ProbeOutputs.h"
-#include "hw/DeviceCandidates.h"
+#include "hw/lines/DeviceCandidates.h"
 #include "hw/DeviceError.h"
-#include "hw/ToneOutput.h"
+#include "hw/tone/ToneOutput.h"
 
 namespace vorel::cli {
 
@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 // "ok" or the one-line reason why this user cannot use the device.
 std::string DeviceStatus(const std::string& path, hw::DeviceKind kind, std::string_view portName) {
   hw::OpenResult result = hw::CheckDeviceAccess(path, kind);
-  if (result.Ok() && kind == hw::DeviceKind::Serial && hw::NoUartBehind(path))
+  if (result.Ok() && kind == hw::DeviceKind::Serial && hw::lines::NoUartBehind(path))
     result = {hw::DeviceError::NotFound, {}};
   return result.Ok() ? "ok" : hw::DescribeFailure(path, result, kind, portName);
 }
@@ -46,16 +46,16 @@ void PrintPorts(CommandContext& c) {
 }
 
 void PrintToneOutputs(CommandContext& c) {
-  std::map<std::string, hw::ToneOutput, std::less<>> tried;
+  std::map<std::string, hw::tone::ToneOutput, std::less<>> tried;
   c.Out << "Tone outputs:\n";
   for (const char* name : {"pcspeaker", "console", "none"}) {
-    hw::ToneOutput& out = tried[name] = hw::TryToneOutput(name);
+    hw::tone::ToneOutput& out = tried[name] = hw::tone::TryToneOutput(name);
     const std::string what = out.Backend ? (out.Device.empty() ? "ok" : out.Device + ": ok") : out.Problem;
     c.Out << "  " << Padded(name, 11) << what << '\n';
   }
   // The choice the programs will make, from the outputs just tried.
   const std::string choice = c.Side.SoundOutput();
-  const hw::ToneOutput chosen = hw::ChooseToneOutput(choice, [&](std::string_view name) {
+  const hw::tone::ToneOutput chosen = hw::tone::ChooseToneOutput(choice, [&](std::string_view name) {
     const auto found = tried.find(name);
     return std::move(found->second);
   });
@@ -78,9 +78,9 @@ int RunProbe(CommandContext& c) {
   PrintPorts(c);
   PrintToneOutputs(c);
   PrintCandidates(c, "Serial devices present (candidates for COM1 to COM9 in [ports])",
-                  hw::SerialDeviceCandidates(), hw::DeviceKind::Serial);
+                  hw::lines::SerialDeviceCandidates(), hw::DeviceKind::Serial);
   PrintCandidates(c, "Parallel devices present (candidates for LPT1 and LPT2 in [ports])",
-                  hw::ParallelDeviceCandidates(), hw::DeviceKind::Parallel);
+                  hw::lines::ParallelDeviceCandidates(), hw::DeviceKind::Parallel);
   PrintRigControl(c);
   PrintGpio(c);
   return ExitOk;

@@ -8,14 +8,11 @@
 #include <iostream>
 
 #include "cli/Command.h"
-#include "cli/RealTimeHost.h"
+#include "cli/TerminalView.h"
 #include "cli/TransmitStart.h"
-#include "engine/KeyingEngine.h"
-#include "hw/LineDriver.h"
-#include "hw/SafetyGuard.h"
-#include "hw/Speaker.h"
-#include "hw/SystemClock.h"
-#include "hw/ToneOutput.h"
+#include "runtime/SystemFactory.h"
+#include "runtime/TransmitterRuntime.h"
+#include "settings/PortRef.h"
 
 namespace vorel::cli {
 
@@ -43,7 +40,7 @@ class StatusLine {
 int RunRun(CommandContext& c) {
   settings::KeyerSettings& s = c.Settings;
   settings::RunState run;
-  run.KeyFormMode = 0;
+  run.KeyFormMode = settings::KeyFormMode::Transmit;
   run.StartNow = TakeStartTime(c);
   if (!StartAllowed(c, true)) return ExitUsage;
   if (s.PortNumber == 0) {
@@ -56,33 +53,23 @@ int RunRun(CommandContext& c) {
   char name[] = "vorel-cli";
   char* argv[] = {name, nullptr};
   QCoreApplication app(argc, argv);
-  hw::SystemClock clock;
-  hw::LineDriver port(s, run, c.Side);
-  const bool parallel = s.PortNumber >= 20;
-  const auto n = static_cast<std::uint8_t>(parallel ? s.PortNumber - 19 : s.PortNumber);
-  if (!port.OpenPort(parallel, n)) {
-    c.Err << "vorel-cli: " << port.FailureReason() << '\n';
+  runtime::SystemFactory machine;
+  runtime::TransmitterRuntime transmitter(machine, run, c.Side);
+  if (!transmitter.OpenPort(settings::PortRef::Of(s.PortNumber))) {
+    c.Err << "vorel-cli: " << transmitter.PortFailureReason() << '\n';
     return ExitFailure;
   }
   run.PortOpen = true;
-  port.SetKeyLine(false);
-  port.SetPttLine(false);
-  hw::ToneOutput tone = hw::OpenToneOutput(c.Side.SoundOutput());
-  if (!tone.Problem.empty()) c.Err << "vorel-cli: " << tone.Problem << '\n';
-  hw::Speaker speaker(*tone.Backend, clock, clock, [] { QCoreApplication::processEvents(); });
-  hw::SafetyGuard guard(port, speaker);
+  if (!transmitter.ToneProblem().empty()) c.Err << "vorel-cli: " << transmitter.ToneProblem() << '\n';
 
   StatusLine status(c.Err);
-  RealTimeHost host(clock, clock, [&status](std::string_view text) { status.Show(text); });
-  engine::TransmissionState state;
-  engine::KeyingEngine engine(s, run, state, clock, port, speaker, host);
-  host.Drive(engine);
+  TerminalView view([&status](std::string_view text) { status.Show(text); });
+  transmitter.SetEvents(&view);
   int caught = 0;
-  const bool watching = guard.WatchSignals([&](int signal) {
-    // The guard has switched everything off; nothing may be keyed after it.
+  const bool watching = transmitter.WatchSignals([&](int signal) {
+    // Everything is off already; nothing may be keyed after it.
     caught = signal;
-    engine.SwitchOff();
-    host.SetKeyTimerEnabled(false);
+    transmitter.Stop();
     QCoreApplication::exit(0);
   });
   if (!watching) {
@@ -90,12 +77,13 @@ int RunRun(CommandContext& c) {
     return ExitFailure;
   }
 
-  engine.ResetForActivation();
-  engine.SetupTransmit();
+  transmitter.Activate(s);
+  transmitter.SetupTransmit();
   QCoreApplication::exec();
   status.End();
-  guard.SwitchOff();
-  port.ReleasePort();
+  transmitter.Stop();
+  transmitter.SetEvents(nullptr);
+  if (!transmitter.ReleasePort()) c.Err << "vorel-cli: the port could not be released cleanly\n";
   return caught != 0 ? 128 + caught : ExitOk;
 }
 

@@ -59,11 +59,11 @@ void KeyingEngine::LoadNextCharacter() {
 
 void KeyingEngine::ShowCharacterProgress(std::size_t index) {
   const std::string_view text = FState.TxText.View();
-  FHost.SetLabelText(HostLabel::Blue, text.substr(0, index));
-  FHost.SetLabelVisible(HostLabel::Blue, true);
+  FEvents.TextChanged(EngineText::Current, text.substr(0, index));
+  FEvents.TextShown(EngineText::Current, true);
   if (index > 1) {
-    FHost.SetLabelText(HostLabel::Black, text.substr(0, index - 1));
-    FHost.SetLabelVisible(HostLabel::Black, true);
+    FEvents.TextChanged(EngineText::Sent, text.substr(0, index - 1));
+    FEvents.TextShown(EngineText::Sent, true);
   }
 }
 
@@ -107,23 +107,23 @@ void KeyingEngine::StartDfcwElement(char symbol) {
   if (symbol == Space) {
     const std::int64_t period = FSettings.ModeVariant == 0 ? d / 2 : FSettings.ModeVariant * d;
     FState.NextSwitchTime = AddMs(FState.NextSwitchTime, period);
-    FLines.SetKeyLine(false);
-    if (FSettings.DfcwTones) FSpeaker.SpeakerOff();
+    Check(FLines.SetKeyLine(false));
+    if (FSettings.DfcwTones) Check(FSpeaker.SpeakerOff());
     FState.KeyIsDown = false;
     return;
   }
   // The gap stays only between two equal elements of one character.
   FState.GapOmitted = FSettings.OmitGaps && FState.ElementPattern.At(2) != symbol;
   FState.NextSwitchTime = AddMs(FState.NextSwitchTime, FState.GapOmitted ? d : d + FSettings.KeyGapMs);
-  FLines.SetKeyLine(true);
+  Check(FLines.SetKeyLine(true));
   SetDfcwLineFor(symbol);
-  if (FSettings.DfcwTones) FSpeaker.SpeakerTone(symbol == Dot ? FSettings.DotToneHz : FSettings.DashToneHz, -1);
+  if (FSettings.DfcwTones) Check(FSpeaker.SpeakerTone(symbol == Dot ? FSettings.DotToneHz : FSettings.DashToneHz, -1));
   FState.KeyIsDown = true;
 }
 
 void KeyingEngine::SetDfcwLineFor(char symbol) {
-  if (symbol == Dot) FLines.SetPttLine(!FSettings.FskNormal);
-  else if (symbol == Dash) FLines.SetPttLine(FSettings.FskNormal);
+  if (symbol == Dot) Check(FLines.SetPttLine(!FSettings.FskNormal));
+  else if (symbol == Dash) Check(FLines.SetPttLine(FSettings.FskNormal));
 }
 
 void KeyingEngine::QrssKeyUpCheck() {
@@ -140,8 +140,8 @@ void KeyingEngine::QrssKeyUpCheck() {
 void KeyingEngine::DfcwKeyUpCheck() {
   // Without a gap the key stays down into the next element.
   if (FState.GapOmitted || MsUntil(FState.NextSwitchTime, Now()) >= FSettings.KeyGapMs) return;
-  FLines.SetKeyLine(false);
-  if (FSettings.DfcwTones) FSpeaker.SpeakerOff();
+  Check(FLines.SetKeyLine(false));
+  if (FSettings.DfcwTones) Check(FSpeaker.SpeakerOff());
   FState.KeyIsDown = false;
   if (FState.LastElement) {
     FState.CharIndex = static_cast<std::uint16_t>(FState.TxText.Length() + 2);
@@ -163,11 +163,11 @@ void KeyingEngine::PresetDfcwLine() {
 }
 
 void KeyingEngine::EndOfText() {
-  if (FSettings.DfcwMode) FLines.SetPttLine(false);
+  if (FSettings.DfcwMode) Check(FLines.SetPttLine(false));
   FState.CharIndex = 1;
-  for (HostLabel label : {HostLabel::Blue, HostLabel::Black}) {
-    FHost.SetLabelText(label, "");
-    FHost.SetLabelVisible(label, false);
+  for (EngineText label : {EngineText::Current, EngineText::Sent}) {
+    FEvents.TextChanged(label, "");
+    FEvents.TextShown(label, false);
   }
   EndOfTextBookkeeping();
 }

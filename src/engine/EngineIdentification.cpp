@@ -52,7 +52,7 @@ void KeyingEngine::StopIdDecision() {
   if (FState.StopIdActive) {
     PrepareId(FSettings.StopId);
   } else if (FState.RepeatPending && FState.RepeatMinutes > 0) {
-    FLines.SetPttLine(false);
+    Check(FLines.SetPttLine(false));
     FState.EngineState = EngineState::WaitNextTransmission;
   } else {
     FState.NextSwitchTime = NextTickMark(Now());
@@ -65,24 +65,18 @@ void KeyingEngine::SendingId() {
     --FState.IdPauseTicks;
     return;
   }
-  const std::size_t length = FState.IdText.Length();
-  const bool blocking = IdWpm() > TickModeWpm && FState.IdCharIndex <= length + 1;
-  if (blocking) {
-    FHost.SetKeyTimerEnabled(false);
-    SendIdBlocking(FState.IdText.View(), IdWpm());
-    if (FHalted) return;  // cancelled or key released meanwhile: nothing resumes
-    if (FState.EngineState != EngineState::SendingId) {
-      FHost.SetKeyTimerEnabled(true);  // RX asked for the stop, which the next tick makes
-      return;
-    }
-    FState.IdCharIndex = static_cast<std::uint16_t>(length + 2);
+  if (IdWpm() > TickModeWpm && FState.IdCharIndex <= FState.IdText.Length() + 1) {
+    // Faster than the ticks: the ticks stop, and each element is keyed at its
+    // own deadline until the identification has gone out.
+    FTimers.TicksWanted(false);
+    BeginFastId();
+    return;
   }
   if (!IdFinished()) {
     IdTick();
     return;
   }
   FinishId();
-  if (blocking) FHost.SetKeyTimerEnabled(true);
 }
 
 bool KeyingEngine::IdFinished() const {
@@ -135,7 +129,7 @@ void KeyingEngine::FinishId() {
       KeyWithSidetone(true);
       FState.EngineState = EngineState::CarrierHoldBegin;
     } else if (FState.RepeatPending && FState.RepeatMinutes > 0) {
-      FLines.SetPttLine(false);
+      Check(FLines.SetPttLine(false));
       FState.EngineState = EngineState::WaitNextTransmission;
     } else {
       FState.NextSwitchTime = NextTickMark(Now());
@@ -144,31 +138,67 @@ void KeyingEngine::FinishId() {
   }
 }
 
-void KeyingEngine::SendIdBlocking(std::string_view text, std::uint8_t wpm) {
-  // 1200 / W and 3600 / W ms: 133/400 at 9 WPM, 100/300 at 12, 80/240 at 15.
-  const auto dotMs = static_cast<std::uint16_t>(1200 / wpm);
-  const auto dashMs = static_cast<std::uint16_t>(3600 / wpm);
+void KeyingEngine::BeginFastId() {
   FHalted = false;
-  for (char c : text) {
-    for (char symbol : core::MorsePattern(c)) {
-      // Cancel, RX or "Release key" may come in any wait; after it nothing is keyed.
-      if (symbol == ' ') {
-        FHost.WaitMs(dashMs);
-        if (BlockingSendInterrupted()) return;
-        continue;
-      }
-      KeyWithSidetone(true);
-      FHost.WaitMs(symbol == '.' ? dotMs : dashMs);
-      if (BlockingSendInterrupted()) return;
-      KeyWithSidetone(false);
-      FHost.WaitMs(dotMs);
-      if (BlockingSendInterrupted()) return;
-    }
-  }
+  FState.FastIdStartTick = FClock.TickMs();
+  FState.FastIdAtMs = 0;
+  FState.FastIdChar = 0;
+  FState.FastIdSymbol = 0;
+  FState.FastIdKeyed = false;
+  FastIdStep();
 }
 
-bool KeyingEngine::BlockingSendInterrupted() const {
-  return FHalted || FState.EngineState != EngineState::SendingId;
+void KeyingEngine::FastIdStep() {
+  // 1200 / W and 3600 / W ms: 133/400 at 9 WPM, 100/300 at 12, 80/240 at 15.
+  const std::int64_t dotMs = 1200 / IdWpm();
+  const std::int64_t dashMs = 3600 / IdWpm();
+  const std::string_view text = FState.IdText.View();
+  for (;;) {
+    if (FState.FastIdChar >= text.size()) {
+      EndFastId();
+      return;
+    }
+    const std::string_view pattern = core::MorsePattern(text[FState.FastIdChar]);
+    if (FState.FastIdSymbol >= pattern.size()) {
+      ++FState.FastIdChar;
+      FState.FastIdSymbol = 0;
+      continue;
+    }
+    const char symbol = pattern[FState.FastIdSymbol];
+    if (FState.FastIdKeyed) {
+      // The element is over: a dot's length of silence after it.
+      KeyWithSidetone(false);
+      FState.FastIdKeyed = false;
+      ++FState.FastIdSymbol;
+      FState.FastIdAtMs += dotMs;
+    } else if (symbol == ' ') {
+      ++FState.FastIdSymbol;
+      FState.FastIdAtMs += dashMs;
+    } else {
+      KeyWithSidetone(true);
+      FState.FastIdKeyed = true;
+      FState.FastIdAtMs += symbol == '.' ? dotMs : dashMs;
+    }
+    break;
+  }
+  // Every deadline counts from the start, so late wake-ups never add up.
+  FTimers.WakeAt(FState.FastIdStartTick + static_cast<std::uint32_t>(FState.FastIdAtMs));
+}
+
+void KeyingEngine::DeadlineReached() {
+  // Cancel, RX or "Release key" may have come meanwhile; after it nothing is keyed.
+  if (FHalted) return;  // cancelled or key released: nothing resumes
+  if (FState.EngineState != EngineState::SendingId) {
+    FTimers.TicksWanted(true);  // RX asked for the stop, which the next tick makes
+    return;
+  }
+  FastIdStep();
+}
+
+void KeyingEngine::EndFastId() {
+  FState.IdCharIndex = static_cast<std::uint16_t>(FState.IdText.Length() + 2);
+  FinishId();
+  FTimers.TicksWanted(true);
 }
 
 void KeyingEngine::CarrierHoldBegin() {
@@ -184,7 +214,7 @@ void KeyingEngine::CarrierHoldWait() {
   if (FState.IdRepeatsLeft > 0 && --FState.IdRepeatsLeft == 0) {
     // The last identification: the engine releases the key for good (just below).
     FState.TestKeyDown = false;
-    FHost.SetShowTimerEnabled(false);
+    FTimers.CaptionClockWanted(false);
   }
   FState.NextIdTime = AddMs(FState.NextIdTime, FState.IdIntervalMs);
   KeyWithSidetone(false);

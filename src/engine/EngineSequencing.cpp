@@ -33,21 +33,21 @@ void KeyingEngine::SetElementLengths(std::int32_t dotLengthMs) {
 
 void KeyingEngine::WaitStartTime() {
   // The status line says what is awaited; a run that ended before hid it.
-  FHost.SetLabelVisible(HostLabel::Time, true);
+  FEvents.TextShown(EngineText::Status, true);
   // Whole seconds compared as text: every second has ten ticks.
   const std::string started = core::FormatTimeOfDayMs(Now());
   if (started != FState.StartTimeText.View()) return;
-  FHost.SetShowTimerEnabled(false);
+  FTimers.CaptionClockWanted(false);
   FState.CharIndex = 1;
   FState.ElementPattern = "";
   if (QsoMode()) {
     const std::string_view text = core::TrimSpaces(FState.TxText.View());
-    FHost.SetCaption(QsoKeyingCaption(FSettings.DfcwMode, FState.QsoDotMs, started));
-    FHost.SetLabelText(HostLabel::Gray, std::string(text) + " ");
-    FHost.SetLabelText(HostLabel::Black, "");
+    FEvents.CaptionChanged(QsoKeyingCaption(FSettings.DfcwMode, FState.QsoDotMs, started));
+    FEvents.TextChanged(EngineText::Text, std::string(text) + " ");
+    FEvents.TextChanged(EngineText::Sent, "");
     FState.TextSeconds = core::TextDuration(text, FState.QsoDotMs, FSettings.KeyGapMs, 0, FSettings.Timing());
   } else {
-    FHost.SetCaption(TransmittingCaption(started));
+    FEvents.CaptionChanged(TransmittingCaption(started));
   }
   SetElementLengths(QsoMode() ? FState.QsoDotMs : FSettings.DotLengthMs);
   FState.EngineState = EngineState::BeginTransmission;
@@ -56,7 +56,7 @@ void KeyingEngine::WaitStartTime() {
 
 void KeyingEngine::BeginTransmission() {
   if (!SyncEnabled()) {
-    if (!FSettings.DfcwMode) FLines.SetPttLine(true);
+    if (!FSettings.DfcwMode) Check(FLines.SetPttLine(true));
     FState.EngineState = EngineState::PrepareFirstElement;
     return;
   }
@@ -70,17 +70,17 @@ void KeyingEngine::BeginTransmission() {
 }
 
 void KeyingEngine::WaitIdStart() {
-  FHost.SetLabelVisible(HostLabel::Time, true);
+  FEvents.TextShown(EngineText::Status, true);
   if (!TimeReached(FState.NextSwitchTime, Now())) return;
-  if (!FSettings.DfcwMode) FLines.SetPttLine(true);
+  if (!FSettings.DfcwMode) Check(FLines.SetPttLine(true));
   FState.EngineState = EngineState::PrepareFirstElement;
 }
 
 void KeyingEngine::PrepareFirstElement() {
   // DFCW: the first element's frequency is selected before anything is keyed.
   if (FSettings.DfcwMode) SetDfcwLineFor(FirstSymbolAt(NextPatternIndex(1)));
-  for (HostLabel label : {HostLabel::Time, HostLabel::Blue, HostLabel::Gray, HostLabel::Black}) {
-    FHost.SetLabelVisible(label, true);
+  for (EngineText label : {EngineText::Status, EngineText::Current, EngineText::Text, EngineText::Sent}) {
+    FEvents.TextShown(label, true);
   }
   FState.EngineState = EngineState::Starting;
 }
@@ -94,7 +94,7 @@ void KeyingEngine::WaitSync() {
   // Going over on the last tick before the instant lets the first element
   // start on the tick just after it, on time, rather than one tick late.
   if (!TimeReached(FState.NextSwitchTime, NextTickMark(Now()))) return;
-  if (FRun.KeyFormMode == 0) FState.StartSeconds = FState.NextSwitchTime / 1000;
+  if (FRun.KeyFormMode == settings::KeyFormMode::Transmit) FState.StartSeconds = FState.NextSwitchTime / 1000;
   // NextSwitchTime stays on the instant: the first element's boundary.
   EnterTransmitting();
 }
@@ -111,7 +111,7 @@ void KeyingEngine::EndOfTextBookkeeping() {
     FState.RepeatPending = false;
     return;
   }
-  FHost.SetLabelText(HostLabel::Repeat,
+  FEvents.TextChanged(EngineText::Repeat,
                      RepeatDoneText(FSettings.RepeatCount, FState.TransmissionNumber, FState.RepeatMinutes,
                                     settings::SyncPeriodMinutes(FSettings.SyncPeriod)));
   ++FState.TransmissionNumber;
@@ -133,28 +133,29 @@ void KeyingEngine::WaitNextTransmission() {
     return;
   }
   // A repeat has no settling phase: the transmitter was on a moment ago.
-  if (!FSettings.DfcwMode) FLines.SetPttLine(true);
+  if (!FSettings.DfcwMode) Check(FLines.SetPttLine(true));
   FState.EngineState = EngineState::StartIdDecision;
 }
 
 void KeyingEngine::Stopping() {
-  FLines.SetPttLine(false);
-  FHost.SetKeyTimerEnabled(false);
-  FHost.SetShowTimerEnabled(true);
-  FHost.SetEditButtonEnabled(true);
+  Check(FLines.SetPttLine(false));
+  FTimers.TicksWanted(false);
+  FTimers.CaptionClockWanted(true);
+  FEvents.EditAllowed(true);
   if (QsoMode()) {
     FState.EngineState = EngineState::Idle;
     FState.QsoTransmitting = false;
     FSettings.StartTime = "";
-    FHost.SetLabelText(HostLabel::Gray, "");
+    FEvents.StartTimeCleared();
+    FEvents.TextChanged(EngineText::Text, "");
   } else {
     FState.CloseAllowed = true;
   }
-  for (HostLabel label : {HostLabel::Time, HostLabel::Gray, HostLabel::Blue, HostLabel::Black}) {
-    FHost.SetLabelVisible(label, false);
+  for (EngineText label : {EngineText::Status, EngineText::Text, EngineText::Current, EngineText::Sent}) {
+    FEvents.TextShown(label, false);
   }
-  if (QsoMode()) FHost.QsoTransmissionEnded();
-  else FHost.CloseWindow();
+  if (QsoMode()) FEvents.QsoLineEnded();
+  else FEvents.TransmissionEnded();
 }
 
 }  // namespace vorel::engine

@@ -27,7 +27,8 @@ core::Text10 StartTimeTextOf(std::string_view hhmmss) {
 
 }  // namespace
 
-void KeyingEngine::ResetForActivation() {
+void KeyingEngine::ResetForActivation(const settings::KeyerSettings& settings) {
+  FSettings = settings;
   FState.StartIdActive = false;
   FState.StopIdActive = false;
   FState.KeyIsDown = false;
@@ -43,12 +44,12 @@ void KeyingEngine::ResetForActivation() {
 
 void KeyingEngine::SetupTransmit() {
   const core::Text70& text = FSettings.SelectedTextRef();
-  FHost.SetLabelText(HostLabel::Gray, text.Str() + " ");
+  FEvents.TextChanged(EngineText::Text, text.Str() + " ");
   if (FState.RepeatMinutes == 0) FState.RepeatMinutes = settings::CycleSeconds(FSettings) / 60 + 1;
   FState.TextSeconds =
       core::TextDuration(text.View(), FSettings.DotLengthMs, FSettings.KeyGapMs, 0, FSettings.Timing());
   FState.RepeatPending = std::int64_t{FState.RepeatMinutes} * 60 >= FState.TextSeconds;
-  FHost.SetLabelText(HostLabel::Repeat, RepeatSetupText(FSettings.RepeatCount, FState.RepeatMinutes,
+  FEvents.TextChanged(EngineText::Repeat, RepeatSetupText(FSettings.RepeatCount, FState.RepeatMinutes,
                                                         settings::SyncPeriodMinutes(FSettings.SyncPeriod)));
   FRun.DialogCancelled = false;
   FState.TransmissionNumber = 1;
@@ -63,8 +64,8 @@ void KeyingEngine::SetupTransmit() {
     FState.WaitingCaption = WaitingCaptionText(FState.StartTimeText.View());
     FState.EngineState = EngineState::WaitStartTime;
     // No alarm for a delayed start; the element lengths are set when it begins.
-    FHost.SetKeyTimerEnabled(true);
-    FHost.SetShowTimerEnabled(true);
+    FTimers.TicksWanted(true);
+    FTimers.CaptionClockWanted(true);
     return;
   }
   FState.CharIndex = 1;
@@ -75,10 +76,10 @@ void KeyingEngine::SetupTransmit() {
   const std::int32_t now = Now();
   const std::string t = core::FormatTimeOfDayMs(now);
   FState.StartSeconds = now / 1000;
-  FHost.SetShowTimerEnabled(false);
-  FHost.SetCaption(TransmittingCaption(t));
+  FTimers.CaptionClockWanted(false);
+  FEvents.CaptionChanged(TransmittingCaption(t));
   if (FSettings.AlarmSeconds > 0) FState.AlarmCountdown = 0;
-  FHost.SetKeyTimerEnabled(true);
+  FTimers.TicksWanted(true);
 }
 
 void KeyingEngine::SetupQso() {
@@ -89,17 +90,19 @@ void KeyingEngine::SetupQso() {
   FState.TxText = FSettings.SelectedTextRef();
   FState.TxTextCopy = FState.TxText;
   FState.QsoDotMs = FSettings.DotLengthMs;
-  FHost.SetCaption(QsoCaption(FSettings.DfcwMode, FState.QsoDotMs));
+  FEvents.CaptionChanged(QsoCaption(FSettings.DfcwMode, FState.QsoDotMs));
   FSettings.StartTime = "";
-  FHost.SetShowTimerEnabled(true);
+  FEvents.StartTimeCleared();
+  FTimers.CaptionClockWanted(true);
 }
 
-void KeyingEngine::StartQsoTransmission() {
+void KeyingEngine::StartQsoTransmission(std::string_view startTime) {
+  FSettings.StartTime = startTime;
   FState.QsoTransmitting = true;
   FState.CharIndex = 1;
   FState.ElementPattern = "";
-  FHost.SetLabelText(HostLabel::Blue, "");
-  FHost.SetLabelText(HostLabel::Black, "");
+  FEvents.TextChanged(EngineText::Current, "");
+  FEvents.TextChanged(EngineText::Sent, "");
   FState.LastChar = false;
   FState.LastElement = false;
   // Each TX is a start of its own: an alarm an earlier line left armed or
@@ -110,24 +113,24 @@ void KeyingEngine::StartQsoTransmission() {
     FState.EngineState = EngineState::WaitStartTime;
     FState.StartTimeText = StartTimeTextOf(FSettings.StartTime.View());
     FState.StartSeconds = core::TimeTextToSeconds(FState.StartTimeText.View());
-    FHost.SetLabelText(HostLabel::Gray, "transmission will start at " + FState.StartTimeText.Str());
-    FHost.SetLabelVisible(HostLabel::Gray, true);
-    FHost.SetKeyTimerEnabled(true);
+    FEvents.TextChanged(EngineText::Text, "transmission will start at " + FState.StartTimeText.Str());
+    FEvents.TextShown(EngineText::Text, true);
+    FTimers.TicksWanted(true);
     return;
   }
-  FHost.SetShowTimerEnabled(false);
-  FHost.SetCaption(QsoKeyingCaption(FSettings.DfcwMode, FState.QsoDotMs, core::FormatTimeOfDayMs(Now())));
+  FTimers.CaptionClockWanted(false);
+  FEvents.CaptionChanged(QsoKeyingCaption(FSettings.DfcwMode, FState.QsoDotMs, core::FormatTimeOfDayMs(Now())));
   FState.EngineState = EngineState::BeginTransmission;
   FState.StartingTicks = SettlingTicks;
   FState.TxText = core::TrimSpaces(FState.TxText.View());
   FState.TxTextCopy = FState.TxText;
-  FHost.SetLabelText(HostLabel::Gray, FState.TxText.Str() + " ");
+  FEvents.TextChanged(EngineText::Text, FState.TxText.Str() + " ");
   SetElementLengths(FState.QsoDotMs);
   // The alarm is timed from this text at the QSO dot length, not from an earlier run's.
   FState.TextSeconds =
       core::TextDuration(FState.TxText.View(), FState.QsoDotMs, FSettings.KeyGapMs, 0, FSettings.Timing());
   if (FSettings.AlarmSeconds > 0) FState.AlarmCountdown = 0;
-  FHost.SetKeyTimerEnabled(true);
+  FTimers.TicksWanted(true);
 }
 
 void KeyingEngine::StopQsoTransmission() {
@@ -137,7 +140,7 @@ void KeyingEngine::StopQsoTransmission() {
 }
 
 void KeyingEngine::SetupTest() {
-  FHost.SetCaption("Transmitter test");
+  FEvents.CaptionChanged("Transmitter test");
   // The count of identifications must end the test, never wait for a repeat
   // of a text cancelled before.
   FState.RepeatPending = false;
@@ -150,14 +153,14 @@ void KeyingEngine::PushTestKey() {
   if (!FSettings.StopId.Enabled) return;
   FState.IdRepeatsLeft = FSettings.RepeatCount > 0 ? FSettings.RepeatCount : -1;
   FState.EngineState = EngineState::CarrierHoldBegin;
-  FHost.SetKeyTimerEnabled(true);
+  FTimers.TicksWanted(true);
 }
 
 void KeyingEngine::ReleaseTestKey() {
   if (!FState.TestKeyDown) return;
   if (FSettings.StopId.Enabled) {
     // Any periodic identification stops where it is, a blocking one too.
-    FHost.SetKeyTimerEnabled(false);
+    FTimers.TicksWanted(false);
     FHalted = true;
   }
   FState.TestKeyDown = false;
@@ -169,9 +172,7 @@ void KeyingEngine::SwitchOff() {
   // Off whether or not a port is open: a parallel port's lines switch even
   // when it is not held, and off is harmless everywhere else. The speaker goes
   // off whatever the settings say, so no tone outlives Cancel.
-  FLines.SetKeyLine(false);
-  FSpeaker.SpeakerOff();
-  FLines.SetPttLine(false);
+  Check(FLines.SwitchOffAll());
 }
 
 }  // namespace vorel::engine

@@ -3,30 +3,52 @@
 #include <cstdint>
 #include <string_view>
 
+#include "hw/LineResult.h"
+
 namespace vorel::engine {
 
-// The labels of the transmission window that the engine writes.
-enum class HostLabel : std::uint8_t { Gray, Blue, Black, Time, Repeat };
+// The texts of the progress display that the engine keeps up to date.
+enum class EngineText : std::uint8_t {
+  Text,     // the text being sent, whole
+  Current,  // the text up to the character being sent
+  Sent,     // the characters already sent
+  Status,   // the status line: the time of day and what happens
+  Repeat,   // the repeat line
+};
 
-// What the engine asks of the window it runs in. The transmission window
-// implements it with widgets and timers; the simulator and the CLI with a
-// virtual clock or a terminal.
-class IEngineHost {
+// When the engine wants to run. The runtime it lives in keeps a tick source
+// and a one-shot timer for it; the simulator keeps a virtual clock.
+class IEngineTimers {
  public:
-  virtual ~IEngineHost() = default;
-  virtual void SetKeyTimerEnabled(bool enabled) = 0;   // the engine's 100 ms tick
-  virtual void SetShowTimerEnabled(bool enabled) = 0;  // the caption clock
-  virtual void SetCaption(std::string_view caption) = 0;
-  virtual void SetLabelText(HostLabel label, std::string_view text) = 0;
-  virtual void SetLabelVisible(HostLabel label, bool visible) = 0;
-  virtual void SetEditButtonEnabled(bool enabled) = 0;
-  // The transmission has ended (CloseAllowed is already true): close the window.
-  virtual void CloseWindow() = 0;
-  // A QSO transmission has ended: TX button back to "TX" and shown.
-  virtual void QsoTransmissionEnded() = 0;
-  // Waits ms milliseconds on the tick counter, letting the GUI process its
-  // pending messages (Cancel can be pressed meanwhile).
-  virtual void WaitMs(std::uint16_t ms) = 0;
+  virtual ~IEngineTimers() = default;
+  // A step (KeyTimerTimer) just after every 100 ms mark, or none.
+  virtual void TicksWanted(bool on) = 0;
+  // One call of DeadlineReached once the clock's tick counter (TickMs) reaches
+  // tickMs; a later WakeAt replaces it. Fast identifications key on these.
+  virtual void WakeAt(std::uint32_t tickMs) = 0;
+  // The caption shows the running clock (a wait), or a fixed text.
+  virtual void CaptionClockWanted(bool on) = 0;
+};
+
+// What the engine tells whoever shows it (the transmission window, vorel-cli,
+// a test): what happened, never which control to change.
+class IEngineEvents {
+ public:
+  virtual ~IEngineEvents() = default;
+  virtual void CaptionChanged(std::string_view caption) = 0;
+  virtual void TextChanged(EngineText text, std::string_view value) = 0;
+  virtual void TextShown(EngineText text, bool shown) = 0;
+  // The QSO line may be edited again.
+  virtual void EditAllowed(bool allowed) = 0;
+  // The transmission has ended (CloseAllowed is already true).
+  virtual void TransmissionEnded() = 0;
+  // A QSO transmission has ended; the next one may be sent.
+  virtual void QsoLineEnded() = 0;
+  // The QSO start time has served its transmission, or QSO mode began: the
+  // user's StartTime is empty from now on.
+  virtual void StartTimeCleared() = 0;
+  // A switch of a line or of the tone failed.
+  virtual void OutputFailed(const hw::LineResult& failure) = 0;
 };
 
 }  // namespace vorel::engine

@@ -7,9 +7,16 @@
 
 namespace vorel::engine {
 
-KeyingEngine::KeyingEngine(settings::KeyerSettings& settings, settings::RunState& run, TransmissionState& state,
-                           hw::IClock& clock, hw::IKeyLines& lines, hw::ISpeaker& speaker, IEngineHost& host)
-    : FSettings(settings), FRun(run), FState(state), FClock(clock), FLines(lines), FSpeaker(speaker), FHost(host) {}
+KeyingEngine::KeyingEngine(settings::RunState& run, TransmissionState& state, hw::IClock& clock,
+                           hw::IKeyLines& lines, hw::ISpeaker& speaker, IEngineTimers& timers,
+                           IEngineEvents& events)
+    : FRun(run),
+      FState(state),
+      FClock(clock),
+      FLines(lines),
+      FSpeaker(speaker),
+      FTimers(timers),
+      FEvents(events) {}
 
 void KeyingEngine::KeyTimerTimer() {
   UpdateStatusLine();
@@ -68,27 +75,31 @@ void KeyingEngine::UpdateStatusLine() {
     case EngineState::CarrierHoldBegin:
     case EngineState::CarrierHoldWait: return;
   }
-  if (!status.empty()) FHost.SetLabelText(HostLabel::Time, status);
+  if (!status.empty()) FEvents.TextChanged(EngineText::Status, status);
 }
 
 std::int32_t KeyingEngine::Now() const { return NowMs(FClock); }
 
 bool KeyingEngine::SyncEnabled() const { return settings::SyncPeriodMinutes(FSettings.SyncPeriod) > 0; }
 
-bool KeyingEngine::QsoMode() const { return FRun.KeyFormMode == 4; }
+bool KeyingEngine::QsoMode() const { return FRun.KeyFormMode == settings::KeyFormMode::Qso; }
 
 std::uint8_t KeyingEngine::IdWpm() const { return FSettings.StartId.Wpm; }
 
 void KeyingEngine::KeyWithSidetone(bool on) {
-  FLines.SetKeyLine(on);
+  Check(FLines.SetKeyLine(on));
   if (FSettings.SidetoneHz == 0) return;
-  if (on) FSpeaker.SpeakerTone(FSettings.SidetoneHz, -1);
-  else FSpeaker.SpeakerOff();
+  if (on) Check(FSpeaker.SpeakerTone(FSettings.SidetoneHz, -1));
+  else Check(FSpeaker.SpeakerOff());
+}
+
+void KeyingEngine::Check(const hw::LineResult& result) {
+  if (!result.Ok()) FEvents.OutputFailed(result);
 }
 
 void KeyingEngine::StopTransmissionLines() {
-  FLines.SetKeyLine(false);
-  if (FSettings.SidetoneHz > 0 || FSettings.DfcwTones) FSpeaker.SpeakerOff();
+  Check(FLines.SetKeyLine(false));
+  if (FSettings.SidetoneHz > 0 || FSettings.DfcwTones) Check(FSpeaker.SpeakerOff());
 }
 
 }  // namespace vorel::engine

@@ -1,9 +1,11 @@
 #pragma once
 
 // The keying engine: a state machine stepped by KeyTimerTimer() on every
-// 100 ms tick while the window's KeyTimer is enabled. It owns no thread and
-// no timer; the window (or vorel-cli, or a test) calls it, and it asks its
-// host for everything that concerns the window.
+// 100 ms tick while it wants ticks, and by DeadlineReached() at the element
+// deadlines of a fast identification. It owns no thread and no timer: the
+// transmitter runtime (or the simulator) steps it and keeps its timers, and it
+// tells its events to whoever shows them. It works on its own copy of the
+// settings, taken when the window is activated and at each start.
 //
 //   transmit, start later     WaitStartTime ----.
 //   transmit / QSO, start now ------------------+--> BeginTransmission
@@ -40,22 +42,25 @@
 #include "hw/IClock.h"
 #include "hw/IKeyLines.h"
 #include "hw/ISpeaker.h"
+#include "hw/LineResult.h"
 #include "settings/KeyerSettings.h"
 
 namespace vorel::engine {
 
 class KeyingEngine {
  public:
-  KeyingEngine(settings::KeyerSettings& settings, settings::RunState& run, TransmissionState& state,
-               hw::IClock& clock, hw::IKeyLines& lines, hw::ISpeaker& speaker, IEngineHost& host);
+  KeyingEngine(settings::RunState& run, TransmissionState& state, hw::IClock& clock, hw::IKeyLines& lines,
+               hw::ISpeaker& speaker, IEngineTimers& timers, IEngineEvents& events);
 
   // One tick: status line, then the work of the current EngineState.
   void KeyTimerTimer();
+  // The deadline asked for with WakeAt has come: the next element of a fast identification.
+  void DeadlineReached();
 
-  // Engine side of the transmission window's activation, every mode: clears
-  // the identification, QSK, test-key and alarm flags and DialogCancelled, and
-  // takes RepeatMinutes from RepeatInterval.
-  void ResetForActivation();
+  // Engine side of the transmission window's activation, every mode: takes
+  // the settings for this showing, clears the identification, QSK, test-key
+  // and alarm flags and DialogCancelled, and takes RepeatMinutes from RepeatInterval.
+  void ResetForActivation(const settings::KeyerSettings& settings);
   // Transmit mode: the grey text, the repeat label, the start now (StartNow)
   // or at StartTime with its caption, an armed alarm for a start now; enables
   // KeyTimer, and ShowTimer for a delayed start.
@@ -64,8 +69,8 @@ class KeyingEngine {
   // the QSO caption, StartTime emptied, no repeat pending; enables ShowTimer.
   void SetupQso();
   // TX with TxText filled in: one transmission at QsoDotMs, now or at
-  // StartTime when it is a valid HHMMSS.
-  void StartQsoTransmission();
+  // startTime when it is a valid HHMMSS.
+  void StartQsoTransmission(std::string_view startTime);
   // RX: key and tone off now, PTT at the next tick; nothing when no QSO transmission runs.
   void StopQsoTransmission();
   // Transmitter test: its caption, no repeat pending; no timer runs.
@@ -123,8 +128,9 @@ class KeyingEngine {
   bool IdFinished() const;
   void IdTick();
   void FinishId();
-  void SendIdBlocking(std::string_view text, std::uint8_t wpm);
-  bool BlockingSendInterrupted() const;
+  void BeginFastId();
+  void FastIdStep();  // keys what is due now and asks for the next deadline
+  void EndFastId();
   void CarrierHoldBegin();
   void CarrierHoldWait();
   // QSK.
@@ -146,18 +152,21 @@ class KeyingEngine {
   void StopTransmissionLines();  // key off and tone off, as Cancel and RX do
   // The key line with the sidetone following it (when a sidetone is set).
   void KeyWithSidetone(bool on);
+  // A failed switch is told; the engine goes on as the failure allows.
+  void Check(const hw::LineResult& result);
 
   // StartingTicks of a start: the transmitter settles for 11 ticks.
   static constexpr std::uint8_t SettlingTicks = 10;
 
-  settings::KeyerSettings& FSettings;
+  settings::KeyerSettings FSettings;  // the run's own copy
   settings::RunState& FRun;
   TransmissionState& FState;
   hw::IClock& FClock;
   hw::IKeyLines& FLines;
   hw::ISpeaker& FSpeaker;
-  IEngineHost& FHost;
-  // Cancel or "Release key" came while a blocking identification waited:
+  IEngineTimers& FTimers;
+  IEngineEvents& FEvents;
+  // Cancel or "Release key" came while a fast identification was keyed:
   // the sender keys nothing more and resumes nothing.
   bool FHalted = false;
 };

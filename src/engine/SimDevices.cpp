@@ -8,40 +8,44 @@ namespace {
 constexpr std::int16_t ChimeMs = 300;  // three tones of 100 ms
 }  // namespace
 
-void SimLines::SetKeyLine(bool on) noexcept {
-  if (on == FKey) return;
+hw::LineResult SimLines::SetKeyLine(bool on) noexcept {
+  if (on == FKey) return hw::LineOk();
   FKey = on;
   FLog.Add(on ? "key on" : "key off");
+  return hw::LineOk();
 }
 
-void SimLines::SetPttLine(bool on) noexcept {
-  if (on == FPtt) return;
+hw::LineResult SimLines::SetPttLine(bool on) noexcept {
+  if (on == FPtt) return hw::LineOk();
   FPtt = on;
   FLog.Add(on ? "ptt on" : "ptt off");
+  return hw::LineOk();
 }
 
-void SimSpeaker::SpeakerTone(std::uint16_t frequencyHz, std::int16_t durationMs) {
+hw::LineResult SimSpeaker::SpeakerTone(std::uint16_t frequencyHz, std::int16_t durationMs) {
   // The speaker's range; other frequencies leave it as it is.
-  if (frequencyHz < 20 || frequencyHz > 5000) return;
+  if (frequencyHz < 20 || frequencyHz > 5000) return hw::LineOk();
   if (frequencyHz != FToneHz) {
     FToneHz = frequencyHz;
     FLog.Add("tone " + std::to_string(frequencyHz));
   }
-  if (durationMs < 0) return;
+  if (durationMs < 0) return hw::LineOk();
   FClock.Advance(durationMs);
-  SpeakerOff();
+  return SpeakerOff();
 }
 
-void SimSpeaker::SpeakerOff() noexcept {
-  if (FToneHz == 0) return;
+hw::LineResult SimSpeaker::SpeakerOff() noexcept {
+  if (FToneHz == 0) return hw::LineOk();
   FToneHz = 0;
   FLog.Add("tone off");
+  return hw::LineOk();
 }
 
-void SimSpeaker::SpeakerChime() {
+hw::LineResult SimSpeaker::SpeakerChime() {
   FLog.Add("chime");
   FClock.Advance(ChimeMs);
   FToneHz = 0;
+  return hw::LineOk();
 }
 
 }  // namespace vorel::engine

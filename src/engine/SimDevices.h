@@ -4,17 +4,23 @@
 
 #include "engine/SimClock.h"
 #include "engine/SimEventLog.h"
-#include "hw/IKeyLines.h"
+#include "hw/IOutput.h"
 #include "hw/ISpeaker.h"
 
 namespace vorel::engine {
 
-// Lines that log each change; switching a line to the state it has is no event.
-class SimLines final : public hw::IKeyLines {
+// A port that is open and logs each change of its lines; switching a line to
+// the state it has is no event.
+class SimLines final : public hw::IOutput {
  public:
   explicit SimLines(SimEventLog& log) : FLog(log) {}
-  void SetKeyLine(bool on) noexcept override;
-  void SetPttLine(bool on) noexcept override;
+  std::string Name() const override { return "simulated port"; }
+  bool Open() override { return true; }
+  std::string FailureReason() const override { return {}; }
+  void TakeRunSettings(const settings::KeyerSettings&) noexcept override {}
+  hw::LineResult SetKeyLine(bool on) noexcept override;
+  hw::LineResult SetPttLine(bool on) noexcept override;
+  hw::LineResult Close() noexcept override { return hw::LineOk(); }
   bool KeyOn() const { return FKey; }
   bool PttOn() const { return FPtt; }
 
@@ -29,9 +35,9 @@ class SimLines final : public hw::IKeyLines {
 class SimSpeaker final : public hw::ISpeaker {
  public:
   SimSpeaker(SimEventLog& log, SimClock& clock) : FLog(log), FClock(clock) {}
-  void SpeakerTone(std::uint16_t frequencyHz, std::int16_t durationMs) override;
-  void SpeakerOff() noexcept override;
-  void SpeakerChime() override;  // one "chime" event, 300 ms, silent afterwards
+  hw::LineResult SpeakerTone(std::uint16_t frequencyHz, std::int16_t durationMs) override;
+  hw::LineResult SpeakerOff() noexcept override;
+  hw::LineResult SpeakerChime() override;  // one "chime" event, 300 ms, silent afterwards
   std::uint16_t ToneHz() const { return FToneHz; }  // 0 silent
 
  private:

@@ -2,24 +2,27 @@
 
 namespace vorel::engine {
 
-void SimHost::SetLabelText(HostLabel label, std::string_view text) { FLabelTexts.at(Slot(label)) = text; }
+void SimHost::TextChanged(EngineText text, std::string_view value) { FTexts.at(Slot(text)) = value; }
 
-void SimHost::SetLabelVisible(HostLabel label, bool visible) { FLabelVisible.at(Slot(label)) = visible; }
+void SimHost::TextShown(EngineText text, bool shown) { FShown.at(Slot(text)) = shown; }
 
-const std::string& SimHost::LabelText(HostLabel label) const { return FLabelTexts.at(Slot(label)); }
+const std::string& SimHost::LabelText(EngineText text) const { return FTexts.at(Slot(text)); }
 
-bool SimHost::LabelVisible(HostLabel label) const { return FLabelVisible.at(Slot(label)); }
+bool SimHost::LabelVisible(EngineText text) const { return FShown.at(Slot(text)); }
 
-void SimHost::CloseWindow() {
-  // Closing stops both timers.
-  FKeyTimer = false;
-  FShowTimer = false;
-  FClosed = true;
+std::optional<std::uint32_t> SimHost::TakeWake() {
+  const std::optional<std::uint32_t> wake = FWake;
+  FWake.reset();
+  return wake;
 }
 
-void SimHost::WaitMs(std::uint16_t ms) {
-  FClock.Advance(ms);
-  if (DuringWait) DuringWait();
+void SimHost::TransmissionEnded() { Close(); }
+
+void SimHost::Close() {
+  FKeyTimer = false;
+  FShowTimer = false;
+  FWake.reset();
+  FClosed = true;
 }
 
 }  // namespace vorel::engine

@@ -3,53 +3,69 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/IEngineHost.h"
 #include "engine/SimClock.h"
+#include "settings/KeyerSettings.h"
 
 namespace vorel::engine {
 
-// The transmission window as the simulator keeps it: timer switches, caption
-// and labels as plain values; waits move the simulated clock.
-class SimHost final : public IEngineHost {
+// The engine's timers and the transmission window as the simulator keeps
+// them: timer switches, caption and texts as plain values.
+class SimHost final : public IEngineTimers, public IEngineEvents {
  public:
-  explicit SimHost(SimClock& clock) : FClock(clock) {}
+  // settings: the user's, whose StartTime a QSO transmission empties.
+  explicit SimHost(settings::KeyerSettings& settings) : FSettings(settings) {}
 
-  void SetKeyTimerEnabled(bool enabled) override { FKeyTimer = enabled; }
-  void SetShowTimerEnabled(bool enabled) override { FShowTimer = enabled; }
-  void SetCaption(std::string_view caption) override { FCaption = caption; }
-  void SetLabelText(HostLabel label, std::string_view text) override;
-  void SetLabelVisible(HostLabel label, bool visible) override;
-  void SetEditButtonEnabled(bool) override {}  // the simulation has no buttons
-  void CloseWindow() override;
-  void QsoTransmissionEnded() override { ++FQsoEndings; }
-  // Advances the clock, then runs DuringWait: what a person did meanwhile.
-  void WaitMs(std::uint16_t ms) override;
+  // IEngineTimers
+  void TicksWanted(bool on) override { FKeyTimer = on; }
+  void WakeAt(std::uint32_t tickMs) override { FWake = tickMs; }
+  void CaptionClockWanted(bool on) override { FShowTimer = on; }
+  // IEngineEvents
+  void CaptionChanged(std::string_view caption) override { FCaption = caption; }
+  void TextChanged(EngineText text, std::string_view value) override;
+  void TextShown(EngineText text, bool shown) override;
+  void EditAllowed(bool) override {}  // the simulation has no buttons
+  void TransmissionEnded() override;
+  void QsoLineEnded() override { ++FQsoEndings; }
+  void StartTimeCleared() override { FSettings.StartTime = ""; }
+  void OutputFailed(const hw::LineResult& failure) override { Failures.push_back(failure); }
 
+  // What a person did while a fast identification was keyed: runs at each
+  // of its deadlines, before the engine goes on.
   std::function<void()> DuringWait;
+  std::vector<hw::LineResult> Failures;
+
+  // The deadline asked for, once; empty when none is pending.
+  std::optional<std::uint32_t> TakeWake();
+  std::optional<std::uint32_t> PendingWake() const { return FWake; }
 
   bool KeyTimerEnabled() const { return FKeyTimer; }
   bool ShowTimerEnabled() const { return FShowTimer; }
   bool Closed() const { return FClosed; }
   int QsoEndings() const { return FQsoEndings; }
   const std::string& Caption() const { return FCaption; }
-  const std::string& LabelText(HostLabel label) const;
-  bool LabelVisible(HostLabel label) const;
+  const std::string& LabelText(EngineText text) const;
+  bool LabelVisible(EngineText text) const;
   void Reopen() { FClosed = false; }  // the window is shown again
+  void Close();                       // the window closes: both timers stop
 
  private:
-  static constexpr std::size_t LabelCount = 5;
-  static std::size_t Slot(HostLabel label) { return static_cast<std::size_t>(label); }
+  static constexpr std::size_t TextCount = 5;
+  static std::size_t Slot(EngineText text) { return static_cast<std::size_t>(text); }
 
-  SimClock& FClock;
+  settings::KeyerSettings& FSettings;
   bool FKeyTimer = false;
   bool FShowTimer = true;  // enabled when the window is created
   bool FClosed = false;
+  std::optional<std::uint32_t> FWake;
   int FQsoEndings = 0;
   std::string FCaption;
-  std::array<std::string, LabelCount> FLabelTexts{};
-  std::array<bool, LabelCount> FLabelVisible{};
+  std::array<std::string, TextCount> FTexts{};
+  std::array<bool, TextCount> FShown{};
 };
 
 }  // namespace vorel::engine

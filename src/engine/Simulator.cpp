@@ -3,40 +3,40 @@
 #include <string>
 
 #include "core/TextConv.h"
+#include "core/Ticks.h"
 
 namespace vorel::engine {
 
-namespace {
-constexpr std::int64_t TickMs = 100;
-}  // namespace
-
 Simulator::Simulator(settings::KeyerSettings& settings, std::int32_t startMs)
-    : FClock(startMs), FEngine(settings, FRun, FState, FClock, FLines, FSpeaker, FHost) {
+    : FSettings(settings),
+      FClock(startMs),
+      FEngine(FRun, FState, FClock, FOutputs, FSpeaker, FHost, FHost) {
+  FOutputs.Add(FLines);
   FRun.PortOpen = true;
 }
 
-void Simulator::Activate(std::uint8_t keyFormMode) {
+void Simulator::Activate(settings::KeyFormMode mode) {
   FHost.Reopen();
-  FRun.KeyFormMode = keyFormMode;
+  FRun.KeyFormMode = mode;
   FState.CloseAllowed = false;
-  FEngine.ResetForActivation();
+  FEngine.ResetForActivation(FSettings);
 }
 
 void Simulator::OpenTransmit(bool startNow) {
-  Activate(0);
+  Activate(settings::KeyFormMode::Transmit);
   FRun.StartNow = startNow;
   FEngine.SetupTransmit();
   NoteState();
 }
 
 void Simulator::OpenQso() {
-  Activate(4);
+  Activate(settings::KeyFormMode::Qso);
   FEngine.SetupQso();
   NoteState();
 }
 
 void Simulator::OpenTest() {
-  Activate(3);
+  Activate(settings::KeyFormMode::Test);
   FEngine.SetupTest();
   NoteState();
 }
@@ -44,7 +44,7 @@ void Simulator::OpenTest() {
 void Simulator::SendQso(std::string_view text) {
   FState.TxText = core::TrimSpaces(text);
   FState.TxTextCopy = FState.TxText;
-  FEngine.StartQsoTransmission();
+  FEngine.StartQsoTransmission(FSettings.StartTime.View());
   NoteState();
 }
 
@@ -67,7 +67,7 @@ void Simulator::Cancel() {
   FEngine.SwitchOff();
   FRun.DialogCancelled = true;
   FState.CloseAllowed = true;
-  FHost.CloseWindow();
+  FHost.Close();
   NoteState();
 }
 
@@ -78,8 +78,22 @@ SimEnd Simulator::RunUntil(std::int64_t elapsedMs) {
       FQsoEndingsSeen = FHost.QsoEndings();
       return SimEnd::QsoEnded;
     }
+    if (const std::optional<std::uint32_t> wake = FHost.PendingWake()) {
+      // A deadline on the tick counter: unsigned, so a wrap costs nothing.
+      const std::int64_t at = FClock.ElapsedMs() + static_cast<std::int32_t>(*wake - FClock.TickMs());
+      if (at >= elapsedMs) {
+        FClock.Advance(elapsedMs - FClock.ElapsedMs());
+        return SimEnd::Limit;
+      }
+      FClock.Advance(std::max<std::int64_t>(at - FClock.ElapsedMs(), 0));
+      FHost.TakeWake();
+      if (FHost.DuringWait) FHost.DuringWait();
+      FEngine.DeadlineReached();
+      NoteState();
+      continue;
+    }
     const std::int64_t next = FClock.ElapsedMs() + MsToNextTick();
-    // With KeyTimer off nothing more happens until someone acts: the window just stays.
+    // With no ticks wanted nothing more happens until someone acts: the window just stays.
     if (!FHost.KeyTimerEnabled() || next >= elapsedMs) {
       FClock.Advance(elapsedMs - FClock.ElapsedMs());
       return SimEnd::Limit;
@@ -92,8 +106,9 @@ SimEnd Simulator::RunUntil(std::int64_t elapsedMs) {
 
 std::int64_t Simulator::MsToNextTick() const {
   // The next 100 ms mark + guard strictly after now.
-  const std::int64_t sincePhase = ((FClock.TimeOfDayMs() - TickGuardMs) % TickMs + TickMs) % TickMs;
-  return TickMs - sincePhase;
+  const std::int64_t tick = core::TickIntervalMs;
+  const std::int64_t sincePhase = ((FClock.TimeOfDayMs() - core::TickGuardMs) % tick + tick) % tick;
+  return tick - sincePhase;
 }
 
 void Simulator::NoteState() {

@@ -9,6 +9,7 @@
 #include "engine/SimEventLog.h"
 #include "engine/SimHost.h"
 #include "engine/TransmissionState.h"
+#include "hw/OutputSet.h"
 #include "settings/KeyerSettings.h"
 
 namespace vorel::engine {
@@ -22,13 +23,17 @@ enum class SimEnd : std::uint8_t {
 
 // The engine on a simulated clock, with a port that is open, recording lines
 // and speaker and the simulator's host. Ticks come as the timing model says:
-// at every 100 ms mark + 2 ms while KeyTimer is enabled; blocking waits,
-// timed tones and the chime move the clock on.
+// at every 100 ms mark + 2 ms while the engine wants them; the deadlines of a
+// fast identification come exactly on time; timed tones and the chime move
+// the clock on. The engine takes the settings at every action, as the window
+// hands them over.
 class Simulator {
  public:
-  static constexpr std::int32_t TickGuardMs = 2;
-
   Simulator(settings::KeyerSettings& settings, std::int32_t startMs);
+
+  // Another output beside the simulated port (a test's recorder), for the
+  // rest of the run.
+  void AddOutput(hw::IOutput& output) { FOutputs.Add(output); }
 
   // Log "state NAME" at every change of EngineState.
   void SetLogStates(bool on) { FLogStates = on; }
@@ -58,17 +63,19 @@ class Simulator {
   const SimEventLog& Log() const { return FLog; }
 
  private:
-  void Activate(std::uint8_t keyFormMode);
+  void Activate(settings::KeyFormMode mode);
   void NoteState();  // logs a change of EngineState since the last look
   std::int64_t MsToNextTick() const;
 
+  settings::KeyerSettings& FSettings;
   settings::RunState FRun;
   TransmissionState FState;
   SimClock FClock;
   SimEventLog FLog{FClock};
   SimLines FLines{FLog};
   SimSpeaker FSpeaker{FLog, FClock};
-  SimHost FHost{FClock};
+  hw::OutputSet FOutputs{FSpeaker};
+  SimHost FHost{FSettings};
   KeyingEngine FEngine;
   bool FLogStates = false;
   EngineState FLastState = EngineState::Idle;

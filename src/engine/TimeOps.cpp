@@ -1,5 +1,7 @@
 #include "engine/TimeOps.h"
 
+#include "core/Ticks.h"
+
 namespace vorel::engine {
 
 namespace {
@@ -40,7 +42,7 @@ std::int32_t NextMultipleMs(std::int32_t periodMs, std::int32_t now) {
 
 std::int32_t NextTickMark(std::int32_t now) {
   const std::int64_t n = OnClockFace(now);
-  return OnClockFace((n + 99) / 100 * 100);
+  return OnClockFace((n + core::TickIntervalMs - 1) / core::TickIntervalMs * core::TickIntervalMs);
 }
 
 std::string FormatMsTime(std::int32_t t) {

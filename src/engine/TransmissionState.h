@@ -76,6 +76,12 @@ struct TransmissionState {
   std::uint8_t IdDashTicks = 0;
   std::uint8_t IdKeyUpTick = 0;
   std::uint8_t IdPauseTicks = 0;
+  // A fast identification, keyed on deadlines of the tick counter counted from its start.
+  std::uint32_t FastIdStartTick = 0;
+  std::int64_t FastIdAtMs = 0;   // the next deadline, ms after the start
+  std::size_t FastIdChar = 0;    // 0-based, in IdText
+  std::size_t FastIdSymbol = 0;  // in the character's pattern
+  bool FastIdKeyed = false;      // the element is keyed; its key-up is next
 
   // QSK.
   std::uint8_t QskRxTicks = 0;

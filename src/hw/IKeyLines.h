@@ -1,14 +1,20 @@
 #pragma once
 
+#include "hw/LineResult.h"
+
 namespace vorel::hw {
 
-// The two transmitter lines as the keyer sees them: true is always "on",
-// whatever the wiring. Calls never fail and never block.
+// The two transmitter lines as the keyer sees them, on every output at once,
+// and the tone beside them: true is always "on", whatever the wiring. Calls
+// never throw and never wait long; a failed switch is in the result.
 class IKeyLines {
  public:
   virtual ~IKeyLines() = default;
-  virtual void SetKeyLine(bool on) noexcept = 0;  // key the carrier
-  virtual void SetPttLine(bool on) noexcept = 0;  // PTT in QRSS, frequency select in DFCW
+  virtual LineResult SetKeyLine(bool on) noexcept = 0;  // key the carrier
+  virtual LineResult SetPttLine(bool on) noexcept = 0;  // PTT in QRSS, frequency select in DFCW
+  // Key off, tone off, PTT/DFCW off, in that order, everywhere; every step is
+  // tried even when one fails, and the first failure is returned.
+  virtual LineResult SwitchOffAll() noexcept = 0;
 };
 
 }  // namespace vorel::hw

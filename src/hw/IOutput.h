@@ -3,6 +3,7 @@
 #include <string>
 
 #include "hw/LineResult.h"
+#include "settings/KeyerSettings.h"
 
 namespace vorel::hw {
 
@@ -19,10 +20,14 @@ class IOutput {
   virtual bool Open() = 0;
   // One line a person can act on, naming the device, for the last failed Open.
   virtual std::string FailureReason() const = 0;
+  // A transmission begins: the output takes what it needs of its settings
+  // (which line is the key line, the mode).
+  virtual void TakeRunSettings(const settings::KeyerSettings& settings) noexcept = 0;
   virtual LineResult SetKeyLine(bool on) noexcept = 0;  // key the carrier
   virtual LineResult SetPttLine(bool on) noexcept = 0;  // PTT in QRSS, frequency select in DFCW
-  // Lines off, then the device is let go; harmless when nothing is held.
-  virtual void Close() noexcept = 0;
+  // Lets the device go (its lines fall first); a failed close is in the
+  // result, and the device counts as let go all the same.
+  virtual LineResult Close() noexcept = 0;
 };
 
 }  // namespace vorel::hw

@@ -5,19 +5,17 @@
 #include <cstdint>
 
 #include "core/TextConv.h"
+#include "core/Ticks.h"
 #include "hw/IClock.h"
 
 namespace vorel::hw {
 
 using core::DayMs;
 
-// A tick runs this long after its mark, so it never reads the clock before the mark.
-inline constexpr std::int32_t PhaseGuardMs = 2;
-
 // Delay from nowMs to the first later instant guardMs past a multiple of
 // intervalMs on the time-of-day clock (midnight counts as a multiple): 1..intervalMs.
 std::int32_t PhaseLockedDelayMs(std::int32_t nowMs, std::int32_t intervalMs,
-                                std::int32_t guardMs = PhaseGuardMs);
+                                std::int32_t guardMs = core::TickGuardMs);
 
 // Milliseconds still to wait when a timer aimed at targetMs wakes at nowMs:
 // 0 when the target is reached; a clock that jumped away (by more than
@@ -25,7 +23,7 @@ std::int32_t PhaseLockedDelayMs(std::int32_t nowMs, std::int32_t intervalMs,
 std::int32_t MsStillToWait(std::int32_t nowMs, std::int32_t targetMs, std::int32_t intervalMs);
 
 // A repeating timer locked to the time of day: it fires just after every
-// multiple of its interval (mark + PhaseGuardMs), re-armed from the clock at
+// multiple of its interval (mark + core::TickGuardMs), re-armed from the clock at
 // every firing, so its ticks never drift and never come before mark + guard.
 // A tick missed while the GUI was busy is skipped, not made up.
 class PhaseLockedTimer : public QObject {

@@ -28,18 +28,14 @@ extern "C" void WriteSignalToPipe(int signal) {
 
 }  // namespace
 
-SafetyGuard::SafetyGuard(IKeyLines& lines, ISpeaker& speaker) : FLines(lines), FSpeaker(speaker) {}
+SafetyGuard::SafetyGuard(IKeyLines& lines) : FLines(lines) {}
 
 SafetyGuard::~SafetyGuard() {
-  SwitchOff();
+  static_cast<void>(SwitchOff());
   StopWatching();
 }
 
-void SafetyGuard::SwitchOff() noexcept {
-  FLines.SetKeyLine(false);
-  FSpeaker.SpeakerOff();
-  FLines.SetPttLine(false);
-}
+LineResult SafetyGuard::SwitchOff() noexcept { return FLines.SwitchOffAll(); }
 
 bool SafetyGuard::WatchSignals(std::function<void(int)> onSignal) {
   if (FNotifier) {
@@ -79,7 +75,8 @@ bool SafetyGuard::WatchSignals(std::function<void(int)> onSignal) {
 void SafetyGuard::SignalArrived() {
   unsigned char signal = 0;
   while (::read(FReadEnd.Get(), &signal, 1) == 1) {
-    SwitchOff();
+    // Whatever the outcome, the signal is handed on: the program is ending.
+    static_cast<void>(SwitchOff());
     if (FOnSignal) FOnSignal(signal);
   }
 }

@@ -60,12 +60,15 @@ struct KeyerSettings {
   core::TimingMode Timing() const { return {DfcwMode, ModeVariant, OmitGaps}; }
 };
 
+// What the transmission window is for, each time it is shown.
+enum class KeyFormMode : std::uint8_t { Transmit = 0, OpenPort = 1, ReleasePort = 2, Test = 3, Qso = 4 };
+
 // Request and result flags passed between the windows; never saved.
 struct RunState {
   bool DialogCancelled = false;
   bool StartNow = false;
   bool PortOpen = false;
-  std::uint8_t KeyFormMode = 0;  // 0 transmit, 1 open port, 2 release port, 3 test, 4 QSO
+  settings::KeyFormMode KeyFormMode = settings::KeyFormMode::Transmit;
   bool EditingIdText = false;
   std::uint16_t LptBase = 0x378;
   std::int16_t CommId = 0;

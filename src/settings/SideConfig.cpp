@@ -1,5 +1,7 @@
 #include "settings/SideConfig.h"
 
+#include "settings/PortRef.h"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -133,10 +135,9 @@ std::string SideConfig::DefaultPortDevice(const std::string& portName) {
 }
 
 std::string SideConfig::PortName(std::uint8_t portNumber) {
-  if (portNumber >= 1 && portNumber <= 9) return "COM" + std::to_string(portNumber);
-  if (portNumber == 20) return "LPT1";
-  if (portNumber == 21) return "LPT2";
-  return {};
+  const PortRef port = PortRef::Of(portNumber);
+  const bool listed = port.Parallel() ? port.LptBase() != 0 : port.Number <= 9;
+  return listed ? port.Name() : std::string();
 }
 
 }  // namespace vorel::settings

@@ -26,9 +26,8 @@ void SetColor(QLabel& label, const QColor& color) {
 
 }  // namespace
 
-TKeyForm::TKeyForm(settings::KeyerSettings& settings, settings::RunState& run,
-                   engine::TransmissionState& state, hw::IPort& port, hw::ISpeaker& speaker,
-                   hw::IClock& clock, IMessageBox& messages, QWidget* parent)
+TKeyForm::TKeyForm(settings::KeyerSettings& settings, settings::RunState& run, runtime::TransmitterRuntime& runtime,
+                   IMessageBox& messages, QWidget* parent)
     : QDialog(parent),
       TextLabel(this),
       SpeedLabel(this),
@@ -49,21 +48,18 @@ TKeyForm::TKeyForm(settings::KeyerSettings& settings, settings::RunState& run,
       EditBitBtn(this),
       FSettings(settings),
       FRun(run),
-      FState(state),
-      FPort(port),
-      FClock(clock),
-      FMessages(messages),
-      FKeyTimer(clock),
-      FShowTimer(clock),
-      FEngine(settings, run, state, clock, port, speaker, *this) {
+      FRuntime(runtime),
+      FState(runtime.State()),
+      FMessages(messages) {
+  FRuntime.SetEvents(this);
   PlaceControls();
   ConnectHandlers();
   FormCreate();
 }
 
 TKeyForm::~TKeyForm() {
-  FKeyTimer.stop();
-  FShowTimer.stop();
+  FRuntime.StopTimers();
+  FRuntime.SetEvents(nullptr);
 }
 
 void TKeyForm::PlaceControls() {
@@ -145,8 +141,6 @@ void TKeyForm::PlaceControls() {
 }
 
 void TKeyForm::ConnectHandlers() {
-  connect(&FKeyTimer, &hw::PhaseLockedTimer::timeout, this, &TKeyForm::KeyTimerTimer);
-  connect(&FShowTimer, &hw::PhaseLockedTimer::timeout, this, &TKeyForm::ShowTimerTimer);
   connect(&CancelBitBtn, &QPushButton::clicked, this, [this] { Press(CancelBitBtn, &TKeyForm::CancelBitBtnClick); });
   connect(&TxBitBtn, &QPushButton::clicked, this, [this] { Press(TxBitBtn, &TKeyForm::TxBitBtnClick); });
   connect(&EditBitBtn, &QPushButton::clicked, this, [this] { Press(EditBitBtn, &TKeyForm::EditBitBtnClick); });
@@ -162,10 +156,9 @@ void TKeyForm::Press(TBitBtn& button, void (TKeyForm::*handler)()) {
 }
 
 void TKeyForm::FormCreate() {
-  FKeyTimer.stop();
   FRun.PortOpen = false;
   TimeLabel.move(ClientWidth - 405, TimeLabel.y());
-  FShowTimer.start(TickMs);
+  FRuntime.SetCaptionClock(true);
 }
 
 void TKeyForm::showEvent(QShowEvent* event) {
@@ -183,18 +176,17 @@ void TKeyForm::FormActivate() {
   FState.CloseAllowed = false;
   FState.SavedModeVariant = FSettings.ModeVariant;
   FState.SavedDfcwMode = FSettings.DfcwMode;
-  FEngine.ResetForActivation();
+  FRuntime.Activate(FSettings);
   for (QLabel* label : {&GrayLabel, &BlueLabel, &BlackLabel, &MsgLabel, &TimeLabel}) {
     SetText(*label, QString());
   }
   HideFailureReason();
   switch (FRun.KeyFormMode) {
-    case 0: SetupTransmit(); break;
-    case 1: SetupOpenPort(); break;
-    case 2: SetupReleasePort(); break;
-    case 3: SetupTest(); break;
-    case 4: SetupQso(); break;
-    default: break;
+    case settings::KeyFormMode::Transmit: SetupTransmit(); break;
+    case settings::KeyFormMode::OpenPort: SetupOpenPort(); break;
+    case settings::KeyFormMode::ReleasePort: SetupReleasePort(); break;
+    case settings::KeyFormMode::Test: SetupTest(); break;
+    case settings::KeyFormMode::Qso: SetupQso(); break;
   }
 }
 
@@ -206,18 +198,27 @@ void TKeyForm::SetCancelKind(BitBtnKind kind, const QString& caption) {
 void TKeyForm::CancelBitBtnClick() {
   // In the keying modes everything goes off even without an open port: the
   // engine still drove the speaker, and a parallel port's lines switch all the same.
-  const bool engineMode = FRun.KeyFormMode == 0 || FRun.KeyFormMode == 3 || FRun.KeyFormMode == 4;
-  if (FRun.PortOpen || engineMode) FEngine.SwitchOff();
+  if (FRun.PortOpen || EngineMode()) FRuntime.Cancel();
   EditBitBtn.setEnabled(true);
   FRun.DialogCancelled = true;
   FState.CloseAllowed = true;
 }
 
+bool TKeyForm::EngineMode() const {
+  switch (FRun.KeyFormMode) {
+    case settings::KeyFormMode::Transmit:
+    case settings::KeyFormMode::Test:
+    case settings::KeyFormMode::Qso: return true;
+    case settings::KeyFormMode::OpenPort:
+    case settings::KeyFormMode::ReleasePort: return false;
+  }
+  return false;
+}
+
 bool TKeyForm::FormCloseQuery() const { return FState.CloseAllowed; }
 
 void TKeyForm::FormClose() {
-  FKeyTimer.stop();
-  FShowTimer.stop();
+  FRuntime.StopTimers();
   SetText(SpeedLabel, QStringLiteral("Speed :"));
   FSettings.ModeVariant = FState.SavedModeVariant;
   FSettings.DfcwMode = FState.SavedDfcwMode;
@@ -230,10 +231,8 @@ void TKeyForm::done(int result) {
 }
 
 void TKeyForm::SwitchOffAndClose() {
-  FEngine.SwitchOff();
+  FRuntime.Stop();
   FState.CloseAllowed = true;
-  FKeyTimer.stop();
-  FShowTimer.stop();
   if (isVisible()) done(CancelBitBtn.ModalResult());
 }
 
@@ -257,7 +256,7 @@ bool TKeyForm::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TKeyForm::KeyTimerTimer() { FEngine.KeyTimerTimer(); }
+void TKeyForm::KeyTimerTimer() { FRuntime.KeyTimerTimer(); }
 
 void TKeyForm::SetText(QLabel& label, const QString& text) {
   label.setText(text);
@@ -281,7 +280,7 @@ std::string TKeyForm::TrimEditText() {
   return text;
 }
 
-QString TKeyForm::Clock() const { return QString::fromStdString(core::FormatTimeOfDayMs(FClock.NowMs())); }
+QString TKeyForm::Clock() const { return QString::fromStdString(core::FormatTimeOfDayMs(FRuntime.TimeOfDayMs())); }
 
 QString TKeyForm::ModeWord() const {
   return FSettings.DfcwMode ? QStringLiteral("DFCW : ") : QStringLiteral("QRSS : ");

@@ -9,13 +9,9 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "engine/IEngineHost.h"
-#include "engine/KeyingEngine.h"
 #include "engine/TransmissionState.h"
-#include "hw/IClock.h"
-#include "hw/IPort.h"
-#include "hw/ISpeaker.h"
-#include "hw/PhaseLockedTimer.h"
+#include "runtime/IRuntimeEvents.h"
+#include "runtime/TransmitterRuntime.h"
 #include "settings/KeyerSettings.h"
 #include "transmit/IMessageBox.h"
 #include "transmit/TBitBtn.h"
@@ -24,22 +20,21 @@
 namespace vorel::transmit {
 
 // The transmission window, KeyForm. A caller sets RunState::KeyFormMode (and
-// StartNow for mode 0) and shows it modally; each showing's activation makes
-// it one of five windows: 0 transmit, 1 open port, 2 release port,
-// 3 transmitter test, 4 QSO. It drives the keying engine with its KeyTimer
-// and is the engine's host. Every way of closing passes FormCloseQuery.
-class TKeyForm : public QDialog, public engine::IEngineHost {
+// StartNow for a transmission) and shows it modally; each showing's
+// activation makes it one of five windows: transmit, open port, release port,
+// transmitter test, QSO. It commands the transmitter runtime and shows what
+// the runtime reports. Every way of closing passes FormCloseQuery.
+class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   Q_OBJECT
 
  public:
-  TKeyForm(settings::KeyerSettings& settings, settings::RunState& run,
-           engine::TransmissionState& state, hw::IPort& port, hw::ISpeaker& speaker,
-           hw::IClock& clock, IMessageBox& messages, QWidget* parent = nullptr);
+  TKeyForm(settings::KeyerSettings& settings, settings::RunState& run, runtime::TransmitterRuntime& runtime,
+           IMessageBox& messages, QWidget* parent = nullptr);
   ~TKeyForm() override;
 
   // Runs once per showing, in the mode KeyFormMode names.
   void FormActivate();
-  // Cancel (modes 0, 3, 4) or OK (modes 1, 2): switches off and allows closing.
+  // Cancel (transmit, test, QSO) or OK (the port windows): switches off and allows closing.
   void CancelBitBtnClick();
   // The window may close exactly when CloseAllowed is true.
   bool FormCloseQuery() const;
@@ -66,19 +61,19 @@ class TKeyForm : public QDialog, public engine::IEngineHost {
 
   // What the QSO edit box holds: 1 the line, 2 the dot length in s, 3 the start time.
   std::uint8_t QsoField() const { return FQsoField; }
-  bool KeyTimerEnabled() const { return FKeyTimer.isActive(); }
-  bool ShowTimerEnabled() const { return FShowTimer.isActive(); }
+  bool KeyTimerEnabled() const { return FRuntime.TicksActive(); }
+  bool ShowTimerEnabled() const { return FRuntime.CaptionClockActive(); }
 
-  // engine::IEngineHost
-  void SetKeyTimerEnabled(bool enabled) override;
-  void SetShowTimerEnabled(bool enabled) override;
-  void SetCaption(std::string_view caption) override;
-  void SetLabelText(engine::HostLabel label, std::string_view text) override;
-  void SetLabelVisible(engine::HostLabel label, bool visible) override;
-  void SetEditButtonEnabled(bool enabled) override;
-  void CloseWindow() override;
-  void QsoTransmissionEnded() override;
-  void WaitMs(std::uint16_t ms) override;
+  // runtime::IRuntimeEvents
+  void CaptionChanged(std::string_view caption) override;
+  void TextChanged(engine::EngineText text, std::string_view value) override;
+  void TextShown(engine::EngineText text, bool shown) override;
+  void EditAllowed(bool allowed) override;
+  void TransmissionEnded() override;
+  void QsoLineEnded() override;
+  void StartTimeCleared() override;
+  void OutputFailed(const hw::LineResult& failure) override;
+  void CaptionClockTick() override { ShowTimerTimer(); }
 
   // Closes with result only when the close check allows it, running FormClose.
   void done(int result) override;
@@ -142,7 +137,7 @@ class TKeyForm : public QDialog, public engine::IEngineHost {
   QString QsoCaption() const;
   QString ModeWord() const;  // "DFCW : " or "QRSS : "
 
-  QLabel& LabelOf(engine::HostLabel label);
+  QLabel& LabelOf(engine::EngineText text);
   // Sets a label's caption; labels without a fixed size fit their text.
   static void SetText(QLabel& label, const QString& text);
   static void SetShown(std::initializer_list<QWidget*> widgets, bool shown);
@@ -153,19 +148,16 @@ class TKeyForm : public QDialog, public engine::IEngineHost {
   std::string TrimEditText();
   QString Clock() const;  // the time of day, HH:MM:SS
 
+  bool EngineMode() const;  // transmit, test or QSO: the engine runs
+
   static constexpr int ClientWidth = 952;
   static constexpr int ClientHeight = 130;
-  static constexpr int TickMs = 100;  // KeyTimer and ShowTimer
 
   settings::KeyerSettings& FSettings;
   settings::RunState& FRun;
+  runtime::TransmitterRuntime& FRuntime;
   engine::TransmissionState& FState;
-  hw::IPort& FPort;
-  hw::IClock& FClock;
   IMessageBox& FMessages;
-  hw::PhaseLockedTimer FKeyTimer;
-  hw::PhaseLockedTimer FShowTimer;
-  engine::KeyingEngine FEngine;
   std::uint8_t FQsoField = 1;
 };
 

@@ -1,6 +1,7 @@
 // The set-up of the transmit window (mode 0) and of the port windows (1, 2).
 #include <QString>
 
+#include "settings/PortRef.h"
 #include "transmit/Latin1.h"
 #include "transmit/TKeyForm.h"
 
@@ -11,18 +12,6 @@ namespace {
 constexpr int ReasonHeight = 40;
 constexpr int ButtonY = 90;
 
-// PortNumber below 20 is COMn, 20 and 21 are LPT1 and LPT2.
-struct PortLabel {
-  bool Parallel;
-  int Number;
-  QString Device() const { return (Parallel ? QStringLiteral("LPT") : QStringLiteral("COM")) + QString::number(Number); }
-  QString Kind() const { return Parallel ? QStringLiteral("parallel") : QStringLiteral("serial"); }
-};
-
-PortLabel LabelOfPort(std::uint8_t portNumber) {
-  const bool parallel = portNumber >= 20;
-  return {parallel, parallel ? portNumber - 19 : portNumber};
-}
 
 }  // namespace
 
@@ -36,12 +25,12 @@ void TKeyForm::SetupTransmit() {
   // The QSO preview writes into TextLabel; here it labels the text line again.
   SetText(TextLabel, QStringLiteral("Text : "));
   SetText(SpeedLabel, ModeWord() + QString::number(FSettings.DotLengthMs / 1000) + QStringLiteral(" s dot"));
-  FEngine.SetupTransmit();
+  FRuntime.SetupTransmit();
 }
 
 void TKeyForm::SetupPortWindow(const QString& caption) {
   SetShown({&GrayLabel, &BlueLabel, &BlackLabel, &TextEdit}, false);
-  FShowTimer.stop();
+  FRuntime.SetCaptionClock(false);
   setWindowTitle(caption);
   SetShown({&SpeedLabel, &TextLabel, &RepeatLabel}, false);
   MsgLabel.show();
@@ -52,26 +41,25 @@ void TKeyForm::SetupPortWindow(const QString& caption) {
 }
 
 void TKeyForm::SetupOpenPort() {
-  const PortLabel port = LabelOfPort(FSettings.PortNumber);
-  SetupPortWindow(QStringLiteral("Initializing ") + port.Kind() + QStringLiteral(" port"));
+  const settings::PortRef port = settings::PortRef::Of(FSettings.PortNumber);
+  const QString device = FromLatin1(port.Name());
+  SetupPortWindow(QStringLiteral("Initializing ") + FromLatin1(port.KindWord()) + QStringLiteral(" port"));
   FMessages.ShowMessageBox(
       QStringLiteral("---  WARNING  ---  WARNING  --- WARNING  --- WARNING  ---"),
-      QStringLiteral("Port outputs can be unstable during initialisation of ") + port.Device() +
+      QStringLiteral("Port outputs can be unstable during initialisation of ") + device +
           QStringLiteral(", beware of unintentional transmitting !"),
       WarningRed(), true);
-  const QString initialisation = QStringLiteral("Initialisation of ") + port.Device();
+  const QString initialisation = QStringLiteral("Initialisation of ") + device;
   // The program ending meanwhile (a signal) closed the window: no consent either.
   if (FRun.DialogCancelled || FState.CloseAllowed) {
     SetText(MsgLabel, initialisation + QStringLiteral(" Cancelled"));
     FRun.PortOpen = false;
-  } else if (FPort.OpenPort(port.Parallel, static_cast<std::uint8_t>(port.Number))) {
+  } else if (FRuntime.OpenPort(port)) {
     SetText(MsgLabel, initialisation + QStringLiteral(" successful"));
-    FPort.SetKeyLine(false);
-    FPort.SetPttLine(false);
     FRun.PortOpen = true;
   } else {
     SetText(MsgLabel, initialisation + QStringLiteral(" failed"));
-    ShowFailureReason(FromLatin1(FPort.FailureReason()));
+    ShowFailureReason(FromLatin1(FRuntime.PortFailureReason()));
     FSettings.PortNumber = 0;
     FRun.PortOpen = false;
   }
@@ -80,12 +68,10 @@ void TKeyForm::SetupOpenPort() {
 }
 
 void TKeyForm::SetupReleasePort() {
-  const PortLabel port = LabelOfPort(FSettings.PortNumber);
-  SetupPortWindow(QStringLiteral("Releasing ") + port.Kind() + QStringLiteral(" port"));
-  FPort.SetKeyLine(false);
-  FPort.SetPttLine(false);
-  const bool released = FPort.ReleasePort();
-  SetText(MsgLabel, QStringLiteral("Release of ") + port.Device() +
+  const settings::PortRef port = settings::PortRef::Of(FSettings.PortNumber);
+  SetupPortWindow(QStringLiteral("Releasing ") + FromLatin1(port.KindWord()) + QStringLiteral(" port"));
+  const bool released = FRuntime.ReleasePort();
+  SetText(MsgLabel, QStringLiteral("Release of ") + FromLatin1(port.Name()) +
                         (released ? QStringLiteral(" successful") : QStringLiteral(" failed")));
   CancelBitBtn.show();
   CancelBitBtn.setFocus();

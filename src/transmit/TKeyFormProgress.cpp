@@ -1,53 +1,40 @@
 // The engine's host: timers, captions, the progress labels, the status line
 // and the caption clock.
-#include <QEventLoop>
-#include <QTimer>
-
 #include "transmit/Latin1.h"
 #include "transmit/TKeyForm.h"
 
 namespace vorel::transmit {
 
-void TKeyForm::SetKeyTimerEnabled(bool enabled) {
-  if (enabled) {
-    FKeyTimer.start(TickMs);
-  } else {
-    FKeyTimer.stop();
-  }
-}
+void TKeyForm::CaptionChanged(std::string_view caption) { setWindowTitle(FromLatin1(caption)); }
 
-void TKeyForm::SetShowTimerEnabled(bool enabled) {
-  if (enabled) {
-    FShowTimer.start(TickMs);
-  } else {
-    FShowTimer.stop();
-  }
-}
-
-void TKeyForm::SetCaption(std::string_view caption) { setWindowTitle(FromLatin1(caption)); }
-
-QLabel& TKeyForm::LabelOf(engine::HostLabel label) {
-  switch (label) {
-    case engine::HostLabel::Gray: return GrayLabel;
-    case engine::HostLabel::Blue: return BlueLabel;
-    case engine::HostLabel::Black: return BlackLabel;
-    case engine::HostLabel::Time: return TimeLabel;
-    case engine::HostLabel::Repeat: return RepeatLabel;
+QLabel& TKeyForm::LabelOf(engine::EngineText text) {
+  switch (text) {
+    case engine::EngineText::Text: return GrayLabel;
+    case engine::EngineText::Current: return BlueLabel;
+    case engine::EngineText::Sent: return BlackLabel;
+    case engine::EngineText::Status: return TimeLabel;
+    case engine::EngineText::Repeat: return RepeatLabel;
   }
   return TimeLabel;
 }
 
-void TKeyForm::SetLabelText(engine::HostLabel label, std::string_view text) {
-  SetText(LabelOf(label), FromLatin1(text));
+void TKeyForm::TextChanged(engine::EngineText text, std::string_view value) {
+  SetText(LabelOf(text), FromLatin1(value));
 }
 
-void TKeyForm::SetLabelVisible(engine::HostLabel label, bool visible) { LabelOf(label).setVisible(visible); }
+void TKeyForm::TextShown(engine::EngineText text, bool shown) { LabelOf(text).setVisible(shown); }
 
-void TKeyForm::SetEditButtonEnabled(bool enabled) { EditBitBtn.setEnabled(enabled); }
+void TKeyForm::EditAllowed(bool allowed) { EditBitBtn.setEnabled(allowed); }
 
-void TKeyForm::CloseWindow() { done(QDialog::Accepted); }
+void TKeyForm::TransmissionEnded() { done(QDialog::Accepted); }
 
-void TKeyForm::QsoTransmissionEnded() {
+void TKeyForm::StartTimeCleared() { FSettings.StartTime = ""; }
+
+// Shown to the user by the line-failure handling; until then a failed
+// switch leaves the window as it is.
+void TKeyForm::OutputFailed(const hw::LineResult&) {}
+
+void TKeyForm::QsoLineEnded() {
   TxBitBtn.setText(QStringLiteral("TX"));
   TxBitBtn.show();
   // A start time serves one transmission and is gone now: the start field
@@ -55,24 +42,9 @@ void TKeyForm::QsoTransmissionEnded() {
   if (FQsoField == 3) PutEditText(FromLatin1(FSettings.StartTime.View()));
 }
 
-// A nested event loop until the deadline on the tick counter: the window
-// repaints, its caption clock runs and Cancel works meanwhile.
-void TKeyForm::WaitMs(std::uint16_t ms) {
-  const std::uint32_t start = FClock.TickMs();
-  QEventLoop loop;
-  QTimer deadline;
-  deadline.setSingleShot(true);
-  deadline.setTimerType(Qt::PreciseTimer);
-  connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-  for (std::uint32_t passed = 0; passed < ms; passed = FClock.TickMs() - start) {
-    deadline.start(static_cast<int>(ms - passed));
-    loop.exec();
-  }
-}
-
 void TKeyForm::ShowTimerTimer() {
   const QString clock = Clock();
-  if (FRun.KeyFormMode == 4) {
+  if (FRun.KeyFormMode == settings::KeyFormMode::Qso) {
     setWindowTitle(QsoCaption() + QStringLiteral("        ") + clock);
   } else if (isMinimized()) {
     setWindowTitle(QStringLiteral("Vorel"));

@@ -69,7 +69,7 @@ void TKeyForm::SetupQso() {
   TxBitBtn.SetKind(BitBtnKind::Retry);
   TxBitBtn.setText(QStringLiteral("TX"));
   TxBitBtn.show();
-  FEngine.SetupQso();
+  FRuntime.SetupQso();
   ShowQsoField(1);
   TextEdit.setFocus();
 }
@@ -115,7 +115,7 @@ bool TKeyForm::TakeStartTimeEntry() {
 }
 
 void TKeyForm::EditBitBtnClick() {
-  if (FRun.KeyFormMode != 4) return;
+  if (FRun.KeyFormMode != settings::KeyFormMode::Qso) return;
   TextLabel.hide();
   switch (FQsoField) {
     case 1:
@@ -159,11 +159,11 @@ void TKeyForm::ShowDurationPreview() {
 }
 
 void TKeyForm::TextEditKeyUp() {
-  if (FRun.KeyFormMode == 4) ShowDurationPreview();
+  if (FRun.KeyFormMode == settings::KeyFormMode::Qso) ShowDurationPreview();
 }
 
 void TKeyForm::TextEditClick() {
-  if (FRun.KeyFormMode != 4) return;
+  if (FRun.KeyFormMode != settings::KeyFormMode::Qso) return;
   if (FQsoField == 1 || FQsoField == 2) TextLabel.show();
   ShowDurationPreview();
 }
@@ -171,9 +171,9 @@ void TKeyForm::TextEditClick() {
 void TKeyForm::TxBitBtnClick() {
   EditBitBtn.setEnabled(false);
   TextLabel.hide();
-  if (FRun.KeyFormMode != 4) return;
+  if (FRun.KeyFormMode != settings::KeyFormMode::Qso) return;
   if (FState.QsoTransmitting) {
-    FEngine.StopQsoTransmission();
+    FRuntime.StopQso();
     TxBitBtn.hide();
     return;
   }
@@ -190,7 +190,7 @@ void TKeyForm::TxBitBtnClick() {
       break;
   }
   TxBitBtn.setText(QStringLiteral("RX"));
-  FEngine.StartQsoTransmission();
+  FRuntime.StartQso(FSettings.StartTime.View());
 }
 
 }  // namespace vorel::transmit

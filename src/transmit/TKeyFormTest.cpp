@@ -12,16 +12,16 @@ void TKeyForm::SetupTest() {
   CancelBitBtn.show();
   SetShown({&PushPttButton, &ReleasePttButton, &PushKeyButton, &ReleaseKeyButton}, true);
   // The caption clock runs from the window's creation; the test window has no clock.
-  FShowTimer.stop();
-  FEngine.SetupTest();
+  FRuntime.SetCaptionClock(false);
+  FRuntime.SetupTest();
 }
 
-void TKeyForm::PushPttButtonClick() { FPort.SetPttLine(true); }
+void TKeyForm::PushPttButtonClick() { FRuntime.SetPttLine(true); }
 
-void TKeyForm::ReleasePttButtonClick() { FPort.SetPttLine(false); }
+void TKeyForm::ReleasePttButtonClick() { FRuntime.SetPttLine(false); }
 
-void TKeyForm::PushKeyButtonClick() { FEngine.PushTestKey(); }
+void TKeyForm::PushKeyButtonClick() { FRuntime.PushTestKey(); }
 
-void TKeyForm::ReleaseKeyButtonClick() { FEngine.ReleaseTestKey(); }
+void TKeyForm::ReleaseKeyButtonClick() { FRuntime.ReleaseTestKey(); }
 
 }  // namespace vorel::transmit

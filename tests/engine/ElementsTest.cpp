@@ -176,19 +176,19 @@ TEST(ElementTest, ProgressLabelsShowSentCurrentAndPendingCharacters) {
   Simulator& sim = run.Sim();
   sim.OpenTransmit(true);
   const SimHost& host = sim.Host();
-  EXPECT_EQ(host.LabelText(HostLabel::Gray), "CQ ");
+  EXPECT_EQ(host.LabelText(EngineText::Text), "CQ ");
   sim.RunUntil(1402 + 1);  // C's first element
-  EXPECT_EQ(host.LabelText(HostLabel::Blue), "C");
-  EXPECT_EQ(host.LabelText(HostLabel::Black), "");
+  EXPECT_EQ(host.LabelText(EngineText::Current), "C");
+  EXPECT_EQ(host.LabelText(EngineText::Sent), "");
   // C is -.-. : 4 + 2 + 4 + 2 s, then its character space of 2 s; Q starts at 14 s.
   sim.RunUntil(1402 + 14'000 + 1);
-  EXPECT_EQ(host.LabelText(HostLabel::Blue), "CQ");
-  EXPECT_EQ(host.LabelText(HostLabel::Black), "C");
-  EXPECT_TRUE(host.LabelVisible(HostLabel::Black));
+  EXPECT_EQ(host.LabelText(EngineText::Current), "CQ");
+  EXPECT_EQ(host.LabelText(EngineText::Sent), "C");
+  EXPECT_TRUE(host.LabelVisible(EngineText::Sent));
   ASSERT_EQ(sim.RunFor(Hour), SimEnd::Closed);
-  EXPECT_EQ(host.LabelText(HostLabel::Blue), "");
-  EXPECT_FALSE(host.LabelVisible(HostLabel::Blue));
-  EXPECT_EQ(host.LabelText(HostLabel::Gray), "CQ ");
+  EXPECT_EQ(host.LabelText(EngineText::Current), "");
+  EXPECT_FALSE(host.LabelVisible(EngineText::Current));
+  EXPECT_EQ(host.LabelText(EngineText::Text), "CQ ");
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST_F(QsoTest, OneTransmissionAtTheQsoDotLengthThenBackToEditing) {
   sim.State().QsoDotMs = 2000;  // the speed field, not the setting
   sim.SendQso("  E  ");
   EXPECT_EQ(sim.Host().Caption(), "Vorel (V3.17) : QSO mode (QRSS : 2 s dot) started at 12:00:00");
-  EXPECT_EQ(sim.Host().LabelText(HostLabel::Gray), "E ");
+  EXPECT_EQ(sim.Host().LabelText(EngineText::Text), "E ");
   ASSERT_EQ(sim.RunFor(Hour), SimEnd::QsoEnded);
   EXPECT_EQ(RowsFrom(sim.Log(), NoonFirstBoundary),
             (Timeline{{-1398, "ptt on"}, {2, "key on"}, {2002, "key off"}, {2302, "ptt off"}}));
@@ -34,7 +34,7 @@ TEST_F(QsoTest, OneTransmissionAtTheQsoDotLengthThenBackToEditing) {
   EXPECT_FALSE(sim.State().QsoTransmitting);
   EXPECT_EQ(s.DotLengthMs, 5000);
   EXPECT_EQ(s.StartTime, "");
-  EXPECT_EQ(sim.Host().LabelText(HostLabel::Gray), "");
+  EXPECT_EQ(sim.Host().LabelText(EngineText::Text), "");
   EXPECT_FALSE(sim.Host().KeyTimerEnabled());
   EXPECT_TRUE(sim.Host().ShowTimerEnabled());
   EXPECT_FALSE(sim.Host().Closed());
@@ -70,7 +70,7 @@ TEST_F(QsoTest, StartTimeAppliesToOneTransmission) {
   sim.OpenQso();
   s.StartTime = "120010";
   sim.SendQso("E");
-  EXPECT_EQ(sim.Host().LabelText(HostLabel::Gray), "transmission will start at 12:00:10");
+  EXPECT_EQ(sim.Host().LabelText(EngineText::Text), "transmission will start at 12:00:10");
   ASSERT_EQ(sim.RunFor(Hour), SimEnd::QsoEnded);
   EXPECT_EQ(sim.Host().Caption(), "Vorel (V3.17) : QSO mode (QRSS : 5 s dot) started at 12:00:10");
   EXPECT_EQ(s.StartTime, "");

@@ -130,10 +130,10 @@ TEST_F(SequencingTest, DelayedStartWaitsForItsSecond) {
   Simulator& sim = run.Sim(Clock("23:59:00"));
   sim.OpenTransmit(false);
   EXPECT_EQ(sim.State().WaitingCaption, "Vorel (V3.17) : Transmission will start at 00:00:00");
-  sim.Host().SetLabelVisible(HostLabel::Time, false);  // as a run that ended before left it
+  sim.Host().TextShown(EngineText::Status, false);  // as a run that ended before left it
   sim.RunUntil(30'050);
-  EXPECT_EQ(sim.Host().LabelText(HostLabel::Time), "23:59:30 (transmission will start at 00:00:00)");
-  EXPECT_TRUE(sim.Host().LabelVisible(HostLabel::Time));
+  EXPECT_EQ(sim.Host().LabelText(EngineText::Status), "23:59:30 (transmission will start at 00:00:00)");
+  EXPECT_TRUE(sim.Host().LabelVisible(EngineText::Status));
   ASSERT_EQ(sim.RunFor(Hour), SimEnd::Closed);
   EXPECT_EQ(Lines(sim, {"ptt on", "key on"}),
             (std::vector<std::string>{"00:00:00.102 ptt on", "00:00:01.502 key on"}));
@@ -146,12 +146,12 @@ TEST_F(SequencingTest, RepeatLabelCountsTheTransmissions) {
   Simulator& sim = run.Sim();
   sim.OpenTransmit(true);
   const SimHost& host = sim.Host();
-  EXPECT_EQ(host.LabelText(HostLabel::Repeat), "Repeat text : 3 times (0 done) at 11 min. interval");
+  EXPECT_EQ(host.LabelText(EngineText::Repeat), "Repeat text : 3 times (0 done) at 11 min. interval");
   std::vector<std::string> seen;
   for (int n = 1; n <= 3; ++n) {
     sim.RunUntil(n * 10 * Minute - 1000);
-    seen.push_back(host.LabelText(HostLabel::Repeat));
-    EXPECT_EQ(host.LabelText(HostLabel::Time).substr(8), n < 3 ? " (next transmission at " +
+    seen.push_back(host.LabelText(EngineText::Repeat));
+    EXPECT_EQ(host.LabelText(EngineText::Status).substr(8), n < 3 ? " (next transmission at " +
                                                                    FormatMsTime(Clock("12:00:00") +
                                                                                 std::int32_t(n * 10 * Minute)) + ")"
                                                                : " (stopping)");
@@ -171,7 +171,7 @@ TEST_F(SequencingTest, NonStopRepeatTimeFromTheCycle) {
   EXPECT_EQ(sim.State().TextSeconds, 130);
   EXPECT_EQ(sim.State().RepeatMinutes, 3);
   EXPECT_TRUE(sim.State().RepeatPending);
-  EXPECT_EQ(sim.Host().LabelText(HostLabel::Repeat), "Repeat text : endless (0 done) at 4 min. interval");
+  EXPECT_EQ(sim.Host().LabelText(EngineText::Repeat), "Repeat text : endless (0 done) at 4 min. interval");
   sim.RunFor(10 * Minute);
   EXPECT_EQ(Only(RowsFrom(sim.Log(), Noon), {"ptt on"}),
             (Timeline{{2, "ptt on"}, {3 * Minute + 2, "ptt on"}, {6 * Minute + 2, "ptt on"},
@@ -198,7 +198,7 @@ TEST_F(SequencingTest, StatusLineSaysWhatTheEngineDoes) {
   };
   for (const auto& sample : samples) {
     sim.RunUntil(Clock(sample.At) - Clock("10:00:30"));
-    EXPECT_EQ(sim.Host().LabelText(HostLabel::Time), sample.Status);
+    EXPECT_EQ(sim.Host().LabelText(EngineText::Status), sample.Status);
   }
 }
 

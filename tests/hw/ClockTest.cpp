@@ -40,7 +40,7 @@ TEST(PhaseLockedDelay, EveryTickFallsOnTheGridWithinOneInterval) {
     const std::int32_t delay = PhaseLockedDelayMs(now, 100);
     ASSERT_GE(delay, 1);
     ASSERT_LE(delay, 100);
-    EXPECT_EQ((now + delay) % DayMs % 100, PhaseGuardMs) << now;
+    EXPECT_EQ((now + delay) % DayMs % 100, core::TickGuardMs) << now;
   }
 }
 

@@ -12,13 +12,15 @@
 
 #include <fstream>
 
-#include "hw/DeviceCandidates.h"
+#include "hw/lines/DeviceCandidates.h"
 #include "hw/DeviceError.h"
 #include "hw/UniqueFd.h"
 #include "support/TempDir.h"
 
 namespace vorel::hw {
 namespace {
+
+using namespace lines;  // NOLINT: the backends under test
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;

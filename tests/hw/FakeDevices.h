@@ -5,10 +5,11 @@
 
 #include <cstdio>
 #include <map>
+#include <string_view>
 #include <string>
 #include <vector>
 
-#include "hw/IDeviceFactory.h"
+#include "hw/lines/IDeviceFactory.h"
 
 namespace vorel::testing {
 
@@ -21,6 +22,14 @@ struct DeviceBench {
   std::vector<std::string> Log;                  // "open /dev/ttyS0", "rts on", "write data 0xf1", ...
   std::map<std::string, hw::OpenResult> Refuse;  // paths whose open fails, and how
   std::map<std::string, Registers> Ports;        // parallel registers by device path
+  std::map<std::string, int> Fail;               // calls ("rts on", "write data") that fail, with their errno
+
+  // Logs a call and answers it: 0, or the errno it is set to fail with.
+  int Note(std::string call, std::string_view failKey = {}) {
+    const auto failing = Fail.find(std::string(failKey.empty() ? std::string_view(call) : failKey));
+    Log.push_back(std::move(call));
+    return failing == Fail.end() ? 0 : failing->second;
+  }
 };
 
 inline std::string Hex(std::uint8_t value) {
@@ -29,7 +38,7 @@ inline std::string Hex(std::uint8_t value) {
   return text;
 }
 
-class FakeSerial final : public hw::ISerialDevice {
+class FakeSerial final : public hw::lines::ISerialDevice {
  public:
   explicit FakeSerial(DeviceBench& bench) : FBench(bench) {}
   hw::OpenResult Open(const std::string& path) override {
@@ -38,9 +47,9 @@ class FakeSerial final : public hw::ISerialDevice {
     FOpen = true;
     return {};
   }
-  void ClearRtsDtr() noexcept override { FBench.Log.push_back("rts+dtr off"); }
-  void SetRts(bool on) noexcept override { FBench.Log.push_back(on ? "rts on" : "rts off"); }
-  void SetDtr(bool on) noexcept override { FBench.Log.push_back(on ? "dtr on" : "dtr off"); }
+  int ClearRtsDtr() noexcept override { return FBench.Note("rts+dtr off"); }
+  int SetRts(bool on) noexcept override { return FBench.Note(on ? "rts on" : "rts off"); }
+  int SetDtr(bool on) noexcept override { return FBench.Note(on ? "dtr on" : "dtr off"); }
   bool Close() noexcept override {
     FBench.Log.push_back("close");
     FOpen = false;
@@ -53,30 +62,32 @@ class FakeSerial final : public hw::ISerialDevice {
   bool FOpen = false;
 };
 
-class FakeParallel final : public hw::IParallelDevice {
+class FakeParallel final : public hw::lines::IParallelDevice {
  public:
   explicit FakeParallel(DeviceBench& bench) : FBench(bench) {}
-  hw::OpenResult Open(const std::string& path) override {
-    FBench.Log.push_back("claim " + path);
+  hw::OpenResult Open(const std::string& path, hw::lines::ClaimWait wait) override {
+    FBench.Log.push_back("claim " + path + (wait == hw::lines::ClaimWait::None ? " without waiting" : ""));
     if (const auto refused = FBench.Refuse.find(path); refused != FBench.Refuse.end()) return refused->second;
     FPath = path;
     return {};
   }
-  std::optional<std::uint8_t> ReadData() noexcept override {
-    FBench.Log.push_back("read data");
-    return Regs().Data;
+  int ReadData(std::uint8_t& value) noexcept override {
+    value = Regs().Data;
+    return FBench.Note("read data");
   }
-  void WriteData(std::uint8_t value) noexcept override {
-    FBench.Log.push_back("write data " + Hex(value));
-    Regs().Data = value;
+  int WriteData(std::uint8_t value) noexcept override {
+    const int error = FBench.Note("write data " + Hex(value), "write data");
+    if (error == 0) Regs().Data = value;
+    return error;
   }
-  std::optional<std::uint8_t> ReadControl() noexcept override {
-    FBench.Log.push_back("read control");
-    return Regs().Control;
+  int ReadControl(std::uint8_t& value) noexcept override {
+    value = Regs().Control;
+    return FBench.Note("read control");
   }
-  void WriteControl(std::uint8_t value) noexcept override {
-    FBench.Log.push_back("write control " + Hex(value));
-    Regs().Control = value;
+  int WriteControl(std::uint8_t value) noexcept override {
+    const int error = FBench.Note("write control " + Hex(value), "write control");
+    if (error == 0) Regs().Control = value;
+    return error;
   }
   bool Close() noexcept override {
     FBench.Log.push_back("release " + FPath);
@@ -91,11 +102,11 @@ class FakeParallel final : public hw::IParallelDevice {
   std::string FPath;
 };
 
-class FakeDevices final : public hw::IDeviceFactory {
+class FakeDevices final : public hw::lines::IDeviceFactory {
  public:
   explicit FakeDevices(DeviceBench& bench) : FBench(bench) {}
-  std::unique_ptr<hw::ISerialDevice> NewSerial() override { return std::make_unique<FakeSerial>(FBench); }
-  std::unique_ptr<hw::IParallelDevice> NewParallel() override {
+  std::unique_ptr<hw::lines::ISerialDevice> NewSerial() override { return std::make_unique<FakeSerial>(FBench); }
+  std::unique_ptr<hw::lines::IParallelDevice> NewParallel() override {
     return std::make_unique<FakeParallel>(FBench);
   }
 

@@ -14,14 +14,19 @@
 #include <fstream>
 
 #include "ModemLineShim.h"
-#include "hw/ConsoleTone.h"
-#include "hw/EvdevTone.h"
-#include "hw/LineDriver.h"
-#include "hw/QtSerialDevice.h"
+#include "hw/tone/ConsoleTone.h"
+#include "hw/tone/EvdevTone.h"
+#include "hw/lines/PortLines.h"
+#include "hw/lines/LinuxDevices.h"
+#include "hw/lines/PortLines.h"
+#include "hw/lines/QtSerialDevice.h"
 #include "support/TempDir.h"
 
 namespace vorel::hw {
 namespace {
+
+using namespace lines;  // NOLINT: the backends under test
+using namespace tone;   // NOLINT
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -72,52 +77,59 @@ class RealSerialTest : public ::testing::Test {
     Settings.PortNumber = 1;
   }
 
+  // COM1 on the machine's own devices (Qt SerialPort over the pty).
+  std::unique_ptr<PortLines> Com(std::uint8_t n = 1) {
+    auto lines = std::make_unique<PortLines>(settings::PortRef::Of(n), Config, Devices);
+    lines->TakeRunSettings(Settings);
+    return lines;
+  }
+
   Pty Port;
   settings::KeyerSettings Settings;
-  settings::RunState Run;
   settings::SideConfig Config;
+  LinuxDevices Devices;
 };
 
 TEST_F(RealSerialTest, OpenDropsBothLinesBeforeAnythingElseTouchesThem) {
   ASSERT_TRUE(Port.HangsUpOnClose());
-  LineDriver driver(Settings, Run, Config);
-  ASSERT_TRUE(driver.OpenPort(false, 1)) << driver.FailureReason();
+  const auto driver = Com();
+  ASSERT_TRUE(driver->Open()) << driver->FailureReason();
   EXPECT_THAT(WatchedModemLines().Calls, ElementsAre("bic rts dtr"));
   EXPECT_EQ(WatchedModemLines().Bits, 0);
-  EXPECT_GE(Run.CommId, 0);
+  EXPECT_GE(driver->CommId(), 0);
   EXPECT_TRUE(Port.HangsUpOnClose()) << "the lines must still fall if the program dies";
 }
 
-TEST_F(RealSerialTest, LinesGoThroughQtAndDropOnDestruction) {
+TEST_F(RealSerialTest, LinesGoToTheTtyAndDropOnDestruction) {
   {
-    LineDriver driver(Settings, Run, Config);
-    ASSERT_TRUE(driver.OpenPort(false, 1)) << driver.FailureReason();
-    driver.SetKeyLine(true);
+    const auto port = Com();
+    PortLines& driver = *port;
+    ASSERT_TRUE(driver.Open()) << driver.FailureReason();
+    ASSERT_TRUE(driver.SetKeyLine(true).Ok());
     EXPECT_EQ(WatchedModemLines().Bits, TIOCM_RTS);
-    driver.SetPttLine(true);
+    ASSERT_TRUE(driver.SetPttLine(true).Ok());
     EXPECT_EQ(WatchedModemLines().Bits, TIOCM_RTS | TIOCM_DTR);
-    driver.SetKeyLine(false);
+    ASSERT_TRUE(driver.SetKeyLine(false).Ok());
     EXPECT_EQ(WatchedModemLines().Bits, TIOCM_DTR);
-    driver.SetKeyLine(true);
+    ASSERT_TRUE(driver.SetKeyLine(true).Ok());
     WatchedModemLines().Calls.clear();
   }
   EXPECT_EQ(WatchedModemLines().Bits, 0);
-  // Qt reads the line before it changes it; the key must fall before the PTT.
-  EXPECT_THAT(WatchedModemLines().Calls, ElementsAre("get", "bic rts", "get", "bic dtr"));
+  // The key must fall before the PTT.
+  EXPECT_THAT(WatchedModemLines().Calls, ElementsAre("bic rts", "bic dtr"));
 }
 
 TEST_F(RealSerialTest, APortHeldByAnotherProgramIsBusy) {
-  LineDriver first(Settings, Run, Config);
-  ASSERT_TRUE(first.OpenPort(false, 1)) << first.FailureReason();
-  settings::RunState otherRun;
-  LineDriver second(Settings, otherRun, Config);
-  EXPECT_FALSE(second.OpenPort(false, 1));
-  EXPECT_EQ(second.FailureReason(), Port.Slave() +
-                                        ": busy, in use by another program; close that program or set COM1 "
-                                        "in the [ports] section of vorel.ini");
-  EXPECT_LT(otherRun.CommId, 0);
-  ASSERT_TRUE(first.ReleasePort());
-  EXPECT_TRUE(second.OpenPort(false, 1)) << "free again after the release";
+  const auto first = Com();
+  ASSERT_TRUE(first->Open()) << first->FailureReason();
+  const auto second = Com();
+  EXPECT_FALSE(second->Open());
+  EXPECT_EQ(second->FailureReason(), Port.Slave() +
+                                         ": busy, in use by another program; close that program or set COM1 "
+                                         "in the [ports] section of vorel.ini");
+  EXPECT_LT(second->CommId(), 0);
+  ASSERT_TRUE(first->Close().Ok());
+  EXPECT_TRUE(second->Open()) << "free again after the release";
 }
 
 TEST(RealDevices, MissingAndWrongDevicesAreRefusedWithAReason) {
@@ -125,26 +137,27 @@ TEST(RealDevices, MissingAndWrongDevicesAreRefusedWithAReason) {
   const std::string plainFile = (dir / "plain").string();
   std::ofstream(plainFile) << "not a device";
 
-  settings::KeyerSettings settings;
-  settings::RunState run;
   settings::SideConfig config;
   config.SetPortDevice("COM2", (dir / "ttyUSB9").string());
   config.SetPortDevice("COM3", plainFile);
   config.SetPortDevice("LPT1", (dir / "parport0").string());
   config.SetPortDevice("LPT2", plainFile);
-  LineDriver driver(settings, run, config);
+  LinuxDevices devices;
+  std::unique_ptr<PortLines> held;
+  const auto open = [&](std::uint8_t portNumber) {
+    held = std::make_unique<PortLines>(settings::PortRef::Of(portNumber), config, devices);
+    return held->Open();
+  };
 
-  EXPECT_FALSE(driver.OpenPort(false, 2));
-  EXPECT_THAT(driver.FailureReason(), HasSubstr("ttyUSB9: no such device; set COM2 in the [ports] section"));
-  EXPECT_FALSE(driver.OpenPort(false, 3));
-  EXPECT_EQ(driver.FailureReason(),
-            plainFile + ": not a serial port; set COM3 in the [ports] section of vorel.ini");
-  EXPECT_FALSE(driver.OpenPort(true, 1));
-  EXPECT_THAT(driver.FailureReason(), HasSubstr("parport0: no such device; load the ppdev module"));
-  EXPECT_FALSE(driver.OpenPort(true, 2));
-  EXPECT_EQ(driver.FailureReason(),
-            plainFile + ": not a parallel port; set LPT2 in the [ports] section of vorel.ini");
-  EXPECT_EQ(driver.HeldDevice(), "");
+  EXPECT_FALSE(open(2));
+  EXPECT_THAT(held->FailureReason(), HasSubstr("ttyUSB9: no such device; set COM2 in the [ports] section"));
+  EXPECT_FALSE(open(3));
+  EXPECT_EQ(held->FailureReason(), plainFile + ": not a serial port; set COM3 in the [ports] section of vorel.ini");
+  EXPECT_FALSE(open(20));
+  EXPECT_THAT(held->FailureReason(), HasSubstr("parport0: no such device; load the ppdev module"));
+  EXPECT_FALSE(open(21));
+  EXPECT_EQ(held->FailureReason(), plainFile + ": not a parallel port; set LPT2 in the [ports] section of vorel.ini");
+  EXPECT_EQ(held->HeldDevice(), "");
 }
 
 TEST(RealDevices, ToneDevicesThatAreNotOnesAreReported) {

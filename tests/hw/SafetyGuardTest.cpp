@@ -6,24 +6,41 @@
 
 #include "FakeClock.h"
 #include "FakeDevices.h"
-#include "hw/LineDriver.h"
+#include "hw/OutputSet.h"
 #include "hw/SafetyGuard.h"
-#include "hw/Speaker.h"
+#include "hw/lines/PortLines.h"
+#include "hw/tone/Speaker.h"
 
 namespace vorel::hw {
 namespace {
 
+
 using ::testing::ElementsAre;
 
-// Lines and tone writing into one log, so the order across them shows.
-class Recorder final : public IKeyLines, public ISpeaker {
+// A port's lines and the tone writing into one log, behind the real
+// composite, so the order of the switch-off across them shows.
+class Recorder final : public IOutput, public ISpeaker, public IKeyLines {
  public:
+  Recorder() { FSet.Add(*this); }
   std::vector<std::string> Log;
-  void SetKeyLine(bool on) noexcept override { Log.push_back(on ? "key on" : "key off"); }
-  void SetPttLine(bool on) noexcept override { Log.push_back(on ? "ptt on" : "ptt off"); }
-  void SpeakerTone(std::uint16_t hz, std::int16_t) override { Log.push_back("tone " + std::to_string(hz)); }
-  void SpeakerOff() noexcept override { Log.push_back("tone off"); }
-  void SpeakerChime() override {}
+  std::string Name() const override { return "COM1"; }
+  bool Open() override { return true; }
+  std::string FailureReason() const override { return {}; }
+  void TakeRunSettings(const settings::KeyerSettings&) noexcept override {}
+  LineResult SetKeyLine(bool on) noexcept override { return Note(on ? "key on" : "key off"); }
+  LineResult SetPttLine(bool on) noexcept override { return Note(on ? "ptt on" : "ptt off"); }
+  LineResult Close() noexcept override { return Note("close"); }
+  LineResult SpeakerTone(std::uint16_t hz, std::int16_t) override { return Note("tone " + std::to_string(hz)); }
+  LineResult SpeakerOff() noexcept override { return Note("tone off"); }
+  LineResult SpeakerChime() override { return LineOk(); }
+  LineResult SwitchOffAll() noexcept override { return FSet.SwitchOffAll(); }
+
+ private:
+  LineResult Note(std::string call) {
+    Log.push_back(std::move(call));
+    return LineOk();
+  }
+  OutputSet FSet{*this};
 };
 
 // Lets the event loop run until done() or a generous number of passes, without sleeping.
@@ -35,8 +52,8 @@ void ProcessEventsUntil(Done done) {
 TEST(SafetyGuard, SwitchesKeyThenToneThenPttOff) {
   Recorder r;
   {
-    SafetyGuard guard(r, r);
-    guard.SwitchOff();
+    SafetyGuard guard(r);
+    static_cast<void>(guard.SwitchOff());
     EXPECT_THAT(r.Log, ElementsAre("key off", "tone off", "ptt off"));
     r.Log.clear();
   }
@@ -51,7 +68,7 @@ TEST_P(GuardSignals, SwitchOffComesBeforeTheOwnerQuitsAndTheHandlerIsGivenBack) 
   ::sigaction(signal, nullptr, &before);
   Recorder r;
   {
-    SafetyGuard guard(r, r);
+    SafetyGuard guard(r);
     ASSERT_TRUE(guard.WatchSignals([&](int caught) { r.Log.push_back("quit " + std::to_string(caught)); }));
     ::raise(signal);
     ProcessEventsUntil([&] { return !r.Log.empty(); });
@@ -66,34 +83,39 @@ INSTANTIATE_TEST_SUITE_P(Table, GuardSignals, ::testing::Values(SIGINT, SIGTERM,
 
 TEST(SafetyGuard, OnlyOneGuardWatchesTheSignals) {
   Recorder r;
-  SafetyGuard first(r, r);
+  SafetyGuard first(r);
   ASSERT_TRUE(first.WatchSignals([](int) {}));
-  SafetyGuard second(r, r);
+  SafetyGuard second(r);
   EXPECT_FALSE(second.WatchSignals([](int) {}));
 }
 
 TEST(SafetyGuard, EverythingIsOffBeforeThePortCloses) {
   testing::DeviceBench bench;
   testing::FakeDevices devices(bench);
-  settings::KeyerSettings settings;
-  settings.PortNumber = 1;
-  settings::RunState run;
   settings::SideConfig config;
   testing::FakeClock clock;
   struct ToneLog final : IToneBackend {
     explicit ToneLog(std::vector<std::string>& log) : Log(log) {}
-    void SetDivisor(std::uint16_t) noexcept override { Log.push_back("tone on"); }
-    void Off() noexcept override { Log.push_back("tone off"); }
+    LineResult SetDivisor(std::uint16_t) noexcept override {
+      Log.push_back("tone on");
+      return LineOk();
+    }
+    LineResult Off() noexcept override {
+      Log.push_back("tone off");
+      return LineOk();
+    }
     std::vector<std::string>& Log;
   } tone(bench.Log);
   {
-    LineDriver port(settings, run, config, devices);
-    Speaker speaker(tone, clock, clock);
-    SafetyGuard guard(port, speaker);
-    ASSERT_TRUE(port.OpenPort(false, 1));
-    port.SetKeyLine(true);
-    port.SetPttLine(true);
-    speaker.SpeakerTone(800, -1);
+    lines::PortLines port(settings::PortRef::Of(1), config, devices);
+    tone::Speaker speaker(tone, clock, clock);
+    OutputSet outputs(speaker);
+    outputs.Add(port);
+    SafetyGuard guard(outputs);
+    ASSERT_TRUE(port.Open());
+    ASSERT_TRUE(outputs.SetKeyLine(true).Ok());
+    ASSERT_TRUE(outputs.SetPttLine(true).Ok());
+    ASSERT_TRUE(speaker.SpeakerTone(800, -1).Ok());
     bench.Log.clear();
   }
   ASSERT_GE(bench.Log.size(), 3u);

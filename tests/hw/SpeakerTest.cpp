@@ -1,16 +1,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "FakeClock.h"
-#include "hw/Speaker.h"
+#include "hw/tone/Speaker.h"
 #include "hw/TickWait.h"
-#include "hw/ToneOutput.h"
+#include "hw/tone/ToneOutput.h"
 
 namespace vorel::hw {
 namespace {
+
+using namespace tone;  // NOLINT: the speaker rules under test
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -18,10 +21,17 @@ using ::testing::IsEmpty;
 class RecordingBackend final : public IToneBackend {
  public:
   explicit RecordingBackend(std::vector<std::string>& log) : FLog(log) {}
-  void SetDivisor(std::uint16_t divisor) noexcept override {
-    FLog.push_back("divisor " + std::to_string(divisor));
+  std::string Failing;  // a call that fails ("off"), with EIO
+  LineResult SetDivisor(std::uint16_t divisor) noexcept override { return Note("divisor " + std::to_string(divisor)); }
+  LineResult Off() noexcept override { return Note("off"); }
+
+ private:
+  LineResult Note(std::string call) {
+    FLog.push_back(call);
+    return call == Failing ? LineFailure("/dev/input/event9", EIO) : LineOk();
   }
-  void Off() noexcept override { FLog.push_back("off"); }
+
+ public:
 
  private:
   std::vector<std::string>& FLog;
@@ -32,12 +42,7 @@ class SpeakerTest : public ::testing::Test {
   std::vector<std::string> Log;
   RecordingBackend Backend{Log};
   testing::FakeClock Clock;
-  int Pumps = 0;
-  std::vector<std::uint32_t> PumpTicks;
-  Speaker Tone{Backend, Clock, Clock, [this] {
-                 ++Pumps;
-                 PumpTicks.push_back(Clock.Tick);
-               }};
+  Speaker Tone{Backend, Clock, Clock};
 };
 
 struct DivisorCase {
@@ -48,7 +53,7 @@ struct DivisorCase {
 class Divisors : public SpeakerTest, public ::testing::WithParamInterface<DivisorCase> {};
 
 TEST_P(Divisors, ContinuousToneLoadsTheDivisorOrNothing) {
-  Tone.SpeakerTone(GetParam().Hz, -1);
+  static_cast<void>(Tone.SpeakerTone(GetParam().Hz, -1));
   if (GetParam().Divisor < 0)
     EXPECT_THAT(Log, IsEmpty());
   else
@@ -72,47 +77,46 @@ TEST(ToneDivisor, IsTheTimerClockOverTheFrequencyOverTheWholeRange) {
 }
 
 TEST_F(SpeakerTest, ASoundingToneOnlyChangesItsDivisor) {
-  Tone.SpeakerTone(400, -1);
-  Tone.SpeakerTone(800, -1);
-  Tone.SpeakerTone(5001, -1);  // out of range: the 800 Hz tone goes on
+  static_cast<void>(Tone.SpeakerTone(400, -1));
+  static_cast<void>(Tone.SpeakerTone(800, -1));
+  static_cast<void>(Tone.SpeakerTone(5001, -1));  // out of range: the 800 Hz tone goes on
   EXPECT_THAT(Log, ElementsAre("divisor 2982", "divisor 1491"));
 }
 
 TEST_F(SpeakerTest, TimedToneOfZeroLeavesTheSpeakerOff) {
-  Tone.SpeakerTone(1000, 0);
+  static_cast<void>(Tone.SpeakerTone(1000, 0));
   EXPECT_THAT(Log, ElementsAre("divisor 1193", "off"));
   EXPECT_THAT(Clock.Sleeps, IsEmpty());
 }
 
-TEST_F(SpeakerTest, TimedToneSleepsItsTimeWithoutHandlingMessagesUpToOneSecond) {
-  Tone.SpeakerTone(800, 1000);
+TEST_F(SpeakerTest, TimedToneSleepsItsTime) {
+  static_cast<void>(Tone.SpeakerTone(800, 1000));
   EXPECT_THAT(Log, ElementsAre("divisor 1491", "off"));
   EXPECT_EQ(Clock.Slept(), 1000u);
-  EXPECT_EQ(Pumps, 0);
 }
 
-TEST_F(SpeakerTest, LongTimedToneLetsTheGuiWorkThroughout) {
-  const std::uint32_t start = Clock.Tick;
-  Tone.SpeakerTone(800, 1001);
-  EXPECT_THAT(Log, ElementsAre("divisor 1491", "off"));
-  EXPECT_EQ(Clock.Tick - start, 1001u);
-  ASSERT_FALSE(PumpTicks.empty());
-  EXPECT_EQ(PumpTicks.front(), start);
-  for (std::size_t i = 1; i < PumpTicks.size(); ++i) EXPECT_LE(PumpTicks[i] - PumpTicks[i - 1], PumpSliceMs);
+TEST_F(SpeakerTest, AFailedWriteIsInTheResult) {
+  Backend.Failing = "off";
+  const LineResult off = Tone.SpeakerOff();
+  EXPECT_EQ(off.Device, "/dev/input/event9");
+  EXPECT_EQ(off.Error, "Input/output error");
+  const LineResult chime = Tone.SpeakerChime();
+  EXPECT_FALSE(chime.Ok()) << "the chime reports its first failure";
+  EXPECT_THAT(Log, ElementsAre("off", "divisor 1139", "off", "divisor 1075", "off", "divisor 1015", "off"))
+      << "and still sounds all three tones";
 }
 
 TEST_F(SpeakerTest, TimedToneOutOfRangeStillWaitsAndSilences) {
-  Tone.SpeakerTone(400, -1);
-  Tone.SpeakerTone(19, 300);
+  static_cast<void>(Tone.SpeakerTone(400, -1));
+  static_cast<void>(Tone.SpeakerTone(19, 300));
   EXPECT_THAT(Log, ElementsAre("divisor 2982", "off"));
   EXPECT_EQ(Clock.Slept(), 300u);
 }
 
 TEST_F(SpeakerTest, ChimeRisesThroughThreeTonesOfOneTenthSecond) {
-  Tone.SpeakerChime();
+  static_cast<void>(Tone.SpeakerChime());
   EXPECT_THAT(Log, ElementsAre("divisor 1139", "off", "divisor 1075", "off", "divisor 1015", "off"));
   EXPECT_THAT(Clock.Sleeps, ElementsAre(100u, 100u, 100u));
-  EXPECT_EQ(Pumps, 0);
 }
 
 TEST(SpeakerLifetime, DestructionSilences) {
@@ -121,7 +125,7 @@ TEST(SpeakerLifetime, DestructionSilences) {
   testing::FakeClock clock;
   {
     Speaker tone(backend, clock, clock);
-    tone.SpeakerTone(800, -1);
+    static_cast<void>(tone.SpeakerTone(800, -1));
   }
   EXPECT_THAT(log, ElementsAre("divisor 1491", "off"));
 }
@@ -129,21 +133,9 @@ TEST(SpeakerLifetime, DestructionSilences) {
 TEST(WaitTicks, CountsAcrossTheWrapOfTheTickCounter) {
   testing::FakeClock clock;
   clock.Tick = 0xFFFFFFF0u;
-  WaitTicks(clock, clock, 40, {});
+  WaitTicks(clock, clock, 40);
   EXPECT_EQ(clock.Tick, 0x18u);
   EXPECT_THAT(clock.Sleeps, ElementsAre(40u));
-}
-
-TEST(WaitTicks, TimeSpentInThePumpCounts) {
-  testing::FakeClock clock;
-  const std::uint32_t start = clock.Tick;
-  int pumps = 0;
-  WaitTicks(clock, clock, 25, [&] {
-    ++pumps;
-    clock.Tick += 7;  // the GUI's own work takes time too
-  });
-  EXPECT_EQ(clock.Tick - start, 25u);
-  EXPECT_EQ(pumps, 2);  // at 0 and 17 ms; no sleep runs past the end
 }
 
 // --- choosing the tone output ---
@@ -151,8 +143,8 @@ TEST(WaitTicks, TimeSpentInThePumpCounts) {
 ToneOutput Fake(std::string_view name, bool opens) {
   if (!opens) return {nullptr, std::string(name), {}, std::string(name) + " failed"};
   struct Quiet final : IToneBackend {
-    void SetDivisor(std::uint16_t) noexcept override {}
-    void Off() noexcept override {}
+    LineResult SetDivisor(std::uint16_t) noexcept override { return LineOk(); }
+    LineResult Off() noexcept override { return LineOk(); }
   };
   return {std::make_unique<Quiet>(), std::string(name), "/dev/" + std::string(name), {}};
 }

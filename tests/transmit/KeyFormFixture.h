@@ -11,7 +11,10 @@
 
 #include "engine/SimClock.h"
 #include "engine/TransmissionState.h"
+#include "runtime/TransmitterRuntime.h"
 #include "settings/KeyerSettings.h"
+#include "settings/SideConfig.h"
+#include "support/Recorders.h"
 #include "support/WindowFakes.h"
 #include "transmit/TKeyForm.h"
 
@@ -19,24 +22,31 @@ namespace vorel::testing {
 
 inline constexpr std::int32_t Noon = 12 * 3'600'000;
 
-// A transmission window on fakes, with a clock that moves only when told.
-// Ticks are handed to it by hand.
+// A transmission window on a runtime of recorders, with a clock that moves
+// only when told. Ticks are handed to it by hand.
 class KeyFormTest : public ::testing::Test {
  protected:
   settings::KeyerSettings Settings;
   settings::RunState Run;
-  engine::TransmissionState State;
-  FakePort Port;
-  FakeSpeaker Speaker;
-  engine::SimClock Clock{Noon};
+  settings::SideConfig Side;
+  RecordingFactory Machine{Noon};
+  runtime::TransmitterRuntime Runtime{Machine, Run, Side};
+  engine::TransmissionState& State = Runtime.State();
+  RecordingOutput& Port = Machine.Port;
+  engine::SimClock& Clock = Machine.SimClock;
   FakeMessageBox Messages{Run};
-  transmit::TKeyForm Form{Settings, Run, State, Port, Speaker, Clock, Messages};
+  transmit::TKeyForm Form{Settings, Run, Runtime, Messages};
 
-  void SetUp() override { Settings.Texts[0] = "CQ"; }
+  void SetUp() override {
+    Settings.Texts[0] = "CQ";
+    // The program holds its port from start-up on; the window tests begin there.
+    ASSERT_TRUE(Runtime.OpenPort(settings::PortRef::Of(1)));
+    ClearCalls();
+  }
 
   // Shows the window; its activation runs once it is on screen.
   void Open(std::uint8_t mode, bool startNow = true) {
-    Run.KeyFormMode = mode;
+    Run.KeyFormMode = static_cast<settings::KeyFormMode>(mode);  // the fixed values of the modes
     Run.StartNow = startNow;
     Form.show();
     QCoreApplication::processEvents();
@@ -51,8 +61,17 @@ class KeyFormTest : public ::testing::Test {
     for (int i = 0; i < maxTicks && !done(); ++i) Tick();
     return done();
   }
-  std::string LastPortCall() const { return Port.Calls.empty() ? "" : Port.Calls.back(); }
-  std::string LastSpeakerCall() const { return Speaker.Calls.empty() ? "" : Speaker.Calls.back(); }
+  // The calls of the port (everything but the tone) and of the tone, in order.
+  std::vector<std::string> PortCalls() const {
+    std::vector<std::string> calls;
+    for (const SwitchRecord& r : Machine.Log.Records)
+      if (r.Output != "tone") calls.push_back(r.Call);
+    return calls;
+  }
+  std::vector<std::string> SpeakerCalls() const { return Machine.Log.Calls("tone"); }
+  void ClearCalls() { Machine.Log.Records.clear(); }
+  std::string LastPortCall() const { return PortCalls().empty() ? "" : PortCalls().back(); }
+  std::string LastSpeakerCall() const { return SpeakerCalls().empty() ? "" : SpeakerCalls().back(); }
   // The names of the controls shown, TimeLabel aside (set-ups leave it as it was, empty).
   std::set<std::string> ShownControls() const {
     std::set<std::string> shown;

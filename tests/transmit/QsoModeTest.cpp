@@ -203,11 +203,11 @@ TEST_F(QsoModeTest, RxDuringKeyingDropsTheKeyAtOnceAndThePttAtTheNextTick) {
   EXPECT_EQ(State.TxText, "TEST");
   EXPECT_EQ(Form.GrayLabel.text(), "TEST ");
   ASSERT_TRUE(TickUntil([this] { return LastPortCall() == "key on"; }));
-  const std::size_t before = Port.Calls.size();
+  const std::size_t before = PortCalls().size();
 
   Form.TxBitBtn.click();  // reads "RX"
   EXPECT_EQ(LastPortCall(), "key off");
-  EXPECT_EQ(Port.Calls.size(), before + 1) << "the PTT waits for the next tick";
+  EXPECT_EQ(PortCalls().size(), before + 1) << "the PTT waits for the next tick";
   EXPECT_FALSE(Form.TxBitBtn.isVisible());
   Tick();
   EXPECT_EQ(LastPortCall(), "ptt off");

@@ -163,7 +163,10 @@ TEST_P(KeyFormOpenPort, WarnsOpensAndReports) {
   EXPECT_EQ(Form.MsgLabel.text().toStdString(), c.Result);
   EXPECT_EQ(Run.PortOpen, c.PortOpen);
   EXPECT_EQ(Settings.PortNumber, c.PortNumberAfter);
-  EXPECT_EQ(Port.Calls, c.Calls);
+  // The port held since start-up is let go before another is opened.
+  std::vector<std::string> expected = c.Calls;
+  if (!expected.empty()) expected.insert(expected.begin(), "release");
+  EXPECT_EQ(PortCalls(), expected);
   // A failure says why, under the result, so the user knows what to fix.
   EXPECT_EQ(Form.ReasonLabel.isVisible(), !c.Opens && !c.Decline);
   if (!c.Opens) {
@@ -194,7 +197,8 @@ TEST_F(KeyFormTest, ProgramEndingDuringThePortWarningOpensNothing) {
   Port.OpenResult = false;
   Messages.OnShow = [this] { Form.SwitchOffAndClose(); };
   Open(1);
-  EXPECT_EQ(std::count(Port.Calls.begin(), Port.Calls.end(), "open COM3"), 0);
+  const std::vector<std::string> calls = PortCalls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "open COM3"), 0);
   EXPECT_FALSE(Run.PortOpen);
   EXPECT_EQ(Settings.PortNumber, 3);
   EXPECT_FALSE(Form.isVisible());
@@ -210,13 +214,13 @@ TEST_F(KeyFormTest, ReleaseSwitchesTheLinesOffThenReleasesAndReports) {
   for (const Case& c : {Case{1, true, "Releasing serial port", "Release of COM1 successful"},
                         Case{21, false, "Releasing parallel port", "Release of LPT2 failed"}}) {
     Settings.PortNumber = c.PortNumber;
-    Port.ReleaseResult = c.Released;
-    Port.Calls.clear();
+    Port.CloseOk = c.Released;
+    ClearCalls();
     Run.PortOpen = true;
     Open(2);
     EXPECT_EQ(Form.windowTitle().toStdString(), c.Caption);
     EXPECT_EQ(Form.MsgLabel.text().toStdString(), c.Result);
-    EXPECT_EQ(Port.Calls, (std::vector<std::string>{"key off", "ptt off", "release"}));
+    EXPECT_EQ(PortCalls(), (std::vector<std::string>{"key off", "ptt off", "release"}));
     EXPECT_FALSE(Run.PortOpen) << "a failed release counts as released";
     EXPECT_TRUE(Messages.Messages.empty()) << "no warning before a release";
     Form.CancelBitBtn.click();
@@ -232,11 +236,12 @@ TEST_F(KeyFormTest, CancelDuringTransmissionSwitchesEverythingOffAndCloses) {
   Open(0);
   ASSERT_TRUE(TickUntil([this] { return LastPortCall() == "key on"; }));
   ASSERT_EQ(LastSpeakerCall(), "tone 800");
-  const std::size_t before = Port.Calls.size();
+  const std::size_t before = PortCalls().size();
 
   QTest::mouseClick(&Form.CancelBitBtn, Qt::LeftButton);
 
-  EXPECT_EQ(std::vector<std::string>(Port.Calls.begin() + static_cast<long>(before), Port.Calls.end()),
+  const std::vector<std::string> calls = PortCalls();
+  EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<long>(before), calls.end()),
             (std::vector<std::string>{"key off", "ptt off"}));
   EXPECT_EQ(LastSpeakerCall(), "off");
   EXPECT_FALSE(Form.isVisible());
@@ -244,7 +249,7 @@ TEST_F(KeyFormTest, CancelDuringTransmissionSwitchesEverythingOffAndCloses) {
   EXPECT_FALSE(Form.KeyTimerEnabled());
   EXPECT_FALSE(Form.ShowTimerEnabled());
   for (int i = 0; i < 50; ++i) Tick();
-  EXPECT_EQ(Port.Calls.size(), before + 2) << "nothing resumes after Cancel";
+  EXPECT_EQ(PortCalls().size(), before + 2) << "nothing resumes after Cancel";
 }
 
 // A parallel port chosen but not opened is switched all the same, so Cancel
@@ -258,7 +263,8 @@ TEST_F(KeyFormTest, CancelWithoutOpenPortStillSwitchesOffWhatTheTestDrove) {
   ASSERT_EQ(LastPortCall(), "key on");
   Form.CancelBitBtn.click();
   EXPECT_EQ(LastPortCall(), "ptt off");
-  EXPECT_NE(std::find(Port.Calls.begin(), Port.Calls.end(), "key off"), Port.Calls.end());
+  const std::vector<std::string> calls = PortCalls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "key off"), calls.end());
   EXPECT_EQ(LastSpeakerCall(), "off");
   EXPECT_FALSE(Form.isVisible());
 }

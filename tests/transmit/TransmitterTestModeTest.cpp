@@ -20,19 +20,19 @@ TEST_F(TransmitterTestMode, PushKeyTwiceReleaseOnce) {
   Open(3);
   Form.PushKeyButton.click();
   Form.PushKeyButton.click();
-  EXPECT_EQ(Port.Calls, (std::vector<std::string>{"key on"}));
-  EXPECT_EQ(Speaker.Calls, (std::vector<std::string>{"tone 800"}));
+  EXPECT_EQ(PortCalls(), (std::vector<std::string>{"key on"}));
+  EXPECT_EQ(SpeakerCalls(), (std::vector<std::string>{"tone 800"}));
   Form.ReleaseKeyButton.click();
-  EXPECT_EQ(Port.Calls, (std::vector<std::string>{"key on", "key off"}));
-  EXPECT_EQ(Speaker.Calls, (std::vector<std::string>{"tone 800", "off"}));
+  EXPECT_EQ(PortCalls(), (std::vector<std::string>{"key on", "key off"}));
+  EXPECT_EQ(SpeakerCalls(), (std::vector<std::string>{"tone 800", "off"}));
   EXPECT_TRUE(Form.isVisible());
 }
 
 TEST_F(TransmitterTestMode, ReleaseWithoutPushTouchesNothing) {
   Open(3);
   Form.ReleaseKeyButton.click();
-  EXPECT_TRUE(Port.Calls.empty());
-  EXPECT_TRUE(Speaker.Calls.empty());
+  EXPECT_TRUE(PortCalls().empty());
+  EXPECT_TRUE(SpeakerCalls().empty());
 }
 
 TEST_F(TransmitterTestMode, PttButtonsSwitchOnlyThePttLine) {
@@ -40,8 +40,8 @@ TEST_F(TransmitterTestMode, PttButtonsSwitchOnlyThePttLine) {
   Form.PushPttButton.click();
   Form.PushPttButton.click();
   Form.ReleasePttButton.click();
-  EXPECT_EQ(Port.Calls, (std::vector<std::string>{"ptt on", "ptt on", "ptt off"}));
-  EXPECT_TRUE(Speaker.Calls.empty());
+  EXPECT_EQ(PortCalls(), (std::vector<std::string>{"ptt on", "ptt on", "ptt off"}));
+  EXPECT_TRUE(SpeakerCalls().empty());
 }
 
 TEST_F(TransmitterTestMode, WithoutStopIdTheKeyTimerStaysOff) {
@@ -74,7 +74,7 @@ TEST_F(TransmitterTestMode, HeldCarrierWithTwoIdentificationsEndsByClosing) {
   Settings.StopId.Enabled = true;
   Settings.StopId.Wpm = 6;
   Settings.RepeatCount = 2;
-  Port.Calls.clear();
+  ClearCalls();
   Open(3);
   Form.PushKeyButton.click();
   EXPECT_TRUE(Form.KeyTimerEnabled());
@@ -86,7 +86,7 @@ TEST_F(TransmitterTestMode, HeldCarrierWithTwoIdentificationsEndsByClosing) {
   EXPECT_FALSE(Form.KeyTimerEnabled());
   // Held, dropped for the identification E, held again, dropped for good
   // before the last E, then switched off.
-  EXPECT_EQ(Merged(Port.Calls), (std::vector<std::string>{"key on", "key off", "key on", "key off", "key on",
+  EXPECT_EQ(Merged(PortCalls()), (std::vector<std::string>{"key on", "key off", "key on", "key off", "key on",
                                                            "key off", "key on", "key off", "ptt off"}));
 }
 

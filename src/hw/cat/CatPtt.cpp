@@ -29,7 +29,7 @@ CatPtt::CatPtt(settings::CatConfig config) : FConfig(std::move(config)) {
 }
 
 CatPtt::~CatPtt() {
-  Close();
+  static_cast<void>(Close());
 }
 
 std::string CatPtt::DeviceName() const {
@@ -37,7 +37,7 @@ std::string CatPtt::DeviceName() const {
 }
 
 bool CatPtt::Open() {
-  Close();
+  static_cast<void>(Close());
   FReason.clear();
   if (!FConfig.Problem.empty()) {
     FReason = FConfig.Problem;
@@ -108,11 +108,22 @@ bool CatPtt::Open() {
   return true;
 }
 
-LineResult CatPtt::SetKeyLine(bool) noexcept {
-  return LineOk();
+void CatPtt::TakeRunSettings(const settings::KeyerSettings& settings) noexcept {
+  // A change of rule starts from PTT off, so nothing the other rule switched
+  // on stays on; the runtime's next switch-off tells of a rig that refuses.
+  if (settings.DfcwMode != FDfcw) static_cast<void>(SetRigPtt(false));
+  FDfcw = settings.DfcwMode;
+}
+
+LineResult CatPtt::SetKeyLine(bool on) noexcept {
+  return FDfcw ? SetRigPtt(on) : LineOk();
 }
 
 LineResult CatPtt::SetPttLine(bool on) noexcept {
+  return FDfcw ? LineOk() : SetRigPtt(on);
+}
+
+LineResult CatPtt::SetRigPtt(bool on) noexcept {
   if (FRig == nullptr || FConfig.Ptt != settings::CatPttMode::Cat) return LineOk();
   HamlibCapture capture;
   if (const int code = rig_set_ptt(FRig, RIG_VFO_CURR, on ? RIG_PTT_ON : RIG_PTT_OFF); code != RIG_OK)
@@ -128,16 +139,17 @@ std::optional<bool> CatPtt::PttOn() noexcept {
   return ptt != RIG_PTT_OFF;
 }
 
-void CatPtt::Close() noexcept {
-  if (FRig == nullptr) return;
-  HamlibCapture capture;
+LineResult CatPtt::Close() noexcept {
+  if (FRig == nullptr) return LineOk();
   // When PTT off fails here nothing more can be tried: a lost rigctld has
   // already dropped its connection, and a lost serial rig drops PTT when its
-  // port closes only if its PTT rides on the port.
-  if (FConfig.Ptt == settings::CatPttMode::Cat) rig_set_ptt(FRig, RIG_VFO_CURR, RIG_PTT_OFF);
+  // port closes only if its PTT rides on the port. The rig is let go anyway.
+  LineResult result = SetRigPtt(false);
+  HamlibCapture capture;
   rig_close(FRig);
   rig_cleanup(FRig);
   FRig = nullptr;
+  return result;
 }
 
 std::unique_ptr<IOutput> CatPttFromConfig(const settings::SideConfig& config) {

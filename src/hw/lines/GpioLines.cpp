@@ -38,11 +38,11 @@ GpioLines::GpioLines(settings::GpioConfig config, std::unique_ptr<IGpioChip> chi
     : FConfig(std::move(config)), FChip(std::move(chip)) {}
 
 GpioLines::~GpioLines() {
-  Close();
+  static_cast<void>(Close());
 }
 
 bool GpioLines::Open() {
-  Close();
+  static_cast<void>(Close());
   FReason.clear();
   if (!FConfig.Problem.empty()) {
     FReason = FConfig.Problem;
@@ -82,14 +82,15 @@ LineResult GpioLines::SetPttLine(bool on) noexcept {
   return Set(PttIndex, on);
 }
 
-void GpioLines::Close() noexcept {
-  if (!FHeld) return;
-  // The key first, then the PTT, as the ports drop theirs. When a set fails
-  // here nothing more can be tried: the release lets go of the line anyway.
-  FChip->SetValue(KeyIndex, 0);
-  FChip->SetValue(PttIndex, 0);
+LineResult GpioLines::Close() noexcept {
+  if (!FHeld) return LineOk();
+  // The key first, then the PTT, as the ports drop theirs. Both are tried and
+  // the lines are released whatever came of it; the first failure is told.
+  LineResult key = Set(KeyIndex, false);
+  LineResult ptt = Set(PttIndex, false);
   FChip->Release();
   FHeld = false;
+  return key.Ok() ? ptt : key;
 }
 
 }  // namespace vorel::hw::lines

@@ -23,9 +23,12 @@ class GpioLines final : public IOutput {
   std::string Name() const override { return settings::GpioPortName; }
   bool Open() override;
   std::string FailureReason() const override { return FReason; }
+  // The lines are named by offset in [gpio]: the serial ports' swap does not apply.
+  void TakeRunSettings(const settings::KeyerSettings&) noexcept override {}
   LineResult SetKeyLine(bool on) noexcept override;
   LineResult SetPttLine(bool on) noexcept override;
-  void Close() noexcept override;
+  // Both lines inactive, then released; a failed drive is in the result.
+  LineResult Close() noexcept override;
 
  private:
   static constexpr std::size_t KeyIndex = 0;  // order of the lines in the request

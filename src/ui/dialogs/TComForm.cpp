@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "core/TextConv.h"
-#include "hw/DeviceCandidates.h"
+#include "hw/lines/DeviceCandidates.h"
 #include "hw/lines/GpioChipList.h"
 #include "settings/OutputConfig.h"
 #include "transmit/Latin1.h"
@@ -92,8 +92,8 @@ void TComForm::FormActivate() {
     FDevices[PortName(p)] = StoredDevice(PortName(p));
     ShowDeviceHint(p);
   }
-  FSerialCandidates = hw::SerialDeviceCandidates();
-  FParallelCandidates = hw::ParallelDeviceCandidates();
+  FSerialCandidates = hw::lines::SerialDeviceCandidates();
+  FParallelCandidates = hw::lines::ParallelDeviceCandidates();
   FGpioCandidates = hw::lines::GpioChipCandidates();
   ShowSelectedDevice();
 }
@@ -166,7 +166,7 @@ bool TComForm::StoreDevices(std::uint8_t open) {
   return openChanged;
 }
 
-void TComForm::ShowKeyForm(std::uint8_t mode) {
+void TComForm::ShowKeyForm(settings::KeyFormMode mode) {
   FContext.Run.KeyFormMode = mode;
   FContext.ShowKeyForm();
 }
@@ -179,7 +179,7 @@ void TComForm::OkBitBtnClick() {
   const bool openDeviceChanged = StoreDevices(s.PortNumber) && run.PortOpen;
   const int position = SelectGroup.ItemIndex();
   if (position == 0) {
-    if (run.PortOpen) ShowKeyForm(2);
+    if (run.PortOpen) ShowKeyForm(settings::KeyFormMode::ReleasePort);
     s.PortNumber = 0;
   } else if (position > 0) {
     const std::uint8_t wanted = PortNumberAt[static_cast<std::size_t>(position)];
@@ -190,10 +190,10 @@ void TComForm::OkBitBtnClick() {
       // number goes back in for the release.
       if (run.PortOpen) {
         s.PortNumber = old;
-        ShowKeyForm(2);
+        ShowKeyForm(settings::KeyFormMode::ReleasePort);
         s.PortNumber = wanted;
       }
-      ShowKeyForm(1);
+      ShowKeyForm(settings::KeyFormMode::OpenPort);
     }
   }
   s.SwapLines = SwapGroup.ItemIndex() == 1;

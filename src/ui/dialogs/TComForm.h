@@ -50,8 +50,8 @@ class TComForm : public TSettingsDialog {
   void ShowDeviceHint(int position);
   // Writes the edited devices to vorel.ini; true when the device of port number `open` changed.
   bool StoreDevices(std::uint8_t open);
-  // Shows the transmission window in mode 1 (open) or 2 (release) for PortNumber.
-  void ShowKeyForm(std::uint8_t mode);
+  // Shows the transmission window to open or release the port PortNumber names.
+  void ShowKeyForm(settings::KeyFormMode mode);
 
   std::map<std::string, std::string> FDevices;  // "COM1" -> device, as edited
   std::vector<std::string> FSerialCandidates;

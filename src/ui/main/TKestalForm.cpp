@@ -23,7 +23,7 @@ const char* const StartHint = "a COM or LPT  port must be activated to enable St
 }  // namespace
 
 TKestalForm::TKestalForm(settings::KeyerSettings& settings, settings::RunState& run, settings::SettingsFile& file,
-                         settings::SideConfig& side, std::filesystem::path folder, hw::IPort& port,
+                         settings::SideConfig& side, std::filesystem::path folder,
                          hw::IClock& clock, transmit::IMessageBox& messages, IProgramWindows& windows,
                          QWidget* parent)
     : QMainWindow(parent),
@@ -37,7 +37,6 @@ TKestalForm::TKestalForm(settings::KeyerSettings& settings, settings::RunState& 
       FFile(file),
       FSide(side),
       FFolder(std::move(folder)),
-      FPort(port),
       FClock(clock),
       FMessages(messages),
       FWindows(windows),
@@ -129,12 +128,10 @@ void TKestalForm::showEvent(QShowEvent* event) {
 
 void TKestalForm::FormActivate() {
   if (FSettings.PortNumber == 0) return;
-  FRun.KeyFormMode = 1;
+  FRun.KeyFormMode = settings::KeyFormMode::OpenPort;
   FWindows.ShowKeyForm();
   if (!FRun.PortOpen) return;
   SetStartEnabled(true);
-  if (FSettings.PortNumber == 20) FPort.SelectLptBase(1);
-  if (FSettings.PortNumber == 21) FPort.SelectLptBase(2);
 }
 
 void TKestalForm::ClockTimerTimer() {
@@ -153,7 +150,7 @@ void TKestalForm::closeEvent(QCloseEvent* event) {
 
 void TKestalForm::FormClose() {
   if (FRun.PortOpen) {
-    FRun.KeyFormMode = 2;
+    FRun.KeyFormMode = settings::KeyFormMode::ReleasePort;
     FWindows.ShowKeyForm();
   }
   std::error_code error;

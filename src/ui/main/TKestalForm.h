@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "hw/IClock.h"
-#include "hw/IPort.h"
 #include "hw/PhaseLockedTimer.h"
 #include "settings/KeyerSettings.h"
 #include "settings/SettingsFile.h"
@@ -29,7 +28,7 @@ class TKestalForm : public QMainWindow {
  public:
   // folder holds VOREL.SET and vorel.ini (the program's current directory).
   TKestalForm(settings::KeyerSettings& settings, settings::RunState& run, settings::SettingsFile& file,
-              settings::SideConfig& side, std::filesystem::path folder, hw::IPort& port, hw::IClock& clock,
+              settings::SideConfig& side, std::filesystem::path folder, hw::IClock& clock,
               transmit::IMessageBox& messages, IProgramWindows& windows, QWidget* parent = nullptr);
 
   // Setup menu.
@@ -116,7 +115,6 @@ class TKestalForm : public QMainWindow {
   settings::SettingsFile& FFile;
   settings::SideConfig& FSide;
   std::filesystem::path FFolder;
-  hw::IPort& FPort;
   hw::IClock& FClock;
   transmit::IMessageBox& FMessages;
   IProgramWindows& FWindows;

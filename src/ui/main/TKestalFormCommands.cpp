@@ -6,14 +6,15 @@
 #include "transmit/Latin1.h"
 #include "ui/main/TKestalForm.h"
 
+#include "settings/PortRef.h"
+
 namespace vorel::ui {
 
 void TKestalForm::SetupComClick() {
   FWindows.ShowWindow(ProgramWindow::Com);
   // The dialog opens and releases ports itself. An LPT port enables Start
   // whether or not it opened.
-  if (FSettings.PortNumber == 20 || FSettings.PortNumber == 21) {
-    FPort.SelectLptBase(FSettings.PortNumber == 21 ? 2 : 1);
+  if (settings::PortRef::Of(FSettings.PortNumber).LptBase() != 0) {
     SetStartEnabled(true);
   } else {
     SetStartEnabled(FRun.PortOpen);
@@ -41,7 +42,7 @@ void TKestalForm::TransmitHidden() {
 void TKestalForm::StartNowClick() {
   if (!StartChecks(true)) return;
   FRun.StartNow = true;
-  FRun.KeyFormMode = 0;
+  FRun.KeyFormMode = settings::KeyFormMode::Transmit;
   TransmitHidden();
 }
 
@@ -50,20 +51,20 @@ void TKestalForm::StartLaterClick() {
   if (FRun.DialogCancelled) return;
   if (!StartChecks(true)) return;
   FRun.StartNow = false;
-  FRun.KeyFormMode = 0;
+  FRun.KeyFormMode = settings::KeyFormMode::Transmit;
   TransmitHidden();
 }
 
 void TKestalForm::StartTestClick() {
   FRun.StartNow = true;
-  FRun.KeyFormMode = 3;
+  FRun.KeyFormMode = settings::KeyFormMode::Test;
   FWindows.ShowKeyForm();  // the main window stays, its clock running
 }
 
 void TKestalForm::StartQsoClick() {
   if (!StartChecks(false)) return;
   FRun.StartNow = true;
-  FRun.KeyFormMode = 4;
+  FRun.KeyFormMode = settings::KeyFormMode::Qso;
   TransmitHidden();
 }
 

@@ -7,25 +7,21 @@
 
 namespace vorel::ui {
 
-VorelProgram::VorelProgram(std::filesystem::path folder)
+VorelProgram::VorelProgram(std::filesystem::path folder, runtime::IRuntimeFactory& factory)
     : FFolder(std::move(folder)),
       FSide(LoadSideConfig(FFolder)),
-      FPort(FSettings, FRun, FSide),
-      FTone(hw::OpenToneOutput(FSide.SoundOutput())),
-      // A timed tone of more than a second keeps the windows alive.
-      FSpeaker(*FTone.Backend, FClock, FClock, [] { QCoreApplication::processEvents(); }),
-      FGuard(FPort, FSpeaker),
+      FRuntime(factory, FRun, FSide),
       FMessages(FMsgForm),
       FContext{FSettings, FRun, FSide, FMessages, [this] { ShowKeyForm(); },
                [this] { FSide.Save(FFolder / settings::SideConfigFileName); }},
-      FKestalForm(FSettings, FRun, FFile, FSide, FFolder, FPort, FClock, FMessages, *this),
+      FKestalForm(FSettings, FRun, FFile, FSide, FFolder, factory.Clock(), FMessages, *this),
       FCopyrightForm(),
       FTextForm(FContext),
       FComForm(FContext),
       FSpeedForm(FContext),
       FSelTextForm(FContext),
       FStartTimeForm(FContext),
-      FKeyForm(FSettings, FRun, FState, FPort, FSpeaker, FClock, FMessages),
+      FKeyForm(FSettings, FRun, FRuntime, FMessages),
       FExitForm(FRun),
       FRepeatForm(FContext),
       FMsgForm(FRun),
@@ -40,7 +36,7 @@ VorelProgram::VorelProgram(std::filesystem::path folder)
       FFSKForm(FContext),
       FCwIdForm(FContext),
       FSyncForm(FContext) {
-  if (!FTone.Problem.empty()) std::fprintf(stderr, "vorel: %s\n", FTone.Problem.c_str());
+  if (!FRuntime.ToneProblem().empty()) std::fprintf(stderr, "vorel: %s\n", FRuntime.ToneProblem().c_str());
 }
 
 VorelProgram::~VorelProgram() = default;
@@ -52,7 +48,7 @@ settings::SideConfig VorelProgram::LoadSideConfig(const std::filesystem::path& f
 }
 
 void VorelProgram::Start() {
-  if (!FGuard.WatchSignals([this](int) { Abort(); })) {
+  if (!FRuntime.WatchSignals([this](int) { Abort(); })) {
     std::fputs("vorel: cannot catch SIGINT and SIGTERM; the lines go off only on a normal exit\n", stderr);
   }
   FKestalForm.show();
@@ -66,9 +62,7 @@ void VorelProgram::Abort() {
 void VorelProgram::Finish() {
   if (FKestalForm.HasClosed()) return;
   if (FRun.PortOpen) {
-    FPort.SetKeyLine(false);
-    FPort.SetPttLine(false);
-    FPort.ReleasePort();
+    FRuntime.ReleasePort();
     FRun.PortOpen = false;
   }
   std::error_code error;

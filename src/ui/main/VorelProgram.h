@@ -5,12 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/TransmissionState.h"
-#include "hw/LineDriver.h"
-#include "hw/SafetyGuard.h"
-#include "hw/Speaker.h"
-#include "hw/SystemClock.h"
-#include "hw/ToneOutput.h"
+#include "runtime/IRuntimeFactory.h"
+#include "runtime/TransmitterRuntime.h"
 #include "settings/KeyerSettings.h"
 #include "settings/SettingsFile.h"
 #include "settings/SideConfig.h"
@@ -56,13 +52,12 @@ class MessageWindowRef final : public transmit::IMessageBox {
   TMsgForm& FWindow;
 };
 
-// The whole program: the shared records, the port, the speaker and the
-// clock, and every window, created once at start-up (main window first) and
-// kept until the end.
+// The whole program: the shared records, the transmitter runtime, and every
+// window, created once at start-up (main window first) and kept until the end.
 class VorelProgram final : public IProgramWindows {
  public:
-  // folder holds VOREL.SET and vorel.ini.
-  explicit VorelProgram(std::filesystem::path folder);
+  // folder holds VOREL.SET and vorel.ini; the transmitter is built by factory.
+  VorelProgram(std::filesystem::path folder, runtime::IRuntimeFactory& factory);
   VorelProgram(const VorelProgram&) = delete;
   VorelProgram& operator=(const VorelProgram&) = delete;
   ~VorelProgram() override;
@@ -91,14 +86,9 @@ class VorelProgram final : public IProgramWindows {
   std::filesystem::path FFolder;
   settings::KeyerSettings FSettings;
   settings::RunState FRun;
-  engine::TransmissionState FState;
   settings::SideConfig FSide;
   settings::SettingsFile FFile;
-  hw::SystemClock FClock;
-  hw::LineDriver FPort;
-  hw::ToneOutput FTone;
-  hw::Speaker FSpeaker;
-  hw::SafetyGuard FGuard;  // after the port and the speaker: it goes before they close
+  runtime::TransmitterRuntime FRuntime;
   MessageWindowRef FMessages;
   DialogContext FContext;
 

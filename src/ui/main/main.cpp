@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "runtime/SystemFactory.h"
 #include "ui/help/Pictures.h"
 #include "ui/main/ErrorReport.h"
 #include "ui/main/VorelProgram.h"
@@ -30,7 +31,8 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   // VOREL.SET and vorel.ini are kept in the current directory.
-  vorel::ui::VorelProgram program(".");
+  vorel::runtime::SystemFactory machine;
+  vorel::ui::VorelProgram program(".", machine);
   app.SetErrorReport(&program.Messages());
   // exit, not quit: quit would first close every window and give up when one refuses.
   QObject::connect(&program.MainWindow(), &vorel::ui::TKestalForm::Closed, [] { QCoreApplication::exit(0); });

@@ -89,7 +89,7 @@ TEST_F(CatPttRigctld, EveryWayOutSendsPttOff) {
     void (*Leave)(std::optional<CatPtt>&);
   };
   const Case cases[] = {
-      {"Close", [](std::optional<CatPtt>& r) { r->Close(); }},
+      {"Close", [](std::optional<CatPtt>& r) { EXPECT_TRUE(r->Close().Ok()); }},
       {"destructor", [](std::optional<CatPtt>& r) { r.reset(); }},
       {"Open again", [](std::optional<CatPtt>& r) { ASSERT_TRUE(r->Open()) << r->FailureReason(); }},
   };
@@ -139,8 +139,10 @@ TEST_F(CatPttRigctld, ALostRigctldIsAFailedSwitchNotAHang) {
       EXPECT_FALSE(result.Error.empty()) << c.Name;
     }
     const auto start = Clock::now();
-    rig.Close();
+    const LineResult closed = rig.Close();
     EXPECT_LT(Clock::now() - start, 2 * bound) << c.Name << ": PTT off and close";
+    EXPECT_FALSE(closed.Ok()) << c.Name << ": the refused PTT off is told";
+    EXPECT_EQ(closed.Device, "rig " + daemon.Address()) << c.Name;
   }
 }
 
@@ -176,7 +178,7 @@ TEST(CatPttOpen, ARefusalGivesHamlibsReason) {
     for (const std::string& part : c.ReasonHas)
       EXPECT_NE(rig.FailureReason().find(part), std::string::npos) << c.Name << ": " << rig.FailureReason();
     EXPECT_TRUE(rig.SetPttLine(true).Ok()) << "nothing held, nothing switched";
-    rig.Close();
+    EXPECT_TRUE(rig.Close().Ok()) << c.Name;
   }
 }
 

@@ -59,11 +59,11 @@ TEST_F(GpioLinesTest, EveryWayOutDrivesBothInactiveThenReleases) {
     void (*Leave)(std::unique_ptr<GpioLines>&);
   };
   const Case cases[] = {
-      {"Close", [](std::unique_ptr<GpioLines>& l) { l->Close(); }},
+      {"Close", [](std::unique_ptr<GpioLines>& l) { EXPECT_TRUE(l->Close().Ok()); }},
       {"destructor", [](std::unique_ptr<GpioLines>& l) { l.reset(); }},
       {"Close, then the destructor",
        [](std::unique_ptr<GpioLines>& l) {
-         l->Close();
+         EXPECT_TRUE(l->Close().Ok());
          l.reset();
        }},
       {"Open again", [](std::unique_ptr<GpioLines>& l) { ASSERT_TRUE(l->Open()); }},
@@ -80,7 +80,9 @@ TEST_F(GpioLinesTest, EveryWayOutDrivesBothInactiveThenReleases) {
     EXPECT_EQ(Log(Bench.Log.begin(), Bench.Log.begin() + 3), wayOut) << c.Name;
     EXPECT_EQ(Bench.Levels, (std::vector<int>{0, 0})) << c.Name;
     // Nothing more, unless the lines are held again.
-    if (lines) lines->Close();
+    if (lines) {
+      EXPECT_TRUE(lines->Close().Ok()) << c.Name;
+    }
     const std::size_t more = Bench.Log.size() - 3;
     EXPECT_EQ(more, std::string(c.Name) == "Open again" ? 2u + 3u : 0u) << c.Name;
   }
@@ -98,17 +100,20 @@ TEST_F(GpioLinesTest, ALineFailureNamesChipLineAndError) {
   EXPECT_EQ(ptt.Device, "gpiochip0 line 27");
   // The way out still lets go of the lines when they cannot be set.
   Bench.Log.clear();
-  lines->Close();
+  const LineResult closed = lines->Close();
   EXPECT_EQ(Bench.Log, (Log{"set 0=0", "set 1=0", "release"}));
+  // The first failed drive is told, the key line's.
+  EXPECT_EQ(closed.Device, "gpiochip0 line 17");
+  EXPECT_EQ(closed.Error, "Input/output error");
 }
 
 TEST_F(GpioLinesTest, NothingHeldNothingSwitched) {
   auto lines = Make(PiLines());
   EXPECT_TRUE(lines->SetKeyLine(true).Ok());
-  lines->Close();
+  EXPECT_TRUE(lines->Close().Ok());
   EXPECT_TRUE(Bench.Log.empty());
   ASSERT_TRUE(lines->Open());
-  lines->Close();
+  EXPECT_TRUE(lines->Close().Ok());
   Bench.Log.clear();
   EXPECT_TRUE(lines->SetPttLine(true).Ok());
   EXPECT_TRUE(Bench.Log.empty()) << "a released line is not touched";
@@ -181,7 +186,7 @@ TEST(LibgpiodChipTest, AMissingChipGivesItsErrno) {
   EXPECT_FALSE(lines.Open());
   EXPECT_TRUE(lines.FailureReason().starts_with("GPIO chip vorel-no-such-chip: ")) << lines.FailureReason();
   EXPECT_TRUE(lines.SetKeyLine(true).Ok());
-  lines.Close();
+  EXPECT_TRUE(lines.Close().Ok()) << "nothing held, nothing to fail";
 }
 
 }  // namespace

@@ -27,15 +27,15 @@ struct KeyFormRecorder {
 
   void Show(settings::KeyerSettings& s, settings::RunState& run) {
     const std::string port = std::to_string(s.PortNumber);
-    if (run.KeyFormMode == 2) {
+    if (run.KeyFormMode == settings::KeyFormMode::ReleasePort) {
       Calls.push_back("release " + port);
       run.PortOpen = false;
-    } else if (run.KeyFormMode == 1) {
+    } else if (run.KeyFormMode == settings::KeyFormMode::OpenPort) {
       Calls.push_back("open " + port);
       run.PortOpen = Open == OpenResult::Opens;
       if (Open == OpenResult::Fails) s.PortNumber = 0;
     } else {
-      Calls.push_back("mode " + std::to_string(run.KeyFormMode));
+      Calls.push_back("mode " + std::to_string(static_cast<int>(run.KeyFormMode)));
     }
   }
 };

@@ -139,7 +139,7 @@ TEST_F(PortDialogTest, ANewDeviceForTheOpenPortReopensIt) {
   Run.PortOpen = true;
   std::vector<std::string> deviceAtOpen;
   Context.ShowKeyForm = [&] {
-    if (Run.KeyFormMode == 1) deviceAtOpen.push_back(Side.PortDevice("COM1"));
+    if (Run.KeyFormMode == settings::KeyFormMode::OpenPort) deviceAtOpen.push_back(Side.PortDevice("COM1"));
     KeyForm.Show(Settings, Run);
   };
   Form.show();
@@ -221,7 +221,7 @@ TEST_F(PortDialogTest, TheGpioItemsDeviceIsItsChip) {
   Run.PortOpen = true;
   std::vector<std::string> chipAtOpen;
   Context.ShowKeyForm = [&] {
-    if (Run.KeyFormMode == 1) chipAtOpen.push_back(settings::ReadGpioConfig(Side).Chip);
+    if (Run.KeyFormMode == settings::KeyFormMode::OpenPort) chipAtOpen.push_back(settings::ReadGpioConfig(Side).Chip);
     KeyForm.Show(Settings, Run);
   };
   Form.show();

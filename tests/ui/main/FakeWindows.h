@@ -28,7 +28,7 @@ class FakeWindows : public ui::IProgramWindows {
     if (OnWindow) OnWindow(window);
   }
   void ShowKeyForm() override {
-    Shown.push_back("KeyForm " + std::to_string(FRun.KeyFormMode));
+    Shown.push_back("KeyForm " + std::to_string(static_cast<int>(FRun.KeyFormMode)));
     if (OnKeyForm) OnKeyForm();
   }
   std::string EditText(const QString& caption, std::string_view text) override {

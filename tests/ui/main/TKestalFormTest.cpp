@@ -31,7 +31,6 @@ class MainWindowTest : public ::testing::Test {
   settings::RunState Run;
   settings::SettingsFile File;
   settings::SideConfig Side;
-  FakePort Port;
   engine::SimClock Clock{Noon};
   FakeMessageBox Messages{Run};
   FakeWindows Windows{Run};
@@ -44,7 +43,7 @@ class MainWindowTest : public ::testing::Test {
   // Creates the window (it loads the settings file) and shows it; its
   // activation runs once the window is on screen.
   void Start() {
-    Form = std::make_unique<ui::TKestalForm>(Settings, Run, File, Side, Dir.Path(), Port, Clock, Messages, Windows);
+    Form = std::make_unique<ui::TKestalForm>(Settings, Run, File, Side, Dir.Path(), Clock, Messages, Windows);
     Form->show();
     QCoreApplication::processEvents();
   }
@@ -115,7 +114,6 @@ struct PortAtStart {
   std::uint8_t PortNumber;
   bool Opens;
   bool StartEnabled;
-  std::vector<std::string> PortCalls;
 };
 
 class MainWindowPortAtStart : public MainWindowTest, public ::testing::WithParamInterface<PortAtStart> {};
@@ -134,7 +132,6 @@ TEST_P(MainWindowPortAtStart, FirstActivationOpensTheConfiguredPort) {
   EXPECT_EQ(Windows.Shown, (std::vector<std::string>{"KeyForm 1"}));
   EXPECT_EQ(Form->StartEnabled(), c.StartEnabled);
   EXPECT_EQ(Form->toolTip(), c.StartEnabled ? QString() : StartHint);
-  EXPECT_EQ(Port.Calls, c.PortCalls);
 
   // Showing the window again (after a transmission) is no new activation.
   Form->hide();
@@ -144,30 +141,28 @@ TEST_P(MainWindowPortAtStart, FirstActivationOpensTheConfiguredPort) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ports, MainWindowPortAtStart,
-                         ::testing::Values(PortAtStart{"Com3", 3, true, true, {}},
-                                           PortAtStart{"Com3Fails", 3, false, false, {}},
-                                           PortAtStart{"Lpt1", 20, true, true, {"base 1"}},
-                                           PortAtStart{"Lpt2", 21, true, true, {"base 2"}}),
+                         ::testing::Values(PortAtStart{"Com3", 3, true, true},
+                                           PortAtStart{"Com3Fails", 3, false, false},
+                                           PortAtStart{"Lpt1", 20, true, true},
+                                           PortAtStart{"Lpt2", 21, true, true}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 struct PortDialogCase {
   std::uint8_t PortNumber;
   bool PortOpen;
   bool StartEnabled;
-  std::vector<std::string> PortCalls;
 };
 
 TEST_F(MainWindowTest, PortDialogDecidesTheStartMenu) {
   Start();
   const PortDialogCase cases[] = {
-      {20, false, true, {"base 1"}},  // an LPT port enables Start, open or not
-      {21, false, true, {"base 2"}},
-      {3, false, false, {}},
-      {3, true, true, {}},
-      {0, false, false, {}},
+      {20, false, true},  // an LPT port enables Start, open or not
+      {21, false, true},
+      {3, false, false},
+      {3, true, true},
+      {0, false, false},
   };
   for (const PortDialogCase& c : cases) {
-    Port.Calls.clear();
     Windows.OnWindow = [&](ProgramWindow window) {
       ASSERT_EQ(window, ProgramWindow::Com);
       Settings.PortNumber = c.PortNumber;
@@ -176,8 +171,7 @@ TEST_F(MainWindowTest, PortDialogDecidesTheStartMenu) {
     Trigger(Form->SetupMenu, "Port");
     EXPECT_EQ(Form->StartEnabled(), c.StartEnabled) << int{c.PortNumber};
     EXPECT_EQ(Form->toolTip().isEmpty(), c.StartEnabled);
-    EXPECT_EQ(Port.Calls, c.PortCalls);
-  }
+    }
 }
 
 // ------------------------------------------------------------ start commands

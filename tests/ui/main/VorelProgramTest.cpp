@@ -1,5 +1,6 @@
-// The whole program on the offscreen platform: real windows, real port
-// driver on a device that does not exist, no sound.
+// The whole program on the offscreen platform: real windows, the
+// transmitter built by its factory from recorders, so no test depends on the
+// devices this machine has or lacks.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <functional>
 
 #include "settings/SettingsFile.h"
+#include "support/Recorders.h"
 #include "support/TempDir.h"
 #include "ui/main/VorelProgram.h"
 
@@ -44,8 +46,11 @@ class ModalScript {
 class VorelProgramTest : public ::testing::Test {
  protected:
   testing_support::TempDir Dir;
+  RecordingFactory Machine;
 
   void SetUp() override {
+    Machine.Port.OpenResult = false;
+    Machine.Port.Reason = (Dir / "no-such-parport").string() + ": no such device";
     std::ofstream side(Dir / settings::SideConfigFileName);
     side << "[ports]\nLPT1=" << (Dir / "no-such-parport").string() << "\n[sound]\noutput=none\n";
   }
@@ -65,7 +70,7 @@ class VorelProgramTest : public ::testing::Test {
 
 TEST_F(VorelProgramTest, ConfiguredPortIsOpenedAfterTheWarningAndAFailureSaysWhy) {
   WriteSettings(20);
-  ui::VorelProgram program(Dir.Path());
+  ui::VorelProgram program(Dir.Path(), Machine);
   ModalScript script;
   script.Then([](QWidget& modal) {
     auto* box = dynamic_cast<ui::TMsgForm*>(&modal);
@@ -98,7 +103,7 @@ TEST_F(VorelProgramTest, ConfiguredPortIsOpenedAfterTheWarningAndAFailureSaysWhy
 
 TEST_F(VorelProgramTest, EveryMenuItemReachesItsWindow) {
   WriteSettings(0);
-  ui::VorelProgram program(Dir.Path());
+  ui::VorelProgram program(Dir.Path(), Machine);
   program.Start();
   QCoreApplication::processEvents();
   ui::TKestalForm& main = program.MainWindow();
@@ -121,7 +126,7 @@ TEST_F(VorelProgramTest, EveryMenuItemReachesItsWindow) {
 
 // The way out by a signal skips the main window's closing: the program saves.
 TEST_F(VorelProgramTest, FinishWithoutClosingSavesTheSettings) {
-  ui::VorelProgram program(Dir.Path());
+  ui::VorelProgram program(Dir.Path(), Machine);
   program.Start();
   QCoreApplication::processEvents();
   std::filesystem::remove(Dir / settings::SettingsFileName);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "hw/IClock.h"
+#include "hw/IOutput.h"
+#include "hw/ISleeper.h"
+#include "hw/ISpeaker.h"
+#include "runtime/IRuntimeTimer.h"
+#include "settings/PortRef.h"
+#include "settings/SideConfig.h"
+
+namespace vorel::runtime {
+
+// The tone output of a runtime: always a speaker (a silent one when the
+// wanted output cannot be had), and why the wanted one is not used.
+struct ToneSource {
+  std::unique_ptr<hw::ISpeaker> Speaker;
+  std::string Problem;
+};
+
+// Everything a transmitter runtime is built from. The composition root gives
+// the machine's devices and clock; tests give recorders and a hand-driven clock.
+class IRuntimeFactory {
+ public:
+  virtual ~IRuntimeFactory() = default;
+  virtual hw::IClock& Clock() = 0;
+  virtual hw::ISleeper& Sleeper() = 0;
+  // The unopened lines of a COM or LPT port, with the devices vorel.ini names.
+  virtual std::unique_ptr<hw::IOutput> NewPort(const settings::PortRef& port, const settings::SideConfig& config) = 0;
+  // The other ways to the transmitter vorel.ini configures beside the port
+  // (a rig's CAT PTT, the sound card), unopened; none when nothing is set.
+  virtual std::vector<std::unique_ptr<hw::IOutput>> NewOutputs(const settings::SideConfig& config) = 0;
+  // The tone output [sound] output= asks for; silent with a Problem when it cannot be had.
+  virtual ToneSource NewTone(const settings::SideConfig& config) = 0;
+  virtual std::unique_ptr<IRuntimeTimer> NewTimer() = 0;
+};
+
+}  // namespace vorel::runtime

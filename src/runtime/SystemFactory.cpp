@@ -1,0 +1,46 @@
+#include "runtime/SystemFactory.h"
+
+#include "hw/lines/PortLines.h"
+#include "hw/tone/Speaker.h"
+#include "hw/tone/ToneOutput.h"
+#include "runtime/QtRuntimeTimer.h"
+
+namespace vorel::runtime {
+
+namespace {
+
+// The speaker's rules over the tone device it owns.
+class OwnedSpeaker final : public hw::ISpeaker {
+ public:
+  OwnedSpeaker(hw::tone::ToneOutput output, hw::IClock& clock, hw::ISleeper& sleeper)
+      : FOutput(std::move(output)), FSpeaker(*FOutput.Backend, clock, sleeper) {}
+  hw::LineResult SpeakerTone(std::uint16_t hz, std::int16_t ms) override { return FSpeaker.SpeakerTone(hz, ms); }
+  hw::LineResult SpeakerOff() noexcept override { return FSpeaker.SpeakerOff(); }
+  hw::LineResult SpeakerChime() override { return FSpeaker.SpeakerChime(); }
+
+ private:
+  hw::tone::ToneOutput FOutput;
+  hw::tone::Speaker FSpeaker;  // after the device: it goes silent before the device closes
+};
+
+}  // namespace
+
+std::unique_ptr<hw::IOutput> SystemFactory::NewPort(const settings::PortRef& port,
+                                                    const settings::SideConfig& config) {
+  return std::make_unique<hw::lines::PortLines>(port, config, FDevices);
+}
+
+std::vector<std::unique_ptr<hw::IOutput>> SystemFactory::NewOutputs(const settings::SideConfig&) {
+  std::vector<std::unique_ptr<hw::IOutput>> outputs;
+  return outputs;
+}
+
+ToneSource SystemFactory::NewTone(const settings::SideConfig& config) {
+  hw::tone::ToneOutput output = hw::tone::OpenToneOutput(config.SoundOutput());
+  std::string problem = std::move(output.Problem);
+  return {std::make_unique<OwnedSpeaker>(std::move(output), FClock, FClock), std::move(problem)};
+}
+
+std::unique_ptr<IRuntimeTimer> SystemFactory::NewTimer() { return std::make_unique<QtRuntimeTimer>(FClock); }
+
+}  // namespace vorel::runtime

@@ -1,0 +1,200 @@
+#pragma once
+
+// The one recorder of output changes for every test: the lines of a port,
+// the tone, and a runtime factory that hands them out with a clock that moves
+// only when told and timers that fire only by hand. Failures and delays can
+// be injected into every switch.
+
+#include <cerrno>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/SimClock.h"
+#include "hw/IOutput.h"
+#include "hw/ISpeaker.h"
+#include "runtime/IRuntimeFactory.h"
+
+namespace vorel::testing {
+
+// One switch as a recorder saw it.
+struct SwitchRecord {
+  std::int64_t AtMs;   // on the recorder's clock; 0 without one
+  std::string Output;  // "COM1", "tone"
+  std::string Call;    // "key on", "ptt off", "open COM1", "release", "tone 800", "off", "chime"
+  bool Ok;
+};
+
+// Where recorders write, in the order the calls came, across outputs.
+struct SwitchLog {
+  std::vector<SwitchRecord> Records;
+  std::function<std::int64_t()> Clock;
+  // Injected into every recorded call: a delay (moving a clock), or a failure.
+  std::function<void(std::string_view output, std::string_view call)> During;
+  std::function<hw::LineResult(std::string_view output, std::string_view call)> Answer;
+
+  hw::LineResult Note(const std::string& output, std::string call) {
+    if (During) During(output, call);
+    hw::LineResult result = Answer ? Answer(output, call) : hw::LineOk();
+    Records.push_back({Clock ? Clock() : 0, output, std::move(call), result.Ok()});
+    return result;
+  }
+  // The calls of one output ("" every output), in order.
+  std::vector<std::string> Calls(std::string_view output = "") const {
+    std::vector<std::string> calls;
+    for (const SwitchRecord& r : Records)
+      if (output.empty() || r.Output == output) calls.push_back(r.Call);
+    return calls;
+  }
+};
+
+// A port's two lines.
+class RecordingOutput final : public hw::IOutput {
+ public:
+  RecordingOutput(SwitchLog& log, std::string name) : FLog(log), FName(std::move(name)) {}
+  bool OpenResult = true;
+  bool CloseOk = true;
+  std::string Reason = "/dev/ttyS0: no such device; check the device in vorel.ini";
+  bool KeyOn = false;
+  bool PttOn = false;
+
+  void Rename(std::string name) { FName = std::move(name); }
+  std::string Name() const override { return FName; }
+  bool Open() override {
+    static_cast<void>(FLog.Note(FName, "open " + FName));
+    return OpenResult;
+  }
+  std::string FailureReason() const override { return Reason; }
+  void TakeRunSettings(const settings::KeyerSettings&) noexcept override {}
+  hw::LineResult SetKeyLine(bool on) noexcept override { return Line(KeyOn, on, on ? "key on" : "key off"); }
+  hw::LineResult SetPttLine(bool on) noexcept override { return Line(PttOn, on, on ? "ptt on" : "ptt off"); }
+  hw::LineResult Close() noexcept override {
+    hw::LineResult result = FLog.Note(FName, "release");
+    return CloseOk ? result : hw::LineFailure(FName, EIO);
+  }
+
+ private:
+  hw::LineResult Line(bool& state, bool on, const char* call) {
+    hw::LineResult result = FLog.Note(FName, call);
+    if (result.Ok()) state = on;
+    return result;
+  }
+  SwitchLog& FLog;
+  std::string FName;
+};
+
+// The tone, as the speaker rules are asked for it.
+class RecordingSpeaker final : public hw::ISpeaker {
+ public:
+  explicit RecordingSpeaker(SwitchLog& log) : FLog(log) {}
+  hw::LineResult SpeakerTone(std::uint16_t hz, std::int16_t ms) override {
+    return FLog.Note("tone", "tone " + std::to_string(hz) + (ms >= 0 ? " for " + std::to_string(ms) : ""));
+  }
+  hw::LineResult SpeakerOff() noexcept override { return FLog.Note("tone", "off"); }
+  hw::LineResult SpeakerChime() override { return FLog.Note("tone", "chime"); }
+
+ private:
+  SwitchLog& FLog;
+};
+
+// A runtime timer that fires only when a test says so.
+class ManualTimer final : public runtime::IRuntimeTimer {
+ public:
+  void SetHandler(std::function<void()> handler) override { FHandler = std::move(handler); }
+  void StartTicks() override { FTicking = true; }
+  void StartOnce(std::uint32_t tickMs) override {
+    FTicking = false;
+    FOnce = true;
+    Deadline = tickMs;
+  }
+  void Stop() override { FTicking = FOnce = false; }
+  bool Active() const override { return FTicking || FOnce; }
+  bool Ticking() const { return FTicking; }
+  void Fire() {
+    FOnce = false;
+    if (FHandler) FHandler();
+  }
+  std::uint32_t Deadline = 0;
+
+ private:
+  std::function<void()> FHandler;
+  bool FTicking = false;
+  bool FOnce = false;
+};
+
+// The parts of a runtime as recorders: every port opened is the one recorded
+// port (named after the port asked for), the tone records into the same log.
+class RecordingFactory final : public runtime::IRuntimeFactory {
+ public:
+  explicit RecordingFactory(std::int32_t startMs = 12 * 3'600'000) : SimClock(startMs) {
+    Log.Clock = [this] { return SimClock.ElapsedMs(); };
+  }
+  engine::SimClock SimClock;
+  SwitchLog Log;
+  RecordingOutput Port{Log, "COM1"};
+  std::vector<ManualTimer*> Timers;  // in the order the runtime asked for them: ticks, caption, deadline
+
+  hw::IClock& Clock() override { return SimClock; }
+  hw::ISleeper& Sleeper() override { return FSleeper; }
+  std::unique_ptr<hw::IOutput> NewPort(const settings::PortRef& port, const settings::SideConfig&) override;
+  ManualTimer& KeyTicks() { return *Timers.at(0); }
+  ManualTimer& CaptionTicks() { return *Timers.at(1); }
+  ManualTimer& Wake() { return *Timers.at(2); }
+  // Outputs a test adds beside the port, handed to the runtime at each opening.
+  std::vector<std::function<std::unique_ptr<hw::IOutput>()>> Extra;
+  std::vector<std::unique_ptr<hw::IOutput>> NewOutputs(const settings::SideConfig&) override {
+    std::vector<std::unique_ptr<hw::IOutput>> outputs;
+    for (const auto& make : Extra) outputs.push_back(make());
+    return outputs;
+  }
+  runtime::ToneSource NewTone(const settings::SideConfig&) override {
+    return {std::make_unique<RecordingSpeaker>(Log), {}};
+  }
+  std::unique_ptr<runtime::IRuntimeTimer> NewTimer() override {
+    auto timer = std::make_unique<ManualTimer>();
+    Timers.push_back(timer.get());
+    return timer;
+  }
+
+ private:
+  // Sleeping moves the simulated clock.
+  class ClockSleeper final : public hw::ISleeper {
+   public:
+    explicit ClockSleeper(engine::SimClock& clock) : FClock(clock) {}
+    void SleepMs(std::uint32_t ms) override { FClock.Advance(ms); }
+
+   private:
+    engine::SimClock& FClock;
+  };
+  ClockSleeper FSleeper{SimClock};
+};
+
+// A port handed out by the factory: the recorded port under the asked name.
+class RecordedPort final : public hw::IOutput {
+ public:
+  RecordedPort(RecordingOutput& port, std::string name) : FPort(port), FName(std::move(name)) {}
+  std::string Name() const override { return FName; }
+  bool Open() override {
+    FPort.Rename(FName);
+    return FPort.Open();
+  }
+  std::string FailureReason() const override { return FPort.FailureReason(); }
+  void TakeRunSettings(const settings::KeyerSettings& s) noexcept override { FPort.TakeRunSettings(s); }
+  hw::LineResult SetKeyLine(bool on) noexcept override { return FPort.SetKeyLine(on); }
+  hw::LineResult SetPttLine(bool on) noexcept override { return FPort.SetPttLine(on); }
+  hw::LineResult Close() noexcept override { return FPort.Close(); }
+
+ private:
+  RecordingOutput& FPort;
+  std::string FName;
+};
+
+inline std::unique_ptr<hw::IOutput> RecordingFactory::NewPort(const settings::PortRef& port,
+                                                              const settings::SideConfig&) {
+  return std::make_unique<RecordedPort>(Port, port.Name());
+}
+
+}  // namespace vorel::testing
