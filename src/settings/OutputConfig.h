@@ -4,6 +4,7 @@
 #include <string>
 
 #include "settings/KeyerSettings.h"
+#include "settings/PortRef.h"
 #include "settings/SideConfig.h"
 
 namespace vorel::settings {
@@ -48,9 +49,8 @@ void WriteGpioChip(SideConfig& config, const std::string& chip);
 // The GPIO lines as the chosen port. VOREL.SET keeps its meaning of PortNumber
 // (0 none, 1..9 COMn, 20/21 LPTn), so a file written while GPIO is chosen holds
 // 0 and vorel.ini says [ports] port=gpio: a program that knows nothing of GPIO
-// reads "no port" and keys nothing. In memory the choice is GpioPortNumber.
-inline constexpr std::uint8_t GpioPortNumber = 30;
-inline constexpr const char* GpioPortName = "GPIO";
+// reads "no port" and keys nothing. In memory the choice is GpioPortNumber
+// (settings/PortRef.h).
 
 bool GpioPortChosen(const SideConfig& config);  // [ports] port=gpio
 void SetGpioPortChosen(SideConfig& config, bool chosen);

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "settings/OutputConfig.h"
+#include "settings/PortRef.h"
 #include "settings/SettingsFile.h"
 #include "support/TempDir.h"
 
@@ -124,6 +125,33 @@ TEST(GpioPortChoice, FileKeepsItsNumbersAndIniCarriesGpio) {
     const auto number = static_cast<std::uint8_t>(n);
     EXPECT_EQ(FilePortNumber(number), number == GpioPortNumber ? 0 : number) << n;
   }
+}
+
+// The GPIO choice decodes as its own kind, never as an LPT beyond LPT2, and
+// has no register base for the parallel-port pin operations.
+TEST(GpioPortChoice, DecodesAsTheGpioPort) {
+  struct Case {
+    std::uint8_t Number;
+    PortRef::Kind Kind;
+    const char* Name;
+    const char* KindWord;
+    std::uint16_t LptBase;
+  };
+  const Case cases[] = {
+      {GpioPortNumber, PortRef::Kind::Gpio, "GPIO", "GPIO", 0},
+      {21, PortRef::Kind::Parallel, "LPT2", "parallel", 0x278},
+      {3, PortRef::Kind::Serial, "COM3", "serial", 0},
+      {0, PortRef::Kind::None, "", "serial", 0},
+  };
+  for (const Case& c : cases) {
+    const PortRef port = PortRef::Of(c.Number);
+    EXPECT_EQ(port.Type, c.Kind) << int{c.Number};
+    EXPECT_EQ(port.Gpio(), c.Kind == PortRef::Kind::Gpio) << int{c.Number};
+    EXPECT_EQ(port.Name(), c.Name) << int{c.Number};
+    EXPECT_EQ(port.KindWord(), c.KindWord) << int{c.Number};
+    EXPECT_EQ(port.LptBase(), c.LptBase) << int{c.Number};
+  }
+  EXPECT_EQ(SideConfig::PortName(GpioPortNumber), "") << "the chip is in [gpio], not in [ports]";
 }
 
 // Through the 900-byte file and back: the file holds 0, vorel.ini the choice.
