@@ -1,5 +1,7 @@
 #include "runtime/SystemFactory.h"
 
+#include "hw/cat/CatPtt.h"
+#include "hw/lines/GpioLines.h"
 #include "hw/lines/PortLines.h"
 #include "hw/tone/Speaker.h"
 #include "hw/tone/ToneOutput.h"
@@ -27,11 +29,13 @@ class OwnedSpeaker final : public hw::ISpeaker {
 
 std::unique_ptr<hw::IOutput> SystemFactory::NewPort(const settings::PortRef& port,
                                                     const settings::SideConfig& config) {
+  if (port.Gpio()) return hw::lines::GpioLinesFromConfig(config);
   return std::make_unique<hw::lines::PortLines>(port, config, FDevices);
 }
 
-std::vector<std::unique_ptr<hw::IOutput>> SystemFactory::NewOutputs(const settings::SideConfig&) {
+std::vector<std::unique_ptr<hw::IOutput>> SystemFactory::NewOutputs(const settings::SideConfig& config) {
   std::vector<std::unique_ptr<hw::IOutput>> outputs;
+  if (auto rig = hw::cat::CatPttFromConfig(config)) outputs.push_back(std::move(rig));
   return outputs;
 }
 
