@@ -46,6 +46,36 @@ TEST(CatPttDummyRig, PttFollowsThePttSwitchingsOnly) {
   EXPECT_EQ(rig.Name(), "rig");
 }
 
+// In DFCW the PTT/DFCW line is the frequency: the rig's PTT follows the key
+// line, and a change of mode starts from PTT off.
+TEST(CatPttDummyRig, InDfcwPttFollowsTheKeyLine) {
+  CatPtt rig(Rig(1));
+  ASSERT_TRUE(rig.Open()) << rig.FailureReason();
+  settings::KeyerSettings s;
+  s.DfcwMode = true;
+  rig.TakeRunSettings(s);
+  struct Step {
+    bool Ptt;  // true: the PTT/DFCW line, false: the key line
+    bool On;
+    bool RigPtt;
+  };
+  const Step steps[] = {{true, true, false}, {false, true, true},  {true, false, true},
+                        {true, true, true},  {false, false, false}, {true, false, false}};
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const Step& step = steps[i];
+    EXPECT_TRUE((step.Ptt ? rig.SetPttLine(step.On) : rig.SetKeyLine(step.On)).Ok()) << i;
+    EXPECT_EQ(rig.PttOn(), std::optional<bool>(step.RigPtt)) << "after step " << i;
+  }
+  ASSERT_TRUE(rig.SetKeyLine(true).Ok());
+  s.DfcwMode = false;
+  rig.TakeRunSettings(s);
+  EXPECT_EQ(rig.PttOn(), std::optional<bool>(false)) << "QRSS begins with PTT off";
+  ASSERT_TRUE(rig.SetKeyLine(true).Ok());
+  EXPECT_EQ(rig.PttOn(), std::optional<bool>(false)) << "in QRSS the key is not the rig's";
+  ASSERT_TRUE(rig.SetPttLine(true).Ok());
+  EXPECT_EQ(rig.PttOn(), std::optional<bool>(true));
+}
+
 class CatPttRigctld : public ::testing::Test {
  protected:
   testing::Rigctld Daemon;
