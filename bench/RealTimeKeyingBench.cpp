@@ -20,11 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/RealTimeHost.h"
-#include "engine/KeyingEngine.h"
+#include "cli/TerminalView.h"
 #include "engine/Simulator.h"
 #include "engine/TimeOps.h"
 #include "hw/SystemClock.h"
+#include "runtime/QtRuntimeTimer.h"
+#include "runtime/TransmitterRuntime.h"
 
 namespace {
 
@@ -52,28 +53,54 @@ struct Edge {
   std::string What;
 };
 
-// Lines that stamp each change with the system clock.
-class StampingLines final : public hw::IKeyLines {
+// A port whose lines stamp each change with the system clock.
+class StampingLines final : public hw::IOutput {
  public:
-  std::vector<Edge> Edges;
-  void SetKeyLine(bool on) noexcept override { Note(FKey, on, on ? "key on" : "key off"); }
-  void SetPttLine(bool on) noexcept override { Note(FPtt, on, on ? "ptt on" : "ptt off"); }
+  explicit StampingLines(std::vector<Edge>& edges) : FEdges(edges) {}
+  std::string Name() const override { return "COM1"; }
+  bool Open() override { return true; }
+  std::string FailureReason() const override { return {}; }
+  void TakeRunSettings(const settings::KeyerSettings&) noexcept override {}
+  hw::LineResult SetKeyLine(bool on) noexcept override { return Note(FKey, on, on ? "key on" : "key off"); }
+  hw::LineResult SetPttLine(bool on) noexcept override { return Note(FPtt, on, on ? "ptt on" : "ptt off"); }
+  hw::LineResult Close() noexcept override { return hw::LineOk(); }
 
  private:
-  void Note(bool& line, bool on, const char* what) noexcept {
-    if (line == on) return;
+  hw::LineResult Note(bool& line, bool on, const char* what) noexcept {
+    if (line == on) return hw::LineOk();
     line = on;
-    Edges.push_back({TimeOfDayUs(), what});
+    FEdges.push_back({TimeOfDayUs(), what});
+    return hw::LineOk();
   }
+  std::vector<Edge>& FEdges;
   bool FKey = false;
   bool FPtt = false;
 };
 
 class SilentSpeaker final : public hw::ISpeaker {
  public:
-  void SpeakerTone(std::uint16_t, std::int16_t) override {}
-  void SpeakerOff() noexcept override {}
-  void SpeakerChime() override {}
+  hw::LineResult SpeakerTone(std::uint16_t, std::int16_t) override { return hw::LineOk(); }
+  hw::LineResult SpeakerOff() noexcept override { return hw::LineOk(); }
+  hw::LineResult SpeakerChime() override { return hw::LineOk(); }
+};
+
+// The runtime on the system clock and Qt timers, with stamping lines and no tone.
+class BenchFactory final : public runtime::IRuntimeFactory {
+ public:
+  std::vector<Edge> Edges;
+  hw::IClock& Clock() override { return FClock; }
+  hw::ISleeper& Sleeper() override { return FClock; }
+  std::unique_ptr<hw::IOutput> NewPort(const settings::PortRef&, const settings::SideConfig&) override {
+    return std::make_unique<StampingLines>(Edges);
+  }
+  std::vector<std::unique_ptr<hw::IOutput>> NewOutputs(const settings::SideConfig&) override { return {}; }
+  runtime::ToneSource NewTone(const settings::SideConfig&) override { return {std::make_unique<SilentSpeaker>(), {}}; }
+  std::unique_ptr<runtime::IRuntimeTimer> NewTimer() override {
+    return std::make_unique<runtime::QtRuntimeTimer>(FClock);
+  }
+
+ private:
+  hw::SystemClock FClock;
 };
 
 struct Case {
@@ -92,30 +119,34 @@ bool RunCase(const Case& c) {
   settings::KeyerSettings s;
   c.Set(s);
   settings::RunState run;
-  run.KeyFormMode = 0;
+  run.KeyFormMode = settings::KeyFormMode::Transmit;
   run.StartNow = true;
+  settings::SideConfig side;
+  BenchFactory factory;
+  hw::IClock& clock = factory.Clock();
+  hw::ISleeper& sleeper = factory.Sleeper();
+  runtime::TransmitterRuntime transmitter(factory, run, side);
+  if (!transmitter.OpenPort(settings::PortRef::Of(1))) return false;
+  factory.Edges.clear();
   run.PortOpen = true;
-  hw::SystemClock clock;
-  StampingLines lines;
-  SilentSpeaker speaker;
-  cli::RealTimeHost host(clock, clock, {});
-  engine::TransmissionState state;
-  engine::KeyingEngine engine(s, run, state, clock, lines, speaker, host);
-  host.Drive(engine);
+  cli::TerminalView view({});
+  transmitter.SetEvents(&view);
 
   // Start mid-second, so that the engine's set-up and the simulation read the same second.
-  while (clock.NowMs() % 1000 < 400 || clock.NowMs() % 1000 >= 600) clock.SleepMs(10);
+  while (clock.NowMs() % 1000 < 400 || clock.NowMs() % 1000 >= 600) sleeper.SleepMs(10);
   const std::int32_t startMs = clock.NowMs();
   const double cpuBefore = CpuSeconds();
   const std::int64_t wallBefore = TimeOfDayUs();
-  engine.ResetForActivation();
-  engine.SetupTransmit();
+  transmitter.Activate(s);
+  transmitter.SetupTransmit();
   QTimer::singleShot(static_cast<int>(c.ForMs), [] { QCoreApplication::exit(0); });
   QCoreApplication::exec();
   const double wallSeconds = static_cast<double>(TimeOfDayUs() - wallBefore) / 1e6;
   const double cpu = CpuSeconds() - cpuBefore;
-  const std::size_t realEdges = lines.Edges.size();
-  engine.SwitchOff();
+  const std::vector<Edge> real = factory.Edges;
+  const std::size_t realEdges = real.size();
+  transmitter.Stop();
+  transmitter.SetEvents(nullptr);
 
   engine::Simulator sim(s, startMs);
   sim.OpenTransmit(true);
@@ -126,12 +157,12 @@ bool RunCase(const Case& c) {
   const std::size_t n = std::min(realEdges, ideal.size());
   std::vector<double> errorsMs;
   for (std::size_t i = 0; i < n; ++i) {
-    if (lines.Edges[i].What != ideal[i].What) {
-      std::printf("%s: edge %zu is '%s', the simulation has '%s'\n", c.Name, i, lines.Edges[i].What.c_str(),
+    if (real[i].What != ideal[i].What) {
+      std::printf("%s: edge %zu is '%s', the simulation has '%s'\n", c.Name, i, real[i].What.c_str(),
                   ideal[i].What.c_str());
       return false;
     }
-    std::int64_t d = lines.Edges[i].AtUs - ideal[i].AtUs;
+    std::int64_t d = real[i].AtUs - ideal[i].AtUs;
     if (d > engine::DayMs * 500LL) d -= engine::DayMs * 1000LL;  // across midnight
     if (d < -engine::DayMs * 500LL) d += engine::DayMs * 1000LL;
     errorsMs.push_back(std::abs(static_cast<double>(d)) / 1000.0);

@@ -40,7 +40,9 @@ void PrintHelp(std::span<const Command> commands, std::ostream& out) {
          "  --settings FILE   the settings file (default VOREL.SET in the current folder);\n"
          "                    vorel.ini is read from the same folder\n"
          "  --set NAME=VALUE  change one setting for this run, NAME as `settings` prints it;\n"
-         "                    booleans take 0 or 1; may be given many times\n"
+         "                    booleans take 0 or 1; texts (UTF-8) what the text dialog takes,\n"
+         "                    made capitals, at most 70 characters; StartId.Wpm and StopId.Wpm\n"
+         "                    6, 9, 12 or 15; StartTime HHMMSS or empty; may be given many times\n"
          "  --help            this text\n"
          "  --version         the version of Vorel\n"
          "\nExit status: 0 done, 1 the command failed, 2 a bad command line.\n";
@@ -68,6 +70,11 @@ int RunCli(std::span<const Command> commands, std::span<const std::string> args,
     side.Load(sidePath);
     settings::ApplyPortChoice(s, side);
     for (const std::string& assignment : inv.Sets) ApplySetting(s, assignment);
+    // A refused file (a FIFO, a device, unreadable) is worked around with the
+    // defaults, and said once: the command still runs.
+    for (const std::string* problem : {&file.Problem(), &side.Problem()}) {
+      if (!problem->empty()) err << "vorel-cli: " << *problem << '\n';
+    }
 
     CommandContext context{inv, s, file, inv.SettingsPath, side, sidePath, out, err};
     return FindCommand(commands, inv.CommandName)->Run(context);

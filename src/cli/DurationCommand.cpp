@@ -1,4 +1,5 @@
 #include "cli/Command.h"
+#include "cli/SettingFields.h"
 #include "core/TextConv.h"
 #include "core/Timing.h"
 #include "settings/Cycle.h"
@@ -9,7 +10,9 @@ namespace {
 
 int RunDuration(CommandContext& c) {
   const settings::KeyerSettings& s = c.Settings;
-  const std::string_view text = c.Args.Arguments.empty() ? s.SelectedTextRef().View() : c.Args.Arguments.front();
+  // TEXT is timed as the text dialog times what is typed: in capitals.
+  const std::string text =
+      c.Args.Arguments.empty() ? s.SelectedTextRef().Str() : TypedText("TEXT", c.Args.Arguments.front());
   const std::int32_t seconds = core::TextDuration(text, s.DotLengthMs, s.KeyGapMs, 0, s.Timing());
   c.Out << "TextDuration=" << seconds << '\n'
         << "FormatDuration=" << core::FormatDuration(seconds) << '\n'

@@ -2,14 +2,18 @@
 // are only looked at (stat, access, sysfs), never opened: opening a serial
 // port raises DTR and RTS and can key the transmitter.
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
 
 #include "cli/Command.h"
 #include "cli/ProbeOutputs.h"
-#include "hw/lines/DeviceCandidates.h"
 #include "hw/DeviceError.h"
+#include "hw/lines/DeviceCandidates.h"
+#include "hw/lines/DeviceNumbers.h"
 #include "hw/tone/ToneOutput.h"
 
 namespace vorel::cli {
@@ -18,11 +22,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A pseudo-terminal, a console or /dev/null in place of a serial port: its
+// numbers say so, and opening it to ask would be no answer (a pty takes the
+// modem-line calls and switches nothing).
+bool HasNoModemLines(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+  return hw::lines::HasNoModemLines(hw::lines::FamilyOf(major(st.st_rdev), minor(st.st_rdev)));
+}
+
 // "ok" or the one-line reason why this user cannot use the device.
 std::string DeviceStatus(const std::string& path, hw::DeviceKind kind, std::string_view portName) {
   hw::OpenResult result = hw::CheckDeviceAccess(path, kind);
   if (result.Ok() && kind == hw::DeviceKind::Serial && hw::lines::NoUartBehind(path))
     result = {hw::DeviceError::NotFound, {}};
+  if (result.Ok() && kind == hw::DeviceKind::Serial && HasNoModemLines(path))
+    return path + " has no RTS/DTR control lines";
   return result.Ok() ? "ok" : hw::DescribeFailure(path, result, kind, portName);
 }
 

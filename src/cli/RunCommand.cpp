@@ -30,6 +30,12 @@ class StatusLine {
   void End() {
     if (FInPlace && FShown) FErr << '\n';
   }
+  // A line of its own, under the status line when that is rewritten in place.
+  void Message(std::string_view text) {
+    if (FInPlace && FShown) FErr << '\n';
+    FErr << "vorel-cli: " << text << '\n';
+    FShown = false;
+  }
 
  private:
   std::ostream& FErr;
@@ -63,7 +69,8 @@ int RunRun(CommandContext& c) {
   if (!transmitter.ToneProblem().empty()) c.Err << "vorel-cli: " << transmitter.ToneProblem() << '\n';
 
   StatusLine status(c.Err);
-  TerminalView view([&status](std::string_view text) { status.Show(text); });
+  TerminalView view([&status](std::string_view text) { status.Show(text); },
+                    [&status](std::string_view message) { status.Message(message); });
   transmitter.SetEvents(&view);
   int caught = 0;
   const bool watching = transmitter.WatchSignals([&](int signal) {
@@ -84,7 +91,8 @@ int RunRun(CommandContext& c) {
   transmitter.Stop();
   transmitter.SetEvents(nullptr);
   if (!transmitter.ReleasePort()) c.Err << "vorel-cli: the port could not be released cleanly\n";
-  return caught != 0 ? 128 + caught : ExitOk;
+  if (caught != 0) return 128 + caught;
+  return view.LinesFailed() ? ExitFailure : ExitOk;
 }
 
 }  // namespace

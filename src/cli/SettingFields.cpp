@@ -1,5 +1,6 @@
 #include "cli/SettingFields.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <optional>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "core/Latin1Text.h"
+#include "core/TextConv.h"
 
 namespace vorel::cli {
 
@@ -16,10 +19,19 @@ namespace {
 using settings::KeyerSettings;
 using FieldRef = std::variant<bool*, std::uint8_t*, std::uint16_t*, std::int32_t*, core::Text6*, core::Text70*>;
 
+// What a value must be beyond fitting its field: what the dialog that sets it takes.
+enum class Rule : std::uint8_t {
+  Width,      // any value the field holds
+  CwText,     // the text dialog's: upper case, characters it accepts, at most 70
+  IdWpm,      // the CW ID dialog's speeds
+  StartTime,  // the start time dialog's HHMMSS, or empty
+};
+
 struct Field {
   std::string Name;
   FieldRef Ref;
   std::optional<FieldRef> Twin{};  // a second place that holds the same setting
+  Rule Check = Rule::Width;
 };
 
 // The fields of one settings record, in the order vorel-cli prints them.
@@ -45,15 +57,15 @@ std::vector<Field> Fields(KeyerSettings& s) {
       {"DotLengthMs", &s.DotLengthMs},
       {"QskTxDelayMs", &s.QskTxDelayMs},
       {"QskRxDelayMs", &s.QskRxDelayMs},
-      {"StartTime", &s.StartTime},
+      {"StartTime", &s.StartTime, {}, Rule::StartTime},
   };
-  for (int n = 1; n <= 12; ++n) fields.push_back({"Texts" + std::to_string(n), &s.Text(n)});
+  for (int n = 1; n <= 12; ++n) fields.push_back({"Texts" + std::to_string(n), &s.Text(n), {}, Rule::CwText});
   fields[fields.size() - 2].Twin = &s.StartId.Text;
   fields[fields.size() - 1].Twin = &s.StopId.Text;
   fields.push_back({"StartId.Enabled", &s.StartId.Enabled});
-  fields.push_back({"StartId.Wpm", &s.StartId.Wpm, &s.StopId.Wpm});
+  fields.push_back({"StartId.Wpm", &s.StartId.Wpm, &s.StopId.Wpm, Rule::IdWpm});
   fields.push_back({"StopId.Enabled", &s.StopId.Enabled});
-  fields.push_back({"StopId.Wpm", &s.StopId.Wpm, &s.StartId.Wpm});
+  fields.push_back({"StopId.Wpm", &s.StopId.Wpm, &s.StartId.Wpm, Rule::IdWpm});
   return fields;
 }
 
@@ -65,7 +77,7 @@ std::string Format(const FieldRef& ref) {
         } else if constexpr (std::is_integral_v<T>) {
           return std::to_string(*value);
         } else {
-          return value->Str();
+          return core::Latin1ToUtf8(value->View());  // stored as Latin-1, shown as the terminal speaks
         }
       },
       ref);
@@ -76,8 +88,28 @@ std::string Format(const FieldRef& ref) {
                    std::string(expected) + ")");
 }
 
+std::string IdWpmText() {
+  std::string text;
+  for (std::size_t i = 0; i < settings::IdWpmChoices.size(); ++i) {
+    if (i > 0) text += i + 1 == settings::IdWpmChoices.size() ? " or " : ", ";
+    text += std::to_string(settings::IdWpmChoices[i]);
+  }
+  return text;
+}
+
+// A text as the text dialog takes it: typed in UTF-8, each character made a
+// capital as the edit box does, at most 70 of them, each one the dialog's OK
+// accepts; the Latin-1 bytes the record holds.
+std::string CwText(std::string_view name, std::string_view value, std::size_t capacity) {
+  std::string text = TypedText(name, value);
+  if (text.size() > capacity) BadValue(name, value, "at most " + std::to_string(capacity) + " characters");
+  if (const char invalid = core::FirstInvalidCwChar(text); invalid != ' ')
+    BadValue(name, value, "'" + core::Latin1ToUtf8(std::string_view(&invalid, 1)) + "' is an invalid CW character");
+  return text;
+}
+
 template <class T>
-T ParseValue(std::string_view name, std::string_view value) {
+T ParseValue(std::string_view name, std::string_view value, Rule rule) {
   if constexpr (std::is_same_v<T, bool>) {
     if (value != "0" && value != "1") BadValue(name, value, "0 or 1");
     return value == "1";
@@ -86,17 +118,37 @@ T ParseValue(std::string_view name, std::string_view value) {
     constexpr auto max = std::numeric_limits<T>::max();
     std::int64_t number = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (value.empty() || error != std::errc{} || end != value.data() + value.size() || number < min || number > max) {
+    const bool parsed = !value.empty() && error == std::errc{} && end == value.data() + value.size();
+    if (rule == Rule::IdWpm && (!parsed || std::ranges::find(settings::IdWpmChoices, number) ==
+                                               settings::IdWpmChoices.end())) {
+      BadValue(name, value, IdWpmText());
+    }
+    if (!parsed || number < min || number > max) {
       BadValue(name, value, "an integer from " + std::to_string(min) + " to " + std::to_string(max));
     }
     return static_cast<T>(number);
   } else {
-    if (value.size() > T::MaxLength()) BadValue(name, value, "at most " + std::to_string(T::MaxLength()) + " characters");
-    return T(value);
+    if (rule == Rule::StartTime) {
+      if (!value.empty() && !core::IsValidStartTime(value))
+        BadValue(name, value, "HHMMSS, a time of day from 000000 to 235959, or empty");
+      return T(value);
+    }
+    return T(CwText(name, value, T::MaxLength()));
   }
 }
 
 }  // namespace
+
+std::string TypedText(std::string_view name, std::string_view value) {
+  core::Latin1Conversion latin1 = core::Utf8ToLatin1(value);
+  if (!latin1.Text) {
+    if (latin1.Offending.empty()) BadValue(name, value, "not UTF-8 text");
+    BadValue(name, value, "'" + latin1.Offending + "' is an invalid CW character");
+  }
+  std::string text = std::move(*latin1.Text);
+  for (char& c : text) c = core::UpperCaseLatin1(c);
+  return text;
+}
 
 void PrintSettings(const KeyerSettings& s, std::ostream& out) {
   KeyerSettings shown = s;  // the field table points into a record it could change
@@ -114,7 +166,7 @@ void ApplySetting(KeyerSettings& s, std::string_view assignment) {
     if (field.Name != name) continue;
     std::visit(
         [&]<class T>(T* target) {
-          const T parsed = ParseValue<T>(name, value);
+          const T parsed = ParseValue<T>(name, value, field.Check);
           *target = parsed;
           if (field.Twin) *std::get<T*>(*field.Twin) = parsed;
         },

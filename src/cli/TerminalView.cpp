@@ -16,7 +16,16 @@ void TerminalView::TransmissionEnded() {
 }
 
 void TerminalView::OutputFailed(const hw::LineResult& failure) {
-  if (FFailure.empty()) FFailure = failure.Device + ": " + failure.Error;
+  if (FOnMessage) FOnMessage(failure.Device + ": " + failure.Error);
+}
+
+void TerminalView::LinesLost(const hw::LineResult&, std::string_view message, bool waitsForThem) {
+  FLinesFailed = true;
+  if (FOnMessage) FOnMessage(std::string(message) + (waitsForThem ? "; waiting for it to come back" : ""));
+}
+
+void TerminalView::LinesBack() {
+  if (FOnMessage) FOnMessage("the port is back; the beacon goes on at its next start");
 }
 
 }  // namespace vorel::cli

@@ -13,7 +13,9 @@ namespace vorel::cli {
 // and the end of the transmission quits the Qt event loop.
 class TerminalView final : public runtime::IRuntimeEvents {
  public:
-  explicit TerminalView(std::function<void(std::string_view)> onStatus) : FOnStatus(std::move(onStatus)) {}
+  // onMessage gets failures and what follows them, one line each.
+  TerminalView(std::function<void(std::string_view)> onStatus, std::function<void(std::string_view)> onMessage)
+      : FOnStatus(std::move(onStatus)), FOnMessage(std::move(onMessage)) {}
 
   bool Ended() const { return FEnded; }
 
@@ -25,15 +27,18 @@ class TerminalView final : public runtime::IRuntimeEvents {
   void QsoLineEnded() override { TransmissionEnded(); }
   void StartTimeCleared() override {}
   void OutputFailed(const hw::LineResult& failure) override;
+  void LinesLost(const hw::LineResult& failure, std::string_view message, bool waitsForThem) override;
+  void LinesBack() override;
   void CaptionClockTick() override {}
 
-  // The first failed switch of a line or the tone, "" when none failed.
-  const std::string& FirstFailure() const { return FFailure; }
+  // A line was lost during the run (and maybe came back).
+  bool LinesFailed() const { return FLinesFailed; }
 
  private:
   std::function<void(std::string_view)> FOnStatus;
+  std::function<void(std::string_view)> FOnMessage;
   std::string FStatus;
-  std::string FFailure;
+  bool FLinesFailed = false;
   bool FEnded = false;
 };
 

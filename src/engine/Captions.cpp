@@ -27,8 +27,9 @@ std::string TransmittingCaption(std::string_view startedAt) {
   return VersionPrefix() + "Transmitting (started at " + std::string(startedAt) + ")";
 }
 
-std::string WaitingCaptionText(std::string_view startTimeText) {
-  return VersionPrefix() + "Transmission will start at " + std::string(startTimeText);
+std::string WaitingCaptionText(std::string_view startTimeText, bool tomorrow) {
+  return VersionPrefix() + (tomorrow ? "Transmission will start tomorrow at " : "Transmission will start at ") +
+         std::string(startTimeText);
 }
 
 std::string QsoCaption(bool dfcwMode, std::int32_t qsoDotMs) {

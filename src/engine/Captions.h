@@ -11,8 +11,9 @@ namespace vorel::engine {
 
 // "Vorel (V3.17) : Transmitting (started at 14:21:30)"
 std::string TransmittingCaption(std::string_view startedAt);
-// "Vorel (V3.17) : Transmission will start at 14:21:30"
-std::string WaitingCaptionText(std::string_view startTimeText);
+// "Vorel (V3.17) : Transmission will start at 14:21:30"; "... start tomorrow at
+// 14:21:30" when that time of day has already passed today.
+std::string WaitingCaptionText(std::string_view startTimeText, bool tomorrow);
 // "Vorel (V3.17) : QSO mode (QRSS : 5 s dot)", DFCW wording when dfcwMode.
 std::string QsoCaption(bool dfcwMode, std::int32_t qsoDotMs);
 // The QSO caption while keying: QsoCaption + " started at " + time.

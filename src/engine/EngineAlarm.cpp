@@ -26,7 +26,7 @@ void KeyingEngine::AlarmStep() {
     return;
   }
   if (FState.AlarmCountdown > 1) {
-    if (FState.AlarmCountdown % 10 == 0) Check(FSpeaker.SpeakerChime());
+    if (FState.AlarmCountdown % 10 == 0) CheckTone(FSpeaker.SpeakerChime());
     --FState.AlarmCountdown;
   }
 }

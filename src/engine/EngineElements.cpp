@@ -107,23 +107,23 @@ void KeyingEngine::StartDfcwElement(char symbol) {
   if (symbol == Space) {
     const std::int64_t period = FSettings.ModeVariant == 0 ? d / 2 : FSettings.ModeVariant * d;
     FState.NextSwitchTime = AddMs(FState.NextSwitchTime, period);
-    Check(FLines.SetKeyLine(false));
-    if (FSettings.DfcwTones) Check(FSpeaker.SpeakerOff());
+    SetKey(false);
+    if (FSettings.DfcwTones) CheckTone(FSpeaker.SpeakerOff());
     FState.KeyIsDown = false;
     return;
   }
   // The gap stays only between two equal elements of one character.
   FState.GapOmitted = FSettings.OmitGaps && FState.ElementPattern.At(2) != symbol;
   FState.NextSwitchTime = AddMs(FState.NextSwitchTime, FState.GapOmitted ? d : d + FSettings.KeyGapMs);
-  Check(FLines.SetKeyLine(true));
+  SetKey(true);
   SetDfcwLineFor(symbol);
-  if (FSettings.DfcwTones) Check(FSpeaker.SpeakerTone(symbol == Dot ? FSettings.DotToneHz : FSettings.DashToneHz, -1));
+  if (FSettings.DfcwTones) ToneOn(symbol == Dot ? FSettings.DotToneHz : FSettings.DashToneHz);
   FState.KeyIsDown = true;
 }
 
 void KeyingEngine::SetDfcwLineFor(char symbol) {
-  if (symbol == Dot) Check(FLines.SetPttLine(!FSettings.FskNormal));
-  else if (symbol == Dash) Check(FLines.SetPttLine(FSettings.FskNormal));
+  if (symbol == Dot) SetPtt(!FSettings.FskNormal);
+  else if (symbol == Dash) SetPtt(FSettings.FskNormal);
 }
 
 void KeyingEngine::QrssKeyUpCheck() {
@@ -140,8 +140,8 @@ void KeyingEngine::QrssKeyUpCheck() {
 void KeyingEngine::DfcwKeyUpCheck() {
   // Without a gap the key stays down into the next element.
   if (FState.GapOmitted || MsUntil(FState.NextSwitchTime, Now()) >= FSettings.KeyGapMs) return;
-  Check(FLines.SetKeyLine(false));
-  if (FSettings.DfcwTones) Check(FSpeaker.SpeakerOff());
+  SetKey(false);
+  if (FSettings.DfcwTones) CheckTone(FSpeaker.SpeakerOff());
   FState.KeyIsDown = false;
   if (FState.LastElement) {
     FState.CharIndex = static_cast<std::uint16_t>(FState.TxText.Length() + 2);
@@ -163,7 +163,7 @@ void KeyingEngine::PresetDfcwLine() {
 }
 
 void KeyingEngine::EndOfText() {
-  if (FSettings.DfcwMode) Check(FLines.SetPttLine(false));
+  if (FSettings.DfcwMode) SetPtt(false);
   FState.CharIndex = 1;
   for (EngineText label : {EngineText::Current, EngineText::Sent}) {
     FEvents.TextChanged(label, "");

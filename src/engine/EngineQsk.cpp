@@ -54,7 +54,7 @@ void KeyingEngine::QskStartTxPhase() {
 
 void KeyingEngine::QskTransmitDelayStep() {
   if (!FState.QskPttRaised) {
-    Check(FLines.SetPttLine(true));
+    SetPtt(true);
     FState.QskPttRaised = true;
     // A PTT-off still counting down would cut the next element: drop it.
     FState.QskRxTicks = 0;
@@ -64,7 +64,7 @@ void KeyingEngine::QskTransmitDelayStep() {
 
 void KeyingEngine::QskReceiveCountdown() {
   if (FState.QskRxTicks == 0) return;
-  if (FState.QskRxTicks == 1) Check(FLines.SetPttLine(false));
+  if (FState.QskRxTicks == 1) SetPtt(false);
   --FState.QskRxTicks;
 }
 

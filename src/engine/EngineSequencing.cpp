@@ -34,6 +34,8 @@ void KeyingEngine::SetElementLengths(std::int32_t dotLengthMs) {
 void KeyingEngine::WaitStartTime() {
   // The status line says what is awaited; a run that ended before hid it.
   FEvents.TextShown(EngineText::Status, true);
+  // Past midnight a start that was tomorrow's is today's.
+  if (!QsoMode()) FState.WaitingCaption = WaitingCaptionText(FState.StartTimeText.View(), StartsTomorrow());
   // Whole seconds compared as text: every second has ten ticks.
   const std::string started = core::FormatTimeOfDayMs(Now());
   if (started != FState.StartTimeText.View()) return;
@@ -56,7 +58,7 @@ void KeyingEngine::WaitStartTime() {
 
 void KeyingEngine::BeginTransmission() {
   if (!SyncEnabled()) {
-    if (!FSettings.DfcwMode) Check(FLines.SetPttLine(true));
+    if (!FSettings.DfcwMode) SetPtt(true);
     FState.EngineState = EngineState::PrepareFirstElement;
     return;
   }
@@ -72,7 +74,7 @@ void KeyingEngine::BeginTransmission() {
 void KeyingEngine::WaitIdStart() {
   FEvents.TextShown(EngineText::Status, true);
   if (!TimeReached(FState.NextSwitchTime, Now())) return;
-  if (!FSettings.DfcwMode) Check(FLines.SetPttLine(true));
+  if (!FSettings.DfcwMode) SetPtt(true);
   FState.EngineState = EngineState::PrepareFirstElement;
 }
 
@@ -124,6 +126,16 @@ void KeyingEngine::EndOfTextBookkeeping() {
 
 void KeyingEngine::WaitNextTransmission() {
   if (!TimeReached(SecondsOfDayMs(FState.StartSeconds), Now())) return;
+  if (FState.LinesLost) {
+    // Still no lines at the start: this repeat is skipped, never sent late.
+    const std::int64_t next = std::int64_t{FState.StartSeconds} + std::int64_t{FState.RepeatMinutes} * 60;
+    FState.StartSeconds = static_cast<std::int32_t>(next % SecondsPerDay);
+    ++FState.TransmissionNumber;
+    if (FSettings.RepeatCount > 0 && FState.TransmissionNumber > FSettings.RepeatCount) {
+      FState.EngineState = EngineState::Stopping;
+    }
+    return;
+  }
   FState.TxText = FState.TxTextCopy;
   FState.LastElement = false;
   FState.LastChar = false;
@@ -133,12 +145,12 @@ void KeyingEngine::WaitNextTransmission() {
     return;
   }
   // A repeat has no settling phase: the transmitter was on a moment ago.
-  if (!FSettings.DfcwMode) Check(FLines.SetPttLine(true));
+  if (!FSettings.DfcwMode) SetPtt(true);
   FState.EngineState = EngineState::StartIdDecision;
 }
 
 void KeyingEngine::Stopping() {
-  Check(FLines.SetPttLine(false));
+  SetPtt(false);
   FTimers.TicksWanted(false);
   FTimers.CaptionClockWanted(true);
   FEvents.EditAllowed(true);

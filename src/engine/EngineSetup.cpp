@@ -29,6 +29,8 @@ core::Text10 StartTimeTextOf(std::string_view hhmmss) {
 
 void KeyingEngine::ResetForActivation(const settings::KeyerSettings& settings) {
   FSettings = settings;
+  FState.LinesLost = false;
+  FState.LostOutput = "";
   FState.StartIdActive = false;
   FState.StopIdActive = false;
   FState.KeyIsDown = false;
@@ -61,7 +63,7 @@ void KeyingEngine::SetupTransmit() {
   if (!FRun.StartNow) {
     FState.StartTimeText = StartTimeTextOf(FSettings.StartTime.View());
     FState.StartSeconds = core::TimeTextToSeconds(FState.StartTimeText.View());
-    FState.WaitingCaption = WaitingCaptionText(FState.StartTimeText.View());
+    FState.WaitingCaption = WaitingCaptionText(FState.StartTimeText.View(), StartsTomorrow());
     FState.EngineState = EngineState::WaitStartTime;
     // No alarm for a delayed start; the element lengths are set when it begins.
     FTimers.TicksWanted(true);

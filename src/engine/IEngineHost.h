@@ -47,8 +47,16 @@ class IEngineEvents {
   // The QSO start time has served its transmission, or QSO mode began: the
   // user's StartTime is empty from now on.
   virtual void StartTimeCleared() = 0;
-  // A switch of a line or of the tone failed.
+  // A switch of the tone failed; keying goes on.
   virtual void OutputFailed(const hw::LineResult& failure) = 0;
+  // A switch of a line failed: everything was switched off once more and
+  // nothing more is keyed. message: "COM1 lost at 03:12:44: Input/output
+  // error". waitsForThem: a beacon of repeats waits for the lines to come back
+  // (OutputsBack) and goes on at its next start; otherwise the transmission
+  // has ended.
+  virtual void LinesLost(const hw::LineResult& failure, std::string_view message, bool waitsForThem) = 0;
+  // The lost lines are back; the transmission goes on at its next start.
+  virtual void LinesBack() = 0;
 };
 
 }  // namespace vorel::engine

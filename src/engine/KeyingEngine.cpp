@@ -44,7 +44,8 @@ void KeyingEngine::UpdateStatusLine() {
   std::string status;
   switch (FState.EngineState) {
     case EngineState::WaitStartTime:
-      status = t + " (transmission will start at " + FormatMsTime(SecondsOfDayMs(FState.StartSeconds)) + ")";
+      status = t + (StartsTomorrow() ? " (transmission will start tomorrow at " : " (transmission will start at ") +
+               FormatMsTime(SecondsOfDayMs(FState.StartSeconds)) + ")";
       break;
     case EngineState::Transmitting:
       status = t + (FSettings.DfcwMode ? " (transmitting DFCW)" : " (transmitting QRSS)");
@@ -52,7 +53,9 @@ void KeyingEngine::UpdateStatusLine() {
     case EngineState::Stopping: status = t + " (stopping)"; break;
     case EngineState::Starting: status = t + " (starting)"; break;
     case EngineState::WaitNextTransmission:
-      status = t + " (next transmission at " + FormatMsTime(SecondsOfDayMs(FState.StartSeconds)) + ")";
+      status = FState.LinesLost
+                   ? t + " (waiting for " + FState.LostOutput.Str() + ")"
+                   : t + " (next transmission at " + FormatMsTime(SecondsOfDayMs(FState.StartSeconds)) + ")";
       break;
     case EngineState::StartIdDecision: status = t + " (transmitting start ID)"; break;
     case EngineState::StopIdDecision: status = t + " (transmitting stop ID)"; break;
@@ -80,6 +83,8 @@ void KeyingEngine::UpdateStatusLine() {
 
 std::int32_t KeyingEngine::Now() const { return NowMs(FClock); }
 
+bool KeyingEngine::StartsTomorrow() const { return Now() / 1000 > FState.StartSeconds; }
+
 bool KeyingEngine::SyncEnabled() const { return settings::SyncPeriodMinutes(FSettings.SyncPeriod) > 0; }
 
 bool KeyingEngine::QsoMode() const { return FRun.KeyFormMode == settings::KeyFormMode::Qso; }
@@ -87,19 +92,38 @@ bool KeyingEngine::QsoMode() const { return FRun.KeyFormMode == settings::KeyFor
 std::uint8_t KeyingEngine::IdWpm() const { return FSettings.StartId.Wpm; }
 
 void KeyingEngine::KeyWithSidetone(bool on) {
-  Check(FLines.SetKeyLine(on));
+  SetKey(on);
   if (FSettings.SidetoneHz == 0) return;
-  if (on) Check(FSpeaker.SpeakerTone(FSettings.SidetoneHz, -1));
-  else Check(FSpeaker.SpeakerOff());
+  if (on) ToneOn(FSettings.SidetoneHz);
+  else CheckTone(FSpeaker.SpeakerOff());
+}
+
+void KeyingEngine::SetKey(bool on) {
+  if (on && FState.LinesLost) return;
+  Check(FLines.SetKeyLine(on));
+}
+
+void KeyingEngine::SetPtt(bool on) {
+  if (on && FState.LinesLost) return;
+  Check(FLines.SetPttLine(on));
+}
+
+void KeyingEngine::ToneOn(std::uint16_t frequencyHz) {
+  if (FState.LinesLost) return;
+  CheckTone(FSpeaker.SpeakerTone(frequencyHz, -1));
 }
 
 void KeyingEngine::Check(const hw::LineResult& result) {
+  if (!result.Ok()) LoseLines(result);
+}
+
+void KeyingEngine::CheckTone(const hw::LineResult& result) {
   if (!result.Ok()) FEvents.OutputFailed(result);
 }
 
 void KeyingEngine::StopTransmissionLines() {
-  Check(FLines.SetKeyLine(false));
-  if (FSettings.SidetoneHz > 0 || FSettings.DfcwTones) Check(FSpeaker.SpeakerOff());
+  SetKey(false);
+  if (FSettings.SidetoneHz > 0 || FSettings.DfcwTones) CheckTone(FSpeaker.SpeakerOff());
 }
 
 }  // namespace vorel::engine

@@ -86,6 +86,9 @@ class KeyingEngine {
   // Cancel: key off, tone off, PTT/DFCW off; a blocking identification that
   // is running keys nothing more.
   void SwitchOff();
+  // The lines lost by a failure are held again: the beacon goes on at its next start.
+  void OutputsBack();
+  bool LinesLost() const { return FState.LinesLost; }
 
   // The symbol that follows the element just started: the rest of the current
   // pattern, else the first symbol of the next character that has one, else " ".
@@ -147,13 +150,23 @@ class KeyingEngine {
   void UpdateStatusLine();
   std::int32_t Now() const;
   bool SyncEnabled() const;
+  // A start time already past today waits for tomorrow: the user is told so.
+  bool StartsTomorrow() const;
   bool QsoMode() const;
   std::uint8_t IdWpm() const;
   void StopTransmissionLines();  // key off and tone off, as Cancel and RX do
   // The key line with the sidetone following it (when a sidetone is set).
   void KeyWithSidetone(bool on);
-  // A failed switch is told; the engine goes on as the failure allows.
+  // A failed switch of a line stops the keying; of the tone, it is only told.
   void Check(const hw::LineResult& result);
+  void CheckTone(const hw::LineResult& result);
+  void LoseLines(const hw::LineResult& failure);
+  bool TextUnderway() const;  // a text has begun and its end is not counted yet
+  // The lines and the tone as the engine switches them; after a lost line
+  // nothing is switched on again until the lines are back.
+  void SetKey(bool on);
+  void SetPtt(bool on);
+  void ToneOn(std::uint16_t frequencyHz);
 
   // StartingTicks of a start: the transmitter settles for 11 ticks.
   static constexpr std::uint8_t SettlingTicks = 10;
@@ -166,8 +179,8 @@ class KeyingEngine {
   hw::ISpeaker& FSpeaker;
   IEngineTimers& FTimers;
   IEngineEvents& FEvents;
-  // Cancel or "Release key" came while a fast identification was keyed:
-  // the sender keys nothing more and resumes nothing.
+  // Cancel, "Release key" or a lost line came while a fast identification
+  // was keyed: the sender keys nothing more and resumes nothing.
   bool FHalted = false;
 };
 

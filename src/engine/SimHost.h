@@ -33,6 +33,15 @@ class SimHost final : public IEngineTimers, public IEngineEvents {
   void QsoLineEnded() override { ++FQsoEndings; }
   void StartTimeCleared() override { FSettings.StartTime = ""; }
   void OutputFailed(const hw::LineResult& failure) override { Failures.push_back(failure); }
+  void LinesLost(const hw::LineResult& failure, std::string_view message, bool waitsForThem) override {
+    Failures.push_back(failure);
+    LostMessages.emplace_back(message);
+    LostWaits = waitsForThem;
+  }
+  void LinesBack() override { ++Backs; }
+  std::vector<std::string> LostMessages;
+  bool LostWaits = false;
+  int Backs = 0;
 
   // What a person did while a fast identification was keyed: runs at each
   // of its deadlines, before the engine goes on.

@@ -63,6 +63,11 @@ void Simulator::ReleaseKey() {
   NoteState();
 }
 
+void Simulator::OutputsBack() {
+  FEngine.OutputsBack();
+  NoteState();
+}
+
 void Simulator::Cancel() {
   FEngine.SwitchOff();
   FRun.DialogCancelled = true;

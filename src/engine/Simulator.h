@@ -48,6 +48,8 @@ class Simulator {
   void PushKey();
   void ReleaseKey();
   void Cancel();
+  // The lines lost by a failure are held again.
+  void OutputsBack();
 
   // Runs ticks until the window closes, a QSO transmission ends, or the clock
   // has run elapsedMs since the start (then the clock stands at that instant).

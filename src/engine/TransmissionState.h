@@ -95,6 +95,10 @@ struct TransmissionState {
   std::int32_t IdIntervalMs = 0;
   std::int32_t NextIdTime = 0;
 
+  // A line failed: nothing is keyed until it is back (LostOutput names it).
+  bool LinesLost = false;
+  core::Text70 LostOutput;
+
   // Window flags kept beside the record.
   bool CloseAllowed = false;
   bool QsoTransmitting = false;

@@ -19,7 +19,11 @@ void OutputSet::Remove(IOutput& output) { std::erase(FOutputs, &output); }
 
 LineResult OutputSet::ForEach(LineResult (IOutput::*line)(bool) noexcept, bool on) noexcept {
   LineResult first;
-  for (IOutput* output : FOutputs) Keep(first, (output->*line)(on));
+  for (IOutput* output : FOutputs) {
+    LineResult result = (output->*line)(on);
+    if (!result.Ok() && result.Output.empty()) result.Output = output->Name();
+    Keep(first, std::move(result));
+  }
   return first;
 }
 

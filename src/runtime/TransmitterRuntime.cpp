@@ -14,12 +14,14 @@ TransmitterRuntime::TransmitterRuntime(IRuntimeFactory& factory, settings::RunSt
       FEngine(run, FState, FClock, FOutputs, *FTone.Speaker, *this, *this),
       FKeyTicks(factory.NewTimer()),
       FCaptionTicks(factory.NewTimer()),
-      FWake(factory.NewTimer()) {
+      FWake(factory.NewTimer()),
+      FReopen(factory.NewTimer()) {
   FKeyTicks->SetHandler([this] { FEngine.KeyTimerTimer(); });
   FCaptionTicks->SetHandler([this] {
     if (FView) FView->CaptionClockTick();
   });
   FWake->SetHandler([this] { FEngine.DeadlineReached(); });
+  FReopen->SetHandler([this] { TryReopen(); });
 }
 
 TransmitterRuntime::~TransmitterRuntime() {
@@ -47,7 +49,9 @@ void TransmitterRuntime::DropOutputs() {
 std::int32_t TransmitterRuntime::TimeOfDayMs() { return engine::NowMs(FClock); }
 
 bool TransmitterRuntime::OpenPort(settings::PortRef port) {
+  FReopen->Stop();
   DropOutputs();
+  FPortRef = port;
   FPort = FFactory.NewPort(port, FConfig);
   if (port.LptBase() != 0) FRun.LptBase = port.LptBase();
   // A parallel port's lines switch even when it is not held, so the port
@@ -90,6 +94,7 @@ bool TransmitterRuntime::ReleasePort() {
 void TransmitterRuntime::SetPttLine(bool on) { Check(FOutputs.SetPttLine(on)); }
 
 void TransmitterRuntime::Activate(const settings::KeyerSettings& settings) {
+  FSettingsOfRun = settings;
   if (FPort) FPort->TakeRunSettings(settings);
   for (auto& other : FOthers) other->TakeRunSettings(settings);
   FEngine.ResetForActivation(settings);
@@ -109,6 +114,7 @@ void TransmitterRuntime::StopTimers() {
   FKeyTicks->Stop();
   FCaptionTicks->Stop();
   FWake->Stop();
+  FReopen->Stop();
 }
 
 void TransmitterRuntime::SetCaptionClock(bool on) {
@@ -154,6 +160,31 @@ void TransmitterRuntime::StartTimeCleared() {
 
 void TransmitterRuntime::OutputFailed(const hw::LineResult& failure) {
   if (FView) FView->OutputFailed(failure);
+}
+
+void TransmitterRuntime::LinesLost(const hw::LineResult& failure, std::string_view message, bool waitsForThem) {
+  FWake->Stop();
+  if (FView) FView->LinesLost(failure, message, waitsForThem);
+  if (!waitsForThem) return;
+  // The device is let go (an unplugged adapter comes back under a new
+  // descriptor) and tried again, with the same drop of the lines as any opening.
+  DropOutputs();
+  FReopen->StartOnce(FClock.TickMs() + ReopenIntervalMs);
+}
+
+void TransmitterRuntime::TryReopen() {
+  if (!FEngine.LinesLost()) return;
+  if (OpenPort(FPortRef)) {
+    if (FPort) FPort->TakeRunSettings(FSettingsOfRun);
+    for (auto& other : FOthers) other->TakeRunSettings(FSettingsOfRun);
+    FEngine.OutputsBack();
+    return;
+  }
+  FReopen->StartOnce(FClock.TickMs() + ReopenIntervalMs);
+}
+
+void TransmitterRuntime::LinesBack() {
+  if (FView) FView->LinesBack();
 }
 
 void TransmitterRuntime::Check(const hw::LineResult& result) {

@@ -68,6 +68,8 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   bool CaptionClockActive() const { return FCaptionTicks->Active(); }
   // One engine step, as the tick timer gives it.
   void KeyTimerTimer() { FEngine.KeyTimerTimer(); }
+  // A lost port is tried again this often while a beacon waits for it.
+  static constexpr std::uint32_t ReopenIntervalMs = 10'000;
 
   // Catches SIGINT, SIGTERM and SIGHUP: everything off first, then onSignal.
   bool WatchSignals(std::function<void(int signal)> onSignal) { return FGuard.WatchSignals(std::move(onSignal)); }
@@ -86,7 +88,10 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   void QsoLineEnded() override;
   void StartTimeCleared() override;
   void OutputFailed(const hw::LineResult& failure) override;
+  void LinesLost(const hw::LineResult& failure, std::string_view message, bool waitsForThem) override;
+  void LinesBack() override;
   void Check(const hw::LineResult& result);
+  void TryReopen();  // every ReopenIntervalMs while lost lines are awaited
   void CloseOthers();  // the outputs beside the port closed and out of the composite
   void DropOutputs();  // the same, and the port
 
@@ -104,6 +109,9 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   std::unique_ptr<IRuntimeTimer> FKeyTicks;
   std::unique_ptr<IRuntimeTimer> FCaptionTicks;
   std::unique_ptr<IRuntimeTimer> FWake;
+  std::unique_ptr<IRuntimeTimer> FReopen;
+  settings::PortRef FPortRef;
+  settings::KeyerSettings FSettingsOfRun;  // what the outputs took at the last activation
   IRuntimeEvents* FView = nullptr;
   hw::SafetyGuard FGuard{FOutputs};  // last: it switches off before the rest goes
 };

@@ -13,11 +13,14 @@ using core::Text16;
 using core::Text6;
 using core::Text70;
 
+// The identification speeds the CW ID dialog offers, in WPM, in its order.
+inline constexpr std::array<std::uint8_t, 4> IdWpmChoices = {6, 9, 12, 15};
+
 // An identification sent as ordinary Morse before or after the text.
 struct IdMessage {
   Text70 Text;
   bool Enabled = false;
-  std::uint8_t Wpm = 6;  // 6, 9, 12 or 15
+  std::uint8_t Wpm = 6;  // one of IdWpmChoices
 };
 
 // Every user setting, in declaration order. Values are kept as written:

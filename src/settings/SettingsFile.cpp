@@ -1,9 +1,10 @@
 #include "settings/SettingsFile.h"
 
-#include <fstream>
+#include <algorithm>
 
 #include "settings/AtomicFile.h"
 #include "settings/OutputConfig.h"
+#include "settings/RegularFile.h"
 
 namespace vorel::settings {
 
@@ -142,17 +143,24 @@ void SettingsFile::Encode(const KeyerSettings& s, Image& image) {
 
 bool SettingsFile::Load(const std::filesystem::path& path, KeyerSettings& s) {
   // Reading needs read access only: a write-protected file still loads.
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  Image image{};
-  in.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(image.size()));
-  if (in.gcount() != static_cast<std::streamsize>(image.size())) return false;
-  FImage = image;
+  FileRead read = ReadRegularFile(path, SettingsFileSize, false);
+  FProblem.clear();
+  FKeptPath.clear();
+  if (read.State == FileState::Refused) {
+    FProblem = read.Reason + "; the defaults are used for this run and the file is left as it is";
+    FKeptPath = path;
+  }
+  if (read.State != FileState::Read || read.Bytes.size() != SettingsFileSize) return false;
+  std::copy(read.Bytes.begin(), read.Bytes.end(), FImage.begin());
   Decode(FImage, s);
   return true;
 }
 
 bool SettingsFile::Save(const std::filesystem::path& path, const KeyerSettings& s, std::error_code& error) {
+  if (!FKeptPath.empty() && path == FKeptPath) {
+    error = FileError::KeptUnread;
+    return false;
+  }
   Encode(s, FImage);
   return WriteFileAtomically(path, FImage, error);
 }

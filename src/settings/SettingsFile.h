@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "settings/KeyerSettings.h"
@@ -19,11 +20,14 @@ class SettingsFile {
  public:
   using Image = std::array<std::uint8_t, SettingsFileSize>;
 
-  // Reads the file into the image and the settings. A missing, unreadable or
-  // short file leaves every setting as it was and the image untouched.
+  // Reads the file into the image and the settings. A missing, refused or
+  // short file leaves every setting as it was and the image untouched. Only a
+  // regular file is read (see ReadRegularFile); any other, and a file that
+  // cannot be read, is refused: Problem() says so, and it is never saved over.
   bool Load(const std::filesystem::path& path, KeyerSettings& s);
   // Copies the settings into the image and replaces the file atomically
-  // (see WriteFileAtomically); false when the file could not be replaced.
+  // (see WriteFileAtomically); false when the file could not be replaced, and
+  // with FileError::KeptUnread for the file the last Load refused.
   bool Save(const std::filesystem::path& path, const KeyerSettings& s);
   // The same, leaving the reason of a failure in error.
   bool Save(const std::filesystem::path& path, const KeyerSettings& s, std::error_code& error);
@@ -32,9 +36,13 @@ class SettingsFile {
   static void Decode(const Image& image, KeyerSettings& s);
   static void Encode(const KeyerSettings& s, Image& image);
   const Image& RecordImage() const { return FImage; }
+  // Why the last Load refused the file, in words that name it; empty when it did not.
+  const std::string& Problem() const { return FProblem; }
 
  private:
   Image FImage{};
+  std::string FProblem;
+  std::filesystem::path FKeptPath;  // the file refused, which saving leaves alone
 };
 
 }  // namespace vorel::settings

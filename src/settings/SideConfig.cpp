@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <sstream>
 
 #include "settings/AtomicFile.h"
+#include "settings/RegularFile.h"
 
 namespace vorel::settings {
 
@@ -37,8 +38,15 @@ std::string Lower(std::string_view text) {
 
 bool SideConfig::Load(const std::filesystem::path& path) {
   FLines.clear();
-  std::ifstream in(path);
-  if (!in) return false;
+  FProblem.clear();
+  FKeptPath.clear();
+  const FileRead read = ReadRegularFile(path, SideConfigMaxBytes, true);
+  if (read.State == FileState::Refused) {
+    FProblem = read.Reason + "; the defaults are used for this run and the file is left as it is";
+    FKeptPath = path;
+  }
+  if (read.State != FileState::Read) return false;
+  std::istringstream in(std::string(read.Bytes.begin(), read.Bytes.end()));
   std::string section;
   std::string text;
   while (std::getline(in, text)) {
@@ -56,10 +64,14 @@ bool SideConfig::Load(const std::filesystem::path& path) {
     }
     FLines.push_back(std::move(line));
   }
-  return !in.bad();
+  return true;
 }
 
 bool SideConfig::Save(const std::filesystem::path& path, std::error_code& error) const {
+  if (!FKeptPath.empty() && path == FKeptPath) {
+    error = FileError::KeptUnread;
+    return false;
+  }
   std::string content;
   for (const Line& line : FLines) content += line.Text + '\n';
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(content.data());

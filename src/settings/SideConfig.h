@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -10,6 +11,8 @@
 namespace vorel::settings {
 
 inline constexpr const char* SideConfigFileName = "vorel.ini";
+// A vorel.ini above this size is refused: it is a few lines written by hand.
+inline constexpr std::size_t SideConfigMaxBytes = 64 * 1024;
 
 // vorel.ini beside VOREL.SET: what the 900-byte record has no room for.
 // [ports] COM1..COM9, LPT1, LPT2 -> device paths; [sound] output=auto|pcspeaker|console|none.
@@ -17,9 +20,13 @@ inline constexpr const char* SideConfigFileName = "vorel.ini";
 // lines and unknown sections and keys are kept when the file is rewritten.
 class SideConfig {
  public:
-  // Replaces the content with the file's; false when missing or unreadable (defaults apply).
+  // Replaces the content with the file's; false when missing or refused
+  // (defaults apply). Only a regular file of at most SideConfigMaxBytes is
+  // read (see ReadRegularFile); any other, and one that cannot be read, is
+  // refused: Problem() says so, and it is never saved over.
   bool Load(const std::filesystem::path& path);
-  // Writes every line back, changed values in place, atomically.
+  // Writes every line back, changed values in place, atomically; refuses
+  // with FileError::KeptUnread the file the last Load refused.
   bool Save(const std::filesystem::path& path) const;
   bool Save(const std::filesystem::path& path, std::error_code& error) const;
 
@@ -34,6 +41,9 @@ class SideConfig {
   static std::string DefaultPortDevice(const std::string& portName);
   // "COM1".."COM9" for 1..9, "LPT1" for 20, "LPT2" for 21; "" (no port) for any other PortNumber.
   static std::string PortName(std::uint8_t portNumber);
+
+  // Why the last Load refused the file, in words that name it; empty when it did not.
+  const std::string& Problem() const { return FProblem; }
 
   // The value of the first matching key, or "" when there is none.
   std::string Value(const std::string& section, const std::string& key) const;
@@ -52,6 +62,8 @@ class SideConfig {
   };
   const Line* Find(const std::string& section, const std::string& key) const;
   std::vector<Line> FLines;
+  std::string FProblem;
+  std::filesystem::path FKeptPath;  // the file refused, which saving leaves alone
 };
 
 }  // namespace vorel::settings

@@ -193,6 +193,9 @@ void TKeyForm::FormActivate() {
 void TKeyForm::SetCancelKind(BitBtnKind kind, const QString& caption) {
   CancelBitBtn.SetKind(kind);
   CancelBitBtn.setText(caption);
+  // A Cancel that held the focus would end a transmission of hours on a
+  // stray Space or Enter; Escape and a click still press it.
+  CancelBitBtn.setFocusPolicy(kind == BitBtnKind::Cancel ? Qt::NoFocus : Qt::StrongFocus);
 }
 
 void TKeyForm::CancelBitBtnClick() {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string_view>
 
@@ -59,6 +60,10 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   // tone and the PTT/DFCW line off, and closes the window if it is shown.
   void SwitchOffAndClose();
 
+  // Told every lost line ("COM1 lost at 03:12:44: Input/output error"), so
+  // the main window can show it too.
+  std::function<void(const QString& message)> OnLinesLost;
+
   // What the QSO edit box holds: 1 the line, 2 the dot length in s, 3 the start time.
   std::uint8_t QsoField() const { return FQsoField; }
   bool KeyTimerEnabled() const { return FRuntime.TicksActive(); }
@@ -73,6 +78,8 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   void QsoLineEnded() override;
   void StartTimeCleared() override;
   void OutputFailed(const hw::LineResult& failure) override;
+  void LinesLost(const hw::LineResult& failure, std::string_view message, bool waitsForThem) override;
+  void LinesBack() override {}
   void CaptionClockTick() override { ShowTimerTimer(); }
 
   // Closes with result only when the close check allows it, running FormClose.
@@ -123,6 +130,7 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   // The controls of the port windows (modes 1 and 2) under caption.
   void SetupPortWindow(const QString& kindCaption);
   void ShowFailureReason(const QString& reason);
+  void ShowLineFailure(const QString& message);  // in red, until the next showing
   void HideFailureReason();
   void SetCancelKind(BitBtnKind kind, const QString& caption);
 

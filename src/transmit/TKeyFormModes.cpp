@@ -60,7 +60,8 @@ void TKeyForm::SetupOpenPort() {
   } else {
     SetText(MsgLabel, initialisation + QStringLiteral(" failed"));
     ShowFailureReason(FromLatin1(FRuntime.PortFailureReason()));
-    FSettings.PortNumber = 0;
+    // The port keeps its number: an adapter not plugged in at one start is
+    // tried again at the next, and Start stays off until a port opens.
     FRun.PortOpen = false;
   }
   CancelBitBtn.show();
@@ -87,7 +88,20 @@ void TKeyForm::ShowFailureReason(const QString& reason) {
   CancelBitBtn.move(CancelBitBtn.x(), ButtonY + ReasonHeight);
 }
 
+// Under the bottom row, which stays as it is: the status line goes on.
+void TKeyForm::ShowLineFailure(const QString& message) {
+  QPalette look = ReasonLabel.palette();
+  look.setColor(QPalette::WindowText, Qt::red);
+  ReasonLabel.setPalette(look);
+  SetText(ReasonLabel, message);
+  ReasonLabel.move(ReasonLabel.x(), ClientHeight);
+  ReasonLabel.show();
+  setFixedSize(ClientWidth, ClientHeight + ReasonHeight);
+}
+
 void TKeyForm::HideFailureReason() {
+  ReasonLabel.setPalette(palette());
+  ReasonLabel.move(ReasonLabel.x(), ButtonY);
   ReasonLabel.hide();
   setFixedSize(ClientWidth, ClientHeight);
   CancelBitBtn.move(CancelBitBtn.x(), ButtonY);

@@ -30,9 +30,14 @@ void TKeyForm::TransmissionEnded() { done(QDialog::Accepted); }
 
 void TKeyForm::StartTimeCleared() { FSettings.StartTime = ""; }
 
-// Shown to the user by the line-failure handling; until then a failed
-// switch leaves the window as it is.
-void TKeyForm::OutputFailed(const hw::LineResult&) {}
+void TKeyForm::OutputFailed(const hw::LineResult& failure) {
+  ShowLineFailure(FromLatin1(failure.Device + ": " + failure.Error));
+}
+
+void TKeyForm::LinesLost(const hw::LineResult&, std::string_view message, bool) {
+  ShowLineFailure(FromLatin1(message));
+  if (OnLinesLost) OnLinesLost(FromLatin1(message));
+}
 
 void TKeyForm::QsoLineEnded() {
   TxBitBtn.setText(QStringLiteral("TX"));

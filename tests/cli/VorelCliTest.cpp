@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <pty.h>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <vector>
@@ -31,6 +34,9 @@ std::string ReadFile(const fs::path& path) {
 class VorelCli : public testing::Test {
  protected:
   // Runs vorel-cli with args in the test's folder, with no shell in between.
+  // A program that hangs (on a FIFO, say) is ended by SIGALRM after
+  // TimeoutSeconds and reports Status -1, so the test fails instead of CI hanging.
+  static constexpr unsigned TimeoutSeconds = 20;
   Result Cli(const std::vector<std::string>& args) {
     const fs::path out = FDir / ".out";
     const fs::path err = FDir / ".err";
@@ -42,6 +48,7 @@ class VorelCli : public testing::Test {
       const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (chdir(FDir.Path().c_str()) != 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(127);
+      alarm(TimeoutSeconds);  // kept across exec
       execv(VOREL_CLI_PATH, argv.data());
       _exit(127);
     }
@@ -89,6 +96,20 @@ TEST_F(VorelCli, WriteSavesTheOverridesForTheNextRun) {
   EXPECT_EQ(ReadFile(SettingsFile()), first);
 }
 
+// Texts go in and come out as UTF-8; the file holds Latin-1, one byte each.
+TEST_F(VorelCli, TextsAreUtf8OnTheCommandLineAndLatin1InTheFile) {
+  ASSERT_EQ(Cli({"settings", "--set", "Texts1=cq de g3xyz", "--write"}).Status, 0);
+  EXPECT_NE(Cli({"settings"}).Out.find("\nTexts1=CQ DE G3XYZ\n"), std::string::npos) << "made capitals";
+
+  std::string record = ReadFile(SettingsFile());
+  record[40] = 2;  // text 1: "\xC4\xC9" (ÄÉ), as another program may have left it
+  record[41] = '\xC4';
+  record[42] = '\xC9';
+  std::ofstream(SettingsFile(), std::ios::binary) << record;
+  const Result r = Cli({"settings"});
+  EXPECT_NE(r.Out.find("\nTexts1=\xC3\x84\xC3\x89\n"), std::string::npos) << r.Out;
+}
+
 TEST_F(VorelCli, SettingsFileOptionNamesAnotherFile) {
   ASSERT_EQ(Cli({"--settings", "other.set", "--set", "SelectedText=4", "settings", "--write"}).Status, 0);
   EXPECT_FALSE(fs::exists(SettingsFile()));
@@ -102,6 +123,7 @@ TEST_F(VorelCli, Duration) {
   };
   const Case cases[] = {
       {{"duration", "E"}, "TextDuration=4\nFormatDuration=0'04\"\nCycleSeconds=5\n"},
+      {{"duration", "e"}, "TextDuration=4\nFormatDuration=0'04\"\nCycleSeconds=5\n"},  // timed as typed: a capital
       {{"duration", "--set", "Texts1=E E"}, "TextDuration=10\nFormatDuration=0'10\"\nCycleSeconds=15\n"},
       // PARIS is 46 dot lengths in QRSS ratio 3.
       {{"--set", "DotLengthMs=60000", "duration", "PARIS"},
@@ -135,7 +157,12 @@ TEST_F(VorelCli, BadArgumentsAreNamedAndLeaveTheFileAlone) {
       {{"settings", "--write", "--set", "PortNumber"}, "'PortNumber'"},
       {{"duration", "E", "T"}, "'T'"},
       {{"duration", "--write"}, "'--write'"},
+      {{"duration", "CQ \xE2\x82\xAC"}, "for TEXT ('\xE2\x82\xAC' is an invalid CW character)"},
       {{"settings", "--write", "--settings"}, "'--settings'"},
+      {{"settings", "--write", "--set", "Texts1=cq d\xC3\xa9"}, "'\xC3\x89' is an invalid CW character"},
+      {{"settings", "--write", "--set", "Texts1=CQ \xC4"}, "for Texts1 (not UTF-8 text)"},
+      {{"settings", "--write", "--set", "StartId.Wpm=8"}, "'8' for StartId.Wpm (6, 9, 12 or 15)"},
+      {{"settings", "--write", "--set", "StartTime=240000"}, "'240000' for StartTime"},
       {{}, "no command"},
   };
   ASSERT_EQ(Cli({"settings", "--set", "Texts3=KEEP", "--write"}).Status, 0);
@@ -153,6 +180,84 @@ TEST_F(VorelCli, FailedSaveIsReported) {
   const Result r = Cli({"settings", "--settings", "no-such-folder/VOREL.SET", "--write"});
   EXPECT_EQ(r.Status, 1);
   EXPECT_NE(r.Err.find("cannot write no-such-folder/VOREL.SET"), std::string::npos) << r.Err;
+}
+
+// What stands at a path, without following a link or opening anything.
+std::string Snapshot(const fs::path& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return "nothing";
+  if (S_ISLNK(st.st_mode)) return "link to " + fs::read_symlink(path).string();
+  if (S_ISFIFO(st.st_mode)) return "fifo";
+  if (S_ISDIR(st.st_mode)) return "folder";
+  if (S_ISREG(st.st_mode)) return "file " + ReadFile(path);
+  return "other";
+}
+
+// Special files in place of the settings files: no hang (the child's alarm
+// would end it), the defaults, one line on stderr naming the file and why,
+// and nothing replaced, also by --write, which then fails.
+TEST_F(VorelCli, SpecialSettingsFilesAreReportedUsedAsDefaultsAndKept) {
+  const auto fifo = [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); };
+  struct Case {
+    const char* Name;
+    const char* File;
+    std::function<void(const fs::path&)> Place;
+    const char* Reason;     // nullptr: nothing to say
+    int WriteStatus;        // of settings --write
+  };
+  const std::string tooBig(65 * 1024, ';');
+  const Case cases[] = {
+      {"FIFO as VOREL.SET", "VOREL.SET", fifo, " is a FIFO, not a regular file", 1},
+      {"FIFO as vorel.ini", "vorel.ini", fifo, " is a FIFO, not a regular file", 0},
+      {"folder as VOREL.SET", "VOREL.SET", [](const fs::path& p) { fs::create_directory(p); },
+       " is a folder, not a regular file", 1},
+      // chmod 000 does not stop root; a read of /proc/self/mem at offset 0 fails for everyone.
+      {"unreadable VOREL.SET", "VOREL.SET", [](const fs::path& p) { fs::create_symlink("/proc/self/mem", p); },
+       " cannot be read: Input/output error", 1},
+      {"65 KiB vorel.ini", "vorel.ini", [&](const fs::path& p) { std::ofstream(p) << tooBig; },
+       " is larger than 64 KiB", 0},
+      {"VOREL.SET never saved", "VOREL.SET", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }, nullptr,
+       0},
+  };
+  for (const Case& c : cases) {
+    for (const auto& entry : fs::directory_iterator(FDir.Path())) fs::remove_all(entry.path());  // links not followed
+    const fs::path path = FDir / c.File;
+    c.Place(path);
+    const std::string before = Snapshot(path);
+    const std::string message =
+        c.Reason == nullptr ? ""
+                            : "vorel-cli: " + std::string(c.File) + c.Reason +
+                                  "; the defaults are used for this run and the file is left as it is\n";
+
+    const Result shown = Cli({"settings"});
+    EXPECT_EQ(shown.Status, 0) << c.Name;
+    EXPECT_EQ(shown.Out, Defaults) << c.Name;
+    EXPECT_EQ(shown.Err, message) << c.Name;
+
+    const Result written = Cli({"settings", "--write", "--set", "DotLengthMs=3000"});
+    EXPECT_EQ(written.Status, c.WriteStatus) << c.Name;
+    const std::string refusal = c.WriteStatus == 0 ? ""
+                                                   : "vorel-cli: cannot write VOREL.SET: it was refused when it was "
+                                                     "read, so it is left as it is\n";
+    EXPECT_EQ(written.Err, message + refusal) << c.Name;
+    EXPECT_EQ(Snapshot(path), before) << c.Name << ": left as it was";
+  }
+}
+
+// A save killed before its rename leaves its temporary file; the next save
+// removes it.
+TEST_F(VorelCli, NextSaveRemovesTheLeftOverOfAKilledSave) {
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const fs::path leftover = FDir / (".VOREL.SET.save-" + std::to_string(dead) + "-123456");
+  std::ofstream(leftover) << "half a record";
+  ASSERT_EQ(Cli({"settings", "--write"}).Status, 0);
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_EQ(fs::file_size(SettingsFile()), 900u);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(FDir.Path())) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"VOREL.SET"});
 }
 
 TEST_F(VorelCli, SimulatePrintsTheTimelineOfTheTransmission) {
@@ -239,6 +344,26 @@ TEST_F(VorelCli, TheGpioPortComesFromVorelIni) {
   EXPECT_EQ(ReadFile(SettingsFile())[3], 0) << "VOREL.SET keeps its COM and LPT numbers";
   r = Cli({"settings", "--set", "PortNumber=2"});
   EXPECT_NE(r.Out.find("\nPortNumber=2\n"), std::string::npos) << "--set still wins";
+}
+
+TEST_F(VorelCli, ProbeTellsDevicesWithoutModemLinesByTheirNumbers) {
+  int master = -1;
+  int slave = -1;
+  char pty[64] = {};
+  ASSERT_EQ(openpty(&master, &slave, pty, nullptr, nullptr), 0);
+  fs::create_symlink("/dev/null", FDir / "null-link");
+  const std::string nullLink = (FDir / "null-link").string();
+  std::ofstream(FDir / "vorel.ini") << "[ports]\nCOM1=" << pty << "\nCOM2=" << nullLink
+                                    << "\nCOM3=/dev/ptmx\nCOM4=/nonexistent/ttyUSB9\n";
+  const Result r = Cli({"probe"});
+  close(slave);
+  close(master);
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  for (const std::string& line : std::vector<std::string>{"COM1  " + std::string(pty), std::string(pty) + " has no RTS/DTR control lines",
+        nullLink + " has no RTS/DTR control lines", "/dev/ptmx has no RTS/DTR control lines",
+        std::string("/nonexistent/ttyUSB9: no such device")}) {
+    EXPECT_NE(r.Out.find(line), std::string::npos) << line << "\n" << r.Out;
+  }
 }
 
 TEST_F(VorelCli, HelpAndVersion) {

@@ -35,7 +35,8 @@ TEST(CaptionsTest, RepeatLabel) {
 
 TEST(CaptionsTest, WindowCaptions) {
   EXPECT_EQ(TransmittingCaption("14:21:30"), "Vorel (V3.17) : Transmitting (started at 14:21:30)");
-  EXPECT_EQ(WaitingCaptionText("14:21:30"), "Vorel (V3.17) : Transmission will start at 14:21:30");
+  EXPECT_EQ(WaitingCaptionText("14:21:30", false), "Vorel (V3.17) : Transmission will start at 14:21:30");
+  EXPECT_EQ(WaitingCaptionText("14:21:30", true), "Vorel (V3.17) : Transmission will start tomorrow at 14:21:30");
   EXPECT_EQ(QsoCaption(false, 5000), "Vorel (V3.17) : QSO mode (QRSS : 5 s dot)");
   EXPECT_EQ(QsoCaption(true, 1999), "Vorel (V3.17) : QSO mode (DFCW : 1 s dot)");
   EXPECT_EQ(QsoKeyingCaption(false, 5000, "14:00:05"), "Vorel (V3.17) : QSO mode (QRSS : 5 s dot) started at 14:00:05");

@@ -125,14 +125,45 @@ TEST_F(SequencingTest, SynchronisedRepeatsTakeTheNextPeriodAfterTheInterval) {
   }
 }
 
+// A start time of day already past waits a whole day: the status line and the
+// caption say "tomorrow" until midnight has passed.
+TEST_F(SequencingTest, AStartTimeAlreadyPastIsShownAsTomorrow) {
+  struct Case {
+    const char* Now;
+    const char* Start;
+    bool Tomorrow;
+  };
+  for (const Case& c : {Case{"14:00:05", "140000", true}, Case{"14:00:00", "140000", false},
+                        Case{"13:59:59", "140000", false}, Case{"00:00:01", "000000", true}}) {
+    EngineRun r;
+    r.Settings.StartTime = c.Start;
+    Simulator& sim = r.Sim(Clock(c.Now));
+    sim.OpenTransmit(false);
+    sim.RunFor(50);
+    const std::string at = std::string(c.Tomorrow ? "tomorrow at " : "at ") + std::string(c.Start).substr(0, 2) +
+                           ":" + std::string(c.Start).substr(2, 2) + ":" + std::string(c.Start).substr(4, 2);
+    EXPECT_EQ(sim.State().WaitingCaption, "Vorel (V3.17) : Transmission will start " + at) << c.Now;
+    if (c.Tomorrow) {
+      EXPECT_EQ(sim.Host().LabelText(EngineText::Status), std::string(c.Now) + " (transmission will start " + at + ")");
+    }
+  }
+  EngineRun r;
+  r.Settings.StartTime = "000010";
+  Simulator& sim = r.Sim(Clock("23:59:50"));
+  sim.OpenTransmit(false);
+  sim.RunFor(15'050);  // past midnight, to the tick just after 00:00:05
+  EXPECT_EQ(sim.State().WaitingCaption, "Vorel (V3.17) : Transmission will start at 00:00:10");
+  EXPECT_EQ(sim.Host().LabelText(EngineText::Status), "00:00:05 (transmission will start at 00:00:10)");
+}
+
 TEST_F(SequencingTest, DelayedStartWaitsForItsSecond) {
   run.Settings.StartTime = "000000";
   Simulator& sim = run.Sim(Clock("23:59:00"));
   sim.OpenTransmit(false);
-  EXPECT_EQ(sim.State().WaitingCaption, "Vorel (V3.17) : Transmission will start at 00:00:00");
+  EXPECT_EQ(sim.State().WaitingCaption, "Vorel (V3.17) : Transmission will start tomorrow at 00:00:00");
   sim.Host().TextShown(EngineText::Status, false);  // as a run that ended before left it
   sim.RunUntil(30'050);
-  EXPECT_EQ(sim.Host().LabelText(EngineText::Status), "23:59:30 (transmission will start at 00:00:00)");
+  EXPECT_EQ(sim.Host().LabelText(EngineText::Status), "23:59:30 (transmission will start tomorrow at 00:00:00)");
   EXPECT_TRUE(sim.Host().LabelVisible(EngineText::Status));
   ASSERT_EQ(sim.RunFor(Hour), SimEnd::Closed);
   EXPECT_EQ(Lines(sim, {"ptt on", "key on"}),

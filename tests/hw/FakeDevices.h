@@ -3,10 +3,12 @@
 // Recorders below the line driver: the serial and parallel devices write what
 // was asked of them into one log, and the parallel registers live per path.
 
+#include <sys/ioctl.h>
+
 #include <cstdio>
 #include <map>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hw/lines/IDeviceFactory.h"
@@ -23,6 +25,7 @@ struct DeviceBench {
   std::map<std::string, hw::OpenResult> Refuse;  // paths whose open fails, and how
   std::map<std::string, Registers> Ports;        // parallel registers by device path
   std::map<std::string, int> Fail;               // calls ("rts on", "write data") that fail, with their errno
+  int StuckLines = 0;                            // TIOCM_RTS/TIOCM_DTR of a serial device that never fall
 
   // Logs a call and answers it: 0, or the errno it is set to fail with.
   int Note(std::string call, std::string_view failKey = {}) {
@@ -38,6 +41,8 @@ inline std::string Hex(std::uint8_t value) {
   return text;
 }
 
+// Keeps its RTS and DTR as a port does: both up after the open, changed only
+// by calls that succeed.
 class FakeSerial final : public hw::lines::ISerialDevice {
  public:
   explicit FakeSerial(DeviceBench& bench) : FBench(bench) {}
@@ -45,11 +50,18 @@ class FakeSerial final : public hw::lines::ISerialDevice {
     FBench.Log.push_back("open " + path);
     if (const auto refused = FBench.Refuse.find(path); refused != FBench.Refuse.end()) return refused->second;
     FOpen = true;
+    FLines = TIOCM_RTS | TIOCM_DTR;
     return {};
   }
-  int ClearRtsDtr() noexcept override { return FBench.Note("rts+dtr off"); }
-  int SetRts(bool on) noexcept override { return FBench.Note(on ? "rts on" : "rts off"); }
-  int SetDtr(bool on) noexcept override { return FBench.Note(on ? "dtr on" : "dtr off"); }
+  int ClearRtsDtr() noexcept override { return Switch("rts+dtr off", TIOCM_RTS | TIOCM_DTR, false); }
+  int SetRts(bool on) noexcept override { return Switch(on ? "rts on" : "rts off", TIOCM_RTS, on); }
+  int SetDtr(bool on) noexcept override { return Switch(on ? "dtr on" : "dtr off", TIOCM_DTR, on); }
+  int SetHangUpOnClose() noexcept override { return FBench.Note("hupcl"); }
+  int ReadModemLines(int& bits) noexcept override {
+    const int error = FBench.Note("get");
+    if (error == 0) bits = FLines | FBench.StuckLines;
+    return error;
+  }
   bool Close() noexcept override {
     FBench.Log.push_back("close");
     FOpen = false;
@@ -58,8 +70,15 @@ class FakeSerial final : public hw::lines::ISerialDevice {
   int Handle() const noexcept override { return FOpen ? 7 : -1; }
 
  private:
+  int Switch(std::string call, int lines, bool on) noexcept {
+    const int error = FBench.Note(std::move(call));
+    if (error == 0) FLines = on ? (FLines | lines) : (FLines & ~lines);
+    return error;
+  }
+
   DeviceBench& FBench;
   bool FOpen = false;
+  int FLines = 0;
 };
 
 class FakeParallel final : public hw::lines::IParallelDevice {

@@ -3,7 +3,9 @@
 #include <dlfcn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 
+#include <cerrno>
 #include <cstdarg>
 
 namespace vorel::testing {
@@ -30,7 +32,7 @@ bool Watched(int fd) {
 
 void WatchModemLines(dev_t device, int bits) {
   WatchedDevice = device;
-  Lines = {bits, {}};
+  Lines = {bits, {}, {}};
 }
 
 ModemLines& WatchedModemLines() {
@@ -50,16 +52,23 @@ extern "C" int ioctl(int fd, unsigned long request, ...) noexcept {
       request == TIOCMGET || request == TIOCMSET || request == TIOCMBIS || request == TIOCMBIC;
   if (modemCall && vorel::testing::Watched(fd)) {
     int* bits = static_cast<int*>(arg);
-    if (request == TIOCMGET) {
-      *bits = Lines.Bits;
-      Lines.Calls.push_back("get");
-    } else {
-      if (request == TIOCMSET) Lines.Bits = *bits;
-      if (request == TIOCMBIS) Lines.Bits |= *bits;
-      if (request == TIOCMBIC) Lines.Bits &= ~*bits;
-      const char* verb = request == TIOCMSET ? "set" : request == TIOCMBIS ? "bis" : "bic";
-      Lines.Calls.push_back(verb + vorel::testing::Names(*bits));
+    const char* verb = request == TIOCMGET   ? "get"
+                       : request == TIOCMSET ? "set"
+                       : request == TIOCMBIS ? "bis"
+                                             : "bic";
+    const std::string call = request == TIOCMGET ? std::string(verb) : verb + vorel::testing::Names(*bits);
+    Lines.Calls.push_back(call);
+    // A hung-up tty refuses every call, the reading of its termios too (EIO).
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0) return -1;
+    if (const auto failing = Lines.Fail.find(call); failing != Lines.Fail.end()) {
+      errno = failing->second;
+      return -1;
     }
+    if (request == TIOCMGET) *bits = Lines.Bits;
+    if (request == TIOCMSET) Lines.Bits = *bits;
+    if (request == TIOCMBIS) Lines.Bits |= *bits;
+    if (request == TIOCMBIC) Lines.Bits &= ~*bits;
     return 0;
   }
   using Ioctl = int (*)(int, unsigned long, void*);

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SerialLines,
 
 TEST_F(PortLinesTest, OpeningDropsRtsAndDtrInTheVeryNextCall) {
   ASSERT_TRUE(OpenPort(false, 3));
-  EXPECT_THAT(Bench.Log, ElementsAre("open /dev/ttyS2", "rts+dtr off"));
+  EXPECT_THAT(Bench.Log, ElementsAre("open /dev/ttyS2", "rts+dtr off", "hupcl", "get"));
   EXPECT_EQ(Driver->CommId(), 7);
   EXPECT_EQ(Driver->HeldDevice(), "/dev/ttyS2");
   EXPECT_EQ(Driver->FailureReason(), "");
@@ -129,7 +129,8 @@ TEST_F(PortLinesTest, OpeningAgainSwitchesOffAndClosesTheHeldDeviceFirst) {
   EXPECT_TRUE(Driver->SetKeyLine(true).Ok());
   const std::size_t mark = Bench.Log.size();
   ASSERT_TRUE(OpenPort(false, 2));
-  EXPECT_THAT(LogSince(mark), ElementsAre("rts off", "dtr off", "close", "open /dev/ttyS1", "rts+dtr off"));
+  EXPECT_THAT(LogSince(mark),
+              ElementsAre("rts off", "dtr off", "close", "open /dev/ttyS1", "rts+dtr off", "hupcl", "get"));
 }
 
 // --- open failures ---
@@ -180,6 +181,69 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{true, 2, "/nonexistent/parport1", DeviceError::PermissionDenied, -EACCES,
                     "/nonexistent/parport1: permission denied; add your user to the lp group and log in "
                     "again"}));
+
+// --- a serial device that opens but cannot be trusted with the lines ---
+
+struct SettleCase {
+  const char* FailingCall;  // the call that fails, or "" for none
+  int Error;
+  int StuckLines;  // lines that stay up whatever is asked
+  std::int16_t CommId;
+  const char* Reason;
+  std::vector<std::string> Log;
+};
+
+class SettleFailures : public PortLinesTest, public ::testing::WithParamInterface<SettleCase> {};
+
+TEST_P(SettleFailures, CloseTheDeviceAndRefuseIt) {
+  const SettleCase& c = GetParam();
+  if (*c.FailingCall != '\0') Bench.Fail[c.FailingCall] = c.Error;
+  Bench.StuckLines = c.StuckLines;
+
+  EXPECT_FALSE(OpenPort(false, 1));
+  EXPECT_EQ(Driver->FailureReason(), c.Reason);
+  EXPECT_EQ(Driver->CommId(), c.CommId);
+  EXPECT_EQ(Driver->HeldDevice(), "");
+  EXPECT_THAT(Bench.Log, ::testing::ElementsAreArray(c.Log));
+
+  const std::size_t mark = Bench.Log.size();
+  EXPECT_TRUE(Driver->SetKeyLine(true).Ok());
+  EXPECT_THAT(LogSince(mark), IsEmpty()) << "a refused device is not held";
+}
+
+constexpr const char* IoError =
+    "/dev/ttyS0: Input/output error; set COM1 in the [ports] section of vorel.ini";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettleFailures,
+    ::testing::Values(
+        SettleCase{"rts+dtr off", ENOTTY, 0, -ENOTTY, "/dev/ttyS0 has no RTS/DTR control lines",
+                   {"open /dev/ttyS0", "rts+dtr off", "close"}},
+        SettleCase{"get", EINVAL, 0, -EINVAL, "/dev/ttyS0 has no RTS/DTR control lines",
+                   {"open /dev/ttyS0", "rts+dtr off", "hupcl", "get", "close"}},
+        SettleCase{"rts+dtr off", EIO, 0, -EIO, IoError, {"open /dev/ttyS0", "rts+dtr off", "close"}},
+        SettleCase{"get", EIO, 0, -EIO, IoError, {"open /dev/ttyS0", "rts+dtr off", "hupcl", "get", "close"}},
+        SettleCase{"", 0, TIOCM_DTR, -EIO, "/dev/ttyS0: RTS/DTR did not fall",
+                   {"open /dev/ttyS0", "rts+dtr off", "hupcl", "get", "close"}},
+        SettleCase{"", 0, TIOCM_RTS | TIOCM_DTR, -EIO, "/dev/ttyS0: RTS/DTR did not fall",
+                   {"open /dev/ttyS0", "rts+dtr off", "hupcl", "get", "close"}},
+        // Without HUPCL a crash would leave the lines as they were.
+        SettleCase{"hupcl", EIO, 0, -EIO, IoError, {"open /dev/ttyS0", "rts+dtr off", "hupcl", "close"}},
+        // The lines answered, so a termios refusal is not a missing line.
+        SettleCase{"hupcl", EINVAL, 0, -EINVAL,
+                   "/dev/ttyS0: Invalid argument; set COM1 in the [ports] section of vorel.ini",
+                   {"open /dev/ttyS0", "rts+dtr off", "hupcl", "close"}}));
+
+TEST_F(PortLinesTest, ARefusedDeviceIsTakenOnceItsLinesAnswer) {
+  Bench.Fail["rts+dtr off"] = ENOTTY;
+  ASSERT_FALSE(OpenPort(false, 1));
+  Bench.Fail.clear();
+  Bench.Log.clear();
+  ASSERT_TRUE(Driver->Open()) << Driver->FailureReason();
+  EXPECT_EQ(Driver->FailureReason(), "");
+  EXPECT_EQ(Driver->CommId(), 7);
+  EXPECT_THAT(Bench.Log, ElementsAre("open /dev/ttyS0", "rts+dtr off", "hupcl", "get"));
+}
 
 TEST_F(PortLinesTest, PortNumbersOutsideOneToSixteenAreRefused) {
   EXPECT_FALSE(OpenPort(false, 0));

@@ -14,12 +14,12 @@
 #include <fstream>
 
 #include "ModemLineShim.h"
-#include "hw/tone/ConsoleTone.h"
-#include "hw/tone/EvdevTone.h"
-#include "hw/lines/PortLines.h"
+#include "hw/UniqueFd.h"
 #include "hw/lines/LinuxDevices.h"
 #include "hw/lines/PortLines.h"
 #include "hw/lines/QtSerialDevice.h"
+#include "hw/tone/ConsoleTone.h"
+#include "hw/tone/EvdevTone.h"
 #include "support/TempDir.h"
 
 namespace vorel::hw {
@@ -36,35 +36,36 @@ using testing::WatchedModemLines;
 class Pty {
  public:
   Pty() : FMaster(::posix_openpt(O_RDWR | O_NOCTTY)) {
-    if (FMaster >= 0 && ::grantpt(FMaster) == 0 && ::unlockpt(FMaster) == 0) FSlave = ::ptsname(FMaster);
+    const int master = FMaster.Get();
+    if (FMaster && ::grantpt(master) == 0 && ::unlockpt(master) == 0) FSlave = ::ptsname(master);
     // A serial port hangs up on close by default; a pty does not.
-    const int fd = ::open(FSlave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    termios tio{};
-    if (fd >= 0 && ::tcgetattr(fd, &tio) == 0) {
-      tio.c_cflag |= HUPCL;
-      ::tcsetattr(fd, TCSANOW, &tio);
-    }
-    if (fd >= 0) ::close(fd);
-  }
-  ~Pty() {
-    if (FMaster >= 0) ::close(FMaster);
+    SetHangUpOnClose(true);
   }
   const std::string& Slave() const { return FSlave; }
-  // The slave's hang-up-on-close flag, read through a descriptor of its own.
-  bool HangsUpOnClose() const {
-    const int fd = ::open(FSlave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    termios tio{};
-    const bool hupcl = fd >= 0 && ::tcgetattr(fd, &tio) == 0 && (tio.c_cflag & HUPCL) != 0;
-    if (fd >= 0) ::close(fd);
-    return hupcl;
-  }
   dev_t Device() const {
     struct stat st {};
     return ::stat(FSlave.c_str(), &st) == 0 ? st.st_rdev : 0;
   }
+  // A descriptor of the test's own on the slave, to watch its settings.
+  UniqueFd OpenOwn() const { return UniqueFd(::open(FSlave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)); }
+  // `stty hupcl` or `stty -hupcl`.
+  void SetHangUpOnClose(bool on) const {
+    const UniqueFd fd = OpenOwn();
+    termios tio{};
+    if (fd && ::tcgetattr(fd.Get(), &tio) == 0) {
+      tio.c_cflag = on ? (tio.c_cflag | HUPCL) : (tio.c_cflag & ~tcflag_t{HUPCL});
+      ::tcsetattr(fd.Get(), TCSANOW, &tio);
+    }
+  }
+  static bool HangsUpOnClose(const UniqueFd& fd) {
+    termios tio{};
+    return ::tcgetattr(fd.Get(), &tio) == 0 && (tio.c_cflag & HUPCL) != 0;
+  }
+  // Closing the master hangs the slave up, as unplugging an adapter does.
+  void HangUp() { FMaster.Reset(); }
 
  private:
-  int FMaster;
+  UniqueFd FMaster;
   std::string FSlave;
 };
 
@@ -90,14 +91,76 @@ class RealSerialTest : public ::testing::Test {
   LinuxDevices Devices;
 };
 
-TEST_F(RealSerialTest, OpenDropsBothLinesBeforeAnythingElseTouchesThem) {
-  ASSERT_TRUE(Port.HangsUpOnClose());
+// Whether the port hung up on close before (`stty -hupcl` is common for
+// interfaces built on microcontroller boards).
+class OpeningWithHupcl : public RealSerialTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OpeningWithHupcl, DropsBothLinesBeforeAnythingElseAndLeavesHupclSet) {
+  Port.SetHangUpOnClose(GetParam());
+  const UniqueFd own = Port.OpenOwn();
+  ASSERT_TRUE(own);
+  ASSERT_EQ(Pty::HangsUpOnClose(own), GetParam());
+
   const auto driver = Com();
   ASSERT_TRUE(driver->Open()) << driver->FailureReason();
-  EXPECT_THAT(WatchedModemLines().Calls, ElementsAre("bic rts dtr"));
+  EXPECT_THAT(WatchedModemLines().Calls, ElementsAre("bic rts dtr", "get"));
   EXPECT_EQ(WatchedModemLines().Bits, 0);
   EXPECT_GE(driver->CommId(), 0);
-  EXPECT_TRUE(Port.HangsUpOnClose()) << "the lines must still fall if the program dies";
+  EXPECT_TRUE(Pty::HangsUpOnClose(own)) << "the lines must still fall if the program dies";
+
+  // The lines are switched off before the release; then the port's own setting is back.
+  ASSERT_TRUE(driver->Close().Ok());
+  EXPECT_EQ(Pty::HangsUpOnClose(own), GetParam());
+  EXPECT_EQ(WatchedModemLines().Bits, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OpeningWithHupcl, ::testing::Bool());
+
+struct ShimRefusal {
+  const char* FailingCall;
+  int Error;
+  std::int16_t CommId;
+  const char* Reason;  // after the device path
+  std::vector<std::string> Calls;
+};
+
+class RefusedAtOpening : public RealSerialTest, public ::testing::WithParamInterface<ShimRefusal> {};
+
+TEST_P(RefusedAtOpening, AndTheDeviceIsLetGo) {
+  const ShimRefusal& c = GetParam();
+  WatchedModemLines().Fail[c.FailingCall] = c.Error;
+  const auto driver = Com();
+  EXPECT_FALSE(driver->Open());
+  EXPECT_EQ(driver->FailureReason(), Port.Slave() + c.Reason);
+  EXPECT_EQ(driver->CommId(), c.CommId);
+  EXPECT_EQ(driver->HeldDevice(), "");
+  EXPECT_THAT(WatchedModemLines().Calls, ::testing::ElementsAreArray(c.Calls));
+
+  WatchedModemLines().Fail.clear();
+  EXPECT_TRUE(Com()->Open()) << "closed, so not busy for the next open";
+}
+
+constexpr const char* NoLines = " has no RTS/DTR control lines";
+constexpr const char* IoError = ": Input/output error; set COM1 in the [ports] section of vorel.ini";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedAtOpening,
+    ::testing::Values(ShimRefusal{"bic rts dtr", ENOTTY, -ENOTTY, NoLines, {"bic rts dtr"}},
+                      ShimRefusal{"get", EINVAL, -EINVAL, NoLines, {"bic rts dtr", "get"}},
+                      ShimRefusal{"bic rts dtr", EIO, -EIO, IoError, {"bic rts dtr"}},
+                      ShimRefusal{"get", EIO, -EIO, IoError, {"bic rts dtr", "get"}}));
+
+TEST_F(RealSerialTest, APtyWithoutTheShimHasNoModemLinesAndIsRefused) {
+  const Pty bare;
+  Config.SetPortDevice("COM2", bare.Slave());
+  const auto driver = Com(2);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_FALSE(driver->Open());
+    EXPECT_EQ(driver->FailureReason(), bare.Slave() + " has no RTS/DTR control lines")
+        << "attempt " << attempt << ": the first one let the device go";
+    EXPECT_EQ(driver->CommId(), -ENOTTY);
+  }
+  EXPECT_TRUE(WatchedModemLines().Calls.empty()) << "the kernel itself refused";
 }
 
 TEST_F(RealSerialTest, LinesGoToTheTtyAndDropOnDestruction) {
@@ -117,6 +180,54 @@ TEST_F(RealSerialTest, LinesGoToTheTtyAndDropOnDestruction) {
   EXPECT_EQ(WatchedModemLines().Bits, 0);
   // The key must fall before the PTT.
   EXPECT_THAT(WatchedModemLines().Calls, ElementsAre("bic rts", "bic dtr"));
+}
+
+// A line call that fails while the port is held: the one failed switch says
+// so, naming the device; the other line is its own call.
+struct RunFailure {
+  const char* FailingCall;
+  bool Key;           // the key line, else PTT/DFCW
+  bool Before;        // the line's state before
+  int BitsAfter;      // the lines as they stand after the failed switch
+  const char* Other;  // the other line switched off afterwards
+};
+
+class FailingSwitch : public RealSerialTest, public ::testing::WithParamInterface<RunFailure> {};
+
+TEST_P(FailingSwitch, NamesTheDeviceAndTheError) {
+  const RunFailure& c = GetParam();
+  const auto driver = Com();
+  ASSERT_TRUE(driver->Open()) << driver->FailureReason();
+  const auto set = [&](bool key, bool on) { return key ? driver->SetKeyLine(on) : driver->SetPttLine(on); };
+  ASSERT_TRUE(set(c.Key, c.Before).Ok());
+  ASSERT_TRUE(set(!c.Key, true).Ok());
+
+  WatchedModemLines().Fail[c.FailingCall] = EIO;
+  const LineResult failed = set(c.Key, !c.Before);
+  EXPECT_EQ(failed.Device, Port.Slave());
+  EXPECT_EQ(failed.Error, "Input/output error");
+  EXPECT_EQ(WatchedModemLines().Bits & (c.Key ? TIOCM_RTS : TIOCM_DTR), c.BitsAfter);
+  EXPECT_TRUE(set(!c.Key, false).Ok());
+  EXPECT_EQ(WatchedModemLines().Calls.back(), c.Other);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FailingSwitch,
+                         ::testing::Values(RunFailure{"bis rts", true, false, 0, "bic dtr"},  // mid-run
+                                           RunFailure{"bic rts", true, true, TIOCM_RTS, "bic dtr"},  // off
+                                           RunFailure{"bic dtr", false, true, TIOCM_DTR, "bic rts"}));
+
+TEST_F(RealSerialTest, AHangUpFailsTheNextSwitchNamingTheDevice) {
+  const auto driver = Com();
+  ASSERT_TRUE(driver->Open()) << driver->FailureReason();
+  ASSERT_TRUE(driver->SetKeyLine(true).Ok());
+  Port.HangUp();
+  const LineResult key = driver->SetKeyLine(false);
+  EXPECT_EQ(key.Device, Port.Slave());
+  EXPECT_EQ(key.Error, "Input/output error");
+  const LineResult ptt = driver->SetPttLine(false);
+  EXPECT_EQ(ptt.Device, Port.Slave());
+  EXPECT_EQ(ptt.Error, "Input/output error");
+  EXPECT_FALSE(driver->Close().Ok()) << "the switch-off before the release failed";
 }
 
 TEST_F(RealSerialTest, APortHeldByAnotherProgramIsBusy) {

@@ -1,7 +1,9 @@
 // The transmission window: set-up of every mode, the port windows, Cancel,
 // the close check and the progress display.
+#include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <cerrno>
 
 #include "core/TextConv.h"
 #include "transmit/KeyFormFixture.h"
@@ -145,7 +147,7 @@ const OpenCase OpenCases[] = {
      "Initialisation of GPIO successful", true, settings::GpioPortNumber, {"open GPIO", "key off", "ptt off"}},
     {"Failed", 1, false, false, "Initializing serial port",
      "Port outputs can be unstable during initialisation of COM1, beware of unintentional transmitting !",
-     "Initialisation of COM1 failed", false, 0, {"open COM1"}},
+     "Initialisation of COM1 failed", false, 1, {"open COM1"}},
 };
 
 class KeyFormOpenPort : public KeyFormTest, public ::testing::WithParamInterface<OpenCase> {};
@@ -296,6 +298,24 @@ TEST_F(KeyFormTest, CloseCommandIsRefusedWhileCloseAllowedIsFalse) {
   }
 }
 
+TEST_F(KeyFormTest, SpaceAndEnterNeverPressCancelWhileKeying) {
+  for (const std::uint8_t mode : std::initializer_list<std::uint8_t>{0, 3, 4}) {
+    SCOPED_TRACE(mode);
+    Open(mode);
+    for (int tab = 0; tab < 8; ++tab) {  // the focus goes round the window, never onto Cancel
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &Form, Qt::Key_Tab);
+      EXPECT_FALSE(Form.CancelBitBtn.hasFocus()) << tab;
+    }
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &Form, key);
+      EXPECT_TRUE(Form.isVisible()) << key;
+      EXPECT_FALSE(State.CloseAllowed) << key;
+    }
+    QTest::keyClick(&Form, Qt::Key_Escape);
+    EXPECT_FALSE(Form.isVisible()) << "Escape still cancels";
+  }
+}
+
 TEST_F(KeyFormTest, ClosingPutsBackModeAndSpeedLabel) {
   Open(0);
   Settings.DfcwMode = true;  // changed while the window was shown
@@ -419,6 +439,27 @@ TEST_F(KeyFormTest, WindowClosesItselfAfterTheLastTransmission) {
   EXPECT_FALSE(Run.DialogCancelled);
   EXPECT_FALSE(Form.KeyTimerEnabled());
   EXPECT_EQ(LastPortCall(), "ptt off");
+}
+
+TEST_F(KeyFormTest, ALostLineIsShownInRedAndHandedToTheMainWindow) {
+  Settings.Texts[0] = "EE";
+  Settings.RepeatCount = 0;  // a beacon: the window stays and waits for its port
+  Settings.RepeatInterval = 1;
+  QString handedOn;
+  Form.OnLinesLost = [&](const QString& message) { handedOn = message; };
+  Machine.Log.Answer = [](std::string_view, std::string_view call) {
+    return call == "key on" ? hw::LineFailure("/dev/ttyUSB0", EIO) : hw::LineOk();
+  };
+  Open(0);
+  ASSERT_TRUE(TickUntil([&] { return !handedOn.isEmpty(); }, 100));
+  EXPECT_EQ(handedOn, "COM1 lost at 12:00:01: Input/output error");
+  EXPECT_TRUE(Form.ReasonLabel.isVisible());
+  EXPECT_EQ(Form.ReasonLabel.text(), handedOn);
+  EXPECT_EQ(Form.ReasonLabel.palette().color(QPalette::WindowText), QColor(Qt::red));
+  EXPECT_GE(Form.ReasonLabel.y(), Form.CancelBitBtn.geometry().bottom()) << "under the bottom row, which stays whole";
+  Tick();
+  EXPECT_TRUE(Form.TimeLabel.text().endsWith("(waiting for COM1)")) << Form.TimeLabel.text().toStdString();
+  EXPECT_EQ(LastPortCall(), "release") << "the lost device is let go, to be opened again";
 }
 
 }  // namespace

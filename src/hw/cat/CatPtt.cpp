@@ -127,7 +127,7 @@ LineResult CatPtt::SetRigPtt(bool on) noexcept {
   if (FRig == nullptr || FConfig.Ptt != settings::CatPttMode::Cat) return LineOk();
   HamlibCapture capture;
   if (const int code = rig_set_ptt(FRig, RIG_VFO_CURR, on ? RIG_PTT_ON : RIG_PTT_OFF); code != RIG_OK)
-    return {DeviceName(), WithDetail(HamlibWords(code), capture)};
+    return {DeviceName(), WithDetail(HamlibWords(code), capture), Name()};
   return LineOk();
 }
 

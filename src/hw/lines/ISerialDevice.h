@@ -16,6 +16,11 @@ class ISerialDevice {
   virtual int ClearRtsDtr() noexcept = 0;  // both lines off in one call
   virtual int SetRts(bool on) noexcept = 0;
   virtual int SetDtr(bool on) noexcept = 0;
+  // Sets HUPCL, so that the kernel drops both lines when the device is closed,
+  // a crash of the program included.
+  virtual int SetHangUpOnClose() noexcept = 0;
+  // The modem lines as they stand, as TIOCM_* bits.
+  virtual int ReadModemLines(int& bits) noexcept = 0;
   virtual bool Close() noexcept = 0;        // false when the close reported an error
   virtual int Handle() const noexcept = 0;  // the open descriptor, -1 when closed
 };

@@ -1,7 +1,10 @@
 #include "hw/lines/PortLines.h"
 
+#include <sys/ioctl.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 namespace vorel::hw::lines {
@@ -48,6 +51,36 @@ int ApplyPinOp(IParallelDevice& device, std::uint8_t op, std::uint8_t value) noe
   return target->Control ? device.WriteControl(next) : device.WriteData(next);
 }
 
+// Why a serial device just opened is not used.
+struct Refusal {
+  std::int16_t CommId;
+  std::string Reason;
+};
+
+// Drops both lines, makes the kernel drop them at any close (a crash
+// included), and checks that they are down. A device with no modem lines
+// answers ENOTTY or EINVAL; a program keying it would key nothing.
+std::optional<Refusal> SettleSerial(ISerialDevice& device, const std::string& path,
+                                    const std::string& portName) {
+  const auto failed = [&](int error) {
+    const OpenResult result{DeviceError::Other, std::strerror(error)};
+    return Refusal{static_cast<std::int16_t>(-error),
+                   DescribeFailure(path, result, DeviceKind::Serial, portName)};
+  };
+  const auto noLines = [&](int error) {
+    if (error != ENOTTY && error != EINVAL) return failed(error);
+    return Refusal{static_cast<std::int16_t>(-error), path + " has no RTS/DTR control lines"};
+  };
+
+  // The kernel has just raised DTR and RTS; nothing may come between.
+  if (const int error = device.ClearRtsDtr(); error != 0) return noLines(error);
+  if (const int error = device.SetHangUpOnClose(); error != 0) return failed(error);
+  int bits = 0;
+  if (const int error = device.ReadModemLines(bits); error != 0) return noLines(error);
+  if ((bits & (TIOCM_RTS | TIOCM_DTR)) != 0) return Refusal{-EIO, path + ": RTS/DTR did not fall"};
+  return std::nullopt;
+}
+
 // The first failure of two steps.
 LineResult Either(LineResult first, LineResult second) { return first.Ok() ? std::move(second) : std::move(first); }
 
@@ -91,8 +124,12 @@ bool PortLines::Open() {
     auto device = FDevices.NewSerial();
     result = device->Open(path);
     if (result.Ok()) {
-      // The kernel has just raised DTR and RTS; nothing may come between.
-      static_cast<void>(device->ClearRtsDtr());
+      if (std::optional<Refusal> refusal = SettleSerial(*device, path, name)) {
+        device->Close();
+        FCommId = refusal->CommId;
+        FReason = std::move(refusal->Reason);
+        return false;
+      }
       handle = device->Handle();
       FSerial = std::move(device);
     }
@@ -138,7 +175,7 @@ LineResult PortLines::LptPinOp(std::uint8_t op, std::uint8_t value) noexcept {
   auto device = FDevices.NewParallel();
   const OpenResult opened = device->Open(path, ClaimWait::None);
   if (!opened.Ok()) {
-    return {path, DescribeFailure(path, opened, DeviceKind::Parallel, FPort.Name())};
+    return {path, DescribeFailure(path, opened, DeviceKind::Parallel, FPort.Name()), FPort.Name()};
   }
   const int error = ApplyPinOp(*device, op, value);
   device->Close();

@@ -25,8 +25,9 @@ class PortLines final : public IOutput {
 
   std::string Name() const override { return FPort.Name(); }
   // Opens COMn or LPTn (n 1..16) and holds it. A serial port's DTR and RTS
-  // are dropped at once after opening. A device still held is switched off
-  // and closed first.
+  // are dropped at once after opening, HUPCL is set, and the lines are read
+  // back: a device without modem lines, or whose lines stay up, is closed
+  // again and refused. A device still held is switched off and closed first.
   bool Open() override;
   std::string FailureReason() const override { return FReason; }
   LineResult SetKeyLine(bool on) noexcept override;

@@ -1,6 +1,7 @@
 #include "hw/lines/QtSerialDevice.h"
 
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,6 +44,23 @@ int QtSerialDevice::ClearRtsDtr() noexcept { return ModemLines(TIOCMBIC, TIOCM_R
 int QtSerialDevice::SetRts(bool on) noexcept { return ModemLines(on ? TIOCMBIS : TIOCMBIC, TIOCM_RTS); }
 
 int QtSerialDevice::SetDtr(bool on) noexcept { return ModemLines(on ? TIOCMBIS : TIOCMBIC, TIOCM_DTR); }
+
+int QtSerialDevice::SetHangUpOnClose() noexcept {
+  if (!FPort.isOpen()) return EBADF;
+  const int fd = FPort.handle();
+  termios tio{};
+  if (::tcgetattr(fd, &tio) != 0) return errno;
+  tio.c_cflag |= HUPCL;
+  if (::tcsetattr(fd, TCSANOW, &tio) != 0) return errno;
+  // tcsetattr succeeds when any part of the change took, so read it back.
+  if (::tcgetattr(fd, &tio) != 0) return errno;
+  return (tio.c_cflag & HUPCL) != 0 ? 0 : EINVAL;
+}
+
+int QtSerialDevice::ReadModemLines(int& bits) noexcept {
+  if (!FPort.isOpen()) return EBADF;
+  return ::ioctl(FPort.handle(), TIOCMGET, &bits) == 0 ? 0 : errno;
+}
 
 bool QtSerialDevice::Close() noexcept {
   if (!FPort.isOpen()) return false;

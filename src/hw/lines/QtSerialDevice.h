@@ -15,6 +15,8 @@ class QtSerialDevice final : public ISerialDevice {
   int ClearRtsDtr() noexcept override;
   int SetRts(bool on) noexcept override;
   int SetDtr(bool on) noexcept override;
+  int SetHangUpOnClose() noexcept override;
+  int ReadModemLines(int& bits) noexcept override;
   bool Close() noexcept override;
   int Handle() const noexcept override;
 

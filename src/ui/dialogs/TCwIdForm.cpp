@@ -8,7 +8,7 @@ namespace vorel::ui {
 namespace {
 
 // SpeedRadioGroup positions.
-constexpr std::array<std::uint8_t, 4> WpmAt = {6, 9, 12, 15};
+constexpr auto WpmAt = settings::IdWpmChoices;
 
 QStringList EnabledCaptions() {
   return {QStringLiteral("enabled"), QStringLiteral("disabled")};

@@ -1,5 +1,7 @@
 #include "ui/dialogs/TStartTimeForm.h"
 
+#include <QCloseEvent>
+
 #include "core/TextConv.h"
 #include "transmit/Latin1.h"
 
@@ -44,6 +46,12 @@ void TStartTimeForm::CancelBitBtnClick() {
   CloseAllowed = true;
   FContext.Settings.StartTime = FSavedStartTime;
   FContext.Run.DialogCancelled = true;
+}
+
+void TStartTimeForm::closeEvent(QCloseEvent* event) {
+  // Also after a refused OK: Cancel always closes, and so does this.
+  if (isVisible()) CancelBitBtn.click();
+  event->accept();
 }
 
 }  // namespace vorel::ui

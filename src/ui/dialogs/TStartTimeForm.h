@@ -11,7 +11,9 @@
 namespace vorel::ui {
 
 // Start > Later: the HHMMSS time of day of a delayed start. The caller starts
-// only when DialogCancelled is false afterwards.
+// only when DialogCancelled is false afterwards. The window's close command
+// (title bar, Alt+F4) is Cancel: closing a dialog must never schedule a
+// transmission with whatever time was left in it.
 class TStartTimeForm : public TSettingsDialog {
   Q_OBJECT
 
@@ -29,6 +31,7 @@ class TStartTimeForm : public TSettingsDialog {
 
  protected:
   void FormActivate() override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   core::Text6 FSavedStartTime;

@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStatusBar>
 #include <utility>
 
 #include "core/TextConv.h"
@@ -100,6 +101,13 @@ void TKestalForm::AddItem(QMenu& menu, const char* caption, void (TKestalForm::*
 
 void TKestalForm::FormCreate() {
   resize(380, 350);
+  FailureLabel.setObjectName(QStringLiteral("FailureLabel"));
+  QPalette red = FailureLabel.palette();
+  red.setColor(QPalette::WindowText, Qt::red);
+  FailureLabel.setPalette(red);
+  FailureLabel.setWordWrap(true);
+  statusBar()->addWidget(&FailureLabel, 1);
+  statusBar()->hide();
   SetStartEnabled(false);
   FSettings = settings::KeyerSettings{};
   FFile.Load(FFolder / settings::SettingsFileName, FSettings);
@@ -115,6 +123,11 @@ void TKestalForm::SetStartEnabled(bool enabled) {
 
 bool TKestalForm::StartEnabled() const { return StartMenu.menuAction()->isEnabled(); }
 
+void TKestalForm::ShowLineFailure(const QString& message) {
+  FailureLabel.setText(message);
+  statusBar()->show();
+}
+
 void TKestalForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (event->spontaneous() || FShownBefore) return;
@@ -127,6 +140,7 @@ void TKestalForm::showEvent(QShowEvent* event) {
 }
 
 void TKestalForm::FormActivate() {
+  ShowFileProblems();
   if (FSettings.PortNumber == 0) return;
   FRun.KeyFormMode = settings::KeyFormMode::OpenPort;
   FWindows.ShowKeyForm();
@@ -161,9 +175,23 @@ void TKestalForm::FormClose() {
   }
 }
 
+void TKestalForm::ShowFileProblems() {
+  for (const std::string* problem : {&FFile.Problem(), &FSide.Problem()}) {
+    if (problem->empty()) continue;
+    FMessages.ShowMessageBox(QStringLiteral("Warning"), QString::fromStdString(*problem), transmit::ButtonFaceColor(),
+                             false);
+  }
+}
+
 bool TKestalForm::SaveSettings(std::error_code& error) {
-  if (!FFile.Save(FFolder / settings::SettingsFileName, FSettings, error)) return false;
-  return FSide.Save(FFolder / settings::SideConfigFileName, error);
+  // A file refused at loading was reported then and stays as it is; the
+  // other one is saved all the same.
+  std::error_code sideError;
+  const bool fileSaved =
+      !FFile.Problem().empty() || FFile.Save(FFolder / settings::SettingsFileName, FSettings, error);
+  const bool sideSaved = !FSide.Problem().empty() || FSide.Save(FFolder / settings::SideConfigFileName, sideError);
+  if (fileSaved && !sideSaved) error = sideError;
+  return fileSaved && sideSaved;
 }
 
 }  // namespace vorel::ui

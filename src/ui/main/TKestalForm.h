@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QString>
@@ -69,18 +70,23 @@ class TKestalForm : public QMainWindow {
   // Exit, after the exit dialog's confirmation.
   void Exit1Click();
 
-  // Once, when the window is first shown: opens the configured port.
+  // Once, when the window is first shown: says which settings file was
+  // refused, then opens the configured port.
   void FormActivate();
   // Releases an open port, then saves the settings.
   void FormClose();
   void ClockTimerTimer();  // the title clock
 
-  // Writes VOREL.SET and vorel.ini into the folder; false with the reason in error.
+  // Writes VOREL.SET and vorel.ini into the folder, except one refused at
+  // loading; false with the reason in error.
   bool SaveSettings(std::error_code& error);
   bool ClockTimerEnabled() const { return FClockTimer.isActive(); }
   bool StartEnabled() const;
   // The closing ran (by the close box or Exit): the program ends.
   bool HasClosed() const { return FClosed; }
+  // A lost line, in red at the bottom of the window until the next transmission.
+  void ShowLineFailure(const QString& message);
+  QLabel FailureLabel;
 
   QMenu SetupMenu;
   QMenu TextMenu;
@@ -104,6 +110,8 @@ class TKestalForm : public QMainWindow {
   // The DFCW gap check, and the repeat check when asked; false after an "Error" message.
   bool StartChecks(bool withRepeatCheck);
   void ShowError(const QString& text);
+  // A "Warning" for each settings file refused at loading, naming it and why.
+  void ShowFileProblems();
   // Runs the transmission window with the main window hidden and its clock stopped.
   void TransmitHidden();
   void EditText(int n);

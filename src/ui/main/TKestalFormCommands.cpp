@@ -1,5 +1,6 @@
 // The main window's commands: the port dialog, the start commands with their
 // checks, text editing and exit.
+#include <QStatusBar>
 #include <optional>
 
 #include "engine/StartChecks.h"
@@ -32,6 +33,7 @@ bool TKestalForm::StartChecks(bool withRepeatCheck) {
 }
 
 void TKestalForm::TransmitHidden() {
+  statusBar()->hide();  // an earlier failure was seen; this transmission has its own
   FClockTimer.stop();
   hide();
   FWindows.ShowKeyForm();

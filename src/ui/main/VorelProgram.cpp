@@ -36,6 +36,7 @@ VorelProgram::VorelProgram(std::filesystem::path folder, runtime::IRuntimeFactor
       FFSKForm(FContext),
       FCwIdForm(FContext),
       FSyncForm(FContext) {
+  FKeyForm.OnLinesLost = [this](const QString& message) { FKestalForm.ShowLineFailure(message); };
   if (!FRuntime.ToneProblem().empty()) std::fprintf(stderr, "vorel: %s\n", FRuntime.ToneProblem().c_str());
 }
 

@@ -32,8 +32,7 @@ struct KeyFormRecorder {
       run.PortOpen = false;
     } else if (run.KeyFormMode == settings::KeyFormMode::OpenPort) {
       Calls.push_back("open " + port);
-      run.PortOpen = Open == OpenResult::Opens;
-      if (Open == OpenResult::Fails) s.PortNumber = 0;
+      run.PortOpen = Open == OpenResult::Opens;  // a port that fails keeps its number
     } else {
       Calls.push_back("mode " + std::to_string(static_cast<int>(run.KeyFormMode)));
     }

@@ -55,7 +55,7 @@ TEST_F(PortDialogTest, OkReleasesTheOldPortThenOpensTheNew) {
       {"a closed port to COM2", 3, false, 2, R::Opens, {"open 2"}, 2, true},
       {"None while open", 4, true, 0, R::Opens, {"release 4"}, 0, false},
       {"None while closed", 4, false, 0, R::Opens, {}, 0, false},
-      {"opening fails", 1, true, 5, R::Fails, {"release 1", "open 5"}, 0, false},
+      {"opening fails", 1, true, 5, R::Fails, {"release 1", "open 5"}, 5, false},  // kept for the next try
       {"warning declined", 0, false, 10, R::Declined, {"open 20"}, 20, false},
   };
   for (const SwitchCase& c : cases) {
@@ -193,7 +193,7 @@ TEST_F(PortDialogTest, ChoosingGpioOrLeavingItIsKeptInVorelIni) {
       {"open COM1 to GPIO", 1, true, 12, R::Opens, {"release 1", "open 30"}, Gpio, true, 1},
       {"GPIO to LPT1", Gpio, true, 10, R::Opens, {"release 30", "open 20"}, 20, false, 1},
       {"GPIO again while open", Gpio, true, 12, R::Opens, {}, Gpio, true, 0},
-      {"GPIO fails to open", 0, false, 12, R::Fails, {"open 30"}, 0, false, 0},
+      {"GPIO fails to open", 0, false, 12, R::Fails, {"open 30"}, Gpio, true, 1},  // kept for the next try
       {"GPIO declined", 0, false, 12, R::Declined, {"open 30"}, Gpio, true, 1},
       {"GPIO to None", Gpio, true, 0, R::Opens, {"release 30"}, 0, false, 1},
   };

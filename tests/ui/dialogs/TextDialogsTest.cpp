@@ -1,6 +1,7 @@
 #include <QMouseEvent>
 #include <string>
 
+#include "core/Latin1Text.h"
 #include "ui/dialogs/DialogFixture.h"
 #include "ui/dialogs/TSelTextForm.h"
 #include "ui/dialogs/TTextForm.h"
@@ -36,6 +37,20 @@ TEST_F(TextDialogTest, TypedLettersBecomeCapitalsAndTheDurationFollows) {
   EXPECT_EQ(Form.TextEdit.text(), "TEST") << "no room for the euro sign in a stored text";
   Form.TextEdit.insert(QString::fromUtf8("é"));
   EXPECT_EQ(Form.TextEdit.text(), QString::fromUtf8("TESTÉ"));
+}
+
+// Typing and vorel-cli --set make capitals with core::UpperCaseLatin1: every
+// Latin-1 character typed into the dialog comes out as that function makes it.
+TEST_F(TextDialogTest, TypingMakesTheCapitalsTheCommandLineMakes) {
+  Open("");
+  for (int code = 0x20; code <= 0xFF; ++code) {
+    if (code >= 0x7F && code < 0xA0) continue;  // control characters: not typed
+    const char c = static_cast<char>(code);
+    Form.TextEdit.clear();
+    Form.TextEdit.insert(QString(QChar(code)));  // through the validator, as typing
+    ASSERT_EQ(Form.TextEdit.text().size(), 1) << code;
+    EXPECT_EQ(Form.TextEdit.text().at(0).unicode(), static_cast<unsigned char>(core::UpperCaseLatin1(c))) << code;
+  }
 }
 
 TEST_F(TextDialogTest, IdentificationTextsAreTimedAtTheIdSpeed) {

@@ -1,3 +1,5 @@
+#include <QCloseEvent>
+
 #include "ui/dialogs/DialogFixture.h"
 #include "ui/dialogs/TRepeatForm.h"
 #include "ui/dialogs/TStartTimeForm.h"
@@ -120,7 +122,6 @@ TEST_F(StartTimeDialogTest, StartTimes) {
     EXPECT_FALSE(Run.DialogCancelled) << c.Typed;
     if (c.Refused) {
       EXPECT_EQ(Form.focusWidget(), &Form.StartEdit) << c.Typed;
-      EXPECT_FALSE(Form.close()) << c.Typed;
       Form.CancelBitBtn.click();
       EXPECT_EQ(Settings.StartTime.Str(), "101010") << c.Typed;
       EXPECT_TRUE(Run.DialogCancelled) << c.Typed;
@@ -128,13 +129,37 @@ TEST_F(StartTimeDialogTest, StartTimes) {
   }
 }
 
-TEST_F(StartTimeDialogTest, CloseCommandLeavesTheTimeAndDoesNotCancel) {
-  Settings.StartTime = "101010";
-  Form.show();
-  Type(Form.StartEdit, "999999");
-  EXPECT_TRUE(Form.close());
-  EXPECT_EQ(Settings.StartTime.Str(), "101010");
-  EXPECT_FALSE(Run.DialogCancelled);
+// The title bar's close command and Alt+F4 reach the dialog as a close event:
+// Cancel, whatever was typed and whether or not an OK was refused before.
+TEST_F(StartTimeDialogTest, CloseCommandIsCancel) {
+  struct Case {
+    const char* Name;
+    const char* Typed;
+    bool OkFirst;
+  };
+  const Case cases[] = {
+      {"untouched", "", false},
+      {"valid time typed", "123456", false},
+      {"invalid time typed", "999999", false},
+      {"after a refused OK", "999999", true},
+  };
+  for (const Case& c : cases) {
+    Settings.StartTime = "101010";
+    Run.DialogCancelled = false;
+    Form.show();
+    if (*c.Typed != 0) Type(Form.StartEdit, c.Typed);
+    if (c.OkFirst) {
+      Form.OkBitBtn.click();
+      ASSERT_TRUE(Form.isVisible()) << c.Name;
+    }
+    QCloseEvent close;
+    QApplication::sendEvent(&Form, &close);
+    EXPECT_TRUE(close.isAccepted()) << c.Name;
+    EXPECT_FALSE(Form.isVisible()) << c.Name;
+    EXPECT_EQ(Settings.StartTime.Str(), "101010") << c.Name;
+    EXPECT_TRUE(Run.DialogCancelled) << c.Name;
+    EXPECT_EQ(Form.result(), QDialog::Rejected) << c.Name;
+  }
 }
 
 TEST_F(DialogTest, SyncDialogMapsPositionsToPeriods) {

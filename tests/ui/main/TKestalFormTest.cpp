@@ -5,7 +5,12 @@
 #include <QCoreApplication>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 
 #include "engine/SimClock.h"
@@ -14,6 +19,7 @@
 #include "support/TempDir.h"
 #include "support/WindowFakes.h"
 #include "ui/main/FakeWindows.h"
+#include "ui/dialogs/TStartTimeForm.h"
 #include "ui/main/TKestalForm.h"
 
 namespace vorel::testing {
@@ -126,7 +132,6 @@ TEST_P(MainWindowPortAtStart, FirstActivationOpensTheConfiguredPort) {
   Windows.OnKeyForm = [&] {
     EXPECT_TRUE(Form->isVisible()) << "the warning comes over the main window";
     Run.PortOpen = c.Opens;
-    if (!c.Opens) Settings.PortNumber = 0;
   };
   Start();
   EXPECT_EQ(Windows.Shown, (std::vector<std::string>{"KeyForm 1"}));
@@ -267,6 +272,35 @@ TEST_F(MainWindowTest, LaterCancelledInTheStartTimeDialogStartsNothingAndChecksN
   EXPECT_TRUE(Messages.Messages.empty());
 }
 
+// The real start time dialog, closed by the window's close command while its
+// modal loop runs, as the title bar's close button or Alt+F4 do: Cancel, so no
+// transmission is scheduled, whatever time the field holds.
+TEST_F(MainWindowTest, LaterClosedByTheCloseCommandStartsNothing) {
+  ui::DialogContext context{Settings, Run, Side, Messages, [this] { Windows.ShowKeyForm(); }, [] {}};
+  ui::TStartTimeForm dialog(context);
+  const char* const typed[] = {"", "235959", "99"};
+  for (const char* text : typed) {
+    Start();
+    Settings.Texts[0] = "CQ";
+    Settings.StartTime = "120000";
+    Windows.Shown.clear();
+    Windows.OnWindow = [&](ProgramWindow window) {
+      ASSERT_EQ(window, ProgramWindow::StartTime);
+      QTimer::singleShot(0, &dialog, [&] {
+        if (*text != 0) QTest::keyClicks(&dialog.StartEdit, QString::fromLatin1(text));
+        dialog.close();
+      });
+      dialog.exec();
+    };
+    Trigger(Form->StartMenu, "Later");
+    EXPECT_EQ(Windows.Shown, (std::vector<std::string>{WindowShown(ProgramWindow::StartTime)}))
+        << "no transmission window after closing with '" << text << "'";
+    EXPECT_TRUE(Run.DialogCancelled) << text;
+    EXPECT_EQ(Settings.StartTime.Str(), "120000") << text;
+    EXPECT_TRUE(Messages.Messages.empty()) << text;
+  }
+}
+
 // ------------------------------------------------------------ texts
 
 TEST_F(MainWindowTest, TextMenuEditsTheTextsAndTheIdentifications) {
@@ -356,6 +390,78 @@ TEST_F(MainWindowTest, SettingsThatCannotBeSavedAreReported) {
   EXPECT_TRUE(Messages.Messages[0].Text.startsWith("Settings could not be saved : "));
   EXPECT_FALSE(Messages.Messages[0].WithCancel);
 }
+
+TEST_F(MainWindowTest, ALostLineStaysInRedUntilTheNextTransmission) {
+  Start();
+  EXPECT_FALSE(Form->FailureLabel.isVisible());
+  Form->ShowLineFailure(QStringLiteral("COM1 lost at 03:12:44: Input/output error"));
+  EXPECT_TRUE(Form->FailureLabel.isVisible());
+  EXPECT_EQ(Form->FailureLabel.text(), "COM1 lost at 03:12:44: Input/output error");
+  EXPECT_EQ(Form->FailureLabel.palette().color(QPalette::WindowText), QColor(Qt::red));
+  Settings.PortNumber = 1;
+  Run.PortOpen = true;
+  Trigger(Form->StartMenu, "Now");
+  EXPECT_FALSE(Form->FailureLabel.isVisible()) << "a new transmission has its own outcome";
+}
+
+// ------------------------------------------------------------ special files
+
+struct SpecialFileCase {
+  const char* Name;
+  const char* File;  // VOREL.SET or vorel.ini
+  std::function<void(const std::filesystem::path&)> Place;
+  const char* Reason;  // nullptr: no message (a link to /dev/null)
+};
+
+const SpecialFileCase SpecialFileCases[] = {
+    {"SetFifo", settings::SettingsFileName, [](const auto& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+     " is a FIFO, not a regular file"},
+    {"IniFifo", settings::SideConfigFileName, [](const auto& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+     " is a FIFO, not a regular file"},
+    {"SetFolder", settings::SettingsFileName, [](const auto& p) { std::filesystem::create_directory(p); },
+     " is a folder, not a regular file"},
+    // Root reads a chmod 000 file; a read of /proc/self/mem at offset 0 fails for everyone.
+    {"SetUnreadable", settings::SettingsFileName,
+     [](const auto& p) { std::filesystem::create_symlink("/proc/self/mem", p); }, " cannot be read: Input/output error"},
+    {"SetNeverSaved", settings::SettingsFileName, [](const auto& p) { std::filesystem::create_symlink("/dev/null", p); },
+     nullptr},
+};
+
+class MainWindowSpecialFile : public MainWindowTest, public ::testing::WithParamInterface<SpecialFileCase> {
+ protected:
+  // A FIFO opened the blocking way would wait for a writer forever.
+  void SetUp() override { alarm(20); }
+  void TearDown() override { alarm(0); }
+};
+
+TEST_P(MainWindowSpecialFile, DefaultsOneWarningAndTheFileKept) {
+  const SpecialFileCase& c = GetParam();
+  const std::filesystem::path path = Dir / c.File;
+  c.Place(path);
+  const auto kind = std::filesystem::symlink_status(path).type();
+  Side.Load(Dir / settings::SideConfigFileName);  // as the program does before the window
+  Start();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Settings.DotLengthMs, 1000);
+  EXPECT_EQ(Side.PortDevice("COM1"), "/dev/ttyS0");
+  const std::vector<std::string> expected =
+      c.Reason == nullptr ? std::vector<std::string>{}
+                          : std::vector<std::string>{"Warning: " + path.string() + c.Reason +
+                                                     "; the defaults are used for this run and the file is left as "
+                                                     "it is"};
+  EXPECT_EQ(MessageTexts(), expected);
+
+  Settings.Texts[0] = "CHANGED";
+  Form->close();
+  EXPECT_EQ(MessageTexts(), expected) << "said once, at the start; the close saves the other file quietly";
+  EXPECT_EQ(std::filesystem::symlink_status(path).type(), kind) << "left as it was";
+  const char* other =
+      std::string_view(c.File) == settings::SettingsFileName ? settings::SideConfigFileName : settings::SettingsFileName;
+  EXPECT_TRUE(std::filesystem::is_regular_file(Dir / other)) << other << " is still saved";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MainWindowSpecialFile, ::testing::ValuesIn(SpecialFileCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace vorel::testing

@@ -10,6 +10,8 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "settings/SettingsFile.h"
 #include "support/Recorders.h"
@@ -98,7 +100,7 @@ TEST_F(VorelProgramTest, ConfiguredPortIsOpenedAfterTheWarningAndAFailureSaysWhy
 
   program.MainWindow().close();
   EXPECT_TRUE(program.MainWindow().HasClosed());
-  EXPECT_EQ(SavedSettings().PortNumber, 0) << "a failed opening leaves no port";
+  EXPECT_EQ(SavedSettings().PortNumber, 20) << "a failed opening keeps the port, to be tried at the next start";
 }
 
 TEST_F(VorelProgramTest, EveryMenuItemReachesItsWindow) {
@@ -132,6 +134,36 @@ TEST_F(VorelProgramTest, FinishWithoutClosingSavesTheSettings) {
   std::filesystem::remove(Dir / settings::SettingsFileName);
   program.Finish();
   EXPECT_TRUE(std::filesystem::exists(Dir / settings::SettingsFileName));
+}
+
+// FIFOs in place of both files: the program neither hangs on them (the alarm
+// would end the test program) nor replaces them, and says so for each.
+TEST_F(VorelProgramTest, FifosInPlaceOfTheSettingsFilesAreReportedAndKept) {
+  std::filesystem::remove(Dir / settings::SideConfigFileName);
+  for (const char* name : {settings::SettingsFileName, settings::SideConfigFileName})
+    ASSERT_EQ(mkfifo((Dir / name).c_str(), 0644), 0);
+  alarm(20);
+  ui::VorelProgram program(Dir.Path(), Machine);
+  ModalScript script;
+  for (const char* name : {settings::SettingsFileName, settings::SideConfigFileName}) {
+    script.Then([&, name](QWidget& modal) {
+      auto* box = dynamic_cast<ui::TMsgForm*>(&modal);
+      if (box == nullptr) return false;
+      EXPECT_EQ(box->windowTitle(), "Warning");
+      EXPECT_EQ(box->MsgLabel.text().toStdString(),
+                (Dir / name).string() +
+                    " is a FIFO, not a regular file; the defaults are used for this run and the file is left as it is");
+      box->Ok2BitBtn.click();
+      return true;
+    });
+  }
+  program.Start();
+  EXPECT_TRUE(script.Run());
+  program.MainWindow().close();
+  alarm(0);
+  EXPECT_TRUE(program.MainWindow().HasClosed());
+  for (const char* name : {settings::SettingsFileName, settings::SideConfigFileName})
+    EXPECT_EQ(std::filesystem::symlink_status(Dir / name).type(), std::filesystem::file_type::fifo) << name;
 }
 
 }  // namespace

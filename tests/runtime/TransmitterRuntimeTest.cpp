@@ -1,0 +1,202 @@
+// The transmitter runtime on recorders: which outputs it opens and closes,
+// the one switch-off across all of them, and the timers it keeps for the engine.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "runtime/TransmitterRuntime.h"
+#include "settings/SideConfig.h"
+#include "support/Recorders.h"
+
+namespace vorel::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+class RuntimeTest : public ::testing::Test {
+ protected:
+  // A second output beside the port (a rig's PTT, the sound card), recorded in the same log.
+  void AddOther(bool opens = true, std::string reason = "rig localhost:4532: connection refused") {
+    Machine.Extra.push_back([this, opens, reason] {
+      auto other = std::make_unique<RecordingOutput>(Machine.Log, "rig");
+      other->OpenResult = opens;
+      other->Reason = reason;
+      return other;
+    });
+  }
+
+  RecordingFactory Machine;
+  settings::RunState Run;
+  settings::SideConfig Side;
+  std::unique_ptr<runtime::TransmitterRuntime> Runtime =
+      std::make_unique<runtime::TransmitterRuntime>(Machine, Run, Side);
+};
+
+TEST_F(RuntimeTest, OpeningTakesThePortThenTheOtherOutputsWithEveryLineOff) {
+  AddOther();
+  ASSERT_TRUE(Runtime->OpenPort(settings::PortRef::Of(21)));
+  EXPECT_THAT(Machine.Log.Calls(), ElementsAre("open LPT2", "open rig", "key off", "key off", "ptt off", "ptt off"));
+  EXPECT_EQ(Run.LptBase, 0x278);
+  EXPECT_EQ(Runtime->PortFailureReason(), "");
+}
+
+TEST_F(RuntimeTest, AnOutputThatFailsToOpenFailsTheOpeningAndNothingStaysHeld) {
+  AddOther(false);
+  EXPECT_FALSE(Runtime->OpenPort(settings::PortRef::Of(1)));
+  EXPECT_EQ(Runtime->PortFailureReason(), "rig localhost:4532: connection refused");
+  EXPECT_THAT(Machine.Log.Calls(), ElementsAre("open COM1", "open rig", "release"))
+      << "the port is let go again; the rig was never held";
+}
+
+TEST_F(RuntimeTest, CancelSwitchesKeyThenToneThenPttOffOnEveryOutput) {
+  AddOther();
+  ASSERT_TRUE(Runtime->OpenPort(settings::PortRef::Of(1)));
+  Machine.Log.Records.clear();
+  Runtime->Cancel();
+  EXPECT_THAT(Machine.Log.Calls(), ElementsAre("key off", "key off", "off", "ptt off", "ptt off"));
+}
+
+TEST_F(RuntimeTest, ReleaseAndTheEndLetEveryOutputGo) {
+  AddOther();
+  ASSERT_TRUE(Runtime->OpenPort(settings::PortRef::Of(1)));
+  Machine.Log.Records.clear();
+  EXPECT_TRUE(Runtime->ReleasePort());
+  EXPECT_THAT(Machine.Log.Calls(), ElementsAre("key off", "key off", "ptt off", "ptt off", "release", "release"));
+
+  ASSERT_TRUE(Runtime->OpenPort(settings::PortRef::Of(1)));
+  Machine.Port.CloseOk = false;
+  EXPECT_FALSE(Runtime->ReleasePort()) << "a failed close is told";
+
+  Machine.Port.CloseOk = true;
+  ASSERT_TRUE(Runtime->OpenPort(settings::PortRef::Of(1)));
+  Machine.Log.Records.clear();
+  Runtime.reset();
+  const std::vector<std::string> calls = Machine.Log.Calls();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "release"), 2) << "both let go at the end";
+  EXPECT_EQ(calls.front(), "key off") << "after everything was switched off";
+}
+
+TEST_F(RuntimeTest, AFastIdentificationRunsOnDeadlinesWhileTheTicksRest) {
+  ASSERT_TRUE(Runtime->OpenPort(settings::PortRef::Of(1)));
+  settings::KeyerSettings s;
+  s.SetText(1, "E");
+  s.StartId.Enabled = true;
+  s.StartId.Text = "E";
+  s.StartId.Wpm = 12;  // a 100 ms dot
+  Run.KeyFormMode = settings::KeyFormMode::Transmit;
+  Run.StartNow = true;
+  Runtime->Activate(s);
+  Runtime->SetupTransmit();
+  ASSERT_TRUE(Machine.KeyTicks().Ticking());
+  for (int tick = 0; tick < 40 && Machine.KeyTicks().Ticking(); ++tick) {
+    Machine.SimClock.Advance(100);
+    Runtime->KeyTimerTimer();
+  }
+  ASSERT_FALSE(Machine.KeyTicks().Ticking()) << "the identification stops the ticks";
+  const std::uint32_t start = Machine.SimClock.TickMs();
+  EXPECT_EQ(Machine.Port.KeyOn, true);
+  EXPECT_EQ(Machine.Wake().Deadline, start + 100) << "the dot's end, counted from the start";
+
+  Machine.SimClock.Advance(130);  // woken late
+  Machine.Wake().Fire();
+  EXPECT_FALSE(Machine.Port.KeyOn);
+  EXPECT_EQ(Machine.Wake().Deadline, start + 200) << "lateness does not move the next deadline";
+  Machine.SimClock.Advance(70);
+  Machine.Wake().Fire();
+  EXPECT_EQ(Machine.Wake().Deadline, start + 500) << "the letter space after the dot, a dash long";
+  Machine.SimClock.Advance(300);
+  Machine.Wake().Fire();
+  EXPECT_TRUE(Machine.KeyTicks().Ticking()) << "the ticks come back after the identification";
+}
+
+// What a window would be told, as lines of text.
+class RecordingView final : public runtime::IRuntimeEvents {
+ public:
+  std::vector<std::string> Told;
+  void CaptionChanged(std::string_view) override {}
+  void TextChanged(engine::EngineText, std::string_view) override {}
+  void TextShown(engine::EngineText, bool) override {}
+  void EditAllowed(bool) override {}
+  void TransmissionEnded() override { Told.push_back("ended"); }
+  void QsoLineEnded() override {}
+  void StartTimeCleared() override {}
+  void OutputFailed(const hw::LineResult& f) override { Told.push_back("failed " + f.Device + ": " + f.Error); }
+  void LinesLost(const hw::LineResult&, std::string_view message, bool waits) override {
+    Told.push_back(std::string(message) + (waits ? ", waiting" : ""));
+  }
+  void LinesBack() override { Told.push_back("back"); }
+  void CaptionClockTick() override {}
+};
+
+TEST_F(RuntimeTest, ALostPortIsTriedAgainEveryTenSecondsUntilItIsBack) {
+  RecordingView view;
+  Runtime->SetEvents(&view);
+  ASSERT_TRUE(Runtime->OpenPort(settings::PortRef::Of(1)));
+  settings::KeyerSettings s;
+  s.SetText(1, "E");
+  s.RepeatCount = 0;  // endless
+  s.RepeatInterval = 1;
+  Run.KeyFormMode = settings::KeyFormMode::Transmit;
+  Run.StartNow = true;
+  Runtime->Activate(s);
+  Runtime->SetupTransmit();
+  Machine.Log.Answer = [](std::string_view, std::string_view call) {
+    return call == "key on" ? hw::LineFailure("/dev/ttyUSB0", EIO) : hw::LineOk();
+  };
+  for (int tick = 0; tick < 30 && view.Told.empty(); ++tick) {
+    Machine.SimClock.Advance(100);
+    Runtime->KeyTimerTimer();
+  }
+  ASSERT_THAT(view.Told, ElementsAre("COM1 lost at 12:00:01: Input/output error, waiting"));
+  EXPECT_EQ(Machine.Log.Calls().back(), "release") << "the lost device is let go";
+  ManualTimer& reopen = *Machine.Timers.at(3);
+  ASSERT_TRUE(reopen.Active());
+  EXPECT_EQ(reopen.Deadline, Machine.SimClock.TickMs() + 10'000);
+
+  Machine.Log.Answer = nullptr;
+  Machine.Port.OpenResult = false;  // still unplugged
+  Machine.SimClock.Advance(10'000);
+  reopen.Fire();
+  EXPECT_EQ(Machine.Log.Calls().back(), "open COM1");
+  EXPECT_EQ(reopen.Deadline, Machine.SimClock.TickMs() + 10'000) << "and again in 10 s";
+  EXPECT_THAT(view.Told, ElementsAre("COM1 lost at 12:00:01: Input/output error, waiting"));
+
+  Machine.Port.OpenResult = true;  // plugged in again
+  Machine.SimClock.Advance(10'000);
+  reopen.Fire();
+  EXPECT_THAT(view.Told, ElementsAre("COM1 lost at 12:00:01: Input/output error, waiting", "back"));
+  EXPECT_FALSE(reopen.Active());
+  Runtime->SetEvents(nullptr);
+}
+
+TEST_F(RuntimeTest, AFailedToneIsToldAndTheKeyingGoesOn) {
+  RecordingView view;
+  Runtime->SetEvents(&view);
+  ASSERT_TRUE(Runtime->OpenPort(settings::PortRef::Of(1)));
+  settings::KeyerSettings s;
+  s.SetText(1, "EE");
+  s.SidetoneHz = 800;
+  Run.KeyFormMode = settings::KeyFormMode::Transmit;
+  Run.StartNow = true;
+  Runtime->Activate(s);
+  Runtime->SetupTransmit();
+  Machine.Log.Answer = [](std::string_view output, std::string_view) {
+    return output == "tone" ? hw::LineFailure("/dev/input/event3", EIO) : hw::LineOk();
+  };
+  for (int tick = 0; tick < 200 && (view.Told.empty() || view.Told.back() != "ended"); ++tick) {
+    Machine.SimClock.Advance(100);
+    Runtime->KeyTimerTimer();
+  }
+  ASSERT_FALSE(view.Told.empty());
+  EXPECT_EQ(view.Told.front(), "failed /dev/input/event3: Input/output error");
+  EXPECT_EQ(view.Told.back(), "ended") << "the text went out to its end";
+  const std::vector<std::string> port = Machine.Log.Calls("COM1");
+  EXPECT_EQ(std::count(port.begin(), port.end(), "key on"), 2) << "both dots keyed all the same";
+  Runtime->SetEvents(nullptr);
+}
+
+}  // namespace
+}  // namespace vorel::testing
