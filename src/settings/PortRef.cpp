@@ -15,10 +15,14 @@ PortRef PortRef::Of(std::uint8_t portNumber) {
 
 std::string PortRef::Name() const {
   switch (Type) {
-    case Kind::None: return {};
-    case Kind::Serial: return "COM" + std::to_string(Number);
-    case Kind::Parallel: return "LPT" + std::to_string(Number);
-    case Kind::Gpio: return GpioPortName;
+    case Kind::None:
+      return {};
+    case Kind::Serial:
+      return "COM" + std::to_string(Number);
+    case Kind::Parallel:
+      return "LPT" + std::to_string(Number);
+    case Kind::Gpio:
+      return GpioPortName;
   }
   return {};
 }

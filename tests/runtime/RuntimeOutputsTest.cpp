@@ -187,7 +187,8 @@ TEST(SystemFactoryOutputs, GpioForTheGpioPortAndTheRigWhenCatAsks) {
   config.SetValue("gpio", "chip", "vorel-no-such-chip");
   config.SetValue("gpio", "key", "17");
   config.SetValue("gpio", "ptt", "27");
-  const std::unique_ptr<hw::IOutput> gpio = factory.NewPort(settings::PortRef::Of(settings::GpioPortNumber), config);
+  const std::unique_ptr<hw::IOutput> gpio =
+      factory.NewPort(settings::PortRef::Of(settings::GpioPortNumber), config);
   EXPECT_EQ(gpio->Name(), "GPIO");
   // The real libgpiod, on a chip no machine has.
   EXPECT_FALSE(gpio->Open());
@@ -213,7 +214,8 @@ TEST(RuntimeRigRefused, OpeningFailsWithHamlibsReason) {
   machine.Extra.push_back([&] { return hw::cat::CatPttFromConfig(side); });
   TransmitterRuntime runtime(machine, run, side);
   EXPECT_FALSE(runtime.OpenPort(settings::PortRef::Of(1)));
-  EXPECT_NE(runtime.PortFailureReason().find("Connection refused"), std::string::npos) << runtime.PortFailureReason();
+  EXPECT_NE(runtime.PortFailureReason().find("Connection refused"), std::string::npos)
+      << runtime.PortFailureReason();
   EXPECT_NE(runtime.PortFailureReason().find(address), std::string::npos) << runtime.PortFailureReason();
   EXPECT_EQ(machine.Log.Calls(), (std::vector<std::string>{"open COM1", "release"}));
 }
@@ -225,7 +227,8 @@ TEST(RuntimeWithGpio, RequestedInactiveSwitchedOffOnCancelReleasedInactive) {
   settings::SideConfig side;
   settings::RunState run;
   RecordingFactory machine;
-  const settings::GpioConfig lines{.Chip = "gpiochip0", .KeyLine = 17, .PttLine = 27, .ActiveLow = true, .Problem = {}};
+  const settings::GpioConfig lines{
+      .Chip = "gpiochip0", .KeyLine = 17, .PttLine = 27, .ActiveLow = true, .Problem = {}};
   machine.Extra.push_back([&] {
     return std::make_unique<hw::lines::GpioLines>(lines, std::make_unique<testing::FakeGpioChip>(bench));
   });

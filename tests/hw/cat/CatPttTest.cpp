@@ -59,7 +59,7 @@ TEST(CatPttDummyRig, InDfcwPttFollowsTheKeyLine) {
     bool On;
     bool RigPtt;
   };
-  const Step steps[] = {{true, true, false}, {false, true, true},  {true, false, true},
+  const Step steps[] = {{true, true, false}, {false, true, true},   {true, false, true},
                         {true, true, true},  {false, false, false}, {true, false, false}};
   for (std::size_t i = 0; i < std::size(steps); ++i) {
     const Step& step = steps[i];
