@@ -7,6 +7,8 @@ SUDO  := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := cmake g++ make pkg-config \
             qt6-base-dev qt6-serialport-dev qt6-svg-dev libgl-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
+            libsystemd-dev systemd \
+            portaudio19-dev libasound2-dev libsndfile1-dev libasound2-plugins pulseaudio pulseaudio-utils \
             libhamlib-dev libhamlib-utils libgpiod-dev
 
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -19,11 +19,6 @@ std::string Usage(const Command& command) {
   return usage;
 }
 
-// vorel.ini lives in the folder of the settings file.
-std::filesystem::path SideConfigPathFor(const std::filesystem::path& settingsPath) {
-  return settingsPath.parent_path() / settings::SideConfigFileName;
-}
-
 }  // namespace
 
 void PrintHelp(std::span<const Command> commands, std::ostream& out) {
@@ -37,15 +32,16 @@ void PrintHelp(std::span<const Command> commands, std::ostream& out) {
     }
   }
   out << "\nOptions, before or after the command:\n"
-         "  --settings FILE   the settings file (default VOREL.SET in the current folder);\n"
-         "                    vorel.ini is read from the same folder\n"
+         "  --settings FILE   the settings file; vorel.ini is read from the same folder.\n"
+         "                    Without it: VOREL.SET in the current folder when there is one,\n"
+         "                    else $XDG_CONFIG_HOME/vorel/VOREL.SET (~/.config/vorel/VOREL.SET)\n"
          "  --set NAME=VALUE  change one setting for this run, NAME as `settings` prints it;\n"
          "                    booleans take 0 or 1; texts (UTF-8) what the text dialog takes,\n"
          "                    made capitals, at most 70 characters; StartId.Wpm and StopId.Wpm\n"
          "                    6, 9, 12 or 15; StartTime HHMMSS or empty; may be given many times\n"
          "  --help            this text\n"
          "  --version         the version of Vorel\n"
-         "\nExit status: 0 done, 1 the command failed, 2 a bad command line.\n";
+         "\nExit status: 0 done, 1 the command failed, 2 a bad command line, 3 nothing runs (status).\n";
 }
 
 int RunCli(std::span<const Command> commands, std::span<const std::string> args, std::ostream& out,
@@ -62,10 +58,13 @@ int RunCli(std::span<const Command> commands, std::span<const std::string> args,
     }
     if (inv.CommandName.empty()) throw UsageError("no command given (see --help)");
 
+    const service::SettingsLocation where =
+        service::ChooseSettingsLocation(service::CurrentSettingsInputs(inv.SettingsPath));
     settings::KeyerSettings s;
     settings::SettingsFile file;
-    file.Load(inv.SettingsPath, s);  // missing or short: the defaults, as at a first start
-    const std::filesystem::path sidePath = SideConfigPathFor(inv.SettingsPath);
+    file.Load(where.SettingsFile, s);  // missing or short: the defaults, as at a first start
+    // vorel.ini lives in the folder of the settings file.
+    const std::filesystem::path sidePath = where.Folder / settings::SideConfigFileName;
     settings::SideConfig side;
     side.Load(sidePath);
     settings::ApplyPortChoice(s, side);
@@ -76,7 +75,7 @@ int RunCli(std::span<const Command> commands, std::span<const std::string> args,
       if (!problem->empty()) err << "vorel-cli: " << *problem << '\n';
     }
 
-    CommandContext context{inv, s, file, inv.SettingsPath, side, sidePath, out, err};
+    CommandContext context{inv, s, file, where.SettingsFile, side, sidePath, out, err, where};
     return FindCommand(commands, inv.CommandName)->Run(context);
   } catch (const UsageError& e) {
     err << "vorel-cli: " << e.what() << '\n';

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "service/SettingsFolder.h"
 #include "settings/KeyerSettings.h"
 #include "settings/SettingsFile.h"
 #include "settings/SideConfig.h"
@@ -21,6 +22,7 @@ namespace vorel::cli {
 inline constexpr int ExitOk = 0;
 inline constexpr int ExitFailure = 1;  // the command could not do its work (a save failed, ...)
 inline constexpr int ExitUsage = 2;    // a bad command, option, NAME or VALUE
+inline constexpr int ExitNotRunning = 3;  // status: no transmission runs
 
 // A bad command line: the message names the bad argument; vorel-cli prints
 // it on stderr and exits with ExitUsage. Commands throw it for their own options.
@@ -38,7 +40,7 @@ struct OptionSpec {
 // The command line once the shared options are taken out.
 struct Invocation {
   std::string CommandName;
-  std::filesystem::path SettingsPath = settings::SettingsFileName;
+  std::optional<std::filesystem::path> SettingsPath;  // --settings FILE; else the settings folder's rule
   std::vector<std::string> Sets;  // NAME=VALUE, in the order given
   std::map<std::string, std::string, std::less<>> Options;  // the command's own; a flag maps to ""
   std::vector<std::string> Arguments;
@@ -52,7 +54,8 @@ struct Invocation {
 
 // What a command is handed: the settings as defaults, the settings file and
 // the --set overrides made them, the file's record image, vorel.ini beside the
-// settings file, and the two output streams.
+// settings file, the two output streams, and where the settings file was
+// found (a command that saves makes the folder first when CreateOnSave()).
 struct CommandContext {
   const Invocation& Args;
   settings::KeyerSettings& Settings;
@@ -62,6 +65,7 @@ struct CommandContext {
   const std::filesystem::path& SideConfigPath;
   std::ostream& Out;
   std::ostream& Err;
+  const service::SettingsLocation& Location;
 };
 
 // One subcommand: its name, its own options and arguments, and its work.

@@ -3,6 +3,7 @@
 #include "core/TextConv.h"
 #include "core/Timing.h"
 #include "settings/Cycle.h"
+#include "settings/PlannerWarnings.h"
 
 namespace vorel::cli {
 
@@ -17,6 +18,16 @@ int RunDuration(CommandContext& c) {
   c.Out << "TextDuration=" << seconds << '\n'
         << "FormatDuration=" << core::FormatDuration(seconds) << '\n'
         << "CycleSeconds=" << settings::CycleSeconds(s) << '\n';
+  // For TEXT as the selected text, in frames of the usual 10 minutes; where
+  // the text starts is known only with a synchronisation.
+  settings::KeyerSettings planned = s;
+  if (!c.Args.Arguments.empty()) {
+    if (planned.SelectedText < 1 || planned.SelectedText > 10) planned.SelectedText = 1;
+    planned.SetText(planned.SelectedText, text);
+  }
+  for (const std::string& warning : settings::PlannerWarnings(planned, settings::DefaultFrameMinutes)) {
+    c.Out << "Warning=" << warning << '\n';
+  }
   return ExitOk;
 }
 

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "cli/Command.h"
+#include "cli/ProbeAudio.h"
 #include "cli/ProbeOutputs.h"
 #include "hw/DeviceError.h"
 #include "hw/lines/DeviceCandidates.h"
@@ -92,6 +93,7 @@ void PrintCandidates(CommandContext& c, const char* title, const std::vector<std
 int RunProbe(CommandContext& c) {
   PrintPorts(c);
   PrintToneOutputs(c);
+  PrintAudioDevices(c);
   PrintCandidates(c, "Serial devices present (candidates for COM1 to COM9 in [ports])",
                   hw::lines::SerialDeviceCandidates(), hw::DeviceKind::Serial);
   PrintCandidates(c, "Parallel devices present (candidates for LPT1 and LPT2 in [ports])",

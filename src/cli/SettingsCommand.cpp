@@ -9,6 +9,10 @@ int RunSettings(CommandContext& c) {
   PrintSettings(c.Settings, c.Out);
   if (!c.Args.Has("--write")) return ExitOk;
   std::error_code error;
+  if (c.Location.CreateOnSave() && !service::CreateSettingsFolder(c.Location.Folder, error)) {
+    c.Err << "vorel-cli: cannot create " << c.Location.Folder.string() << ": " << error.message() << '\n';
+    return ExitFailure;
+  }
   if (c.File.Save(c.SettingsPath, c.Settings, error)) return ExitOk;
   c.Err << "vorel-cli: cannot write " << c.SettingsPath.string() << ": " << error.message() << '\n';
   return ExitFailure;

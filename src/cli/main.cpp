@@ -22,15 +22,15 @@ Command SettingsCommand();
 Command DurationCommand();
 Command ProbeCommand();
 Command SimulateCommand();
+Command RenderCommand();
+Command PreviewCommand();
 Command RunCommand();
+Command StatusCommand();
 
 std::vector<Command> CommandTable() {
   return {
-      SettingsCommand(),
-      DurationCommand(),
-      ProbeCommand(),
-      SimulateCommand(),
-      RunCommand(),
+      SettingsCommand(), DurationCommand(), ProbeCommand(), SimulateCommand(), RenderCommand(), PreviewCommand(),
+      RunCommand(), StatusCommand(),
   };
 }
 

@@ -9,7 +9,7 @@ namespace vorel::hw {
 struct [[nodiscard]] LineResult {
   std::string Device;  // "/dev/ttyUSB0", "rig localhost:4532", "gpiochip0"; empty when it worked
   std::string Error;   // "Input/output error"; empty when it worked
-  std::string Output;  // the output's name as the user knows it ("COM1"), filled in by the composite
+  std::string Output = {};  // the output's name as the user knows it ("COM1"), filled in by the composite
 
   bool Ok() const noexcept { return Error.empty(); }
 };

@@ -1,5 +1,6 @@
 #include "runtime/SystemFactory.h"
 
+#include "hw/audio/AudioOutput.h"
 #include "hw/cat/CatPtt.h"
 #include "hw/lines/GpioLines.h"
 #include "hw/lines/PortLines.h"
@@ -35,6 +36,12 @@ std::unique_ptr<hw::IOutput> SystemFactory::NewPort(const settings::PortRef& por
 
 std::vector<std::unique_ptr<hw::IOutput>> SystemFactory::NewOutputs(const settings::SideConfig& config) {
   std::vector<std::unique_ptr<hw::IOutput>> outputs;
+  // The runtime switches the lines "now", so the tone leaves the card late by
+  // the device latency (about 0.15 s) against the port's lines. A keying
+  // thread that knows its switchings ahead can schedule them on the
+  // AudioOutput AudioOutput::LeadTimeNs early and the tone is on time.
+  const settings::AudioConfig audio = settings::ReadAudioConfig(config);
+  if (audio.Enabled()) outputs.push_back(std::make_unique<hw::audio::AudioOutput>(audio));
   if (auto rig = hw::cat::CatPttFromConfig(config)) outputs.push_back(std::move(rig));
   return outputs;
 }

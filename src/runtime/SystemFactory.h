@@ -7,7 +7,7 @@
 namespace vorel::runtime {
 
 // The composition root of the transmitter: this machine's clock, its serial
-// and parallel devices, its tone output and Qt timers. The only place that
+// and parallel devices, its sound card, its tone output and Qt timers. The only place that
 // names the concrete devices.
 class SystemFactory final : public IRuntimeFactory {
  public:

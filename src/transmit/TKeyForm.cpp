@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <algorithm>
 #include <utility>
 
 #include "core/TextConv.h"
@@ -46,6 +47,7 @@ TKeyForm::TKeyForm(settings::KeyerSettings& settings, settings::RunState& run, r
       TextEdit(this),
       TxBitBtn(this),
       EditBitBtn(this),
+      PreviewButton(this),
       FSettings(settings),
       FRun(run),
       FRuntime(runtime),
@@ -104,7 +106,7 @@ void TKeyForm::PlaceControls() {
            {&CancelBitBtn, "CancelBitBtn"}, {&PushPttButton, "PushPttButton"},
            {&ReleasePttButton, "ReleasePttButton"}, {&PushKeyButton, "PushKeyButton"},
            {&ReleaseKeyButton, "ReleaseKeyButton"}, {&TextEdit, "TextEdit"}, {&TxBitBtn, "TxBitBtn"},
-           {&EditBitBtn, "EditBitBtn"}}) {
+           {&EditBitBtn, "EditBitBtn"}, {&PreviewButton, "PreviewButton"}}) {
     widget->setObjectName(QString::fromLatin1(name));
   }
   SetColor(GrayLabel, QColor(128, 128, 128));
@@ -138,6 +140,15 @@ void TKeyForm::PlaceControls() {
   EditBitBtn.SetKind(BitBtnKind::Retry);
   EditBitBtn.setText(QStringLiteral("Speed"));
   ShowQsoField(1);
+
+  // Top right, where the transmit window shows nothing: the speed label is
+  // on the left, the progress line and the bottom row below. Wide enough
+  // for its caption in any font.
+  PreviewButton.setText(QStringLiteral("Preview"));
+  PreviewButton.setAutoDefault(false);  // Enter never opens it in place of Cancel
+  const int previewWidth = std::max(100, PreviewButton.sizeHint().width());
+  Place(PreviewButton, ClientWidth - 15 - previewWidth, 8, previewWidth, 33);
+  PreviewButton.hide();
 }
 
 void TKeyForm::ConnectHandlers() {
@@ -148,6 +159,9 @@ void TKeyForm::ConnectHandlers() {
   connect(&ReleasePttButton, &QPushButton::clicked, this, &TKeyForm::ReleasePttButtonClick);
   connect(&PushKeyButton, &QPushButton::clicked, this, &TKeyForm::PushKeyButtonClick);
   connect(&ReleaseKeyButton, &QPushButton::clicked, this, &TKeyForm::ReleaseKeyButtonClick);
+  connect(&PreviewButton, &QPushButton::clicked, this, [this] {
+    if (ShowPreview) ShowPreview();
+  });
 }
 
 void TKeyForm::Press(TBitBtn& button, void (TKeyForm::*handler)()) {
@@ -181,6 +195,8 @@ void TKeyForm::FormActivate() {
     SetText(*label, QString());
   }
   HideFailureReason();
+  PreviewButton.hide();
+  FAwaitingStart = false;
   switch (FRun.KeyFormMode) {
     case settings::KeyFormMode::Transmit: SetupTransmit(); break;
     case settings::KeyFormMode::OpenPort: SetupOpenPort(); break;

@@ -85,6 +85,11 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   // Closes with result only when the close check allows it, running FormClose.
   void done(int result) override;
 
+  // Shows the grabber's picture of the transmission beside this window; the
+  // Preview button offers it while a transmission waits for its start or
+  // its synchronisation. No button when unset.
+  std::function<void()> ShowPreview;
+
  private:
   TEditLimits FEditLimits;  // before TextEdit, which holds it
 
@@ -108,6 +113,7 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   QLineEdit TextEdit;
   TBitBtn TxBitBtn;
   TBitBtn EditBitBtn;
+  QPushButton PreviewButton;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -133,6 +139,9 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   void ShowLineFailure(const QString& message);  // in red, until the next showing
   void HideFailureReason();
   void SetCancelKind(BitBtnKind kind, const QString& caption);
+  // The Preview button shows until the first transmission of the showing
+  // begins; after that, not again (repeats included).
+  void UpdatePreviewButton();
 
   // QSO mode.
   void ShowQsoField(std::uint8_t field);
@@ -167,6 +176,7 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   engine::TransmissionState& FState;
   IMessageBox& FMessages;
   std::uint8_t FQsoField = 1;
+  bool FAwaitingStart = false;  // a transmit showing whose first transmission has not begun
 };
 
 }  // namespace vorel::transmit

@@ -26,6 +26,24 @@ void TKeyForm::SetupTransmit() {
   SetText(TextLabel, QStringLiteral("Text : "));
   SetText(SpeedLabel, ModeWord() + QString::number(FSettings.DotLengthMs / 1000) + QStringLiteral(" s dot"));
   FRuntime.SetupTransmit();
+  // From here on: the set-up's own texts came before its state was set.
+  FAwaitingStart = true;
+  UpdatePreviewButton();
+}
+
+void TKeyForm::UpdatePreviewButton() {
+  if (FAwaitingStart) {
+    switch (FState.EngineState) {
+      case engine::EngineState::WaitStartTime:
+      case engine::EngineState::WaitIdStart: break;
+      // Set up to start now: it waits only for a synchronisation.
+      case engine::EngineState::BeginTransmission:
+        FAwaitingStart = settings::SyncPeriodMinutes(FSettings.SyncPeriod) > 0;
+        break;
+      default: FAwaitingStart = false; break;
+    }
+  }
+  PreviewButton.setVisible(FAwaitingStart && ShowPreview != nullptr);
 }
 
 void TKeyForm::SetupPortWindow(const QString& caption) {

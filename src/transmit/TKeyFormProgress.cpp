@@ -18,11 +18,18 @@ QLabel& TKeyForm::LabelOf(engine::EngineText text) {
   return TimeLabel;
 }
 
+// The engine tells every step of a start by its texts (the status line each
+// tick while it waits, the progress line as keying begins): the Preview
+// button follows them.
 void TKeyForm::TextChanged(engine::EngineText text, std::string_view value) {
   SetText(LabelOf(text), FromLatin1(value));
+  UpdatePreviewButton();
 }
 
-void TKeyForm::TextShown(engine::EngineText text, bool shown) { LabelOf(text).setVisible(shown); }
+void TKeyForm::TextShown(engine::EngineText text, bool shown) {
+  LabelOf(text).setVisible(shown);
+  UpdatePreviewButton();
+}
 
 void TKeyForm::EditAllowed(bool allowed) { EditBitBtn.setEnabled(allowed); }
 

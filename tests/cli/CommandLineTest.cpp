@@ -45,7 +45,7 @@ TEST(ParseCommandLine, SharedOptionsStandBeforeOrAfterTheCommand) {
 
 TEST(ParseCommandLine, DefaultsAndSharedFlags) {
   const Invocation plain = Parse({"beta"});
-  EXPECT_EQ(plain.SettingsPath, "VOREL.SET");
+  EXPECT_EQ(plain.SettingsPath, std::nullopt) << "without --settings the settings folder rule decides";
   EXPECT_TRUE(plain.Sets.empty());
   EXPECT_FALSE(plain.Help || plain.Version);
 

@@ -1,69 +1,28 @@
 // vorel-cli as a user runs it: the built program in a folder of its own.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <pty.h>
+#include <sys/stat.h>
+
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <sstream>
 #include <vector>
 
+#include "cli/CliRunner.h"
 #include "hw/cat/Rigctld.h"
 #include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-  int Status = -1;
-  std::string Out;
-  std::string Err;
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class VorelCli : public testing::Test {
- protected:
-  // Runs vorel-cli with args in the test's folder, with no shell in between.
-  // A program that hangs (on a FIFO, say) is ended by SIGALRM after
-  // TimeoutSeconds and reports Status -1, so the test fails instead of CI hanging.
-  static constexpr unsigned TimeoutSeconds = 20;
-  Result Cli(const std::vector<std::string>& args) {
-    const fs::path out = FDir / ".out";
-    const fs::path err = FDir / ".err";
-    const pid_t pid = fork();
-    if (pid == 0) {
-      std::vector<char*> argv{const_cast<char*>(VOREL_CLI_PATH)};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (chdir(FDir.Path().c_str()) != 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(127);
-      alarm(TimeoutSeconds);  // kept across exec
-      execv(VOREL_CLI_PATH, argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
-    fs::remove(out);
-    fs::remove(err);
-    return r;
-  }
-
-  fs::path SettingsFile() const { return FDir / "VOREL.SET"; }
-
-  vorel::testing_support::TempDir FDir;
-};
+using vorel::testing_support::EnvVar;
+using vorel::testing_support::ReadFile;
+using vorel::testing_support::Result;
+using VorelCli = vorel::testing_support::VorelCli;
 
 constexpr const char* Defaults =
     "DfcwMode=0\nFskNormal=1\nDfcwTones=0\nSwapLines=0\nOmitGaps=0\nSelectedText=1\nRepeatCount=1\n"
@@ -116,6 +75,69 @@ TEST_F(VorelCli, SettingsFileOptionNamesAnotherFile) {
   EXPECT_NE(Cli({"settings", "--settings", "other.set"}).Out.find("\nSelectedText=4\n"), std::string::npos);
 }
 
+// Where `settings --write` saves and `settings` reads, for each combination
+// of --settings, a VOREL.SET in the current folder and XDG_CONFIG_HOME.
+TEST_F(VorelCli, SettingsLiveWhereTheSettingsFolderRuleSays) {
+  struct Case {
+    const char* Name;
+    bool Local;                         // a VOREL.SET in the current folder beforehand
+    std::vector<std::string> Settings;  // --settings FILE, or nothing
+    std::optional<std::string> Xdg;     // XDG_CONFIG_HOME below the case's folder; "/" for an absolute one
+    std::string Saved;                  // where the file goes, below the case's folder
+    bool XdgMade;                       // the XDG folder was created
+  };
+  const Case cases[] = {
+      {"xdg", false, {}, "/xdg", "xdg/vorel/VOREL.SET", true},
+      {"home", false, {}, std::nullopt, "home/.config/vorel/VOREL.SET", true},
+      {"relative xdg", false, {}, "rel", "home/.config/vorel/VOREL.SET", true},
+      {"local", true, {}, "/xdg", "work/VOREL.SET", false},
+      {"explicit", false, {"--settings", "other.set"}, "/xdg", "work/other.set", false},
+      {"explicit over local", true, {"--settings", "other.set"}, "/xdg", "work/other.set", false},
+  };
+  for (const Case& c : cases) {
+    const fs::path root = FDir / c.Name;
+    const fs::path work = root / "work";
+    fs::create_directories(work);
+    const std::vector<EnvVar> env = {
+        {"HOME", (root / "home").string()},
+        {"XDG_CONFIG_HOME", !c.Xdg                    ? std::nullopt
+                            : c.Xdg->starts_with("/") ? std::optional((root / c.Xdg->substr(1)).string())
+                                                      : c.Xdg},
+    };
+    if (c.Local) {
+      ASSERT_EQ(Cli({"settings", "--settings", "VOREL.SET", "--write"}, env, work).Status, 0);
+    }
+    std::vector<std::string> write = c.Settings;
+    write.insert(write.end(), {"settings", "--set", "DotLengthMs=3000", "--write"});
+    const Result saved = Cli(write, env, work);
+    ASSERT_EQ(saved.Status, 0) << c.Name << ": " << saved.Err;
+    EXPECT_EQ(fs::file_size(root / c.Saved), 900u) << c.Name;
+    EXPECT_EQ(fs::exists(root / "xdg"), c.XdgMade && c.Xdg == "/xdg") << c.Name;
+    if (c.XdgMade) {
+      struct stat folder {};
+      ASSERT_EQ(stat((root / c.Saved).parent_path().c_str(), &folder), 0);
+      EXPECT_EQ(folder.st_mode & 0777, 0700u) << c.Name;
+    }
+    if (!c.Local && c.Settings.empty()) {
+      EXPECT_FALSE(fs::exists(work / "VOREL.SET")) << c.Name;
+    }
+
+    std::vector<std::string> read = c.Settings;
+    read.push_back("settings");
+    EXPECT_NE(Cli(read, env, work).Out.find("\nDotLengthMs=3000\n"), std::string::npos) << c.Name;
+  }
+}
+
+// vorel.ini is read from the folder the settings come from, not the current one.
+TEST_F(VorelCli, VorelIniComesWithTheSettingsFolder) {
+  std::ofstream(FDir / "vorel.ini") << "[ports]\nCOM2=/nonexistent/ttyHere\n";
+  std::ofstream(SettingsFolder() / "vorel.ini") << "[ports]\nCOM2=/nonexistent/ttyXdg\n";
+  EXPECT_NE(Cli({"probe"}).Out.find("COM2  /nonexistent/ttyXdg "), std::string::npos);
+  ASSERT_EQ(Cli({"settings", "--settings", "VOREL.SET", "--write"}).Status, 0);
+  EXPECT_NE(Cli({"probe"}).Out.find("COM2  /nonexistent/ttyHere "), std::string::npos)
+      << "a VOREL.SET here brings this folder's vorel.ini";
+}
+
 TEST_F(VorelCli, Duration) {
   struct Case {
     std::vector<std::string> Args;
@@ -127,7 +149,15 @@ TEST_F(VorelCli, Duration) {
       {{"duration", "--set", "Texts1=E E"}, "TextDuration=10\nFormatDuration=0'10\"\nCycleSeconds=15\n"},
       // PARIS is 46 dot lengths in QRSS ratio 3.
       {{"--set", "DotLengthMs=60000", "duration", "PARIS"},
-       "TextDuration=2760\nFormatDuration=46'00\"\nCycleSeconds=5\n"},
+       "TextDuration=2760\nFormatDuration=46'00\"\nCycleSeconds=5\n"
+       "Warning=the text takes 46'00\": it crosses a 10-minute frame\n"},
+      // The planner's warnings follow the three lines, one a line.
+      {{"duration", "--set", "Texts1=E", "--set", "DotLengthMs=187500"},
+       "TextDuration=750\nFormatDuration=12'30\"\nCycleSeconds=755\n"
+       "Warning=the text takes 12'30\": it crosses a 10-minute frame\n"},
+      {{"duration", "--set", "Texts1=E", "--set", "RepeatCount=0", "--set", "RepeatInterval=7"},
+       "TextDuration=4\nFormatDuration=0'04\"\nCycleSeconds=9\n"
+       "Warning=the repeats do not stack: a cycle of 7 min. is not a whole number of 10-minute frames\n"},
       {{"duration", "A", "--set", "DfcwMode=1", "--set", "ModeVariant=1", "--set", "DotLengthMs=2000", "--set",
         "KeyGapMs=1000", "--set", "OmitGaps=1"},
        "TextDuration=6\nFormatDuration=0'06\"\nCycleSeconds=5\n"},
@@ -219,14 +249,15 @@ TEST_F(VorelCli, SpecialSettingsFilesAreReportedUsedAsDefaultsAndKept) {
       {"VOREL.SET never saved", "VOREL.SET", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }, nullptr,
        0},
   };
+  fs::create_directories(SettingsFolder());
   for (const Case& c : cases) {
-    for (const auto& entry : fs::directory_iterator(FDir.Path())) fs::remove_all(entry.path());  // links not followed
-    const fs::path path = FDir / c.File;
+    for (const auto& entry : fs::directory_iterator(SettingsFolder())) fs::remove_all(entry.path());  // links not followed
+    const fs::path path = SettingsFolder() / c.File;
     c.Place(path);
     const std::string before = Snapshot(path);
     const std::string message =
         c.Reason == nullptr ? ""
-                            : "vorel-cli: " + std::string(c.File) + c.Reason +
+                            : "vorel-cli: " + path.string() + c.Reason +
                                   "; the defaults are used for this run and the file is left as it is\n";
 
     const Result shown = Cli({"settings"});
@@ -236,9 +267,10 @@ TEST_F(VorelCli, SpecialSettingsFilesAreReportedUsedAsDefaultsAndKept) {
 
     const Result written = Cli({"settings", "--write", "--set", "DotLengthMs=3000"});
     EXPECT_EQ(written.Status, c.WriteStatus) << c.Name;
-    const std::string refusal = c.WriteStatus == 0 ? ""
-                                                   : "vorel-cli: cannot write VOREL.SET: it was refused when it was "
-                                                     "read, so it is left as it is\n";
+    const std::string refusal =
+        c.WriteStatus == 0
+            ? ""
+            : "vorel-cli: cannot write " + path.string() + ": it was refused when it was read, so it is left as it is\n";
     EXPECT_EQ(written.Err, message + refusal) << c.Name;
     EXPECT_EQ(Snapshot(path), before) << c.Name << ": left as it was";
   }
@@ -250,13 +282,14 @@ TEST_F(VorelCli, NextSaveRemovesTheLeftOverOfAKilledSave) {
   const pid_t dead = fork();
   if (dead == 0) _exit(0);
   waitpid(dead, nullptr, 0);
-  const fs::path leftover = FDir / (".VOREL.SET.save-" + std::to_string(dead) + "-123456");
+  fs::create_directories(SettingsFolder());
+  const fs::path leftover = SettingsFolder() / (".VOREL.SET.save-" + std::to_string(dead) + "-123456");
   std::ofstream(leftover) << "half a record";
   ASSERT_EQ(Cli({"settings", "--write"}).Status, 0);
   EXPECT_FALSE(fs::exists(leftover));
   EXPECT_EQ(fs::file_size(SettingsFile()), 900u);
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(FDir.Path())) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(SettingsFolder())) names.push_back(entry.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"VOREL.SET"});
 }
 
@@ -269,6 +302,74 @@ TEST_F(VorelCli, SimulatePrintsTheTimelineOfTheTransmission) {
             "00:00:00.402 key on\n00:00:01.402 key off\n"
             "00:00:04.402 key on\n00:00:07.402 key off\n"
             "00:00:07.702 ptt off\n00:00:07.702 end\n");
+}
+
+// The first bytes of a PNG file and the size in its header.
+struct PngHeader {
+  bool Signature = false;
+  std::uint32_t Width = 0;
+  std::uint32_t Height = 0;
+};
+
+PngHeader ReadPngHeader(const std::string& bytes) {
+  PngHeader h;
+  if (bytes.size() < 24) return h;
+  h.Signature = bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 && bytes.compare(12, 4, "IHDR") == 0;
+  const auto be32 = [&bytes](std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  };
+  h.Width = be32(16);
+  h.Height = be32(20);
+  return h;
+}
+
+TEST_F(VorelCli, PreviewWritesThePictureAndPrintsTheWarnings) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::uint32_t Width;
+    std::string Out;
+  };
+  const Case cases[] = {
+      {{"preview", "--png", "e.png", "--set", "Texts1=E", "--set", "DotLengthMs=3000"}, 1000, ""},
+      {{"preview", "--png", "e.png", "--width", "640", "--frame", "1", "--set", "Texts1=EEE", "--at", "12:00:30"},
+       640, "Warning=the start is not aligned to a frame: the transmission starts at 12:00:30, inside a 1-minute frame\n"},
+      {{"preview", "--png", "e.png", "--set", "Texts1=E", "--set", "DotLengthMs=187500", "--set", "DfcwMode=1",
+        "--later", "120000", "--at", "11:59:00"},
+       1000, "Warning=the text takes 12'30\": it crosses a 10-minute frame\n"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Cli(c.Args);
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, c.Out);
+    const PngHeader png = ReadPngHeader(ReadFile(FDir / "e.png"));
+    EXPECT_TRUE(png.Signature);
+    EXPECT_EQ(png.Width, c.Width);
+    EXPECT_GT(png.Height, 100u);
+    fs::remove(FDir / "e.png");
+  }
+}
+
+TEST_F(VorelCli, PreviewRefusesBadOptionsAndRefusedStartsAndWritesNothing) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Named;
+  };
+  const Case cases[] = {
+      {{"preview"}, "--png FILE"},
+      {{"preview", "--png", "p.png", "--frame", "0"}, "'0'"},
+      {{"preview", "--png", "p.png", "--width", "wide"}, "'wide'"},
+      {{"preview", "--png", "p.png", "--at", "25:00:00"}, "'25:00:00'"},
+      {{"preview", "--png", "p.png", "--set", "DfcwMode=1", "--set", "KeyGapMs=1000"},
+       "DFCW : Dot length must exceed gap length"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Cli(c.Args);
+    EXPECT_EQ(r.Status, 2) << c.Named;
+    EXPECT_NE(r.Err.find(c.Named), std::string::npos) << r.Err;
+    EXPECT_FALSE(fs::exists(FDir / "p.png")) << c.Named;
+  }
 }
 
 TEST_F(VorelCli, SimulateAndRunRefuseWhatStartRefuses) {
@@ -291,7 +392,7 @@ TEST_F(VorelCli, SimulateAndRunRefuseWhatStartRefuses) {
 }
 
 TEST_F(VorelCli, RunWithoutAUsablePortSaysWhyAndKeysNothing) {
-  std::ofstream(FDir / "vorel.ini") << "[ports]\nCOM1=/nonexistent/ttyUSB9\n";
+  std::ofstream(SettingsFolder() / "vorel.ini") << "[ports]\nCOM1=/nonexistent/ttyUSB9\n";
   const Result none = Cli({"run", "--set", "Texts1=E"});
   EXPECT_EQ(none.Status, 1);
   EXPECT_NE(none.Err.find("no port is set"), std::string::npos) << none.Err;
@@ -302,7 +403,7 @@ TEST_F(VorelCli, RunWithoutAUsablePortSaysWhyAndKeysNothing) {
 }
 
 TEST_F(VorelCli, ProbeNamesEachPortsDeviceAndItsProblem) {
-  std::ofstream(FDir / "vorel.ini") << "[ports]\nCOM1=/nonexistent/ttyUSB9\n";
+  std::ofstream(SettingsFolder() / "vorel.ini") << "[ports]\nCOM1=/nonexistent/ttyUSB9\n";
   const Result r = Cli({"probe"});
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_NE(r.Out.find("COM1  /nonexistent/ttyUSB9  /nonexistent/ttyUSB9: no such device; set COM1 in the [ports]"),
@@ -319,7 +420,7 @@ TEST_F(VorelCli, ProbeAsksRigctldWithoutTouchingPtt) {
   for (const bool ptt : {true, false}) {
     vorel::testing::Rigctld rigctld;
     ASSERT_TRUE(rigctld.SetPtt(ptt));
-    std::ofstream(FDir / "vorel.ini") << "[cat]\nrig=2\ndevice=" << rigctld.Address() << "\n";
+    std::ofstream(SettingsFolder() / "vorel.ini") << "[cat]\nrig=2\ndevice=" << rigctld.Address() << "\n";
     const Result r = Cli({"probe"});
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_NE(r.Out.find("rig=2 (Hamlib NET rigctl)  device=" + rigctld.Address()), std::string::npos) << r.Out;
@@ -328,7 +429,7 @@ TEST_F(VorelCli, ProbeAsksRigctldWithoutTouchingPtt) {
     EXPECT_EQ(r.Err, "") << "Hamlib's own output stays out of sight";
   }
   const std::string nobody = "127.0.0.1:" + std::to_string(vorel::testing::Rigctld::FreePort());
-  std::ofstream(FDir / "vorel.ini") << "[cat]\nrig=2\ndevice=" << nobody << "\n[gpio]\nkey=17\nptt=x\n";
+  std::ofstream(SettingsFolder() / "vorel.ini") << "[cat]\nrig=2\ndevice=" << nobody << "\n[gpio]\nkey=17\nptt=x\n";
   const Result r = Cli({"probe"});
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_NE(r.Out.find("rigctld at " + nobody + ": does not answer: IO error ("), std::string::npos) << r.Out;
@@ -338,7 +439,7 @@ TEST_F(VorelCli, ProbeAsksRigctldWithoutTouchingPtt) {
 }
 
 TEST_F(VorelCli, TheGpioPortComesFromVorelIni) {
-  std::ofstream(FDir / "vorel.ini") << "[ports]\nport=gpio\n";
+  std::ofstream(SettingsFolder() / "vorel.ini") << "[ports]\nport=gpio\n";
   Result r = Cli({"settings", "--write"});
   EXPECT_NE(r.Out.find("\nPortNumber=30\n"), std::string::npos) << r.Out;
   EXPECT_EQ(ReadFile(SettingsFile())[3], 0) << "VOREL.SET keeps its COM and LPT numbers";
@@ -353,7 +454,8 @@ TEST_F(VorelCli, ProbeTellsDevicesWithoutModemLinesByTheirNumbers) {
   ASSERT_EQ(openpty(&master, &slave, pty, nullptr, nullptr), 0);
   fs::create_symlink("/dev/null", FDir / "null-link");
   const std::string nullLink = (FDir / "null-link").string();
-  std::ofstream(FDir / "vorel.ini") << "[ports]\nCOM1=" << pty << "\nCOM2=" << nullLink
+  fs::create_directories(SettingsFolder());
+  std::ofstream(SettingsFolder() / "vorel.ini") << "[ports]\nCOM1=" << pty << "\nCOM2=" << nullLink
                                     << "\nCOM3=/dev/ptmx\nCOM4=/nonexistent/ttyUSB9\n";
   const Result r = Cli({"probe"});
   close(slave);

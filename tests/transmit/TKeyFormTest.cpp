@@ -462,5 +462,111 @@ TEST_F(KeyFormTest, ALostLineIsShownInRedAndHandedToTheMainWindow) {
   EXPECT_EQ(LastPortCall(), "release") << "the lost device is let go, to be opened again";
 }
 
+// ---------------------------------------------------------------- the Preview button
+
+struct PreviewCase {
+  const char* Name;
+  bool StartNow;
+  std::uint8_t Sync;  // SyncPeriod
+  bool Callback;      // ShowPreview set
+  bool Shown;         // at set-up
+};
+
+const PreviewCase PreviewCases[] = {
+    {"DelayedStart", false, 0, true, true},
+    {"SyncWait", true, 1, true, true},
+    {"DelayedStartAndSync", false, 2, true, true},
+    {"StartNow", true, 0, true, false},
+    {"NoCallback", false, 0, false, false},
+};
+
+class KeyFormPreview : public KeyFormTest, public ::testing::WithParamInterface<PreviewCase> {};
+
+// While the first transmission waits, the button offers the picture without
+// touching the transmission; once keying begins it is gone, repeats included.
+TEST_P(KeyFormPreview, OfferedOnlyWhileTheFirstTransmissionWaits) {
+  const PreviewCase& c = GetParam();
+  Settings.Texts[0] = "E";
+  Settings.StartTime = "120030";
+  Settings.SyncPeriod = c.Sync;
+  Settings.RepeatCount = 2;
+  Settings.RepeatInterval = 1;
+  Run.PortOpen = true;
+  int shown = 0;
+  if (c.Callback) Form.ShowPreview = [&shown] { ++shown; };
+  Open(0, c.StartNow);
+  Tick();
+  ASSERT_EQ(Form.PreviewButton.isVisible(), c.Shown);
+  if (c.Shown) {
+    Form.PreviewButton.click();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(Form.isVisible()) << "the transmission window stays";
+    EXPECT_TRUE(PortCalls().empty()) << "nothing switched";
+    EXPECT_NE(State.EngineState, engine::EngineState::Idle);
+  }
+  // To the window's end: the button never shows again once the key went down.
+  bool keyed = false;
+  bool shownAfterKeying = false;
+  for (int i = 0; i < 20000 && Form.isVisible(); ++i) {
+    Tick();
+    keyed = keyed || Port.KeyOn;
+    shownAfterKeying = shownAfterKeying || (keyed && Form.PreviewButton.isVisible());
+  }
+  EXPECT_TRUE(keyed);
+  EXPECT_FALSE(Form.isVisible()) << "both transmissions ended";
+  EXPECT_FALSE(shownAfterKeying);
+  EXPECT_EQ(shown, c.Shown ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, KeyFormPreview, ::testing::ValuesIn(PreviewCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The button is whole, inside the window, and lies over no other control
+// shown with it, whatever the text and the mode word.
+TEST_F(KeyFormTest, PreviewButtonOverlapsNothing) {
+  Form.ShowPreview = [] {};
+  for (const bool dfcw : {false, true}) {
+    Settings.Texts[0] = std::string(70, 'W');
+    Settings.StartTime = "142130";
+    Settings.DfcwMode = dfcw;
+    Settings.DotLengthMs = 3'600'000;  // the widest speed label
+    Settings.SyncPeriod = 6;
+    Open(0, false);
+    Tick();
+    ASSERT_TRUE(Form.PreviewButton.isVisible());
+    const QRect button = Form.PreviewButton.geometry();
+    EXPECT_TRUE(Form.rect().contains(button));
+    EXPECT_GE(button.width(), Form.PreviewButton.sizeHint().width());
+    EXPECT_GE(button.height(), Form.PreviewButton.sizeHint().height());
+    for (const QWidget* child : Form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (child == &Form.PreviewButton || !child->isVisibleTo(&Form)) continue;
+      EXPECT_FALSE(child->geometry().intersects(button))
+          << child->objectName().toStdString() << " under the Preview button";
+    }
+    Form.CancelBitBtn.click();
+  }
+}
+
+// The other windows never show it, a QSO line waiting for its start time included.
+TEST_F(KeyFormTest, PreviewButtonOnlyInTheTransmitWindow) {
+  Form.ShowPreview = [] {};
+  Run.PortOpen = true;
+  for (const int mode : {1, 2, 3, 4}) {
+    Open(static_cast<std::uint8_t>(mode), false);
+    Tick();
+    EXPECT_FALSE(Form.PreviewButton.isVisible()) << mode;
+    if (mode == 4) {
+      for (int i = 0; i < 3 && Form.QsoField() != 3; ++i) Form.EditBitBtn.click();
+      ASSERT_EQ(Form.QsoField(), 3);
+      Form.TextEdit.setText("142130");
+      Form.TxBitBtn.click();
+      Tick();
+      ASSERT_EQ(State.EngineState, engine::EngineState::WaitStartTime);
+      EXPECT_FALSE(Form.PreviewButton.isVisible());
+    }
+    Form.CancelBitBtn.click();
+  }
+}
+
 }  // namespace
 }  // namespace vorel::testing

@@ -175,7 +175,7 @@ LineResult PortLines::LptPinOp(std::uint8_t op, std::uint8_t value) noexcept {
   auto device = FDevices.NewParallel();
   const OpenResult opened = device->Open(path, ClaimWait::None);
   if (!opened.Ok()) {
-    return {path, DescribeFailure(path, opened, DeviceKind::Parallel, FPort.Name()), FPort.Name()};
+    return {path, DescribeFailure(path, opened, DeviceKind::Parallel, FPort.Name())};
   }
   const int error = ApplyPinOp(*device, op, value);
   device->Close();

@@ -37,6 +37,7 @@ TCopyrightForm::TCopyrightForm(QWidget* parent)
   CopyrightPanel.setPalette(white);
 
   ProgramIcon.setFixedSize(103, 95);
+  ProgramIcon.SetKeepAspectRatio(true);  // the logo's letters keep their shape
   QFont versionFont = VersionLabel.font();
   versionFont.setPointSizeF(versionFont.pointSizeF() * 1.5);
   versionFont.setBold(true);

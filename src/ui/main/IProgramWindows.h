@@ -21,9 +21,11 @@ enum class ProgramWindow : std::uint8_t {
   Fsk,
   CwId,
   Sync,
-  // Text menu, Start > Later, Exit.
+  Audio,
+  // Text menu, Start > Later and Start > Preview, Exit.
   Text,
   StartTime,
+  Preview,
   Exit,
   // Help menu.
   Copyright,

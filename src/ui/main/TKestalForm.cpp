@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/TextConv.h"
+#include "service/SettingsFolder.h"
 #include "settings/OutputConfig.h"
 #include "transmit/Latin1.h"
 #include "ui/help/Pictures.h"
@@ -28,10 +29,12 @@ TKestalForm::TKestalForm(settings::KeyerSettings& settings, settings::RunState& 
                          hw::IClock& clock, transmit::IMessageBox& messages, IProgramWindows& windows,
                          QWidget* parent)
     : QMainWindow(parent),
-      SetupMenu(QStringLiteral("Setup")),
-      TextMenu(QStringLiteral("Text")),
-      StartMenu(QStringLiteral("Start")),
-      HelpMenu(QStringLiteral("Help")),
+      // Alt and the underlined letter open a menu; within a menu the letter
+      // alone picks an item. Start takes its A: T is the Text menu's.
+      SetupMenu(QStringLiteral("&Setup")),
+      TextMenu(QStringLiteral("&Text")),
+      StartMenu(QStringLiteral("St&art")),
+      HelpMenu(QStringLiteral("&Help")),
       VorelImage(LogoResource()),
       FSettings(settings),
       FRun(run),
@@ -53,46 +56,64 @@ TKestalForm::TKestalForm(settings::KeyerSettings& settings, settings::RunState& 
 void TKestalForm::BuildMenu() {
   QMenuBar& bar = *menuBar();
   bar.addMenu(&SetupMenu);
-  AddItem(SetupMenu, "Port", &TKestalForm::SetupComClick);
-  AddItem(SetupMenu, "Speed", &TKestalForm::SetupSpeedClick);
-  AddItem(SetupMenu, "Text", &TKestalForm::SetupTextClick);
-  AddItem(SetupMenu, "Repeat", &TKestalForm::SetupRepeatClick);
-  AddItem(SetupMenu, "QSK", &TKestalForm::SetupQskClick);
-  AddItem(SetupMenu, "Mode", &TKestalForm::SetupModeClick);
-  AddItem(SetupMenu, "Alarm", &TKestalForm::SetupWarnClick);
-  AddItem(SetupMenu, "Sound", &TKestalForm::SetupSoundClick);
-  AddItem(SetupMenu, "DFCW", &TKestalForm::SetupDfcwClick);
-  AddItem(SetupMenu, "CW ID", &TKestalForm::SetupIdClick);
-  AddItem(SetupMenu, "Sync.", &TKestalForm::SetupSyncClick);
+  AddItem(SetupMenu, "&Port", &TKestalForm::SetupComClick);
+  AddItem(SetupMenu, "&Speed", &TKestalForm::SetupSpeedClick);
+  AddItem(SetupMenu, "&Text", &TKestalForm::SetupTextClick);
+  AddItem(SetupMenu, "&Repeat", &TKestalForm::SetupRepeatClick);
+  AddItem(SetupMenu, "&QSK", &TKestalForm::SetupQskClick);
+  AddItem(SetupMenu, "&Mode", &TKestalForm::SetupModeClick);
+  AddItem(SetupMenu, "&Alarm", &TKestalForm::SetupWarnClick);
+  AddItem(SetupMenu, "S&ound", &TKestalForm::SetupSoundClick);
+  AddItem(SetupMenu, "&DFCW", &TKestalForm::SetupDfcwClick);
+  AddItem(SetupMenu, "&CW ID", &TKestalForm::SetupIdClick);
+  AddItem(SetupMenu, "S&ync.", &TKestalForm::SetupSyncClick);
+  AddItem(SetupMenu, "A&udio", &TKestalForm::SetupAudioClick);
 
   bar.addMenu(&TextMenu);
-  AddItem(TextMenu, "Text 1", &TKestalForm::Text11Click);
-  AddItem(TextMenu, "Text 2", &TKestalForm::Text21Click);
-  AddItem(TextMenu, "Text 3", &TKestalForm::Text31Click);
-  AddItem(TextMenu, "Text 4", &TKestalForm::Text41Click);
-  AddItem(TextMenu, "Text 5", &TKestalForm::Text51Click);
-  AddItem(TextMenu, "Text 6", &TKestalForm::Text61Click);
-  AddItem(TextMenu, "Text 7", &TKestalForm::Text71Click);
-  AddItem(TextMenu, "Text 8", &TKestalForm::Text81Click);
-  AddItem(TextMenu, "Text 9", &TKestalForm::Text91Click);
-  AddItem(TextMenu, "Text 10", &TKestalForm::Text101Click);
-  AddItem(TextMenu, "Start ID", &TKestalForm::TextStartClick);
-  AddItem(TextMenu, "Stop ID", &TKestalForm::TextStopClick);
+  AddItem(TextMenu, "Text &1", &TKestalForm::Text11Click);
+  AddItem(TextMenu, "Text &2", &TKestalForm::Text21Click);
+  AddItem(TextMenu, "Text &3", &TKestalForm::Text31Click);
+  AddItem(TextMenu, "Text &4", &TKestalForm::Text41Click);
+  AddItem(TextMenu, "Text &5", &TKestalForm::Text51Click);
+  AddItem(TextMenu, "Text &6", &TKestalForm::Text61Click);
+  AddItem(TextMenu, "Text &7", &TKestalForm::Text71Click);
+  AddItem(TextMenu, "Text &8", &TKestalForm::Text81Click);
+  AddItem(TextMenu, "Text &9", &TKestalForm::Text91Click);
+  AddItem(TextMenu, "Text 1&0", &TKestalForm::Text101Click);
+  AddItem(TextMenu, "&Start ID", &TKestalForm::TextStartClick);
+  AddItem(TextMenu, "S&top ID", &TKestalForm::TextStopClick);
 
   bar.addMenu(&StartMenu);
-  AddItem(StartMenu, "Now", &TKestalForm::StartNowClick);
-  AddItem(StartMenu, "Later", &TKestalForm::StartLaterClick);
-  AddItem(StartMenu, "Test", &TKestalForm::StartTestClick);
-  AddItem(StartMenu, "QSO", &TKestalForm::StartQsoClick);
+  AddItem(StartMenu, "&Now", &TKestalForm::StartNowClick);
+  AddItem(StartMenu, "&Later", &TKestalForm::StartLaterClick);
+  AddItem(StartMenu, "&Test", &TKestalForm::StartTestClick);
+  AddItem(StartMenu, "&QSO", &TKestalForm::StartQsoClick);
+  AddItem(StartMenu, "&Preview", &TKestalForm::StartPreviewClick);
 
   bar.addMenu(&HelpMenu);
-  AddItem(HelpMenu, "Copyright", &TKestalForm::CopyrightClick);
-  AddItem(HelpMenu, "About Vorel", &TKestalForm::AboutVorelClick);
-  AddItem(HelpMenu, "Interface", &TKestalForm::ElectronicsClick);
-  AddItem(HelpMenu, "More about", &TKestalForm::MoreAboutClick);
+  AddItem(HelpMenu, "&Copyright", &TKestalForm::CopyrightClick);
+  AddItem(HelpMenu, "&About Vorel", &TKestalForm::AboutVorelClick);
+  AddItem(HelpMenu, "&Interface", &TKestalForm::ElectronicsClick);
+  AddItem(HelpMenu, "&More about", &TKestalForm::MoreAboutClick);
 
   // Exit is a command on the menu bar itself.
-  bar.addAction(QStringLiteral("Exit"), this, &TKestalForm::Exit1Click);
+  bar.addAction(QStringLiteral("E&xit"), this, &TKestalForm::Exit1Click);
+
+  // F10 opens the menu bar on its first menu, as on other desktops; Qt's
+  // Linux styles do not give it one.
+  FMenuKey.setKey(Qt::Key_F10);
+  connect(&FMenuKey, &QShortcut::activated, this, &TKestalForm::OpenMenuBar);
+}
+
+void TKestalForm::OpenMenuBar() {
+  QMenuBar& bar = *menuBar();
+  for (QAction* action : bar.actions()) {
+    if (action->isEnabled() && action->menu() != nullptr) {
+      bar.setFocus(Qt::ShortcutFocusReason);
+      bar.setActiveAction(action);
+      return;
+    }
+  }
 }
 
 void TKestalForm::AddItem(QMenu& menu, const char* caption, void (TKestalForm::*handler)()) {
@@ -184,6 +205,8 @@ void TKestalForm::ShowFileProblems() {
 }
 
 bool TKestalForm::SaveSettings(std::error_code& error) {
+  // The XDG settings folder is made at the first save, not at every start.
+  if (!service::CreateSettingsFolder(FFolder, error)) return false;
   // A file refused at loading was reported then and stays as it is; the
   // other one is saved all the same.
   std::error_code sideError;

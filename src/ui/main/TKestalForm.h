@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QShortcut>
 #include <QString>
 #include <filesystem>
 #include <system_error>
@@ -27,7 +28,7 @@ class TKestalForm : public QMainWindow {
   Q_OBJECT
 
  public:
-  // folder holds VOREL.SET and vorel.ini (the program's current directory).
+  // folder holds VOREL.SET and vorel.ini (see ChooseSettingsLocation); it is made at the first save.
   TKestalForm(settings::KeyerSettings& settings, settings::RunState& run, settings::SettingsFile& file,
               settings::SideConfig& side, std::filesystem::path folder, hw::IClock& clock,
               transmit::IMessageBox& messages, IProgramWindows& windows, QWidget* parent = nullptr);
@@ -44,6 +45,7 @@ class TKestalForm : public QMainWindow {
   void SetupDfcwClick() { FWindows.ShowWindow(ProgramWindow::Fsk); }
   void SetupIdClick() { FWindows.ShowWindow(ProgramWindow::CwId); }
   void SetupSyncClick() { FWindows.ShowWindow(ProgramWindow::Sync); }
+  void SetupAudioClick() { FWindows.ShowWindow(ProgramWindow::Audio); }
   // Text menu: texts 1 to 10, then the two identification texts.
   void Text11Click() { EditText(1); }
   void Text21Click() { EditText(2); }
@@ -62,6 +64,7 @@ class TKestalForm : public QMainWindow {
   void StartLaterClick();
   void StartTestClick();
   void StartQsoClick();
+  void StartPreviewClick() { FWindows.ShowWindow(ProgramWindow::Preview); }
   // Help menu.
   void CopyrightClick() { FWindows.ShowWindow(ProgramWindow::Copyright); }
   void AboutVorelClick() { FWindows.ShowWindow(ProgramWindow::About); }
@@ -76,6 +79,7 @@ class TKestalForm : public QMainWindow {
   // Releases an open port, then saves the settings.
   void FormClose();
   void ClockTimerTimer();  // the title clock
+  void OpenMenuBar();      // F10
 
   // Writes VOREL.SET and vorel.ini into the folder, except one refused at
   // loading; false with the reason in error.
@@ -127,6 +131,7 @@ class TKestalForm : public QMainWindow {
   transmit::IMessageBox& FMessages;
   IProgramWindows& FWindows;
   hw::PhaseLockedTimer FClockTimer;
+  QShortcut FMenuKey{this};
   bool FShownBefore = false;
   bool FClosed = false;
 };

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "service/SettingsFolder.h"
 #include "transmit/Latin1.h"
 
 namespace vorel::ui {
@@ -12,8 +13,7 @@ VorelProgram::VorelProgram(std::filesystem::path folder, runtime::IRuntimeFactor
       FSide(LoadSideConfig(FFolder)),
       FRuntime(factory, FRun, FSide),
       FMessages(FMsgForm),
-      FContext{FSettings, FRun, FSide, FMessages, [this] { ShowKeyForm(); },
-               [this] { FSide.Save(FFolder / settings::SideConfigFileName); }},
+      FContext{FSettings, FRun, FSide, FMessages, [this] { ShowKeyForm(); }, [this] { SaveSideConfig(); }},
       FKestalForm(FSettings, FRun, FFile, FSide, FFolder, factory.Clock(), FMessages, *this),
       FCopyrightForm(),
       FTextForm(FContext),
@@ -35,9 +35,12 @@ VorelProgram::VorelProgram(std::filesystem::path folder, runtime::IRuntimeFactor
       FToneForm(FContext),
       FFSKForm(FContext),
       FCwIdForm(FContext),
-      FSyncForm(FContext) {
+      FSyncForm(FContext),
+      FAudioForm(FContext),
+      FPreviewForm(FSettings, FSide, factory.Clock()) {
   FKeyForm.OnLinesLost = [this](const QString& message) { FKestalForm.ShowLineFailure(message); };
   if (!FRuntime.ToneProblem().empty()) std::fprintf(stderr, "vorel: %s\n", FRuntime.ToneProblem().c_str());
+  FKeyForm.ShowPreview = [this] { ShowPreviewOfTransmission(); };
 }
 
 VorelProgram::~VorelProgram() = default;
@@ -46,6 +49,12 @@ settings::SideConfig VorelProgram::LoadSideConfig(const std::filesystem::path& f
   settings::SideConfig side;
   side.Load(folder / settings::SideConfigFileName);  // missing: the default devices
   return side;
+}
+
+void VorelProgram::SaveSideConfig() {
+  // The XDG settings folder is made at the first save, not at every start.
+  std::error_code error;
+  if (service::CreateSettingsFolder(FFolder, error)) FSide.Save(FFolder / settings::SideConfigFileName);
 }
 
 void VorelProgram::Start() {
@@ -85,8 +94,15 @@ void VorelProgram::ShowWindow(ProgramWindow window) {
     case ProgramWindow::Fsk: FFSKForm.exec(); break;
     case ProgramWindow::CwId: FCwIdForm.exec(); break;
     case ProgramWindow::Sync: FSyncForm.exec(); break;
+    case ProgramWindow::Audio: FAudioForm.exec(); break;
     case ProgramWindow::Text: FTextForm.exec(); break;
     case ProgramWindow::StartTime: FStartTimeForm.exec(); break;
+    case ProgramWindow::Preview:
+      // Its own window again, and the settings' transmission rather than one set up before.
+      if (FPreviewForm.parentWidget() != nullptr) FPreviewForm.setParent(nullptr, FPreviewForm.windowFlags());
+      FPreviewForm.ClearPlan();
+      FPreviewForm.exec();
+      break;
     case ProgramWindow::Exit: FExitForm.exec(); break;
     case ProgramWindow::Copyright: FCopyrightForm.exec(); break;
     case ProgramWindow::About: FAboutForm.exec(); break;
@@ -95,7 +111,21 @@ void VorelProgram::ShowWindow(ProgramWindow window) {
   }
 }
 
-void VorelProgram::ShowKeyForm() { FKeyForm.exec(); }
+void VorelProgram::ShowKeyForm() {
+  FKeyForm.exec();
+  // It showed that window's transmission, which is over now.
+  FPreviewForm.hide();
+}
+
+void VorelProgram::ShowPreviewOfTransmission() {
+  // The transmission window is modal: only a window of its own takes input beside it.
+  if (FPreviewForm.parentWidget() != &FKeyForm) FPreviewForm.setParent(&FKeyForm, FPreviewForm.windowFlags());
+  // Started now (it waits for a synchronisation) or at the start time, as the window set it up.
+  FPreviewForm.Plan(FRuntime.TimeOfDayMs(), FRun.StartNow);
+  FPreviewForm.show();
+  FPreviewForm.raise();
+  FPreviewForm.activateWindow();
+}
 
 std::string VorelProgram::EditText(const QString& caption, std::string_view text) {
   FTextForm.TextEdit.setText(transmit::FromLatin1(text));

@@ -23,6 +23,7 @@
 #include "ui/dialogs/TSpeedForm.h"
 #include "ui/dialogs/TStartTimeForm.h"
 #include "ui/dialogs/TSyncForm.h"
+#include "ui/dialogs/TAudioForm.h"
 #include "ui/dialogs/TTextForm.h"
 #include "ui/dialogs/TToneForm.h"
 #include "ui/dialogs/TWarnForm.h"
@@ -35,6 +36,7 @@
 #include "ui/help/TMsgForm.h"
 #include "ui/main/IProgramWindows.h"
 #include "ui/main/TKestalForm.h"
+#include "ui/preview/TPreviewForm.h"
 
 namespace vorel::ui {
 
@@ -79,9 +81,14 @@ class VorelProgram final : public IProgramWindows {
 
  private:
   static settings::SideConfig LoadSideConfig(const std::filesystem::path& folder);
+  // A dialog changed vorel.ini: written at once.
+  void SaveSideConfig();
   // A signal: everything off (the guard did that first), the transmission
   // window closed, every event loop ended.
   void Abort();
+  // The Preview window beside a waiting transmission, for the transmission
+  // as the window set it up.
+  void ShowPreviewOfTransmission();
 
   std::filesystem::path FFolder;
   settings::KeyerSettings FSettings;
@@ -115,6 +122,8 @@ class VorelProgram final : public IProgramWindows {
   TFSKForm FFSKForm;
   TCwIdForm FCwIdForm;
   TSyncForm FSyncForm;
+  TAudioForm FAudioForm;
+  TPreviewForm FPreviewForm;
 };
 
 }  // namespace vorel::ui

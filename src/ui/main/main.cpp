@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "runtime/SystemFactory.h"
+#include "service/SettingsFolder.h"
 #include "ui/help/Pictures.h"
 #include "ui/main/ErrorReport.h"
 #include "ui/main/VorelProgram.h"
@@ -30,9 +31,12 @@ int main(int argc, char** argv) {
   // window closes while the main window is hidden.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  // VOREL.SET and vorel.ini are kept in the current directory.
+  // VOREL.SET and vorel.ini: beside a VOREL.SET in the current folder as
+  // always, else in ~/.config/vorel, made when the settings are first saved.
+  const auto where =
+      vorel::service::ChooseSettingsLocation(vorel::service::CurrentSettingsInputs(std::nullopt));
   vorel::runtime::SystemFactory machine;
-  vorel::ui::VorelProgram program(".", machine);
+  vorel::ui::VorelProgram program(where.Folder, machine);
   app.SetErrorReport(&program.Messages());
   // exit, not quit: quit would first close every window and give up when one refuses.
   QObject::connect(&program.MainWindow(), &vorel::ui::TKestalForm::Closed, [] { QCoreApplication::exit(0); });

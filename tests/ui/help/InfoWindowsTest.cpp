@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QTextBlock>
 
@@ -64,6 +66,42 @@ TEST(TCopyrightFormTest, ShowsTheVersionLineWithOkFocused) {
   EXPECT_EQ(version, "V3.17  (4 Apr 2002)");
   EXPECT_TRUE(copyrightForm.ProgramIcon.IsValid());
   EXPECT_EQ(copyrightForm.ProgramIcon.size(), QSize(103, 95));
+}
+
+// The box round the blue letters of a picture, in pixels.
+QRect BlueBox(const QImage& image) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.blue() > 150 && c.red() < 90 && c.green() < 110) box |= QRect(x, y, 1, 1);
+    }
+  return box;
+}
+
+double Ratio(QRect box) { return box.width() / double(box.height()); }
+
+// The Copyright window's logo in a box of other proportions than its own:
+// its letters keep the shape they have at the drawing's own size.
+TEST(TCopyrightFormTest, LogoKeepsItsProportions) {
+  TCopyrightForm copyrightForm;
+  copyrightForm.show();
+  QCoreApplication::processEvents();
+  const QImage shown = copyrightForm.ProgramIcon.grab().toImage();
+  QImage own(420, 360, QImage::Format_RGB32);
+  own.fill(Qt::white);
+  {
+    QPainter painter(&own);
+    QSvgRenderer(LogoResource()).render(&painter);
+  }
+  const QRect ownBox = BlueBox(own);
+  const QRect shownBox = BlueBox(shown);
+  ASSERT_FALSE(shownBox.isEmpty());
+  EXPECT_NEAR(Ratio(shownBox), Ratio(ownBox), Ratio(ownBox) * 0.03);
+  const QRectF drawn = copyrightForm.ProgramIcon.DrawingRect();
+  EXPECT_NEAR(drawn.width() / drawn.height(), 420.0 / 360.0, 1e-6);
+  EXPECT_DOUBLE_EQ(drawn.width(), 103.0) << "as large as the box allows";
+  EXPECT_EQ(shown.pixelColor(51, 1), QColor(Qt::white)) << "the margin shows the panel's white";
 }
 
 TEST(TInterfaceFormTest, ShowsTheWiringLineByLineCentred) {

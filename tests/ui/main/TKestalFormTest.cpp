@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QMenuBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +29,15 @@ namespace {
 using ui::ProgramWindow;
 
 constexpr std::int32_t Noon = 12 * 3'600'000;
+
+// A caption as it reads, without the mnemonic's marker ("&Port" reads "Port").
+QString Plain(const QAction* action) {
+  QString text = action->text();
+  text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  text.remove('&');
+  text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+  return text;
+}
 const QString StartHint = QStringLiteral("a COM or LPT  port must be activated to enable Start");
 
 class MainWindowTest : public ::testing::Test {
@@ -55,14 +65,14 @@ class MainWindowTest : public ::testing::Test {
   }
   QAction* Item(QMenu& menu, const QString& caption) {
     for (QAction* action : menu.actions()) {
-      if (action->text() == caption) return action;
+      if (Plain(action) == caption) return action;
     }
     ADD_FAILURE() << "no item " << caption.toStdString();
     return nullptr;
   }
   QAction* ExitItem() {
     for (QAction* action : Form->menuBar()->actions()) {
-      if (action->text() == "Exit") return action;
+      if (Plain(action) == "Exit") return action;
     }
     return nullptr;
   }
@@ -100,19 +110,73 @@ TEST_F(MainWindowTest, FirstStartWithoutSettingsFile) {
 TEST_F(MainWindowTest, MenuTree) {
   Start();
   QStringList bar;
-  for (const QAction* action : Form->menuBar()->actions()) bar << action->text();
+  for (const QAction* action : Form->menuBar()->actions()) bar << Plain(action);
   EXPECT_EQ(bar, (QStringList{"Setup", "Text", "Start", "Help", "Exit"}));
   const auto captions = [](const QMenu& menu) {
     QStringList list;
-    for (const QAction* action : menu.actions()) list << action->text();
+    for (const QAction* action : menu.actions()) list << Plain(action);
     return list;
   };
   EXPECT_EQ(captions(Form->SetupMenu), (QStringList{"Port", "Speed", "Text", "Repeat", "QSK", "Mode", "Alarm",
-                                                    "Sound", "DFCW", "CW ID", "Sync."}));
+                                                    "Sound", "DFCW", "CW ID", "Sync.", "Audio"}));
   EXPECT_EQ(captions(Form->TextMenu), (QStringList{"Text 1", "Text 2", "Text 3", "Text 4", "Text 5", "Text 6",
                                                    "Text 7", "Text 8", "Text 9", "Text 10", "Start ID", "Stop ID"}));
-  EXPECT_EQ(captions(Form->StartMenu), (QStringList{"Now", "Later", "Test", "QSO"}));
+  EXPECT_EQ(captions(Form->StartMenu), (QStringList{"Now", "Later", "Test", "QSO", "Preview"}));
   EXPECT_EQ(captions(Form->HelpMenu), (QStringList{"Copyright", "About Vorel", "Interface", "More about"}));
+}
+
+// Every caption of the bar and of each menu has one mnemonic, and no two in
+// the same menu share a letter (Alt+letter on the bar, the letter in a menu).
+TEST_F(MainWindowTest, EveryMenuItemHasAMnemonicOfItsOwn) {
+  Start();
+  const auto check = [](const QString& where, const QList<QAction*>& actions) {
+    QSet<QChar> taken;
+    for (const QAction* action : actions) {
+      const QString text = action->text();
+      QString marked = text;
+      marked.remove(QStringLiteral("&&"));
+      EXPECT_EQ(marked.count('&'), 1) << where.toStdString() << ": " << text.toStdString();
+      const qsizetype at = marked.indexOf('&');
+      if (at < 0 || at + 1 >= marked.size()) continue;
+      const QChar letter = marked[at + 1].toLower();
+      EXPECT_FALSE(taken.contains(letter)) << where.toStdString() << ": " << text.toStdString() << " repeats "
+                                           << QString(letter).toStdString();
+      taken.insert(letter);
+      EXPECT_FALSE(QKeySequence::mnemonic(text).isEmpty()) << text.toStdString();
+    }
+  };
+  check(QStringLiteral("menu bar"), Form->menuBar()->actions());
+  for (QMenu* menu : {&Form->SetupMenu, &Form->TextMenu, &Form->StartMenu, &Form->HelpMenu}) {
+    check(Plain(menu->menuAction()), menu->actions());
+  }
+}
+
+// F10 opens the menu bar on its first menu; Escape closes it again; Alt+H
+// opens Help.
+TEST_F(MainWindowTest, F10OpensTheMenuBar) {
+  Start();
+  Form->activateWindow();
+  QTest::keyClick(Form.get(), Qt::Key_F10);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Form->menuBar()->activeAction(), Form->SetupMenu.menuAction());
+  EXPECT_TRUE(Form->SetupMenu.isVisible());
+  QTest::keyClick(&Form->SetupMenu, Qt::Key_Escape);
+  QTest::keyClick(Form->menuBar(), Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Form->SetupMenu.isVisible());
+
+  // Alt and a menu's letter open that menu.
+  QTest::keyClick(Form.get(), Qt::Key_H, Qt::AltModifier);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Form->HelpMenu.isVisible());
+  QTest::keyClick(&Form->HelpMenu, Qt::Key_Escape);
+}
+
+// Start > Preview, once Start is enabled, shows the Preview window.
+TEST_F(MainWindowTest, StartPreviewShowsThePreviewWindow) {
+  Start();
+  Trigger(Form->StartMenu, "Preview");
+  EXPECT_EQ(Windows.Shown, (std::vector<std::string>{WindowShown(ProgramWindow::Preview)}));
 }
 
 struct PortAtStart {
@@ -378,6 +442,19 @@ TEST_F(MainWindowTest, ClosingWithoutAPortOnlySaves) {
   EXPECT_TRUE(Windows.Shown.empty());
   EXPECT_TRUE(std::filesystem::exists(Dir / settings::SettingsFileName));
   EXPECT_TRUE(Messages.Messages.empty());
+}
+
+// The XDG settings folder does not exist before the first save; the save makes it.
+TEST_F(MainWindowTest, AFolderNotMadeYetIsMadeAtTheFirstSave) {
+  const std::filesystem::path folder = Dir / "config" / "vorel";
+  Form = std::make_unique<ui::TKestalForm>(Settings, Run, File, Side, folder, Clock, Messages, Windows);
+  Form->show();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(std::filesystem::exists(folder)) << "nothing is made by starting";
+  Form->close();
+  EXPECT_TRUE(Messages.Messages.empty()) << MessageTexts().front();
+  EXPECT_EQ(std::filesystem::file_size(folder / settings::SettingsFileName), settings::SettingsFileSize);
+  EXPECT_TRUE(std::filesystem::exists(folder / settings::SideConfigFileName));
 }
 
 // Losing the settings unnoticed would lose the user's texts: the failure is shown.

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QCoreApplication>
 #include <QTimer>
+#include <QWindow>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -124,6 +125,97 @@ TEST_F(VorelProgramTest, EveryMenuItemReachesItsWindow) {
       EXPECT_NE(shown, nullptr) << "a modal window came up";
     }
   }
+}
+
+// The program's Preview window draws the settings the program holds, and the
+// audio settings of its vorel.ini.
+TEST_F(VorelProgramTest, PreviewWindowDrawsTheProgramsSettings) {
+  {
+    std::ofstream side(Dir / settings::SideConfigFileName, std::ios::app);
+    side << "[audio]\nshift_hz=3\nmode=fskcw\n";
+  }
+  WriteSettings(0);
+  ui::VorelProgram program(Dir.Path(), Machine);
+  program.Start();
+  QCoreApplication::processEvents();
+  ui::TPreviewForm* preview = nullptr;
+  QTimer::singleShot(0, [&preview] {
+    preview = dynamic_cast<ui::TPreviewForm*>(QApplication::activeModalWidget());
+    if (preview != nullptr) preview->CloseButton.click();
+  });
+  program.ShowWindow(ui::ProgramWindow::Preview);
+  ASSERT_NE(preview, nullptr);
+  EXPECT_TRUE(preview->Layout().TwoLines) << "FSKCW from vorel.ini";
+  EXPECT_FALSE(preview->Picture().isNull());
+  EXPECT_EQ(preview->windowTitle(), "Preview");
+}
+
+// A transmission waiting for its synchronisation offers the picture of
+// itself, a window of the transmission window's own beside it (not modal, so
+// Cancel stays in reach), closed with it.
+TEST_F(VorelProgramTest, TransmissionWindowShowsThePreviewBesideIt) {
+  Machine.Port.OpenResult = true;
+  {
+    settings::KeyerSettings s;
+    s.PortNumber = 1;
+    s.Texts[0] = "E";
+    s.SyncPeriod = 6;  // an hour's wait
+    settings::SettingsFile file;
+    ASSERT_TRUE(file.Save(Dir / settings::SettingsFileName, s));
+  }
+  ui::VorelProgram program(Dir.Path(), Machine);
+  ModalScript opening;
+  opening.Then([](QWidget& modal) {
+    auto* box = dynamic_cast<ui::TMsgForm*>(&modal);
+    if (box != nullptr) box->OkBitBtn.click();
+    return box != nullptr;
+  });
+  opening.Then([](QWidget& modal) {
+    auto* form = dynamic_cast<transmit::TKeyForm*>(&modal);
+    if (form != nullptr) form->CancelBitBtn.click();
+    return form != nullptr;
+  });
+  program.Start();
+  ASSERT_TRUE(opening.Run());
+  ASSERT_TRUE(program.MainWindow().StartEnabled());
+
+  ui::TPreviewForm* preview = nullptr;
+  ModalScript transmission;
+  transmission.Then([&preview](QWidget& modal) {
+    auto* form = dynamic_cast<transmit::TKeyForm*>(&modal);
+    if (form == nullptr) return false;
+    EXPECT_TRUE(form->PreviewButton.isVisible());
+    form->PreviewButton.click();
+    preview = form->findChild<ui::TPreviewForm*>();
+    if (preview != nullptr) {
+      EXPECT_TRUE(preview->isVisible());
+      EXPECT_TRUE(preview->isWindow());
+      EXPECT_FALSE(preview->isModal());
+      // What the modal window leaves open to input: its own windows.
+      EXPECT_NE(preview->windowHandle(), nullptr);
+      if (preview->windowHandle() != nullptr) {
+        EXPECT_EQ(preview->windowHandle()->transientParent(), form->windowHandle());
+      }
+      EXPECT_EQ(QApplication::activeModalWidget(), form) << "the transmission window keeps its place";
+      EXPECT_FALSE(preview->StartBox.isEnabled()) << "the transmission's own start";
+      EXPECT_FALSE(preview->Picture().isNull());
+    }
+    form->CancelBitBtn.click();
+    return true;
+  });
+  QTimer::singleShot(0, [&program] { program.MainWindow().StartNowClick(); });  // returns when the window closes
+  ASSERT_TRUE(transmission.Run());
+  ASSERT_NE(preview, nullptr) << "a window of the transmission window";
+  EXPECT_FALSE(preview->isVisible()) << "closed with the transmission window";
+
+  // Start > Preview afterwards: its own window again, for the settings.
+  QTimer::singleShot(0, [] {
+    auto* shown = dynamic_cast<ui::TPreviewForm*>(QApplication::activeModalWidget());
+    if (shown != nullptr) shown->CloseButton.click();
+  });
+  program.ShowWindow(ui::ProgramWindow::Preview);
+  EXPECT_EQ(preview->parentWidget(), nullptr);
+  EXPECT_TRUE(preview->StartBox.isEnabled());
 }
 
 // The way out by a signal skips the main window's closing: the program saves.

@@ -1,0 +1,90 @@
+// vorel-cli preview: the simulated transmission drawn as a grabber shows it, into a PNG.
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QString>
+#include <charconv>
+#include <string>
+
+#include "cli/Command.h"
+#include "cli/SimulationRun.h"
+#include "core/TextConv.h"
+#include "preview/PreviewPicture.h"
+#include "preview/PreviewPlan.h"
+#include "settings/PlannerWarnings.h"
+
+namespace vorel::cli {
+
+namespace {
+
+constexpr int DefaultWidthPx = 1000;
+constexpr int MinWidthPx = 200;
+constexpr int MaxWidthPx = 20'000;
+constexpr int MaxFrameMinutes = 1440;
+
+int WholeNumber(const std::optional<std::string>& value, std::string_view option, int fallback, int min, int max) {
+  if (!value) return fallback;
+  int n = 0;
+  const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), n);
+  if (value->empty() || error != std::errc{} || end != value->data() + value->size() || n < min || n > max) {
+    throw UsageError(std::string(option) + " takes a whole number from " + std::to_string(min) + " to " +
+                     std::to_string(max) + ", not '" + *value + "'");
+  }
+  return n;
+}
+
+std::vector<OptionSpec> PreviewCommandOptions() {
+  std::vector<OptionSpec> options{{"--png", "FILE", "the picture to write (required)"},
+                                  {"--frame", "MINUTES", "a frame's length, aligned to the clock (default 10)"},
+                                  {"--width", "PX", "the picture's width (default 1000)"}};
+  for (OptionSpec& o : SimulationOptions()) options.push_back(o);
+  return options;
+}
+
+int RunPreview(CommandContext& c) {
+  const std::optional<std::string> png = c.Args.Value("--png");
+  if (!png || png->empty()) throw UsageError("preview needs --png FILE");
+  const int frameMinutes =
+      WholeNumber(c.Args.Value("--frame"), "--frame", settings::DefaultFrameMinutes, 1, MaxFrameMinutes);
+  const int width = WholeNumber(c.Args.Value("--width"), "--width", DefaultWidthPx, MinWidthPx, MaxWidthPx);
+
+  const std::optional<SimulationRun> run = RunSimulation(c);
+  if (!run) return ExitUsage;
+  const std::optional<std::string> later = c.Args.Value("--later");
+  const std::int32_t startSeconds = later ? core::TimeTextToSeconds(*later) : run->StartMs / 1000;
+
+  const preview::PreviewMode mode = preview::ModeFor(c.Settings, c.Side);
+  preview::PreviewOptions options = preview::OptionsFor(c.Settings, c.Side, frameMinutes, startSeconds);
+  options.WidthPx = width;
+  const preview::Traces traces = preview::TracesFromLog(run->Events, run->StartMs, run->ElapsedMs, mode);
+
+  // Text needs the fonts of a QGuiApplication; no display is needed.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  int argc = 1;
+  char name[] = "vorel-cli";
+  char* argv[] = {name, nullptr};
+  const QGuiApplication app(argc, argv);
+  const QImage image = preview::DrawPreview(traces, options);
+  if (!image.save(QString::fromStdString(*png), "PNG")) {
+    c.Err << "vorel-cli: cannot write " << *png << '\n';
+    return ExitFailure;
+  }
+  for (const std::string& warning : options.Warnings) c.Out << "Warning=" << warning << '\n';
+  return ExitOk;
+}
+
+}  // namespace
+
+Command PreviewCommand() {
+  return {
+      .Name = "preview",
+      .Summary = "the transmission as a grabber shows it: frames of --frame minutes aligned to the clock,\n"
+                 "      stacked, written to --png FILE; the planner's warnings on stdout",
+      .Options = PreviewCommandOptions(),
+      .ArgumentsUsage = "",
+      .MaxArguments = 0,
+      .Run = RunPreview,
+  };
+}
+
+}  // namespace vorel::cli

@@ -1,0 +1,61 @@
+#include "hw/audio/AudioOutput.h"
+
+namespace vorel::hw::audio {
+
+SignalSettings SignalFor(const settings::AudioConfig& audio, SignalMode mode) {
+  return {.SampleRate = 48'000,
+          .ToneHz = audio.ToneHz(),
+          .ShiftHz = audio.ShiftHz(),
+          .RampMs = static_cast<double>(audio.RampMs),
+          .Level = audio.Level,
+          .Mode = mode};
+}
+
+SignalMode SignalModeOf(const settings::KeyerSettings& settings) {
+  return settings.DfcwMode ? SignalMode::Dfcw : SignalMode::Qrss;
+}
+
+AudioOutput::AudioOutput(const settings::AudioConfig& audio)
+    : FDevice(audio.Output), FStream(SignalFor(audio, SignalMode::Qrss)) {}
+
+void AudioOutput::TakeRunSettings(const settings::KeyerSettings& settings) noexcept {
+  // The lines stay logical here: which wire is the key line is the port's
+  // business (SwapLines), the tone follows the key and PTT/DFCW as the engine means them.
+  FStream.SetMode(SignalModeOf(settings));
+}
+
+bool AudioOutput::Open() {
+  FFailure = FDevice == "none" ? "audio: [audio] output=none in vorel.ini" : FStream.Start(FDevice);
+  return FFailure.empty();
+}
+
+std::string AudioOutput::DeviceLabel() const {
+  return "audio " + (FStream.DeviceName().empty() ? FDevice : FStream.DeviceName());
+}
+
+LineResult AudioOutput::Result(bool queued) const {
+  if (queued) return LineOk();
+  const std::string device = DeviceLabel();
+  if (!FStream.Running()) return {device, "the sound card's stream is not running"};
+  return {device, "more than " + std::to_string(AudioStream::QueueSize) + " switchings waiting"};
+}
+
+LineResult AudioOutput::SetKeyLine(bool on) noexcept { return ScheduleKeyLine(MonotonicNowNs(), on); }
+LineResult AudioOutput::SetPttLine(bool on) noexcept { return SchedulePttLine(MonotonicNowNs(), on); }
+
+LineResult AudioOutput::ScheduleKeyLine(std::int64_t instantNs, bool on) noexcept {
+  return Result(FStream.Running() && FStream.ScheduleKey(instantNs, on));
+}
+LineResult AudioOutput::SchedulePttLine(std::int64_t instantNs, bool on) noexcept {
+  return Result(FStream.Running() && FStream.SchedulePtt(instantNs, on));
+}
+LineResult AudioOutput::ScheduleLines(std::int64_t instantNs, bool key, bool ptt) noexcept {
+  return Result(FStream.Running() && FStream.Schedule(instantNs, key, ptt));
+}
+
+LineResult AudioOutput::Close() noexcept {
+  if (FStream.Stop()) return LineOk();
+  return {DeviceLabel(), "the sound card did not play out the fall of the tone or did not close cleanly"};
+}
+
+}  // namespace vorel::hw::audio

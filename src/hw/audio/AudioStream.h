@@ -1,0 +1,156 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hw/audio/ToneGenerator.h"
+
+namespace vorel::hw::audio {
+
+// Instants here are CLOCK_MONOTONIC nanoseconds: the clock PortAudio's
+// timestamps are measured against, which a step of the time of day cannot move.
+std::int64_t MonotonicNowNs() noexcept;
+
+// A sound-card stream that runs from Start to Stop and plays the tone of the
+// line changes it is told, each at its instant.
+//
+// Edges are placed by sample count: at every buffer the stream reads the
+// device's output time of the buffer's first sample (outputBufferDacTime
+// on PortAudio's clock, and that clock against CLOCK_MONOTONIC), so it
+// knows which sample will leave the card at which instant, and a change takes
+// effect on the sample whose output time is its instant. A line through the
+// readings of the last buffers smooths them (the delay a sound server reports
+// moves in steps of its own period) and follows the card's clock as it drifts. The latency is
+// compensated, not added: a change must be told at least LeadTimeNs before
+// its instant; one told later, or for an instant already past, is placed as
+// early as its ramp still can be and counted as late.
+class AudioStream {
+ public:
+  // How long before its instant a change must be told: the device latency
+  // asked for, a buffer, and half the longest ramp (250 ms), with room to spare.
+  static constexpr std::int64_t LeadTimeNs = 600'000'000;
+  // The output latency asked of the device: long enough that a loaded machine
+  // never lets the buffer run dry.
+  static constexpr double SuggestedLatencySeconds = 0.150;
+  static constexpr std::size_t QueueSize = 256;
+
+  struct Counters {
+    std::int64_t Buffers = 0;
+    std::int64_t Underruns = 0;  // buffers the device ran out of (paOutputUnderflow)
+    std::int64_t Late = 0;       // changes moved later than their instant
+    std::int64_t Dropped = 0;    // changes refused because the queue was full
+  };
+  // Where a change went: its instant and the output time of its sample as
+  // the stream reckoned it when it placed it.
+  struct Placement {
+    std::int64_t InstantNs = 0;
+    std::int64_t Sample = 0;
+    std::int64_t SampleTimeNs = 0;
+  };
+  // One buffer's raw reading: its first sample, and that sample's output time.
+  struct Reading {
+    std::int64_t Sample = 0;
+    std::int64_t OutputTimeNs = 0;
+  };
+
+  explicit AudioStream(const SignalSettings& settings);
+  ~AudioStream();
+  AudioStream(const AudioStream&) = delete;
+  AudioStream& operator=(const AudioStream&) = delete;
+
+  // Opens the device ("default", or a name as `vorel-cli probe` lists it) and
+  // starts the stream, silent, and returns once its output times are steady
+  // (a server's start-up can take a second or two); "" when it runs, else why
+  // not, naming the device.
+  [[nodiscard]] std::string Start(const std::string& device);
+  // Both lines off now, the fall played out, then the stream stopped and the
+  // device let go; false when the fall did not play out or the device
+  // refused to stop or close (it counts as let go all the same).
+  [[nodiscard]] bool Stop() noexcept;
+  bool Running() const noexcept;
+
+  // The lines from instantNs on; false when the queue is full or nothing runs.
+  bool Schedule(std::int64_t instantNs, bool key, bool ptt) noexcept;
+  bool ScheduleKey(std::int64_t instantNs, bool on) noexcept;
+  bool SchedulePtt(std::int64_t instantNs, bool on) noexcept;
+  // How the lines become the tone from the next change on (a transmission in
+  // another mode); kept for the next Start too.
+  void SetMode(SignalMode mode) noexcept;
+
+  Counters Stats() const noexcept;
+  // For measuring: keep the placement of every change and every buffer's reading.
+  void KeepRecords(bool keep);
+  std::vector<Placement> Placements() const;
+  std::vector<Reading> Readings() const;
+  std::string DeviceName() const { return FDeviceName; }
+  std::int32_t SampleRate() const { return FSettings.SampleRate; }
+
+ private:
+  struct Change {
+    std::int64_t InstantNs;
+    bool Key;
+    bool Ptt;
+    SignalMode Mode;
+  };
+  static int Callback(const void* input, void* output, unsigned long frames, const void* timeInfo,
+                      unsigned long statusFlags, void* self);
+  int Fill(float* out, unsigned long frames, double dacTime, double streamNow, unsigned long statusFlags) noexcept;
+  void Measure(std::int64_t nowNs, std::int64_t firstSampleNs, std::int64_t frames) noexcept;
+  std::int64_t SampleAt(std::int64_t instantNs) const noexcept;
+  double TimeOfSample(std::int64_t sample) const noexcept;  // its output time, CLOCK_MONOTONIC ns
+  double OriginAt(double sample) const noexcept;
+
+  SignalSettings FSettings;
+  ToneGenerator FGenerator;
+  void* FStream = nullptr;  // PaStream
+  bool FInitialised = false;
+  int FChannels = 1;
+  std::string FDeviceName;
+  std::vector<float> FScratch;
+
+  // The queue from the callers to the callback: one producer at a time (FProducer), lock-free to the callback.
+  std::mutex FProducer;
+  std::array<Change, QueueSize> FQueue{};
+  std::atomic<std::size_t> FHead{0};  // next to read (callback)
+  std::atomic<std::size_t> FTail{0};  // next to write (producers)
+  bool FKeyNext = false;              // the lines as last told, under FProducer
+  bool FPttNext = false;
+  SignalMode FModeNext;
+
+  // The callback's own: the output time of sample 0 as the recent buffers tell it, in ns.
+  double FOriginNs = 0;     // at FFitSample
+  double FOriginSlope = 0;  // ns of origin per sample: the card's rate against CLOCK_MONOTONIC
+  double FFitSample = 0;
+  std::array<std::pair<double, double>, 128> FWindow{};  // (sample, origin ns) of the last buffers
+  std::size_t FWindowNext = 0;
+  std::size_t FWindowCount = 0;
+  bool FMeasured = false;
+  int FSteadyReadings = 0;
+  std::int64_t FLastCallbackNs = 0;
+  std::int64_t FLastFrames = 0;
+  std::atomic<bool> FSteady{false};
+  std::atomic<std::int64_t> FBuffers{0};
+  std::atomic<std::int64_t> FUnderruns{0};
+  std::atomic<std::int64_t> FLate{0};
+  std::atomic<std::int64_t> FDropped{0};
+  std::atomic<bool> FQuiet{true};
+  std::atomic<std::int64_t> FQuietUntilNs{0};  // output time of the end of the last sound rendered
+  std::atomic<bool> FRunning{false};
+  std::atomic<bool> FStopping{false};  // Stop waits for the fall: the callback says when it is played
+  std::mutex FQuietMutex;
+  std::condition_variable FQuietChanged;
+
+  // Records for the benchmark, taken only when asked for.
+  std::atomic<bool> FKeep{false};
+  mutable std::mutex FRecordsMutex;
+  std::vector<Placement> FPlacements;
+  std::vector<Reading> FReadings;
+};
+
+}  // namespace vorel::hw::audio

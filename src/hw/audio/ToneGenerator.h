@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <vector>
+
+namespace vorel::hw::audio {
+
+// How the two lines become the tone.
+//   Qrss   key on = tone_hz, key off = silence; the PTT line is the transmitter's and changes nothing.
+//   Dfcw   the key line keys the tone; PTT/DFCW off = tone_hz (the dot with FskNormal),
+//          on = tone_hz + shift_hz (the dash).
+//   Fskcw  the lines as FSKCW drives them: the key line held for the whole text keeps the
+//          carrier on; PTT/DFCW off = mark (tone_hz, Morse key down), on = space
+//          (tone_hz + shift_hz, Morse key up).
+enum class SignalMode : std::uint8_t { Qrss, Dfcw, Fskcw };
+
+struct SignalSettings {
+  std::int32_t SampleRate = 48'000;
+  double ToneHz = 1500.0;
+  double ShiftHz = 5.0;  // signed
+  double RampMs = 20.0;  // raised-cosine rise and fall, centred on the edge
+  double Level = 0.5;    // peak amplitude, 0..1
+  SignalMode Mode = SignalMode::Qrss;
+};
+
+// The line state from a sample on.
+struct LineChange {
+  std::int64_t Sample = 0;
+  bool Key = false;
+  bool Ptt = false;
+};
+
+// The beacon signal, sample by sample, from the line changes and the sample
+// at which each takes effect.
+//
+// - One phase accumulator of 64 bits (a turn is 2^64) runs through every
+//   sample, silence too; a frequency change only changes its increment, so
+//   the phase never jumps. The increment resolves 48 kHz / 2^64, far below
+//   0.01 Hz, and an integer sum never drifts over hours.
+// - A carrier edge at sample E is a raised-cosine ramp of R samples over
+//   E - R/2 .. E + R/2 - 1, symmetric about E - 1/2: the envelope is the
+//   ideal step smoothed, each element keeps its length and is centred where
+//   it was. Ramps that overlap (an element shorter than the ramp) add up,
+//   which keeps the envelope between 0 and 1.
+// - The tone never stops or starts within a cycle: a ramp lasts at least one
+//   whole period of the tone (ramp_ms 0 or shorter than a cycle is lengthened
+//   to one period, rounded up to an even number of samples), so every burst
+//   fades in and out over whole cycles and no sample jumps.
+// - A frequency change while the carrier is held (DFCW with the gap omitted,
+//   FSKCW) happens at its sample; one made while the key is up (the DFCW
+//   line pre-set for the next element) waits for the next rise, so the tail
+//   of a fall stays on its own frequency.
+// Changes are given in order of their samples; one that arrives after its
+// rise should have begun is moved to the first sample that still lets its ramp
+// run whole, and counted as late.
+class ToneGenerator {
+ public:
+  explicit ToneGenerator(const SignalSettings& settings);
+
+  // The lines from change.Sample on.
+  void Change(const LineChange& change);
+  void SetLines(std::int64_t sample, bool key, bool ptt) { Change({sample, key, ptt}); }
+  // How the changes given from now on become the tone (a transmission in
+  // another mode); the tone as given so far stays as it is.
+  void SetMode(SignalMode mode) { FMode = mode; }
+  // Writes the next out.size() samples, from Position() on.
+  void Render(std::span<float> out);
+
+  std::int64_t Position() const { return FPosition; }
+  // Samples of one rise or fall; a change must be known this much before its sample.
+  std::int64_t RampSamples() const { return FRampSamples; }
+  // Changes moved later because they came too late for their ramp.
+  std::int64_t LateChanges() const { return FLate; }
+  // Sample at which the last change took effect (later than asked when it was late).
+  std::int64_t LastChangeSample() const { return FLastSample; }
+  // Sample of the last carrier edge given (key on or off), or -1.
+  std::int64_t LastEdge() const { return FLastEdge; }
+  bool KeyLine() const { return FKey; }
+  bool PttLine() const { return FPtt; }
+  // No carrier now and none to come from the changes given.
+  bool Quiet() const { return FBase == 0 && FRamps.empty(); }
+  // The increment of the phase per sample for a frequency, 2^64 to a turn.
+  static std::uint64_t PhaseIncrement(double hz, std::int32_t sampleRate);
+
+ private:
+  struct Ramp {
+    std::int64_t Start;  // first sample of the ramp
+    int Sign;            // +1 rise, -1 fall
+  };
+  struct FrequencyStep {
+    std::int64_t Sample;
+    std::uint64_t Increment;
+  };
+  std::uint64_t IncrementFor(bool shifted) const { return shifted ? FShifted : FUnshifted; }
+  bool Carrier(bool key) const { return key; }
+  bool Shifted(bool ptt) const { return FMode != SignalMode::Qrss && ptt; }
+  void AddStep(FrequencyStep step);
+
+  SignalMode FMode;
+  double FLevel;
+  std::uint64_t FUnshifted;
+  std::uint64_t FShifted;
+  std::int64_t FRampSamples;
+  std::vector<double> FRampShape;  // rise, 0 to 1, FRampSamples values
+
+  // Lines as given so far (at the sample of the last change).
+  bool FKey = false;
+  bool FPtt = false;
+  bool FShiftGiven = false;  // the frequency of the last change: not Shifted(FPtt) once the mode changed
+  std::int64_t FLastSample = 0;
+  std::int64_t FLastEdge = -1;
+  std::int64_t FLate = 0;
+
+  // Rendering state.
+  std::int64_t FPosition = 0;
+  std::uint64_t FPhase = 0;
+  std::uint64_t FIncrement;
+  int FBase = 0;  // the envelope once every ramp begun has ended: 0 or 1
+  std::deque<Ramp> FRamps;
+  std::deque<FrequencyStep> FSteps;
+};
+
+}  // namespace vorel::hw::audio

@@ -1,0 +1,191 @@
+#include "preview/PreviewPicture.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace vorel::preview {
+
+namespace {
+
+constexpr std::int64_t DayMs = 86'400'000;
+constexpr QColor Bright{255, 244, 150};
+constexpr QColor AxisText{190, 200, 220};
+constexpr QColor TickColor{90, 100, 130};
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+QString HourMinute(std::int64_t ms) {
+  const std::int64_t minutes = ((ms % DayMs + DayMs) % DayMs) / 60'000;
+  return QString::asprintf("%02d:%02d", static_cast<int>(minutes / 60), static_cast<int>(minutes % 60));
+}
+
+QFont PixelFont(int px) {
+  QFont font;
+  font.setPixelSize(px);
+  return font;
+}
+
+// A label every so many minutes, so that labels do not run into each other.
+std::int64_t LabelStepMinutes(const PreviewLayout& layout, int labelWidthPx) {
+  constexpr std::array<std::int64_t, 9> Steps{1, 2, 5, 10, 15, 30, 60, 120, 240};
+  for (std::int64_t step : Steps) {
+    if (static_cast<double>(step) * 60'000 / layout.MsPerColumn() >= labelWidthPx + 12) return step;
+  }
+  return Steps.back();
+}
+
+void DrawTrace(QImage& image, const PreviewLayout& layout, int frame, bool upper, const std::vector<double>& levels) {
+  const int y = layout.LineY(frame, upper);
+  for (int x = 0; x < layout.PlotWidth; ++x) {
+    const double level = levels[static_cast<std::size_t>(x)];
+    if (level <= 0) continue;
+    for (int dy = -PreviewLayout::TraceHalfHeight - 1; dy <= PreviewLayout::TraceHalfHeight + 1; ++dy) {
+      // A soft row above and below the trace, as a grabber's bins spill over.
+      const double weight = std::abs(dy) > PreviewLayout::TraceHalfHeight ? 0.35 : 1.0;
+      image.setPixelColor(PreviewLayout::PlotLeft + x, y + dy, SignalColor(level * weight));
+    }
+  }
+}
+
+void DrawAxis(QPainter& p, const PreviewLayout& layout, int frame) {
+  const int top = layout.BandTop(frame) + PreviewLayout::BandHeight;
+  const std::int64_t start = layout.FrameStartMs(frame);
+  const QFontMetrics metrics(p.font());
+  const std::int64_t labelStep = LabelStepMinutes(layout, metrics.horizontalAdvance(QStringLiteral("00:00")));
+  const std::int64_t frameMinutes = layout.FrameMs / 60'000;
+  for (std::int64_t m = 0; m <= frameMinutes; ++m) {
+    const std::int64_t ms = start + m * 60'000;
+    const int x = PreviewLayout::PlotLeft +
+                  static_cast<int>(std::lround(static_cast<double>(m * 60'000) / layout.MsPerColumn()));
+    const bool labelled = (ms / 60'000) % labelStep == 0;
+    p.setPen(TickColor);
+    p.drawLine(x, top + 1, x, top + (labelled ? 6 : 3));
+    if (!labelled) continue;
+    p.setPen(AxisText);
+    const QString text = HourMinute(ms);
+    const int w = metrics.horizontalAdvance(text);
+    const int left = std::clamp(x - w / 2, 0, layout.Width - w);
+    p.drawText(left, top + 7 + metrics.ascent(), text);
+  }
+}
+
+}  // namespace
+
+QColor SignalColor(double level) {
+  const double t = std::clamp(level, 0.0, 1.0);
+  const auto mix = [t](int from, int to) { return static_cast<int>(std::lround(from + (to - from) * t)); };
+  return {mix(Background.red(), Bright.red()), mix(Background.green(), Bright.green()),
+          mix(Background.blue(), Bright.blue())};
+}
+
+int PreviewLayout::LineY(int frame, bool upper) const {
+  const int top = BandTop(frame);
+  if (!TwoLines) return top + BandHeight / 2;
+  return top + (upper ? BandHeight / 3 : BandHeight * 2 / 3);
+}
+
+std::optional<std::pair<int, int>> PreviewLayout::Locate(std::int64_t ms) const {
+  if (FrameMs <= 0 || ms < FirstFrameMs) return std::nullopt;
+  const std::int64_t frame = (ms - FirstFrameMs) / FrameMs;
+  if (frame >= FramesDrawn) return std::nullopt;
+  const auto column = static_cast<int>(static_cast<double>(ms - FrameStartMs(static_cast<int>(frame))) / MsPerColumn());
+  return std::pair{static_cast<int>(frame), std::min(column, PlotWidth - 1)};
+}
+
+PreviewLayout LayoutPreview(const Traces& traces, const PreviewOptions& options) {
+  PreviewLayout layout;
+  layout.TwoLines = traces.TwoLines;
+  layout.FrameMs = std::int64_t{std::max(options.FrameMinutes, 1)} * 60'000;
+  layout.Width = std::max(options.WidthPx, PreviewLayout::PlotLeft + PreviewLayout::RightMargin + 60);
+  layout.PlotWidth = layout.Width - PreviewLayout::PlotLeft - PreviewLayout::RightMargin;
+  std::int64_t first = traces.RunStartMs;
+  std::int64_t last = traces.RunStartMs;
+  bool any = false;
+  for (const std::vector<Span>* spans : {&traces.Lower, &traces.Upper}) {
+    if (spans->empty()) continue;
+    first = any ? std::min(first, spans->front().StartMs) : spans->front().StartMs;
+    last = any ? std::max(last, spans->back().EndMs) : spans->back().EndMs;
+    any = true;
+  }
+  // The ramp of the last edge still belongs to the frame it began in.
+  const std::int64_t firstFrame = FloorDiv(first, layout.FrameMs);
+  const std::int64_t lastFrame = any ? FloorDiv(last - 1, layout.FrameMs) : firstFrame;
+  layout.FirstFrameMs = firstFrame * layout.FrameMs;
+  layout.FramesInAll = static_cast<int>(lastFrame - firstFrame + 1);
+  layout.FramesDrawn = std::min(layout.FramesInAll, std::max(options.MaxFrames, 1));
+  const int headerLines = 1 + static_cast<int>(options.Warnings.size()) +
+                          (layout.FramesDrawn < layout.FramesInAll ? 1 : 0);
+  layout.HeaderHeight = 6 + headerLines * PreviewLayout::LineHeight + 6;
+  layout.Height = layout.BandTop(layout.FramesDrawn);
+  return layout;
+}
+
+QImage DrawPreview(const Traces& traces, const PreviewOptions& options) {
+  const PreviewLayout layout = LayoutPreview(traces, options);
+  QImage image(layout.Width, layout.Height, QImage::Format_RGB32);
+  image.fill(Background);
+
+  for (int frame = 0; frame < layout.FramesDrawn; ++frame) {
+    const std::int64_t from = layout.FrameStartMs(frame);
+    DrawTrace(image, layout, frame, false,
+              ColumnLevels(traces.Lower, from, layout.MsPerColumn(), layout.PlotWidth, options.RampMs));
+    if (layout.TwoLines) {
+      DrawTrace(image, layout, frame, true,
+                ColumnLevels(traces.Upper, from, layout.MsPerColumn(), layout.PlotWidth, options.RampMs));
+    }
+  }
+
+  QPainter p(&image);
+  p.setFont(PixelFont(12));
+  const QFontMetrics metrics(p.font());
+  int y = 6 + metrics.ascent();
+  p.setPen(AxisText);
+  p.drawText(8, y, QString::fromLatin1(options.Title));
+  p.setPen(WarningColor);
+  for (const std::string& warning : options.Warnings) {
+    y += PreviewLayout::LineHeight;
+    p.drawText(8, y, QString::fromLatin1(warning));
+  }
+  if (layout.FramesDrawn < layout.FramesInAll) {
+    y += PreviewLayout::LineHeight;
+    p.setPen(AxisText);
+    p.drawText(8, y, QStringLiteral("the first %1 of %2 frames").arg(layout.FramesDrawn).arg(layout.FramesInAll));
+  }
+
+  p.setFont(PixelFont(11));
+  const QFontMetrics small(p.font());
+  for (int frame = 0; frame < layout.FramesDrawn; ++frame) {
+    const int top = layout.BandTop(frame);
+    // The frame's boundaries, just outside its first and last column.
+    p.setPen(FrameMark);
+    p.drawLine(PreviewLayout::PlotLeft - 1, top, PreviewLayout::PlotLeft - 1, top + PreviewLayout::BandHeight - 1);
+    p.drawLine(PreviewLayout::PlotLeft + layout.PlotWidth, top, PreviewLayout::PlotLeft + layout.PlotWidth,
+               top + PreviewLayout::BandHeight - 1);
+    p.drawLine(PreviewLayout::PlotLeft - 1, top + PreviewLayout::BandHeight, PreviewLayout::PlotLeft + layout.PlotWidth,
+               top + PreviewLayout::BandHeight);
+    p.setPen(AxisText);
+    const auto frequency = [&](bool upper, const QString& text) {
+      const int ly = layout.LineY(frame, upper);
+      p.drawText(PreviewLayout::PlotLeft - 6 - small.horizontalAdvance(text), ly + small.ascent() / 2 - 1, text);
+    };
+    frequency(false, QStringLiteral("0 Hz"));
+    if (layout.TwoLines) frequency(true, QStringLiteral("+%1 Hz").arg(options.ShiftHz, 0, 'g', 3));
+    DrawAxis(p, layout, frame);
+  }
+
+  if (options.NowMs) {
+    if (const auto at = layout.Locate(*options.NowMs)) {
+      const int x = PreviewLayout::PlotLeft + at->second;
+      const int top = layout.BandTop(at->first);
+      p.setPen(CursorColor);
+      p.drawLine(x, top, x, top + PreviewLayout::BandHeight - 1);
+    }
+  }
+  return image;
+}
+
+}  // namespace vorel::preview

@@ -1,0 +1,73 @@
+#pragma once
+
+// The grabber's picture of a transmission: frames of a few minutes aligned to
+// the clock, stacked one under the other as a grabber's successive captures
+// are compared, time across, frequency up, the carrier bright on a dark
+// ground. Drawn into a QImage; text needs a QGuiApplication (any platform,
+// offscreen too) for its fonts.
+
+#include <QColor>
+#include <QImage>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "preview/Traces.h"
+
+namespace vorel::preview {
+
+struct PreviewOptions {
+  std::int32_t FrameMinutes = 10;
+  int WidthPx = 1000;
+  std::int32_t RampMs = 20;   // the edges' raised-cosine ramp
+  double ShiftHz = 5;         // between the two frequencies of DFCW and FSKCW
+  int MaxFrames = 12;         // frames beyond these are counted, not drawn
+  std::string Title;          // the first line above the frames; Latin-1, as the texts are
+  std::vector<std::string> Warnings;
+  std::optional<std::int64_t> NowMs;  // a cursor at this instant of the run's timeline
+};
+
+inline constexpr QColor Background{8, 12, 40};
+inline constexpr QColor FrameMark{110, 160, 230};
+inline constexpr QColor CursorColor{255, 60, 60};
+inline constexpr QColor WarningColor{255, 170, 60};
+// The colour of the carrier at a level from 0 (the ground) to 1.
+QColor SignalColor(double level);
+
+// Where everything goes, in pixels; the drawing and the tests share it.
+struct PreviewLayout {
+  static constexpr int LineHeight = 16;       // a line of the header
+  static constexpr int BandHeight = 90;       // a frame's plot
+  static constexpr int AxisHeight = 22;       // its time axis below
+  static constexpr int RowGap = 8;
+  static constexpr int PlotLeft = 64;         // room for the frequencies
+  static constexpr int RightMargin = 16;
+  static constexpr int TraceHalfHeight = 1;   // the carrier is 3 rows high
+
+  int Width = 0;
+  int Height = 0;
+  int PlotWidth = 0;
+  int HeaderHeight = 0;
+  std::int64_t FrameMs = 0;
+  std::int64_t FirstFrameMs = 0;  // where the first frame drawn begins, on the run's timeline
+  int FramesDrawn = 0;
+  int FramesInAll = 0;
+  bool TwoLines = false;
+
+  int BandTop(int frame) const { return HeaderHeight + frame * (BandHeight + AxisHeight + RowGap); }
+  // The middle row of a frequency's trace.
+  int LineY(int frame, bool upper) const;
+  std::int64_t FrameStartMs(int frame) const { return FirstFrameMs + frame * FrameMs; }
+  double MsPerColumn() const { return static_cast<double>(FrameMs) / PlotWidth; }
+  // The frame and the column of an instant; nothing when it is not drawn.
+  std::optional<std::pair<int, int>> Locate(std::int64_t ms) const;
+};
+
+// The frames from the one holding the first carrier to the one holding the
+// last (or the run's start when there is none), at most MaxFrames of them.
+PreviewLayout LayoutPreview(const Traces& traces, const PreviewOptions& options);
+
+QImage DrawPreview(const Traces& traces, const PreviewOptions& options);
+
+}  // namespace vorel::preview

@@ -1,0 +1,39 @@
+#pragma once
+
+// From the settings to the picture: the mode and the audio settings that
+// shape the signal, the title, and a simulated run of the transmission the
+// settings describe, as the windows and vorel-cli preview draw it.
+
+#include <cstdint>
+#include <string>
+
+#include "preview/PreviewPicture.h"
+#include "preview/Traces.h"
+#include "settings/KeyerSettings.h"
+#include "settings/SideConfig.h"
+
+namespace vorel::preview {
+
+inline constexpr std::int32_t DefaultRampMs = 20;
+inline constexpr double NominalShiftHz = 5;
+
+// DFCW when the settings say so; otherwise FSKCW when vorel.ini's [audio]
+// mode is fskcw (the sound-card signal), else QRSS.
+PreviewMode ModeFor(const settings::KeyerSettings& s, const settings::SideConfig& side);
+
+// The options for frames of frameMinutes: [audio] ramp_ms and shift_hz from
+// vorel.ini when they are set and valid (else 20 ms and a nominal 5 Hz), the
+// title and the planner's warnings.
+PreviewOptions OptionsFor(const settings::KeyerSettings& s, const settings::SideConfig& side,
+                          std::int32_t frameMinutes, std::optional<std::int32_t> startSeconds);
+
+// "QRSS, 3 s dots, text 1 "E", 10-minute frames"
+std::string TitleFor(const settings::KeyerSettings& s, PreviewMode mode, std::int32_t frameMinutes);
+
+// The transmission window in transmit mode on a simulated clock started at
+// startMs (time of day), starting now or at StartTime, for at most forMs.
+// The settings are copied: the run changes nothing of the caller's.
+Traces SimulateTraces(settings::KeyerSettings s, std::int32_t startMs, bool startNow, std::int64_t forMs,
+                      PreviewMode mode);
+
+}  // namespace vorel::preview

@@ -1,0 +1,49 @@
+#pragma once
+
+// What a grabber receives from a transmission, read from the simulator's
+// event log: when the carrier is on, and on which of two frequencies.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/SimEventLog.h"
+
+namespace vorel::preview {
+
+// How the two lines become a signal on the air.
+enum class PreviewMode : std::uint8_t {
+  Qrss,   // the key switches one carrier
+  Dfcw,   // the key switches the carrier; the PTT/DFCW line off = lower, on = upper frequency
+  Fskcw,  // the carrier stays on while the PTT is on; key down = upper, key up = the lower, shifted one
+};
+
+// A stretch of time on the run's own timeline: the simulated clock's time of
+// day at its start plus the elapsed time, so midnight does not wrap it.
+struct Span {
+  std::int64_t StartMs = 0;
+  std::int64_t EndMs = 0;
+  friend bool operator==(const Span&, const Span&) = default;
+};
+
+struct Traces {
+  std::vector<Span> Lower;  // QRSS: the only frequency
+  std::vector<Span> Upper;
+  bool TwoLines = false;
+  std::int64_t RunStartMs = 0;  // where the simulated clock started
+  std::int64_t RunEndMs = 0;    // where it stood at the end
+};
+
+// The carrier of a run that started at startMs (time of day) and ended
+// endElapsedMs later; a carrier still on at the end is cut there.
+Traces TracesFromLog(std::span<const engine::SimEvent> events, std::int32_t startMs, std::int64_t endElapsedMs,
+                     PreviewMode mode);
+
+// Mean amplitude (0 to 1) of a carrier keyed during spans, in each of
+// `columns` pixel columns of msPerColumn from fromMs. Each edge is shaped by a
+// raised-cosine ramp of rampMs that begins at the edge, so a column only
+// partly keyed is drawn as bright as the fraction of it the key is down.
+std::vector<double> ColumnLevels(std::span<const Span> spans, std::int64_t fromMs, double msPerColumn, int columns,
+                                 std::int32_t rampMs);
+
+}  // namespace vorel::preview

@@ -1,0 +1,80 @@
+#include "service/RunReport.h"
+
+namespace vorel::service {
+
+ReportFiles DefaultReportFiles(std::filesystem::path log, std::filesystem::path edgeLog) {
+  return {std::move(log), std::move(edgeLog), StatusFilePath(CurrentRuntimeEnvironment())};
+}
+
+RunReport::RunReport(std::ostream& journal, bool levelPrefixes, std::string program)
+    : FJournal(journal), FProgram(std::move(program)), FLog(journal, levelPrefixes) {}
+
+bool RunReport::Open(const ReportFiles& files, std::string& problem) {
+  problem.clear();
+  if (!files.Log.empty()) {
+    if (const std::error_code error = FLog.OpenCsv(files.Log)) {
+      problem = "cannot write the log " + files.Log.string() + ": " + error.message();
+      return false;
+    }
+  }
+  if (!files.EdgeLog.empty()) {
+    if (const std::error_code error = FEdges.OpenCsv(files.EdgeLog)) {
+      problem = "cannot write the edge log " + files.EdgeLog.string() + ": " + error.message();
+      return false;
+    }
+  }
+  if (files.Status) FStatus = std::make_unique<StatusFile>(*files.Status);
+  return true;
+}
+
+void RunReport::Check(Kind kind, std::string_view what, std::error_code error) {
+  if (!error) {
+    FFailing[kind] = false;
+    return;
+  }
+  if (FFailing[kind]) return;
+  FFailing[kind] = true;
+  FJournal << FProgram << ": " << what << ": " << error.message() << std::endl;
+}
+
+void RunReport::Ready(const RunStatus& status) {
+  StatusNow(status);
+  Check(NotifyKind, "cannot notify systemd", FNotifier.Ready());
+}
+
+void RunReport::StatusLine(std::string_view text) {
+  Check(NotifyKind, "cannot notify systemd", FNotifier.Status(text));
+}
+
+void RunReport::Tick(const RunStatus& status) {
+  Check(NotifyKind, "cannot notify systemd", FNotifier.Watchdog());
+  if (FStatus)
+    Check(StatusKind, "cannot write " + FStatus->Path().string(),
+          FStatus->Update(status, StatusFile::Clock::now()));
+}
+
+void RunReport::StatusNow(const RunStatus& status) {
+  if (FStatus)
+    Check(StatusKind, "cannot write " + FStatus->Path().string(),
+          FStatus->Write(status, StatusFile::Clock::now()));
+}
+
+void RunReport::Reloading() {
+  Check(NotifyKind, "cannot notify systemd", FNotifier.Reloading());
+}
+
+void RunReport::Event(const LogEntry& entry) {
+  Check(LogKind, "cannot write the log", FLog.Record(entry));
+}
+
+void RunReport::Edge(const service::Edge& edge) {
+  Check(EdgeKind, "cannot write the edge log", FEdges.Record(edge));
+}
+
+std::string RunReport::End(bool clean) {
+  Check(NotifyKind, "cannot notify systemd", FNotifier.Stopping());
+  if (FStatus && clean) Check(StatusKind, "cannot remove " + FStatus->Path().string(), FStatus->Remove());
+  return FormatEdgeSummary(FEdges.Summary());
+}
+
+}  // namespace vorel::service

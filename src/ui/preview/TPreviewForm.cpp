@@ -1,0 +1,131 @@
+#include "ui/preview/TPreviewForm.h"
+
+#include <QPixmap>
+#include <QShowEvent>
+#include <array>
+
+#include "core/TextConv.h"
+#include "engine/StartChecks.h"
+#include "preview/PreviewPlan.h"
+#include "settings/PlannerWarnings.h"
+#include "transmit/Latin1.h"
+
+namespace vorel::ui {
+
+namespace {
+
+constexpr std::int64_t DayMs = 86'400'000;
+constexpr std::array<int, 8> FrameChoices{1, 2, 5, 10, 15, 20, 30, 60};
+constexpr int PictureWidthPx = 1000;
+
+}  // namespace
+
+TPreviewForm::TPreviewForm(const settings::KeyerSettings& settings, const settings::SideConfig& side,
+                           hw::IClock& clock, QWidget* parent)
+    : QDialog(parent),
+      FMainLayout(this),
+      FrameLabel(QStringLiteral("&Frame"), this),
+      FrameBox(this),
+      StartLabel(QStringLiteral("&Start"), this),
+      StartBox(this),
+      WarningsLabel(this),
+      PictureArea(this),
+      PictureLabel(),
+      CloseButton(QStringLiteral("&Close"), this),
+      FSettings(settings),
+      FSide(side),
+      FClock(clock) {
+  setObjectName(QStringLiteral("PreviewForm"));
+  setWindowTitle(QStringLiteral("Preview"));
+  for (int minutes : FrameChoices) FrameBox.addItem(QStringLiteral("%1 min.").arg(minutes), minutes);
+  FrameBox.setCurrentIndex(FrameBox.findData(settings::DefaultFrameMinutes));
+  FrameLabel.setBuddy(&FrameBox);
+  StartBox.addItem(QStringLiteral("now"));
+  StartBox.addItem(QStringLiteral("at the start time (Start > Later)"));
+  StartLabel.setBuddy(&StartBox);
+  FControls.addWidget(&FrameLabel);
+  FControls.addWidget(&FrameBox);
+  FControls.addSpacing(16);
+  FControls.addWidget(&StartLabel);
+  FControls.addWidget(&StartBox);
+  FControls.addStretch(1);
+  FControls.addWidget(&CloseButton);
+
+  WarningsLabel.setWordWrap(true);
+  PictureLabel.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  PictureArea.setWidget(&PictureLabel);
+  PictureArea.setWidgetResizable(false);
+  PictureArea.setBackgroundRole(QPalette::Dark);
+  FMainLayout.addLayout(&FControls);
+  FMainLayout.addWidget(&WarningsLabel);
+  FMainLayout.addWidget(&PictureArea, 1);
+  resize(PictureWidthPx + 40, 560);
+
+  connect(&FrameBox, &QComboBox::currentIndexChanged, this, &TPreviewForm::Redraw);
+  connect(&StartBox, &QComboBox::currentIndexChanged, this, &TPreviewForm::Redraw);
+  connect(&CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+std::int32_t TPreviewForm::FrameMinutes() const { return FrameBox.currentData().toInt(); }
+
+void TPreviewForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) Redraw();  // the settings may have changed since
+}
+
+void TPreviewForm::Plan(std::int32_t startMs, bool startNow) {
+  FPlan = std::pair{startMs, startNow};
+  Redraw();
+}
+
+void TPreviewForm::ClearPlan() {
+  FPlan.reset();
+  Redraw();
+}
+
+void TPreviewForm::Redraw() {
+  const std::int32_t startMs = FPlan ? FPlan->first : FClock.NowMs();
+  const bool startNow = FPlan ? FPlan->second : StartBox.currentIndex() == 0;
+  StartBox.setEnabled(!FPlan);
+  const std::int32_t frameMinutes = FrameMinutes();
+  const std::int32_t startSeconds =
+      startNow ? startMs / 1000 : core::TimeTextToSeconds(FSettings.StartTime.View());
+  FRunStartMs = startMs;
+  FOptions = preview::OptionsFor(FSettings, FSide, frameMinutes, startSeconds);
+  FOptions.WidthPx = PictureWidthPx;
+
+  QStringList lines;
+  if (const auto refusal = engine::StartRefusal(FSettings, true)) {
+    lines << transmit::FromLatin1(*refusal);
+    FTraces = preview::Traces{};
+    FTraces.RunStartMs = FTraces.RunEndMs = startMs;
+  } else {
+    // Long enough for every frame drawn, after the wait for a delayed start.
+    const std::int64_t waitMs = startNow ? 0 : ((startSeconds * std::int64_t{1000} - startMs) % DayMs + DayMs) % DayMs;
+    const std::int64_t forMs = waitMs + std::int64_t{FOptions.MaxFrames + 1} * frameMinutes * 60'000;
+    FTraces = preview::SimulateTraces(FSettings, startMs, startNow, forMs, preview::ModeFor(FSettings, FSide));
+  }
+  for (const std::string& warning : FOptions.Warnings) lines << QString::fromLatin1(warning);
+  WarningsLabel.setText(lines.isEmpty() ? QStringLiteral("The text fits its frames.") : lines.join('\n'));
+  Paint();
+}
+
+void TPreviewForm::SetNow(std::int32_t timeOfDayMs) {
+  FNowMs = FRunStartMs + ((timeOfDayMs - FRunStartMs) % DayMs + DayMs) % DayMs;
+  Paint();
+}
+
+void TPreviewForm::ClearNow() {
+  FNowMs.reset();
+  Paint();
+}
+
+void TPreviewForm::Paint() {
+  FOptions.NowMs = FNowMs;
+  FPictureLayout = preview::LayoutPreview(FTraces, FOptions);
+  FImage = preview::DrawPreview(FTraces, FOptions);
+  PictureLabel.setPixmap(QPixmap::fromImage(FImage));
+  PictureLabel.resize(FImage.size());
+}
+
+}  // namespace vorel::ui

@@ -1,0 +1,134 @@
+// vorel-cli status against status files a running beacon would leave.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "cli/CliRunner.h"
+#include "service/StatusFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono;
+using vorel::service::RunStatus;
+using vorel::service::StatusRecord;
+using vorel::testing_support::EnvVar;
+using vorel::testing_support::ReadFile;
+using vorel::testing_support::Result;
+using VorelCli = vorel::testing_support::VorelCli;
+
+RunStatus Sending() {
+  const sys_days day = year(2026) / December / 23;
+  return {.State = "Sending",
+          .StatusLine = "Sending text 1",
+          .Text = "CQ DE G3XYZ",
+          .Character = "D",
+          .KeyOn = true,
+          .PttOn = false,
+          .NextStart = day + 18h,
+          .TimeLeftMs = 3'723'999,
+          .ClockHealth = "synchronised",
+          .LastFailure = "",
+          .LastFailureAt = std::nullopt};
+}
+
+class StatusCommand : public VorelCli {
+ protected:
+  fs::path OwnFile() const { return FDir / "run" / "vorel" / "status.json"; }
+  // A status file as a process of that pid writes it.
+  std::string Leave(const fs::path& path, std::int64_t pid, const RunStatus& status) {
+    fs::create_directories(path.parent_path());
+    const std::string json = vorel::service::StatusJson(
+        {pid, sys_days(year(2026) / December / 23) + 17h + 21min + 44s + 123ms, status});
+    std::ofstream(path) << json;
+    return json;
+  }
+  // A pid that no process has (any more).
+  static pid_t EndedPid() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+  }
+};
+
+TEST_F(StatusCommand, NothingRunsWithoutAStatusFile) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"status"}, {"status", "--json"}}) {
+    const Result r = Cli(args);
+    EXPECT_EQ(r.Status, 3);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err, "vorel-cli: nothing runs (no status file: " + OwnFile().string() +
+                         ", /run/vorel/status.json)\n");
+  }
+}
+
+TEST_F(StatusCommand, ALiveWritersFileIsShownReadablyOrAsItIs) {
+  // The test itself stands for the running beacon: its pid is alive.
+  const std::string json = Leave(OwnFile(), getpid(), Sending());
+  const Result readable = Cli({"status"});
+  EXPECT_EQ(readable.Status, 0) << readable.Err;
+  EXPECT_EQ(readable.Out, "Vorel runs (pid " + std::to_string(getpid()) + ", " + OwnFile().string() +
+                              " of 2026-12-23T17:21:44.123Z)\n"
+                              "  state         Sending\n"
+                              "  status        Sending text 1\n"
+                              "  text          CQ DE G3XYZ\n"
+                              "  character     D\n"
+                              "  key           on\n"
+                              "  ptt           off\n"
+                              "  next start    2026-12-23T18:00:00.000Z\n"
+                              "  time left     1:02:03\n"
+                              "  clock         synchronised\n"
+                              "  last failure  none\n");
+  const Result asIs = Cli({"status", "--json"});
+  EXPECT_EQ(asIs.Status, 0);
+  EXPECT_EQ(asIs.Out, json);
+}
+
+TEST_F(StatusCommand, AFileLeftByAnEndedProcessMeansNothingRuns) {
+  RunStatus failed = Sending();
+  failed.LastFailure = "COM1 /dev/ttyUSB0: the device was removed";
+  failed.LastFailureAt = sys_days(year(2026) / December / 23) + 17h + 20min;
+  const pid_t ended = EndedPid();
+  Leave(OwnFile(), ended, failed);
+  const Result r = Cli({"status"});
+  EXPECT_EQ(r.Status, 3);
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(r.Err,
+            "vorel-cli: nothing runs: " + OwnFile().string() + " was left by pid " + std::to_string(ended) +
+                ", which has ended (last written 2026-12-23T17:21:44.123Z)\n"
+                "  last failure  COM1 /dev/ttyUSB0: the device was removed (2026-12-23T17:20:00.000Z)\n");
+}
+
+TEST_F(StatusCommand, TheServicesOwnRuntimeDirectoryComesFirst) {
+  const fs::path service = FDir / "service-run";
+  RunStatus other = Sending();
+  other.Text = "VVV DE G3XYZ";
+  Leave(service / "status.json", getpid(), other);
+  Leave(OwnFile(), getpid(), Sending());
+  const Result r = Cli({"status"}, {{"RUNTIME_DIRECTORY", service.string()}});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_NE(r.Out.find("  text          VVV DE G3XYZ\n"), std::string::npos) << r.Out;
+}
+
+TEST_F(StatusCommand, AnInstanceIsLookedForInItsOwnFolder) {
+  Leave(OwnFile(), getpid(), Sending());
+  const Result r = Cli({"status", "lf1"});
+  EXPECT_EQ(r.Status, 3);
+  EXPECT_EQ(r.Err, "vorel-cli: nothing runs (no status file: /run/vorel-lf1/status.json)\n");
+  for (const char* bad : {"../etc", "a/b", ".."}) {
+    const Result refused = Cli({"status", bad});
+    EXPECT_EQ(refused.Status, 2) << bad;
+    EXPECT_EQ(refused.Err, "vorel-cli: bad instance name '" + std::string(bad) + "'\n");
+  }
+}
+
+TEST_F(StatusCommand, AFileThatIsNoStatusIsAFailure) {
+  fs::create_directories(OwnFile().parent_path());
+  std::ofstream(OwnFile()) << "{\"pid\": 12, \"upd";
+  const Result r = Cli({"status"});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_TRUE(r.Err.starts_with("vorel-cli: cannot read " + OwnFile().string() + ": at byte ")) << r.Err;
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// The stream through a real sound server: PortAudio -> ALSA -> the pulse
+// plugin -> a private PulseAudio's null sink, recorded from its monitor.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include "hw/audio/AudioOutput.h"
+#include "hw/audio/PrivatePulse.h"
+#include "hw/audio/SignalAnalysis.h"
+#include "runtime/SystemFactory.h"
+#include "runtime/TransmitterRuntime.h"
+#include "settings/AudioConfig.h"
+#include "support/Recorders.h"
+
+namespace vorel::hw::audio {
+namespace {
+
+using testing_support::Child;
+using testing_support::PrivatePulse;
+
+constexpr double Level = 0.5;
+constexpr std::int64_t PerMs = 48;
+
+// Stretches where the envelope is above half the level: the edges of a
+// centred ramp. A sample above half the level comes within half a period
+// after the envelope crossed it on a rise (before, on a fall), so the first
+// and the last such sample, a quarter period inward and outward, place each
+// crossing within a quarter period.
+struct Burst {
+  std::int64_t Begin;
+  std::int64_t End;
+};
+std::vector<Burst> Bursts(const testing_support::Sound& s, std::int64_t period) {
+  std::vector<Burst> bursts;
+  bool on = false;
+  for (std::int64_t n = period; n + period < std::ssize(s.Samples); ++n) {
+    double peak = 0;
+    for (std::int64_t k = n - period / 2; k <= n + period / 2; ++k)
+      peak = std::max(peak, std::abs(s.Samples[static_cast<std::size_t>(k)]));
+    if (peak > Level / 2 && !on) bursts.push_back({n + period / 2 - period / 4, n});
+    if (peak > Level / 2) bursts.back().End = n - period / 2 + period / 4;
+    on = peak > Level / 2;
+  }
+  return bursts;
+}
+
+class PulseStream : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!FPulse.Ready())
+      GTEST_SKIP() << "pulseaudio cannot start here, so the sound-card path is not tried. It said:\n"
+                   << FPulse.LogText();
+  }
+  settings::AudioConfig Audio() const {
+    return {.Output = "default", .ToneCentiHz = 100'000, .ShiftCentiHz = 500, .RampMs = 10, .Level = Level};
+  }
+
+  PrivatePulse FPulse;
+};
+
+TEST_F(PulseStream, AQrssTextLeavesTheCardOnItsToneWithItsElements) {
+  Child recorder;
+  ASSERT_TRUE(FPulse.Record(recorder, FPulse / "monitor.raw"));
+  AudioOutput output(Audio());
+  ASSERT_TRUE(output.Open()) << output.FailureReason();
+
+  // As a transmission starts: the lines settle for a second before the first element.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // "EA" at 150 ms a dot: dot, the character space, dot, dash.
+  struct Switch {
+    std::int64_t Ms;
+    bool On;
+  };
+  const Switch text[] = {{0, true}, {150, false}, {600, true}, {750, false}, {900, true}, {1350, false}};
+  const std::int64_t start = MonotonicNowNs() + AudioOutput::LeadTimeNs + 100'000'000;
+  for (const Switch& s : text) EXPECT_TRUE(output.ScheduleKeyLine(start + s.Ms * 1'000'000, s.On).Ok());
+  std::this_thread::sleep_for(std::chrono::nanoseconds(start + 1'600'000'000 - MonotonicNowNs()));
+  const AudioStream::Counters counters = output.Stats();
+  EXPECT_TRUE(output.Close().Ok());
+  recorder.Stop(SIGINT);
+
+  EXPECT_EQ(counters.Late, 0);
+  EXPECT_GT(counters.Buffers, 0);
+  testing_support::Sound sound{48'000, {}};
+  for (const float x : testing_support::ReadRawFloats(FPulse / "monitor.raw")) sound.Samples.push_back(x);
+  const std::vector<Burst> bursts = Bursts(sound, 48);
+  ASSERT_EQ(bursts.size(), 3u) << "recorded " << sound.Samples.size() << " samples";
+
+  // The pattern in the recording, measured from the first rise: every edge within a millisecond.
+  const std::int64_t origin = bursts[0].Begin;
+  for (std::size_t i = 0; i < bursts.size(); ++i) {
+    EXPECT_NEAR(static_cast<double>(bursts[i].Begin - origin), static_cast<double>(text[2 * i].Ms * PerMs), 48)
+        << "rise " << i;
+    EXPECT_NEAR(static_cast<double>(bursts[i].End - origin), static_cast<double>(text[2 * i + 1].Ms * PerMs), 48)
+        << "fall " << i;
+    const auto hz = testing_support::ZeroCrossingHz(sound, bursts[i].Begin + 10 * PerMs, bursts[i].End - 10 * PerMs);
+    ASSERT_TRUE(hz);
+    EXPECT_NEAR(*hz, 1000.0, 0.05) << "burst " << i;
+  }
+  // Silence between the bursts, away from the ramps.
+  for (std::size_t i = 1; i < bursts.size(); ++i) {
+    double peak = 0;
+    for (std::int64_t n = bursts[i - 1].End + 10 * PerMs; n < bursts[i].Begin - 10 * PerMs; ++n)
+      peak = std::max(peak, std::abs(sound.Samples[static_cast<std::size_t>(n)]));
+    EXPECT_LT(peak, 1e-4) << "gap " << i;
+  }
+}
+
+TEST_F(PulseStream, LinesSwitchedNowRampInAndCloseRampsOut) {
+  Child recorder;
+  ASSERT_TRUE(FPulse.Record(recorder, FPulse / "monitor.raw"));
+  AudioOutput output(Audio());
+  ASSERT_TRUE(output.Open()) << output.FailureReason();
+  EXPECT_TRUE(output.SetPttLine(true).Ok());
+  EXPECT_TRUE(output.SetKeyLine(true).Ok());
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  EXPECT_TRUE(output.Close().Ok());  // with the key still down
+  EXPECT_FALSE(output.SetKeyLine(false).Ok());
+  recorder.Stop(SIGINT);
+
+  testing_support::Sound sound{48'000, {}};
+  for (const float x : testing_support::ReadRawFloats(FPulse / "monitor.raw")) sound.Samples.push_back(x);
+  const std::vector<Burst> bursts = Bursts(sound, 48);
+  ASSERT_EQ(bursts.size(), 1u);
+  EXPECT_NEAR(static_cast<double>(bursts[0].End - bursts[0].Begin), 600.0 * PerMs, 150.0 * PerMs);
+  // No sample jumps: the fall of Close is a ramp like any other.
+  double step = 0;
+  for (std::size_t n = 1; n < sound.Samples.size(); ++n)
+    step = std::max(step, static_cast<double>(std::abs(sound.Samples[n] - sound.Samples[n - 1])));
+  EXPECT_LT(step, Level * (2 * std::sin(std::numbers::pi * 1000 / 48'000) + 0.01));
+}
+
+TEST_F(PulseStream, ADeviceThatIsNotThereIsNamedInTheReason) {
+  settings::AudioConfig audio = Audio();
+  audio.Output = "Studio Card 7";
+  AudioOutput output(audio);
+  EXPECT_EQ(output.Name(), "audio");
+  EXPECT_FALSE(output.Open());
+  EXPECT_EQ(output.FailureReason(), "audio device 'Studio Card 7': no such output device (vorel-cli probe lists them)");
+  const LineResult r = output.SetKeyLine(true);
+  EXPECT_FALSE(r.Ok());
+  EXPECT_EQ(r.Device, "audio Studio Card 7");
+
+  audio.Output = "none";
+  AudioOutput off(audio);
+  EXPECT_FALSE(off.Open());
+  EXPECT_NE(off.FailureReason().find("output=none"), std::string::npos);
+}
+
+// The sound card as the program has it: the system's outputs from [audio],
+// opened by the runtime after the port and let go with it, in the mode of
+// the transmission. The transmitter test keys the carrier; the PTT/DFCW line
+// then shifts it in DFCW and leaves it alone in QRSS.
+struct RuntimeCase {
+  const char* Name;
+  bool Dfcw;
+  double HzAfterPtt;
+};
+void PrintTo(const RuntimeCase& c, std::ostream* out) { *out << c.Name; }
+class PulseRuntime : public PulseStream, public ::testing::WithParamInterface<RuntimeCase> {};
+
+TEST_P(PulseRuntime, TheTransmitterTestKeysTheCardInTheTransmissionsMode) {
+  settings::SideConfig side;
+  settings::AudioConfig audio = Audio();
+  audio.ShiftCentiHz = 10'000;  // 100 Hz
+  settings::WriteAudioConfig(side, audio);
+  runtime::SystemFactory system;
+  ASSERT_EQ(system.NewOutputs(side).size(), 1u);
+
+  Child recorder;
+  ASSERT_TRUE(FPulse.Record(recorder, FPulse / "monitor.raw"));
+  vorel::testing::RecordingFactory factory;
+  factory.Extra.push_back([&] { return std::move(system.NewOutputs(side).front()); });
+  settings::RunState run;
+  runtime::TransmitterRuntime transmitter(factory, run, side);
+  ASSERT_TRUE(transmitter.OpenPort(settings::PortRef::Of(1))) << transmitter.PortFailureReason();
+  settings::KeyerSettings settings;
+  settings.DfcwMode = GetParam().Dfcw;
+  transmitter.Activate(settings);
+  transmitter.SetupTest();
+  transmitter.PushTestKey();
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  transmitter.SetPttLine(true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  transmitter.ReleaseTestKey();
+  EXPECT_TRUE(transmitter.ReleasePort());  // the card's close, its fall played out, is in the result
+  recorder.Stop(SIGINT);
+
+  testing_support::Sound sound{48'000, {}};
+  for (const float x : testing_support::ReadRawFloats(FPulse / "monitor.raw")) sound.Samples.push_back(x);
+  const std::vector<Burst> bursts = Bursts(sound, 48);
+  ASSERT_EQ(bursts.size(), 1u);
+  const std::int64_t middle = (bursts[0].Begin + bursts[0].End) / 2;
+  const auto before = testing_support::ZeroCrossingHz(sound, bursts[0].Begin + 50 * PerMs, middle - 100 * PerMs);
+  const auto after = testing_support::ZeroCrossingHz(sound, middle + 100 * PerMs, bursts[0].End - 50 * PerMs);
+  ASSERT_TRUE(before && after);
+  EXPECT_NEAR(*before, 1000.0, 0.1);
+  EXPECT_NEAR(*after, GetParam().HzAfterPtt, 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PulseRuntime,
+                         ::testing::Values(RuntimeCase{"Qrss", false, 1000.0}, RuntimeCase{"Dfcw", true, 1100.0}),
+                         [](const ::testing::TestParamInfo<RuntimeCase>& info) { return std::string(info.param.Name); });
+
+TEST(SystemOutputs, TheSoundCardOnlyWhenAudioNamesAnOutput) {
+  runtime::SystemFactory system;
+  settings::SideConfig side;
+  EXPECT_TRUE(system.NewOutputs(side).empty());  // [audio] output defaults to none
+  settings::AudioConfig audio;
+  audio.Output = "default";
+  settings::WriteAudioConfig(side, audio);
+  const auto outputs = system.NewOutputs(side);
+  ASSERT_EQ(outputs.size(), 1u);
+  EXPECT_EQ(outputs[0]->Name(), "audio");
+  audio.Output = "none";
+  settings::WriteAudioConfig(side, audio);
+  EXPECT_TRUE(system.NewOutputs(side).empty());
+}
+
+}  // namespace
+}  // namespace vorel::hw::audio

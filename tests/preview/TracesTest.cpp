@@ -1,0 +1,98 @@
+#include "preview/Traces.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <numeric>
+
+namespace vorel::preview {
+namespace {
+
+engine::SimEvent At(std::int64_t ms, const char* text) { return {ms, 0, text}; }
+
+struct LogCase {
+  const char* Name;
+  PreviewMode Mode;
+  std::vector<Span> Lower;
+  std::vector<Span> Upper;
+};
+
+// key on 100-200, PTT on 50-400 with the key down again 300-350 while it is on,
+// then the key down with the PTT off 500-600; the run ends at 1000.
+const std::vector<engine::SimEvent> Log{
+    At(50, "ptt on"), At(100, "key on"), At(200, "key off"), At(250, "tone 800"),
+    At(300, "key on"), At(350, "key off"), At(400, "ptt off"), At(500, "key on"), At(600, "key off"),
+};
+
+TEST(TracesFromLog, EachModeReadsTheLinesItsOwnWay) {
+  const LogCase cases[] = {
+      {"QRSS: the key alone", PreviewMode::Qrss, {{1100, 1200}, {1300, 1350}, {1500, 1600}}, {}},
+      {"DFCW: PTT/DFCW on is the upper frequency", PreviewMode::Dfcw, {{1500, 1600}},
+       {{1100, 1200}, {1300, 1350}}},
+      {"FSKCW: the carrier while the PTT is on, key up shifted", PreviewMode::Fskcw,
+       {{1050, 1100}, {1200, 1300}, {1350, 1400}}, {{1100, 1200}, {1300, 1350}}},
+  };
+  for (const LogCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const Traces t = TracesFromLog(Log, 1000, 1000, c.Mode);
+    EXPECT_EQ(t.Lower, c.Lower);
+    EXPECT_EQ(t.Upper, c.Upper);
+    EXPECT_EQ(t.TwoLines, c.Mode != PreviewMode::Qrss);
+    EXPECT_EQ(t.RunStartMs, 1000);
+    EXPECT_EQ(t.RunEndMs, 2000);
+  }
+}
+
+TEST(TracesFromLog, ACarrierStillOnIsCutAtTheEndAndMidnightDoesNotWrap) {
+  const std::vector<engine::SimEvent> log{{10, 86'399'990, "key on"}, {30, 10, "key off"}, {40, 20, "key on"}};
+  const Traces t = TracesFromLog(log, 86'399'980, 100, PreviewMode::Qrss);
+  EXPECT_EQ(t.Lower, (std::vector<Span>{{86'399'990, 86'400'010}, {86'400'020, 86'400'080}}));
+}
+
+struct RampCase {
+  double MsPerColumn;
+  std::int32_t RampMs;
+};
+
+// The ramp moves the carrier's energy about but keeps all of it: the levels
+// of the columns add up to the time the key is down, at every scale.
+TEST(ColumnLevels, KeepTheKeyDownTimeAtEveryScaleAndRamp) {
+  const std::vector<Span> spans{{1000, 4000}, {5000, 5150}, {6000, 6010}};
+  constexpr double KeyDownMs = 3000 + 150 + 10;
+  for (const RampCase c : {RampCase{1, 0}, RampCase{1, 20}, RampCase{1, 100}, RampCase{7.5, 20}, RampCase{1000, 20},
+                           RampCase{333.3, 5}}) {
+    const int columns = static_cast<int>(8000 / c.MsPerColumn) + 1;
+    const std::vector<double> levels = ColumnLevels(spans, 0, c.MsPerColumn, columns, c.RampMs);
+    const double sum = std::accumulate(levels.begin(), levels.end(), 0.0) * c.MsPerColumn;
+    // A span shorter than the ramp never reaches full level, so it loses some.
+    const double shortLoss = c.RampMs > 10 ? 10.0 : 0.0;
+    EXPECT_NEAR(sum, KeyDownMs, 0.5 + shortLoss) << c.MsPerColumn << " ms/column, ramp " << c.RampMs;
+    for (double v : levels) {
+      EXPECT_GE(v, 0.0);
+      EXPECT_LE(v, 1.0);
+    }
+  }
+}
+
+// At 1 ms a column the ramp's raised cosine shows: half way up after half the
+// ramp, full after it, half way down half a ramp after the key went up.
+TEST(ColumnLevels, EdgesFollowTheRampAtFineScales) {
+  const std::vector<Span> spans{{100, 200}};
+  const std::vector<double> v = ColumnLevels(spans, 0, 1, 300, 20);
+  EXPECT_EQ(v[99], 0.0);
+  EXPECT_NEAR(v[100], 0.5 * (1 - 20 / std::numbers::pi * std::sin(std::numbers::pi / 20)), 1e-9);  // its first ms
+  EXPECT_NEAR(v[109] + v[110], 1.0, 0.01);  // symmetric about the middle of the rise
+  EXPECT_NEAR(v[150], 1.0, 1e-9);
+  EXPECT_NEAR(v[209] + v[210], 1.0, 0.01);
+  EXPECT_EQ(v[220], 0.0);
+  for (int i = 100; i < 120; ++i) EXPECT_LT(v[static_cast<std::size_t>(i)], v[static_cast<std::size_t>(i) + 1]);
+  for (int i = 200; i < 219; ++i) EXPECT_GT(v[static_cast<std::size_t>(i)], v[static_cast<std::size_t>(i) + 1]);
+
+  // Without a ramp a column is as bright as the fraction of it the key is down.
+  const std::vector<double> hard = ColumnLevels(std::vector<Span>{{1250, 3600}}, 0, 1000, 5, 0);
+  EXPECT_EQ(hard, (std::vector<double>{0, 0.75, 1, 0.6, 0}));
+}
+
+}  // namespace
+}  // namespace vorel::preview

@@ -1,0 +1,112 @@
+#include "settings/AudioConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/TempDir.h"
+
+namespace vorel::settings {
+namespace {
+
+AudioConfig ReadFrom(const std::string& lines) {
+  testing_support::TempDir dir;
+  std::ofstream(dir / "vorel.ini") << "[audio]\n" << lines;
+  SideConfig side;
+  EXPECT_TRUE(side.Load(dir / "vorel.ini"));
+  return ReadAudioConfig(side);
+}
+
+TEST(AudioConfig, DefaultsWithoutAFileLeaveTheSoundCardAlone) {
+  const AudioConfig audio = ReadAudioConfig(SideConfig{});
+  EXPECT_EQ(audio.Output, "none");
+  EXPECT_FALSE(audio.Enabled());
+  EXPECT_EQ(audio.ToneCentiHz, 150'000);
+  EXPECT_EQ(audio.ShiftCentiHz, 500);
+  EXPECT_EQ(audio.RampMs, 20);
+  EXPECT_EQ(audio.Level, 0.5);
+}
+
+// Each value as written, and what it reads as: itself, or the default when it is garbage or out of range.
+TEST(AudioConfig, EveryValueReadsSoundly) {
+  struct Case {
+    const char* Line;
+    AudioConfig Expected;
+  };
+  const AudioConfig d;
+  const auto with = [&d](auto change) {
+    AudioConfig a = d;
+    change(a);
+    return a;
+  };
+  const Case cases[] = {
+      {"output=default\n", with([](AudioConfig& a) { a.Output = "default"; })},
+      {"output=DEFAULT\n", with([](AudioConfig& a) { a.Output = "default"; })},
+      {"output=None\n", d},
+      {"output=\n", d},
+      {"output=USB Audio CODEC: Audio (hw:1,0)\n",
+       with([](AudioConfig& a) { a.Output = "USB Audio CODEC: Audio (hw:1,0)"; })},
+      {"tone_hz=1500.37\n", with([](AudioConfig& a) { a.ToneCentiHz = 150'037; })},
+      {"tone_hz=800\n", with([](AudioConfig& a) { a.ToneCentiHz = 80'000; })},
+      {"tone_hz=800.5\n", with([](AudioConfig& a) { a.ToneCentiHz = 80'050; })},
+      {"tone_hz=800.125\n", with([](AudioConfig& a) { a.ToneCentiHz = 80'013; })},
+      {"tone_hz=10.00\n", with([](AudioConfig& a) { a.ToneCentiHz = 1'000; })},
+      {"tone_hz=9.99\n", d},
+      {"tone_hz=20000.01\n", d},
+      {"tone_hz=-1500\n", d},
+      {"tone_hz=1e3\n", d},
+      {"tone_hz=abc\n", d},
+      {"tone_hz=1500.\n", d},
+      {"tone_hz=99999999999999999999\n", d},
+      {"shift_hz=-5.25\n", with([](AudioConfig& a) { a.ShiftCentiHz = -525; })},
+      {"shift_hz=+2\n", with([](AudioConfig& a) { a.ShiftCentiHz = 200; })},
+      {"shift_hz=1000.01\n", d},
+      {"shift_hz=five\n", d},
+      // A shift that leaves the range reads as the default one, or as none when that leaves it too.
+      {"tone_hz=10\nshift_hz=-5\n", with([](AudioConfig& a) { a.ToneCentiHz = 1'000; })},
+      {"tone_hz=19999\nshift_hz=2\n", with([](AudioConfig& a) { a.ToneCentiHz = 1'999'900; a.ShiftCentiHz = 0; })},
+      {"ramp_ms=0\n", with([](AudioConfig& a) { a.RampMs = 0; })},
+      {"ramp_ms=500\n", with([](AudioConfig& a) { a.RampMs = 500; })},
+      {"ramp_ms=501\n", d},
+      {"ramp_ms=-1\n", d},
+      {"ramp_ms=2.5\n", d},
+      {"level=0\n", with([](AudioConfig& a) { a.Level = 0; })},
+      {"level=1\n", with([](AudioConfig& a) { a.Level = 1; })},
+      {"level=0.25\n", with([](AudioConfig& a) { a.Level = 0.25; })},
+      {"level=1.01\n", d},
+      {"level=nan\n", d},
+      {"level=inf\n", d},
+      {"level=-0.1\n", d},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadFrom(c.Line), c.Expected) << c.Line;
+}
+
+TEST(AudioConfig, WrittenValuesReadBackAndKeepTheRestOfTheFile) {
+  testing_support::TempDir dir;
+  std::ofstream(dir / "vorel.ini") << "[ports]\nCOM1=/dev/ttyUSB0\n[audio]\n; my card\ntone_hz=1000\n";
+  SideConfig side;
+  ASSERT_TRUE(side.Load(dir / "vorel.ini"));
+  const AudioConfig written{.Output = "default", .ToneCentiHz = 150'001, .ShiftCentiHz = -7, .RampMs = 0,
+                            .Level = 0.3};
+  WriteAudioConfig(side, written);
+  ASSERT_TRUE(side.Save(dir / "vorel.ini"));
+
+  SideConfig again;
+  ASSERT_TRUE(again.Load(dir / "vorel.ini"));
+  EXPECT_EQ(ReadAudioConfig(again), written);
+  EXPECT_EQ(again.Value("audio", "tone_hz"), "1500.01");
+  EXPECT_EQ(again.Value("audio", "shift_hz"), "-0.07");
+  EXPECT_EQ(again.PortDevice("COM1"), "/dev/ttyUSB0");
+}
+
+TEST(AudioConfig, HundredthsOfAHertzAsText) {
+  const std::pair<std::int64_t, const char*> cases[] = {
+      {150'000, "1500.00"}, {150'037, "1500.37"}, {5, "0.05"}, {-500, "-5.00"}, {-7, "-0.07"}, {0, "0.00"}};
+  for (const auto& [centi, text] : cases) {
+    EXPECT_EQ(FormatCentiHz(centi), text);
+    EXPECT_EQ(ParseCentiHz(text), centi) << text;
+  }
+}
+
+}  // namespace
+}  // namespace vorel::settings
