@@ -88,6 +88,8 @@ class KeyingEngine {
   void SwitchOff();
   // The lines lost by a failure are held again: the beacon goes on at its next start.
   void OutputsBack();
+  // The lines failed outside a switch of the engine's own (a watchdog switched them off).
+  void OutputsFailed(const hw::LineResult& failure) { LoseLines(failure); }
   bool LinesLost() const { return FState.LinesLost; }
 
   // The symbol that follows the element just started: the rest of the current

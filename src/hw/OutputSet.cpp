@@ -12,10 +12,14 @@ void Keep(LineResult& first, LineResult next) noexcept {
 }  // namespace
 
 void OutputSet::Add(IOutput& output) {
+  const std::lock_guard<std::mutex> lock(FMutex);
   if (std::find(FOutputs.begin(), FOutputs.end(), &output) == FOutputs.end()) FOutputs.push_back(&output);
 }
 
-void OutputSet::Remove(IOutput& output) { std::erase(FOutputs, &output); }
+void OutputSet::Remove(IOutput& output) {
+  const std::lock_guard<std::mutex> lock(FMutex);
+  std::erase(FOutputs, &output);
+}
 
 LineResult OutputSet::ForEach(LineResult (IOutput::*line)(bool) noexcept, bool on) noexcept {
   LineResult first;
@@ -27,14 +31,34 @@ LineResult OutputSet::ForEach(LineResult (IOutput::*line)(bool) noexcept, bool o
   return first;
 }
 
-LineResult OutputSet::SetKeyLine(bool on) noexcept { return ForEach(&IOutput::SetKeyLine, on); }
+LineResult OutputSet::SetKeyLine(bool on) noexcept {
+  const std::lock_guard<std::mutex> lock(FMutex);
+  FKeyOn.store(on);
+  return ForEach(&IOutput::SetKeyLine, on);
+}
 
-LineResult OutputSet::SetPttLine(bool on) noexcept { return ForEach(&IOutput::SetPttLine, on); }
+LineResult OutputSet::SetPttLine(bool on) noexcept {
+  const std::lock_guard<std::mutex> lock(FMutex);
+  return ForEach(&IOutput::SetPttLine, on);
+}
 
 LineResult OutputSet::SwitchOffAll() noexcept {
-  LineResult first = SetKeyLine(false);
+  const std::lock_guard<std::mutex> lock(FMutex);
+  return SwitchOffAllHeld();
+}
+
+bool OutputSet::TrySwitchOffAll() noexcept {
+  const std::unique_lock<std::mutex> lock(FMutex, std::try_to_lock);
+  if (!lock.owns_lock()) return false;
+  static_cast<void>(SwitchOffAllHeld());  // the watchdog's own message says what happened
+  return true;
+}
+
+LineResult OutputSet::SwitchOffAllHeld() noexcept {
+  FKeyOn.store(false);
+  LineResult first = ForEach(&IOutput::SetKeyLine, false);
   Keep(first, FTone.SpeakerOff());
-  Keep(first, SetPttLine(false));
+  Keep(first, ForEach(&IOutput::SetPttLine, false));
   return first;
 }
 

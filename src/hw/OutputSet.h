@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <mutex>
 #include <vector>
 
 #include "hw/IKeyLines.h"
@@ -22,12 +24,21 @@ class OutputSet final : public IKeyLines {
   LineResult SetKeyLine(bool on) noexcept override;
   LineResult SetPttLine(bool on) noexcept override;
   LineResult SwitchOffAll() noexcept override;
+  // The same from another thread (a watchdog): false, having done nothing,
+  // while a switch is in progress on the keying's thread.
+  bool TrySwitchOffAll() noexcept;
+  // The key line as last asked for: on until a switch-off.
+  bool KeyOn() const noexcept { return FKeyOn.load(); }
 
  private:
   LineResult ForEach(LineResult (IOutput::*line)(bool) noexcept, bool on) noexcept;
 
+  LineResult SwitchOffAllHeld() noexcept;  // with FMutex held
+
   ISpeaker& FTone;
   std::vector<IOutput*> FOutputs;
+  std::mutex FMutex;  // the keying's thread and a watchdog switch the same outputs
+  std::atomic<bool> FKeyOn{false};
 };
 
 }  // namespace vorel::hw

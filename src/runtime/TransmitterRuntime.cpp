@@ -16,11 +16,14 @@ TransmitterRuntime::TransmitterRuntime(IRuntimeFactory& factory, settings::RunSt
       FCaptionTicks(factory.NewTimer()),
       FWake(factory.NewTimer()),
       FReopen(factory.NewTimer()) {
-  FKeyTicks->SetHandler([this] { FEngine.KeyTimerTimer(); });
+  FKeyTicks->SetHandler([this] { KeyTimerTimer(); });
   FCaptionTicks->SetHandler([this] {
     if (FView) FView->CaptionClockTick();
   });
-  FWake->SetHandler([this] { FEngine.DeadlineReached(); });
+  FWake->SetHandler([this] {
+    Stepped();
+    FEngine.DeadlineReached();
+  });
   FReopen->SetHandler([this] { TryReopen(); });
 }
 
@@ -44,6 +47,18 @@ void TransmitterRuntime::DropOutputs() {
   if (!FPort) return;
   FOutputs.Remove(*FPort);
   static_cast<void>(FPort->Close());
+}
+
+void TransmitterRuntime::KeyTimerTimer() {
+  Stepped();
+  FEngine.KeyTimerTimer();
+}
+
+void TransmitterRuntime::Stepped() {
+  FWatchdog.Pet();
+  if (!FWatchdog.TakeTripped()) return;
+  const std::string name = FPort ? FPort->Name() : std::string("the port");
+  FEngine.OutputsFailed({name, "the keying stalled for more than 5 s, so key and PTT were switched off", name});
 }
 
 std::int32_t TransmitterRuntime::TimeOfDayMs() { return engine::NowMs(FClock); }

@@ -12,6 +12,7 @@
 #include "hw/SafetyGuard.h"
 #include "runtime/IRuntimeEvents.h"
 #include "runtime/IRuntimeFactory.h"
+#include "runtime/KeyWatchdog.h"
 #include "settings/KeyerSettings.h"
 #include "settings/PortRef.h"
 #include "settings/SideConfig.h"
@@ -67,7 +68,7 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   bool TicksActive() const { return FKeyTicks->Active(); }
   bool CaptionClockActive() const { return FCaptionTicks->Active(); }
   // One engine step, as the tick timer gives it.
-  void KeyTimerTimer() { FEngine.KeyTimerTimer(); }
+  void KeyTimerTimer();
   // A lost port is tried again this often while a beacon waits for it.
   static constexpr std::uint32_t ReopenIntervalMs = 10'000;
 
@@ -92,6 +93,9 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   void LinesBack() override;
   void Check(const hw::LineResult& result);
   void TryReopen();  // every ReopenIntervalMs while lost lines are awaited
+  // Every step of the keying: the watchdog is fed, and a stall it switched
+  // off counts as a lost line.
+  void Stepped();
   void CloseOthers();  // the outputs beside the port closed and out of the composite
   void DropOutputs();  // the same, and the port
 
@@ -113,6 +117,7 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   settings::PortRef FPortRef;
   settings::KeyerSettings FSettingsOfRun;  // what the outputs took at the last activation
   IRuntimeEvents* FView = nullptr;
+  KeyWatchdog FWatchdog{[this] { return FOutputs.KeyOn(); }, [this] { return FOutputs.TrySwitchOffAll(); }};
   hw::SafetyGuard FGuard{FOutputs};  // last: it switches off before the rest goes
 };
 

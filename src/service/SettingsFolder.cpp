@@ -4,21 +4,13 @@
 
 #include <cstdlib>
 
+#include "service/Environment.h"
 #include "service/Folders.h"
 #include "settings/SettingsFile.h"
 
 namespace vorel::service {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
-}  // namespace
 
 SettingsLocation ChooseSettingsLocation(const SettingsInputs& in) {
   const auto inFolder = [](const fs::path& folder, SettingsSource source) {
@@ -39,7 +31,7 @@ SettingsLocation ChooseSettingsLocation(const SettingsInputs& in) {
 SettingsInputs CurrentSettingsInputs(std::optional<fs::path> explicitSettings) {
   struct stat info {};
   const bool local = ::stat(settings::SettingsFileName, &info) == 0 && S_ISREG(info.st_mode);
-  return {std::move(explicitSettings), local, Env("XDG_CONFIG_HOME"), Env("HOME")};
+  return {std::move(explicitSettings), local, EnvValue("XDG_CONFIG_HOME"), EnvValue("HOME")};
 }
 
 bool CreateSettingsFolder(const fs::path& folder, std::error_code& error) {

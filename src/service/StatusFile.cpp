@@ -8,6 +8,7 @@
 #include <limits>
 #include <span>
 
+#include "service/Environment.h"
 #include "service/Folders.h"
 #include "service/JsonReader.h"
 #include "service/JsonWriter.h"
@@ -18,11 +19,6 @@ namespace vorel::service {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
 
 void AddOptionalTime(JsonWriter& json, std::string_view name, const std::optional<UtcMs>& instant) {
   if (instant)
@@ -42,7 +38,7 @@ std::optional<UtcMs> OptionalTime(const JsonObject& object, std::string_view nam
 }  // namespace
 
 RuntimeEnvironment CurrentRuntimeEnvironment() {
-  return {Env("RUNTIME_DIRECTORY"), Env("XDG_RUNTIME_DIR")};
+  return {EnvValue("RUNTIME_DIRECTORY"), EnvValue("XDG_RUNTIME_DIR")};
 }
 
 std::optional<fs::path> StatusFilePath(const RuntimeEnvironment& env) {

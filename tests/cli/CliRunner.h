@@ -12,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+
+#include "support/ReadFile.h"
 #include <string>
 #include <vector>
 
@@ -27,10 +29,6 @@ struct Result {
   std::string Err;
 };
 
-inline std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // An environment variable for one run: a value, or nothing to unset it.
 struct EnvVar {

@@ -400,6 +400,18 @@ TEST_F(VorelCli, RunWithoutAUsablePortSaysWhyAndKeysNothing) {
   const Result missing = Cli({"run", "--set", "Texts1=E", "--set", "PortNumber=1"});
   EXPECT_EQ(missing.Status, 1);
   EXPECT_NE(missing.Err.find("/nonexistent/ttyUSB9: no such device"), std::string::npos) << missing.Err;
+
+  // A pseudo-terminal opens like a tty but has no modem lines: never "transmitting" on it.
+  int master = -1;
+  int slave = -1;
+  char pty[64] = {};
+  ASSERT_EQ(openpty(&master, &slave, pty, nullptr, nullptr), 0);
+  std::ofstream(SettingsFolder() / "vorel.ini") << "[ports]\nCOM1=" << pty << "\n";
+  const Result noLines = Cli({"run", "--set", "Texts1=E", "--set", "PortNumber=1"});
+  close(slave);
+  close(master);
+  EXPECT_EQ(noLines.Status, 1);
+  EXPECT_EQ(noLines.Err, "vorel-cli: " + std::string(pty) + " has no RTS/DTR control lines\n");
 }
 
 TEST_F(VorelCli, ProbeNamesEachPortsDeviceAndItsProblem) {

@@ -7,6 +7,7 @@
 #include "FakeClock.h"
 #include "FakeDevices.h"
 #include "hw/OutputSet.h"
+#include "support/Recorders.h"
 #include "hw/SafetyGuard.h"
 #include "hw/lines/PortLines.h"
 #include "hw/tone/Speaker.h"
@@ -17,30 +18,17 @@ namespace {
 
 using ::testing::ElementsAre;
 
-// A port's lines and the tone writing into one log, behind the real
+// A port's lines and the tone recorded into one log, behind the real
 // composite, so the order of the switch-off across them shows.
-class Recorder final : public IOutput, public ISpeaker, public IKeyLines {
- public:
-  Recorder() { FSet.Add(*this); }
-  std::vector<std::string> Log;
-  std::string Name() const override { return "COM1"; }
-  bool Open() override { return true; }
-  std::string FailureReason() const override { return {}; }
-  void TakeRunSettings(const settings::KeyerSettings&) noexcept override {}
-  LineResult SetKeyLine(bool on) noexcept override { return Note(on ? "key on" : "key off"); }
-  LineResult SetPttLine(bool on) noexcept override { return Note(on ? "ptt on" : "ptt off"); }
-  LineResult Close() noexcept override { return Note("close"); }
-  LineResult SpeakerTone(std::uint16_t hz, std::int16_t) override { return Note("tone " + std::to_string(hz)); }
-  LineResult SpeakerOff() noexcept override { return Note("tone off"); }
-  LineResult SpeakerChime() override { return LineOk(); }
-  LineResult SwitchOffAll() noexcept override { return FSet.SwitchOffAll(); }
+struct Recorder {
+  Recorder() { Outputs.Add(Port); }
+  std::vector<std::string> Calls() const { return Log.Calls(); }
+  void Note(std::string what) { Log.Records.push_back({0, "test", std::move(what), true}); }
 
- private:
-  LineResult Note(std::string call) {
-    Log.push_back(std::move(call));
-    return LineOk();
-  }
-  OutputSet FSet{*this};
+  testing::SwitchLog Log;
+  testing::RecordingOutput Port{Log, "COM1"};
+  testing::RecordingSpeaker Tone{Log};
+  OutputSet Outputs{Tone};
 };
 
 // Lets the event loop run until done() or a generous number of passes, without sleeping.
@@ -52,12 +40,12 @@ void ProcessEventsUntil(Done done) {
 TEST(SafetyGuard, SwitchesKeyThenToneThenPttOff) {
   Recorder r;
   {
-    SafetyGuard guard(r);
+    SafetyGuard guard(r.Outputs);
     static_cast<void>(guard.SwitchOff());
-    EXPECT_THAT(r.Log, ElementsAre("key off", "tone off", "ptt off"));
-    r.Log.clear();
+    EXPECT_THAT(r.Calls(), ElementsAre("key off", "off", "ptt off"));
+    r.Log.Records.clear();
   }
-  EXPECT_THAT(r.Log, ElementsAre("key off", "tone off", "ptt off")) << "on destruction too";
+  EXPECT_THAT(r.Calls(), ElementsAre("key off", "off", "ptt off")) << "on destruction too";
 }
 
 class GuardSignals : public ::testing::TestWithParam<int> {};
@@ -68,11 +56,11 @@ TEST_P(GuardSignals, SwitchOffComesBeforeTheOwnerQuitsAndTheHandlerIsGivenBack) 
   ::sigaction(signal, nullptr, &before);
   Recorder r;
   {
-    SafetyGuard guard(r);
-    ASSERT_TRUE(guard.WatchSignals([&](int caught) { r.Log.push_back("quit " + std::to_string(caught)); }));
+    SafetyGuard guard(r.Outputs);
+    ASSERT_TRUE(guard.WatchSignals([&](int caught) { r.Note("quit " + std::to_string(caught)); }));
     ::raise(signal);
-    ProcessEventsUntil([&] { return !r.Log.empty(); });
-    EXPECT_THAT(r.Log, ElementsAre("key off", "tone off", "ptt off", "quit " + std::to_string(signal)));
+    ProcessEventsUntil([&] { return r.Calls().size() >= 4; });
+    EXPECT_THAT(r.Calls(), ElementsAre("key off", "off", "ptt off", "quit " + std::to_string(signal)));
   }
   struct sigaction after {};
   ::sigaction(signal, nullptr, &after);
@@ -83,9 +71,9 @@ INSTANTIATE_TEST_SUITE_P(Table, GuardSignals, ::testing::Values(SIGINT, SIGTERM,
 
 TEST(SafetyGuard, OnlyOneGuardWatchesTheSignals) {
   Recorder r;
-  SafetyGuard first(r);
+  SafetyGuard first(r.Outputs);
   ASSERT_TRUE(first.WatchSignals([](int) {}));
-  SafetyGuard second(r);
+  SafetyGuard second(r.Outputs);
   EXPECT_FALSE(second.WatchSignals([](int) {}));
 }
 

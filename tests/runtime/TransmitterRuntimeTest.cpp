@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 
 #include "runtime/TransmitterRuntime.h"
@@ -25,6 +27,14 @@ class RuntimeTest : public ::testing::Test {
       other->Reason = reason;
       return other;
     });
+  }
+
+  // A transmission started now with these settings, as Start > Now gives it.
+  void Transmit(const settings::KeyerSettings& s) {
+    Run.KeyFormMode = settings::KeyFormMode::Transmit;
+    Run.StartNow = true;
+    Runtime->Activate(s);
+    Runtime->SetupTransmit();
   }
 
   RecordingFactory Machine;
@@ -86,10 +96,7 @@ TEST_F(RuntimeTest, AFastIdentificationRunsOnDeadlinesWhileTheTicksRest) {
   s.StartId.Enabled = true;
   s.StartId.Text = "E";
   s.StartId.Wpm = 12;  // a 100 ms dot
-  Run.KeyFormMode = settings::KeyFormMode::Transmit;
-  Run.StartNow = true;
-  Runtime->Activate(s);
-  Runtime->SetupTransmit();
+  Transmit(s);
   ASSERT_TRUE(Machine.KeyTicks().Ticking());
   for (int tick = 0; tick < 40 && Machine.KeyTicks().Ticking(); ++tick) {
     Machine.SimClock.Advance(100);
@@ -113,7 +120,7 @@ TEST_F(RuntimeTest, AFastIdentificationRunsOnDeadlinesWhileTheTicksRest) {
 }
 
 // What a window would be told, as lines of text.
-class RecordingView final : public runtime::IRuntimeEvents {
+class RecordingView : public runtime::IRuntimeEvents {
  public:
   std::vector<std::string> Told;
   void CaptionChanged(std::string_view) override {}
@@ -139,10 +146,7 @@ TEST_F(RuntimeTest, ALostPortIsTriedAgainEveryTenSecondsUntilItIsBack) {
   s.SetText(1, "E");
   s.RepeatCount = 0;  // endless
   s.RepeatInterval = 1;
-  Run.KeyFormMode = settings::KeyFormMode::Transmit;
-  Run.StartNow = true;
-  Runtime->Activate(s);
-  Runtime->SetupTransmit();
+  Transmit(s);
   Machine.Log.Answer = [](std::string_view, std::string_view call) {
     return call == "key on" ? hw::LineFailure("/dev/ttyUSB0", EIO) : hw::LineOk();
   };
@@ -179,10 +183,7 @@ TEST_F(RuntimeTest, AFailedToneIsToldAndTheKeyingGoesOn) {
   settings::KeyerSettings s;
   s.SetText(1, "EE");
   s.SidetoneHz = 800;
-  Run.KeyFormMode = settings::KeyFormMode::Transmit;
-  Run.StartNow = true;
-  Runtime->Activate(s);
-  Runtime->SetupTransmit();
+  Transmit(s);
   Machine.Log.Answer = [](std::string_view output, std::string_view) {
     return output == "tone" ? hw::LineFailure("/dev/input/event3", EIO) : hw::LineOk();
   };
@@ -195,6 +196,50 @@ TEST_F(RuntimeTest, AFailedToneIsToldAndTheKeyingGoesOn) {
   EXPECT_EQ(view.Told.back(), "ended") << "the text went out to its end";
   const std::vector<std::string> port = Machine.Log.Calls("COM1");
   EXPECT_EQ(std::count(port.begin(), port.end(), "key on"), 2) << "both dots keyed all the same";
+  Runtime->SetEvents(nullptr);
+}
+
+// The keying's own thread blocks (a window that takes long to draw) while a
+// long dot is keyed: the watchdog switches key and PTT off on its own thread,
+// and the next step treats it as a lost line.
+TEST_F(RuntimeTest, AKeyingThatStallsWithTheKeyOnIsSwitchedOffWithinFiveSeconds) {
+  struct BlockingView final : RecordingView {
+    bool BlockOnce = false;
+    void TextChanged(engine::EngineText text, std::string_view) override {
+      if (text != engine::EngineText::Status || !BlockOnce) return;
+      BlockOnce = false;
+      std::this_thread::sleep_for(runtime::KeyWatchdog::Limit + std::chrono::milliseconds(800));
+    }
+  } view;
+  Runtime->SetEvents(&view);
+  ASSERT_TRUE(Runtime->OpenPort(settings::PortRef::Of(1)));
+  settings::KeyerSettings s;
+  s.SetText(1, "E");
+  s.DotLengthMs = 60'000;
+  Transmit(s);
+  for (int tick = 0; tick < 30 && !Machine.Port.KeyOn; ++tick) {
+    Machine.SimClock.Advance(100);
+    Runtime->KeyTimerTimer();
+  }
+  ASSERT_TRUE(Machine.Port.KeyOn);
+  Machine.Log.Records.clear();
+  view.BlockOnce = true;
+  const auto before = std::chrono::steady_clock::now();
+  Machine.SimClock.Advance(100);
+  Runtime->KeyTimerTimer();  // blocks in the window for more than the limit
+  EXPECT_GE(std::chrono::steady_clock::now() - before, runtime::KeyWatchdog::Limit);
+  EXPECT_FALSE(Machine.Port.KeyOn) << "switched off while the keying's thread was blocked";
+  const std::vector<std::string> calls = Machine.Log.Calls();
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 3),
+            (std::vector<std::string>{"key off", "off", "ptt off"}));
+  Machine.SimClock.Advance(100);
+  Runtime->KeyTimerTimer();
+  EXPECT_THAT(view.Told, ElementsAre("COM1 lost at 12:00:01: the keying stalled for more than 5 s, so key and "
+                                     "PTT were switched off",
+                                     "ended"))
+      << "a single transmission ends with it";
+  EXPECT_FALSE(Machine.Port.KeyOn);
   Runtime->SetEvents(nullptr);
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ReadFile.h"
+
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -17,10 +19,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono;
 using Messages = testing_support::NotifyMessages;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing_support::ReadFile;
 
 class RunReportTest : public testing_support::NotifySocket {
  protected:

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "service/StatusFile.h"
+#include "support/ReadFile.h"
 #include "support/TempDir.h"
 
 namespace vorel::service {
@@ -20,10 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing_support::ReadFile;
 
 RunStatus Sending() {
   const sys_days day = year(2026) / December / 23;

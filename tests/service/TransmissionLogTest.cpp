@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "service/TransmissionLog.h"
+#include "support/ReadFile.h"
 #include "support/TempDir.h"
 
 namespace vorel::service {
@@ -20,10 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing_support::ReadFile;
 
 // RFC 4180 records, as a spreadsheet reads them: quoted fields may hold commas, quotes and line breaks.
 std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
