@@ -2,6 +2,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/SettingFields.h"
+#include "settings/OutputConfig.h"
 
 namespace vorel::cli {
 
@@ -64,11 +65,12 @@ int RunCli(std::span<const Command> commands, std::span<const std::string> args,
     settings::KeyerSettings s;
     settings::SettingsFile file;
     file.Load(where.SettingsFile, s);  // missing or short: the defaults, as at a first start
-    for (const std::string& assignment : inv.Sets) ApplySetting(s, assignment);
     // vorel.ini lives in the folder of the settings file.
     const std::filesystem::path sidePath = where.Folder / settings::SideConfigFileName;
     settings::SideConfig side;
     side.Load(sidePath);
+    settings::ApplyPortChoice(s, side);
+    for (const std::string& assignment : inv.Sets) ApplySetting(s, assignment);
     // A refused file (a FIFO, a device, unreadable) is worked around with the
     // defaults, and said once: the command still runs.
     for (const std::string* problem : {&file.Problem(), &side.Problem()}) {

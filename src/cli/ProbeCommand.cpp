@@ -11,6 +11,7 @@
 
 #include "cli/Command.h"
 #include "cli/ProbeAudio.h"
+#include "cli/ProbeOutputs.h"
 #include "hw/DeviceError.h"
 #include "hw/lines/DeviceCandidates.h"
 #include "hw/lines/DeviceNumbers.h"
@@ -97,6 +98,8 @@ int RunProbe(CommandContext& c) {
                   hw::lines::SerialDeviceCandidates(), hw::DeviceKind::Serial);
   PrintCandidates(c, "Parallel devices present (candidates for LPT1 and LPT2 in [ports])",
                   hw::lines::ParallelDeviceCandidates(), hw::DeviceKind::Parallel);
+  PrintRigControl(c);
+  PrintGpio(c);
   return ExitOk;
 }
 
@@ -107,7 +110,8 @@ Command ProbeCommand() {
       .Name = "probe",
       .Summary =
           "the device behind COM1 to COM9, LPT1 and LPT2 and whether you may use it, the tone\n"
-          "      outputs that work, and the serial and parallel devices present (nothing is opened)",
+          "      outputs that work, the serial and parallel devices present (nothing is opened), whether\n"
+          "      rigctld answers (never PTT), and the GPIO chips and lines with who holds them",
       .Options = {},
       .ArgumentsUsage = "",
       .MaxArguments = 0,

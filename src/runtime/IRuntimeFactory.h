@@ -27,7 +27,7 @@ class IRuntimeFactory {
   virtual ~IRuntimeFactory() = default;
   virtual hw::IClock& Clock() = 0;
   virtual hw::ISleeper& Sleeper() = 0;
-  // The unopened lines of a COM or LPT port, with the devices vorel.ini names.
+  // The unopened lines of a COM or LPT port or of the GPIO chip, as vorel.ini names them.
   virtual std::unique_ptr<hw::IOutput> NewPort(const settings::PortRef& port, const settings::SideConfig& config) = 0;
   // The other ways to the transmitter vorel.ini configures beside the port
   // (a rig's CAT PTT, the sound card), unopened; none when nothing is set.

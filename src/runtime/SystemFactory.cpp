@@ -1,6 +1,8 @@
 #include "runtime/SystemFactory.h"
 
 #include "hw/audio/AudioOutput.h"
+#include "hw/cat/CatPtt.h"
+#include "hw/lines/GpioLines.h"
 #include "hw/lines/PortLines.h"
 #include "hw/tone/Speaker.h"
 #include "hw/tone/ToneOutput.h"
@@ -28,6 +30,7 @@ class OwnedSpeaker final : public hw::ISpeaker {
 
 std::unique_ptr<hw::IOutput> SystemFactory::NewPort(const settings::PortRef& port,
                                                     const settings::SideConfig& config) {
+  if (port.Gpio()) return hw::lines::GpioLinesFromConfig(config);
   return std::make_unique<hw::lines::PortLines>(port, config, FDevices);
 }
 
@@ -39,6 +42,7 @@ std::vector<std::unique_ptr<hw::IOutput>> SystemFactory::NewOutputs(const settin
   // AudioOutput AudioOutput::LeadTimeNs early and the tone is on time.
   const settings::AudioConfig audio = settings::ReadAudioConfig(config);
   if (audio.Enabled()) outputs.push_back(std::make_unique<hw::audio::AudioOutput>(audio));
+  if (auto rig = hw::cat::CatPttFromConfig(config)) outputs.push_back(std::move(rig));
   return outputs;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "settings/AtomicFile.h"
+#include "settings/OutputConfig.h"
 #include "settings/RegularFile.h"
 
 namespace vorel::settings {
@@ -113,7 +114,7 @@ void SettingsFile::Encode(const KeyerSettings& s, Image& image) {
   PutLE(image, 0, 1, s.DfcwMode);
   PutLE(image, 1, 1, s.DfcwTones);
   PutLE(image, 2, 1, s.FskNormal);
-  PutLE(image, 3, 2, s.PortNumber);
+  PutLE(image, 3, 2, FilePortNumber(s.PortNumber));  // GPIO is chosen in vorel.ini
   PutLE(image, 5, 4, static_cast<std::uint32_t>(s.DotLengthMs));
   PutLE(image, 9, 1, s.SelectedText);
   PutLE(image, 10, 4, s.RepeatCount);

@@ -148,7 +148,8 @@ std::string SideConfig::DefaultPortDevice(const std::string& portName) {
 
 std::string SideConfig::PortName(std::uint8_t portNumber) {
   const PortRef port = PortRef::Of(portNumber);
-  const bool listed = port.Parallel() ? port.LptBase() != 0 : port.Number <= 9;
+  // Only COM and LPT have a device in [ports]; the GPIO chip is in [gpio].
+  const bool listed = port.Parallel() ? port.LptBase() != 0 : port.Type == PortRef::Kind::Serial && port.Number <= 9;
   return listed ? port.Name() : std::string();
 }
 

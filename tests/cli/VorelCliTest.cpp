@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "cli/CliRunner.h"
+#include "hw/cat/Rigctld.h"
 #include "settings/KeyerSettings.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -423,6 +425,39 @@ TEST_F(VorelCli, ProbeNamesEachPortsDeviceAndItsProblem) {
   for (const char* line : {"  COM9  /dev/ttyS8", "  LPT2  /dev/parport1", "Tone outputs:", "  none       ok"}) {
     EXPECT_NE(r.Out.find(line), std::string::npos) << line;
   }
+}
+
+// rigctld may be shared with a program that is transmitting: probe asks it
+// something harmless and leaves its PTT as it found it, on or off.
+TEST_F(VorelCli, ProbeAsksRigctldWithoutTouchingPtt) {
+  for (const bool ptt : {true, false}) {
+    vorel::testing::Rigctld rigctld;
+    ASSERT_TRUE(rigctld.SetPtt(ptt));
+    std::ofstream(SettingsFolder() / "vorel.ini") << "[cat]\nrig=2\ndevice=" << rigctld.Address() << "\n";
+    const Result r = Cli({"probe"});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Out.find("rig=2 (Hamlib NET rigctl)  device=" + rigctld.Address()), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("rigctld at " + rigctld.Address() + ": answers, frequency "), std::string::npos) << r.Out;
+    EXPECT_EQ(rigctld.PttOn(), std::optional<bool>(ptt));
+    EXPECT_EQ(r.Err, "") << "Hamlib's own output stays out of sight";
+  }
+  const std::string nobody = "127.0.0.1:" + std::to_string(vorel::testing::Rigctld::FreePort());
+  std::ofstream(SettingsFolder() / "vorel.ini") << "[cat]\nrig=2\ndevice=" << nobody << "\n[gpio]\nkey=17\nptt=x\n";
+  const Result r = Cli({"probe"});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_NE(r.Out.find("rigctld at " + nobody + ": does not answer: IO error ("), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("Connection refused"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("vorel.ini [gpio] ptt=x: not a line offset"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("GPIO chips present:\n"), std::string::npos) << r.Out;
+}
+
+TEST_F(VorelCli, TheGpioPortComesFromVorelIni) {
+  std::ofstream(SettingsFolder() / "vorel.ini") << "[ports]\nport=gpio\n";
+  Result r = Cli({"settings", "--write"});
+  EXPECT_NE(r.Out.find("\nPortNumber=30\n"), std::string::npos) << r.Out;
+  EXPECT_EQ(ReadFile(SettingsFile())[3], 0) << "VOREL.SET keeps its COM and LPT numbers";
+  r = Cli({"settings", "--set", "PortNumber=2"});
+  EXPECT_NE(r.Out.find("\nPortNumber=2\n"), std::string::npos) << "--set still wins";
 }
 
 TEST_F(VorelCli, ProbeTellsDevicesWithoutModemLinesByTheirNumbers) {

@@ -127,6 +127,7 @@ struct OpenCase {
   std::uint8_t PortNumber;
   bool Decline;
   bool Opens;
+  const char* Title;
   const char* Warning;
   const char* Result;
   bool PortOpen;
@@ -135,13 +136,16 @@ struct OpenCase {
 };
 
 const OpenCase OpenCases[] = {
-    {"Declined", 3, true, true,
+    {"Declined", 3, true, true, "Initializing serial port",
      "Port outputs can be unstable during initialisation of COM3, beware of unintentional transmitting !",
      "Initialisation of COM3 Cancelled", false, 3, {}},
-    {"OpenedLpt2", 21, false, true,
+    {"OpenedLpt2", 21, false, true, "Initializing parallel port",
      "Port outputs can be unstable during initialisation of LPT2, beware of unintentional transmitting !",
      "Initialisation of LPT2 successful", true, 21, {"open LPT2", "key off", "ptt off"}},
-    {"Failed", 1, false, false,
+    {"OpenedGpio", settings::GpioPortNumber, false, true, "Initializing GPIO port",
+     "Port outputs can be unstable during initialisation of GPIO, beware of unintentional transmitting !",
+     "Initialisation of GPIO successful", true, settings::GpioPortNumber, {"open GPIO", "key off", "ptt off"}},
+    {"Failed", 1, false, false, "Initializing serial port",
      "Port outputs can be unstable during initialisation of COM1, beware of unintentional transmitting !",
      "Initialisation of COM1 failed", false, 1, {"open COM1"}},
 };
@@ -160,6 +164,7 @@ TEST_P(KeyFormOpenPort, WarnsOpensAndReports) {
   const FakeMessageBox::Message& warning = Messages.Messages[0];
   EXPECT_EQ(warning.Caption, "---  WARNING  ---  WARNING  --- WARNING  --- WARNING  ---");
   EXPECT_EQ(warning.Text.toStdString(), c.Warning);
+  EXPECT_EQ(Form.windowTitle().toStdString(), c.Title);
   EXPECT_EQ(warning.Color, QColor(255, 0, 0));
   EXPECT_TRUE(warning.WithCancel);
   EXPECT_EQ(Form.MsgLabel.text().toStdString(), c.Result);

@@ -7,20 +7,25 @@
 
 #include "core/TextConv.h"
 #include "hw/lines/DeviceCandidates.h"
+#include "hw/lines/GpioChipList.h"
+#include "settings/OutputConfig.h"
 #include "transmit/Latin1.h"
 
 namespace vorel::ui {
 
 namespace {
 
-// SelectGroup positions and the PortNumber each stands for.
-constexpr std::array<std::uint8_t, 12> PortNumberAt = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 20, 21};
+// SelectGroup positions and the PortNumber each stands for. GPIO comes last,
+// so the positions of None, COM1..COM9, LPT1 and LPT2 stay as they were.
+constexpr std::array<std::uint8_t, 13> PortNumberAt = {
+    0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 20, 21, settings::GpioPortNumber};
 constexpr int LptPosition = 10;
+constexpr int GpioPosition = 12;
 
 QStringList PortCaptions() {
   QStringList captions{QStringLiteral("None")};
   for (int n = 1; n <= 9; ++n) captions << QStringLiteral("COM%1").arg(n);
-  captions << QStringLiteral("LPT1") << QStringLiteral("LPT2");
+  captions << QStringLiteral("LPT1") << QStringLiteral("LPT2") << QString::fromLatin1(settings::GpioPortName);
   return captions;
 }
 
@@ -31,9 +36,18 @@ std::optional<int> PositionOf(std::uint8_t portNumber) {
   return std::nullopt;
 }
 
-// "COM3", "LPT1" as vorel.ini names them.
+// "COM3", "LPT1" as vorel.ini names them; "GPIO".
 std::string PortName(int position) {
+  if (position == GpioPosition) return settings::GpioPortName;
   return settings::SideConfig::PortName(PortNumberAt[static_cast<std::size_t>(position)]);
+}
+
+bool IsGpio(const std::string& portName) {
+  return portName == settings::GpioPortName;
+}
+
+std::string DefaultDevice(const std::string& portName) {
+  return IsGpio(portName) ? settings::GpioConfig{}.Chip : settings::SideConfig::DefaultPortDevice(portName);
 }
 
 }  // namespace
@@ -75,11 +89,12 @@ void TComForm::FormActivate() {
 
   FDevices.clear();
   for (int p = 1; p < SelectGroup.Count(); ++p) {
-    FDevices[PortName(p)] = FContext.Side.PortDevice(PortName(p));
+    FDevices[PortName(p)] = StoredDevice(PortName(p));
     ShowDeviceHint(p);
   }
   FSerialCandidates = hw::lines::SerialDeviceCandidates();
   FParallelCandidates = hw::lines::ParallelDeviceCandidates();
+  FGpioCandidates = hw::lines::GpioChipCandidates();
   ShowSelectedDevice();
 }
 
@@ -100,7 +115,11 @@ bool TComForm::eventFilter(QObject* watched, QEvent* event) {
 std::string TComForm::EditedDevice(const std::string& portName) const {
   // An emptied field stands for the port's default device.
   const std::string& device = FDevices.at(portName);
-  return device.empty() ? settings::SideConfig::DefaultPortDevice(portName) : device;
+  return device.empty() ? DefaultDevice(portName) : device;
+}
+
+std::string TComForm::StoredDevice(const std::string& portName) const {
+  return IsGpio(portName) ? settings::ReadGpioConfig(FContext.Side).Chip : FContext.Side.PortDevice(portName);
 }
 
 void TComForm::ShowDeviceHint(int position) {
@@ -114,8 +133,10 @@ void TComForm::ShowSelectedDevice() {
   DeviceBox.clear();
   DeviceBox.setEnabled(position > 0);
   if (position <= 0) return;
-  for (const std::string& device : position < LptPosition ? FSerialCandidates : FParallelCandidates)
-    DeviceBox.addItem(transmit::FromLatin1(device));
+  const auto& candidates = position == GpioPosition ? FGpioCandidates
+                           : position < LptPosition ? FSerialCandidates
+                                                    : FParallelCandidates;
+  for (const std::string& device : candidates) DeviceBox.addItem(transmit::FromLatin1(device));
   DeviceBox.setEditText(transmit::FromLatin1(FDevices[PortName(position)]));
 }
 
@@ -133,8 +154,11 @@ bool TComForm::StoreDevices(std::uint8_t open) {
   for (const auto& entry : FDevices) {
     const std::string& name = entry.first;
     const std::string wanted = EditedDevice(name);
-    if (wanted == FContext.Side.PortDevice(name)) continue;
-    FContext.Side.SetPortDevice(name, wanted);
+    if (wanted == StoredDevice(name)) continue;
+    if (IsGpio(name))
+      settings::WriteGpioChip(FContext.Side, wanted);
+    else
+      FContext.Side.SetPortDevice(name, wanted);
     changed = true;
     if (openPosition && PortName(*openPosition) == name) openChanged = true;
   }
@@ -173,6 +197,15 @@ void TComForm::OkBitBtnClick() {
     }
   }
   s.SwapLines = SwapGroup.ItemIndex() == 1;
+  if (StoreGpioChoice()) FContext.SaveSideConfig();
+}
+
+bool TComForm::StoreGpioChoice() {
+  // The port the dialog leaves behind, after a failed opening cleared it.
+  const bool chosen = FContext.Settings.PortNumber == settings::GpioPortNumber;
+  if (chosen == settings::GpioPortChosen(FContext.Side)) return false;
+  settings::SetGpioPortChosen(FContext.Side, chosen);
+  return true;
 }
 
 void TComForm::CancelBitBtnClick() {

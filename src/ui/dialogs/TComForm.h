@@ -15,8 +15,8 @@ namespace vorel::ui {
 
 // Setup > Port: the port that carries the key and PTT/DFCW lines, how a serial
 // port's two lines are assigned, and the device each COM and LPT number stands
-// for (kept in vorel.ini). On OK it has the transmission window release the old
-// port and open the new one.
+// for (kept in vorel.ini), or the GPIO lines and their chip ([gpio] in vorel.ini).
+// On OK it has the transmission window release the old port and open the new one.
 class TComForm : public TSettingsDialog {
   Q_OBJECT
 
@@ -29,7 +29,7 @@ class TComForm : public TSettingsDialog {
   QGridLayout Layout;
   TRadioGroup SelectGroup;
   QLabel DeviceLabel;
-  QComboBox DeviceBox;  // the device of the selected COM or LPT item, editable
+  QComboBox DeviceBox;  // the device of the selected COM or LPT item, or the GPIO chip; editable
   TRadioGroup SwapGroup;
   QPushButton OkBitBtn;
   QPushButton CancelBitBtn;
@@ -43,6 +43,10 @@ class TComForm : public TSettingsDialog {
   void ShowSelectedDevice();
   void DeviceEdited(const QString& text);
   std::string EditedDevice(const std::string& portName) const;
+  // The device vorel.ini gives the port: [ports] for COM and LPT, [gpio] chip= for GPIO.
+  std::string StoredDevice(const std::string& portName) const;
+  // Writes the port choice to vorel.ini when GPIO was chosen or left; true when it changed.
+  bool StoreGpioChoice();
   void ShowDeviceHint(int position);
   // Writes the edited devices to vorel.ini; true when the device of port number `open` changed.
   bool StoreDevices(std::uint8_t open);
@@ -52,6 +56,7 @@ class TComForm : public TSettingsDialog {
   std::map<std::string, std::string> FDevices;  // "COM1" -> device, as edited
   std::vector<std::string> FSerialCandidates;
   std::vector<std::string> FParallelCandidates;
+  std::vector<std::string> FGpioCandidates;
 };
 
 }  // namespace vorel::ui

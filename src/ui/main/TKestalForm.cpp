@@ -10,6 +10,7 @@
 
 #include "core/TextConv.h"
 #include "service/SettingsFolder.h"
+#include "settings/OutputConfig.h"
 #include "transmit/Latin1.h"
 #include "ui/help/Pictures.h"
 
@@ -131,6 +132,7 @@ void TKestalForm::FormCreate() {
   SetStartEnabled(false);
   FSettings = settings::KeyerSettings{};
   FFile.Load(FFolder / settings::SettingsFileName, FSettings);
+  settings::ApplyPortChoice(FSettings, FSide);
   FClockTimer.start(TickMs);
 }
 

@@ -1,4 +1,5 @@
 #include "ui/dialogs/DialogFixture.h"
+#include "settings/OutputConfig.h"
 #include "ui/dialogs/TComForm.h"
 #include "ui/dialogs/TSpeedForm.h"
 
@@ -160,6 +161,79 @@ TEST_F(PortDialogTest, EnterInTheDeviceBoxPressesOkEachTime) {
     if (Form.isVisible()) Form.CancelBitBtn.click();
   }
   EXPECT_EQ(KeyForm.Calls, (Strings{"open 2"})) << "one OK per Enter, then the open port stays";
+}
+
+TEST_F(PortDialogTest, GpioIsTheLastItemAndTheOthersKeepTheirPositions) {
+  Settings.PortNumber = settings::GpioPortNumber;
+  Form.show();
+  ASSERT_EQ(Form.SelectGroup.Count(), 13);
+  EXPECT_EQ(Form.SelectGroup.ItemIndex(), 12);
+  EXPECT_EQ(Form.SelectGroup.Item(12).text(), "GPIO");
+  EXPECT_EQ(Form.SelectGroup.Item(11).text(), "LPT2");
+  EXPECT_EQ(Form.SelectGroup.Item(12).toolTip(), "GPIO = gpiochip0");
+}
+
+// The GPIO choice goes to vorel.ini; PortNumber holds it only in memory, so
+// VOREL.SET keeps its COM and LPT numbers.
+TEST_F(PortDialogTest, ChoosingGpioOrLeavingItIsKeptInVorelIni) {
+  using R = KeyFormRecorder::OpenResult;
+  constexpr std::uint8_t Gpio = settings::GpioPortNumber;
+  struct Case {
+    const char* Name;
+    std::uint8_t PortNumber;
+    bool PortOpen;
+    int Chosen;
+    R Open;
+    Strings Calls;
+    std::uint8_t PortNumberAfter;
+    bool GpioChosenAfter;
+    int Saves;
+  };
+  const Case cases[] = {
+      {"open COM1 to GPIO", 1, true, 12, R::Opens, {"release 1", "open 30"}, Gpio, true, 1},
+      {"GPIO to LPT1", Gpio, true, 10, R::Opens, {"release 30", "open 20"}, 20, false, 1},
+      {"GPIO again while open", Gpio, true, 12, R::Opens, {}, Gpio, true, 0},
+      {"GPIO fails to open", 0, false, 12, R::Fails, {"open 30"}, Gpio, true, 1},  // kept for the next try
+      {"GPIO declined", 0, false, 12, R::Declined, {"open 30"}, Gpio, true, 1},
+      {"GPIO to None", Gpio, true, 0, R::Opens, {"release 30"}, 0, false, 1},
+  };
+  for (const Case& c : cases) {
+    Side = {};
+    settings::SetGpioPortChosen(Side, c.PortNumber == Gpio);
+    SideSaves = 0;
+    Settings.PortNumber = c.PortNumber;
+    Run.PortOpen = c.PortOpen;
+    KeyForm = {c.Open, {}};
+    Form.show();
+    Form.SelectGroup.Item(c.Chosen).click();
+    Form.OkBitBtn.click();
+    EXPECT_EQ(KeyForm.Calls, c.Calls) << c.Name;
+    EXPECT_EQ(Settings.PortNumber, c.PortNumberAfter) << c.Name;
+    EXPECT_EQ(settings::GpioPortChosen(Side), c.GpioChosenAfter) << c.Name;
+    EXPECT_EQ(SideSaves, c.Saves) << c.Name;
+    EXPECT_EQ(settings::FilePortNumber(Settings.PortNumber), c.GpioChosenAfter ? 0 : c.PortNumberAfter) << c.Name;
+  }
+}
+
+TEST_F(PortDialogTest, TheGpioItemsDeviceIsItsChip) {
+  Side.SetValue("gpio", "chip", "gpiochip4");
+  Settings.PortNumber = settings::GpioPortNumber;
+  Run.PortOpen = true;
+  std::vector<std::string> chipAtOpen;
+  Context.ShowKeyForm = [&] {
+    if (Run.KeyFormMode == settings::KeyFormMode::OpenPort) chipAtOpen.push_back(settings::ReadGpioConfig(Side).Chip);
+    KeyForm.Show(Settings, Run);
+  };
+  Form.show();
+  EXPECT_TRUE(Form.DeviceBox.isEnabled());
+  EXPECT_EQ(Form.DeviceBox.currentText(), "gpiochip4");
+  Form.DeviceBox.setEditText("gpiochip1");
+  EXPECT_EQ(Form.SelectGroup.Item(12).toolTip(), "GPIO = gpiochip1");
+  Form.OkBitBtn.click();
+  EXPECT_EQ(KeyForm.Calls, (Strings{"release 30", "open 30"})) << "a new chip for the open lines reopens them";
+  EXPECT_EQ(chipAtOpen, (Strings{"gpiochip1"}));
+  EXPECT_EQ(Side.Value("ports", "GPIO"), "") << "the chip lives in [gpio], not among the ports";
+  EXPECT_EQ(Side.PortDevice("COM1"), "/dev/ttyS0");
 }
 
 class SpeedDialogTest : public DialogTest {

@@ -1,0 +1,161 @@
+#include "hw/cat/CatPtt.h"
+
+#include <hamlib/rig.h>
+
+#include <vector>
+
+#include "hw/cat/HamlibMessages.h"
+
+namespace vorel::hw::cat {
+
+namespace {
+
+// Sets one of Hamlib's configuration values by name; 0 or Hamlib's code.
+int SetConf(RIG* rig, const char* name, const std::string& value) {
+  const token_t token = rig_token_lookup(rig, name);
+  if (token == RIG_CONF_END) return -RIG_EINVAL;
+  return rig_set_conf(rig, token, value.c_str());
+}
+
+std::string WithDetail(std::string words, const HamlibCapture& capture) {
+  const std::string detail = capture.Detail();
+  return detail.empty() ? words : words + " (" + detail + ")";
+}
+
+}  // namespace
+
+CatPtt::CatPtt(settings::CatConfig config) : FConfig(std::move(config)) {
+  SilenceHamlib();
+}
+
+CatPtt::~CatPtt() {
+  static_cast<void>(Close());
+}
+
+std::string CatPtt::DeviceName() const {
+  return FConfig.Device.empty() ? "rig model " + std::to_string(FConfig.RigModel) : "rig " + FConfig.Device;
+}
+
+bool CatPtt::Open() {
+  static_cast<void>(Close());
+  FReason.clear();
+  if (!FConfig.Problem.empty()) {
+    FReason = FConfig.Problem;
+    return false;
+  }
+  if (FConfig.RigModel <= 0) {
+    FReason = "vorel.ini [cat] has no rig=: give Hamlib's model number (2 for rigctld)";
+    return false;
+  }
+  HamlibCapture capture;
+  const std::string model = "rig model " + std::to_string(FConfig.RigModel);
+  RIG* rig = rig_init(static_cast<rig_model_t>(FConfig.RigModel));
+  if (rig == nullptr) {
+    FReason = model + " is not known to Hamlib (rigctl --list shows the models)";
+    return false;
+  }
+  const std::string name = model + " (" + rig->caps->mfg_name + " " + rig->caps->model_name + ")";
+  const std::string where = name + (FConfig.Device.empty() ? "" : " at " + FConfig.Device);
+  const auto refuse = [&](std::string reason) {
+    FReason = std::move(reason);
+    rig_cleanup(rig);
+    return false;
+  };
+  // Hamlib's default device of a serial rig is /dev/ttyS0, and opening a tty
+  // raises its DTR and RTS: a serial rig is only opened on a device named here.
+  if (FConfig.Device.empty() && rig->caps->port_type == RIG_PORT_SERIAL)
+    return refuse("vorel.ini [cat] has no device= for " + name + ": name its serial device");
+
+  const rig_caps* caps = rig->caps;
+  if (FConfig.SpeedBaud > 0 && caps->port_type == RIG_PORT_SERIAL &&
+      (FConfig.SpeedBaud < caps->serial_rate_min || FConfig.SpeedBaud > caps->serial_rate_max))
+    return refuse("vorel.ini [cat] speed=" + std::to_string(FConfig.SpeedBaud) + ": " + name + " takes " +
+                  std::to_string(caps->serial_rate_min) + " to " + std::to_string(caps->serial_rate_max) +
+                  " baud");
+
+  struct Setting {
+    const char* Name;
+    std::string Value;
+    const char* Key;  // the vorel.ini key it comes from, for the reason
+  };
+  std::vector<Setting> conf = {{"timeout", std::to_string(TimeoutMs), nullptr}, {"retry", "0", nullptr}};
+  if (!FConfig.Device.empty()) conf.push_back({"rig_pathname", FConfig.Device, "device"});
+  if (FConfig.SpeedBaud > 0) conf.push_back({"serial_speed", std::to_string(FConfig.SpeedBaud), "speed"});
+  // A rig whose model names no PTT method (the dummy) gets the CAT command.
+  if (FConfig.Ptt == settings::CatPttMode::Cat && rig->state.pttport.type.ptt == RIG_PTT_NONE)
+    conf.push_back({"ptt_type", "RIG", nullptr});
+  for (const Setting& s : conf) {
+    if (const int code = SetConf(rig, s.Name, s.Value); code != RIG_OK) {
+      const std::string what = s.Key ? std::string("vorel.ini [cat] ") + s.Key + "=" + s.Value : s.Name;
+      return refuse(name + ": " + what + ": " + WithDetail(HamlibWords(code), capture));
+    }
+  }
+
+  if (const int code = rig_open(rig); code != RIG_OK) {
+    std::string reason = where + ": " + WithDetail(HamlibWords(code), capture);
+    if (FConfig.RigModel == settings::RigctldModel) reason += "; is rigctld running there?";
+    return refuse(std::move(reason));
+  }
+  if (FConfig.Ptt == settings::CatPttMode::Cat) {
+    if (const int code = rig_set_ptt(rig, RIG_VFO_CURR, RIG_PTT_OFF); code != RIG_OK) {
+      FReason = where + ": PTT off: " + WithDetail(HamlibWords(code), capture);
+      rig_close(rig);
+      rig_cleanup(rig);
+      return false;
+    }
+  }
+  FRig = rig;
+  return true;
+}
+
+void CatPtt::TakeRunSettings(const settings::KeyerSettings& settings) noexcept {
+  // A change of rule starts from PTT off, so nothing the other rule switched
+  // on stays on; the runtime's next switch-off tells of a rig that refuses.
+  if (settings.DfcwMode != FDfcw) static_cast<void>(SetRigPtt(false));
+  FDfcw = settings.DfcwMode;
+}
+
+LineResult CatPtt::SetKeyLine(bool on) noexcept {
+  return FDfcw ? SetRigPtt(on) : LineOk();
+}
+
+LineResult CatPtt::SetPttLine(bool on) noexcept {
+  return FDfcw ? LineOk() : SetRigPtt(on);
+}
+
+LineResult CatPtt::SetRigPtt(bool on) noexcept {
+  if (FRig == nullptr || FConfig.Ptt != settings::CatPttMode::Cat) return LineOk();
+  HamlibCapture capture;
+  if (const int code = rig_set_ptt(FRig, RIG_VFO_CURR, on ? RIG_PTT_ON : RIG_PTT_OFF); code != RIG_OK)
+    return {DeviceName(), WithDetail(HamlibWords(code), capture), Name()};
+  return LineOk();
+}
+
+std::optional<bool> CatPtt::PttOn() noexcept {
+  if (FRig == nullptr) return std::nullopt;
+  HamlibCapture capture;
+  ptt_t ptt = RIG_PTT_OFF;
+  if (rig_get_ptt(FRig, RIG_VFO_CURR, &ptt) != RIG_OK) return std::nullopt;
+  return ptt != RIG_PTT_OFF;
+}
+
+LineResult CatPtt::Close() noexcept {
+  if (FRig == nullptr) return LineOk();
+  // When PTT off fails here nothing more can be tried: a lost rigctld has
+  // already dropped its connection, and a lost serial rig drops PTT when its
+  // port closes only if its PTT rides on the port. The rig is let go anyway.
+  LineResult result = SetRigPtt(false);
+  HamlibCapture capture;
+  rig_close(FRig);
+  rig_cleanup(FRig);
+  FRig = nullptr;
+  return result;
+}
+
+std::unique_ptr<IOutput> CatPttFromConfig(const settings::SideConfig& config) {
+  settings::CatConfig cat = settings::ReadCatConfig(config);
+  if (!cat.PttWanted()) return nullptr;
+  return std::make_unique<CatPtt>(std::move(cat));
+}
+
+}  // namespace vorel::hw::cat

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "hw/IOutput.h"
+#include "settings/OutputConfig.h"
+
+struct s_rig;  // Hamlib's RIG, kept out of every other header
+
+namespace vorel::hw::cat {
+
+// PTT through the rig's CAT port, by Hamlib ([cat] in vorel.ini): directly
+// on a serial device, or through rigctld (model 2) shared with other
+// programs. Only PTT is switched; the key stays on the port, the GPIO lines
+// or the audio, and Hamlib's own keyer is never used, since a rig keyer
+// cannot send elements seconds long.
+//
+// In DFCW the PTT/DFCW line picks the frequency, so it never reaches the
+// rig's PTT: there the rig's PTT follows the key line instead, and the rig
+// transmits exactly while an element is keyed. The key line is what puts a
+// DFCW transmitter on the air, and it is the one line every way out lifts
+// first; a PTT held over a whole text would need the end of the
+// transmission, which no output is told. Frequency switchings while the key
+// is down (gapless elements) leave the rig transmitting.
+//
+// Hamlib's calls block; every one is bounded by a short read timeout and no
+// retry, so a rig or rigctld that stops answering is a failed switch within
+// about a second, not a hung keyer.
+class CatPtt final : public IOutput {
+ public:
+  explicit CatPtt(settings::CatConfig config);
+  ~CatPtt() override;
+  CatPtt(const CatPtt&) = delete;
+  CatPtt& operator=(const CatPtt&) = delete;
+
+  std::string Name() const override { return "rig"; }
+  // rig_init and rig_open, then PTT off: a rig that cannot take that is refused here.
+  bool Open() override;
+  std::string FailureReason() const override { return FReason; }
+  // QRSS or DFCW: which line the rig's PTT follows from now on.
+  void TakeRunSettings(const settings::KeyerSettings& settings) noexcept override;
+  LineResult SetKeyLine(bool on) noexcept override;  // DFCW: rig_set_ptt; QRSS: nothing
+  LineResult SetPttLine(bool on) noexcept override;  // QRSS: rig_set_ptt; DFCW: nothing
+  // PTT off, then rig_close and rig_cleanup; a refused PTT off is in the result.
+  LineResult Close() noexcept override;
+
+  // The rig's own answer to "is PTT on?"; nothing when none is open or it cannot say.
+  std::optional<bool> PttOn() noexcept;
+
+  // Read timeout of every Hamlib call, in ms.
+  static constexpr int TimeoutMs = 500;
+
+ private:
+  std::string DeviceName() const;  // "rig localhost:4532", as a failed switch names it
+  LineResult SetRigPtt(bool on) noexcept;
+
+  settings::CatConfig FConfig;
+  s_rig* FRig = nullptr;
+  bool FDfcw = false;  // the rig's PTT follows the key line
+  std::string FReason;
+};
+
+// The rig's PTT as [cat] in vorel.ini asks for it; nothing without rig= or with
+// ptt=none. An unusable [cat] still gives an output, whose Open says why.
+std::unique_ptr<IOutput> CatPttFromConfig(const settings::SideConfig& config);
+
+}  // namespace vorel::hw::cat
