@@ -140,29 +140,11 @@ TEST_F(RuntimeWithRig, InDfcwTheRigsPttFollowsTheKeyLine) {
   EXPECT_EQ(Daemon.PttOn(), std::optional<bool>(true));
 }
 
-// Tells what a window would show of the lost lines.
-class LossView final : public IRuntimeEvents {
- public:
-  std::vector<std::string> Told;
-  void CaptionChanged(std::string_view) override {}
-  void TextChanged(engine::EngineText, std::string_view) override {}
-  void TextShown(engine::EngineText, bool) override {}
-  void EditAllowed(bool) override {}
-  void TransmissionEnded() override {}
-  void QsoLineEnded() override {}
-  void StartTimeCleared() override {}
-  void OutputFailed(const hw::LineResult& f) override { Told.push_back("failed " + f.Device); }
-  void LinesLost(const hw::LineResult& f, std::string_view message, bool) override {
-    Told.push_back("lost " + f.Device + ": " + std::string(message));
-  }
-  void LinesBack() override {}
-  void CaptionClockTick() override {}
-};
 
 // rigctld killed in the middle of a text: the rig's next PTT switch fails,
 // and the runtime stops the keying as for any lost line, naming the rig.
 TEST_F(RuntimeWithRig, ARigctldKilledMidTextIsALostLine) {
-  LossView view;
+  testing::RecordingView view;
   Runtime->SetEvents(&view);
   Settings.Texts[0] = "E";
   Run.KeyFormMode = settings::KeyFormMode::Transmit;
@@ -174,7 +156,8 @@ TEST_F(RuntimeWithRig, ARigctldKilledMidTextIsALostLine) {
   Daemon.Kill();
   for (int tick = 0; tick < 400 && view.Told.empty(); ++tick) Tick();
   ASSERT_FALSE(view.Told.empty()) << "the end of the text switches PTT off, and that fails";
-  EXPECT_TRUE(view.Told.front().starts_with("lost rig " + Daemon.Address())) << view.Told.front();
+  ASSERT_FALSE(view.Lost.empty()) << view.Told.front();
+  EXPECT_TRUE(view.Lost.front().Device.starts_with("rig " + Daemon.Address())) << view.Lost.front().Device;
   EXPECT_FALSE(Machine.Port.KeyOn);
   EXPECT_FALSE(Machine.Port.PttOn) << "everything else off";
 }

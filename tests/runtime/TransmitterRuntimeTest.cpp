@@ -119,25 +119,6 @@ TEST_F(RuntimeTest, AFastIdentificationRunsOnDeadlinesWhileTheTicksRest) {
   EXPECT_TRUE(Machine.KeyTicks().Ticking()) << "the ticks come back after the identification";
 }
 
-// What a window would be told, as lines of text.
-class RecordingView : public runtime::IRuntimeEvents {
- public:
-  std::vector<std::string> Told;
-  void CaptionChanged(std::string_view) override {}
-  void TextChanged(engine::EngineText, std::string_view) override {}
-  void TextShown(engine::EngineText, bool) override {}
-  void EditAllowed(bool) override {}
-  void TransmissionEnded() override { Told.push_back("ended"); }
-  void QsoLineEnded() override {}
-  void StartTimeCleared() override {}
-  void OutputFailed(const hw::LineResult& f) override { Told.push_back("failed " + f.Device + ": " + f.Error); }
-  void LinesLost(const hw::LineResult&, std::string_view message, bool waits) override {
-    Told.push_back(std::string(message) + (waits ? ", waiting" : ""));
-  }
-  void LinesBack() override { Told.push_back("back"); }
-  void CaptionClockTick() override {}
-};
-
 TEST_F(RuntimeTest, ALostPortIsTriedAgainEveryTenSecondsUntilItIsBack) {
   RecordingView view;
   Runtime->SetEvents(&view);

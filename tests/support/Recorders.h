@@ -16,6 +16,7 @@
 #include "engine/SimClock.h"
 #include "hw/IOutput.h"
 #include "hw/ISpeaker.h"
+#include "runtime/IRuntimeEvents.h"
 #include "runtime/IRuntimeFactory.h"
 
 namespace vorel::testing {
@@ -196,5 +197,28 @@ inline std::unique_ptr<hw::IOutput> RecordingFactory::NewPort(const settings::Po
                                                               const settings::SideConfig&) {
   return std::make_unique<RecordedPort>(Port, port.Name());
 }
+
+// What a window would be told by a runtime, as lines of text: "COM1 lost at
+// 12:00:01: Input/output error, waiting", "back", "ended", "failed DEVICE: ERROR".
+class RecordingView : public runtime::IRuntimeEvents {
+ public:
+  std::vector<std::string> Told;
+  std::vector<hw::LineResult> Lost;  // the failures behind each lost line
+
+  void CaptionChanged(std::string_view) override {}
+  void TextChanged(engine::EngineText, std::string_view) override {}
+  void TextShown(engine::EngineText, bool) override {}
+  void EditAllowed(bool) override {}
+  void TransmissionEnded() override { Told.push_back("ended"); }
+  void QsoLineEnded() override {}
+  void StartTimeCleared() override {}
+  void OutputFailed(const hw::LineResult& f) override { Told.push_back("failed " + f.Device + ": " + f.Error); }
+  void LinesLost(const hw::LineResult& failure, std::string_view message, bool waits) override {
+    Lost.push_back(failure);
+    Told.push_back(std::string(message) + (waits ? ", waiting" : ""));
+  }
+  void LinesBack() override { Told.push_back("back"); }
+  void CaptionClockTick() override {}
+};
 
 }  // namespace vorel::testing
