@@ -20,7 +20,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 SANITIZE_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DVOREL_SANITIZE=address -DVOREL_BUILD_WINDOWS=OFF
 # A leak or a fault found by a sanitizer fails the test that met it.
 SANITIZE_ENV := ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 UBSAN_OPTIONS=print_stacktrace=1 \
-                LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp
+                LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 
 .PHONY: deps configure build run test sanitize-test package bench install clean
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "hw/cat/HamlibMessages.h"
+#include "hw/cat/RigOpen.h"
 
 namespace vorel::hw::cat {
 
@@ -91,7 +92,7 @@ bool CatPtt::Open() {
     }
   }
 
-  if (const int code = rig_open(rig); code != RIG_OK) {
+  if (const int code = OpenRig(rig); code != RIG_OK) {
     std::string reason = where + ": " + WithDetail(HamlibWords(code), capture);
     if (FConfig.RigModel == settings::RigctldModel) reason += "; is rigctld running there?";
     return refuse(std::move(reason));

@@ -6,6 +6,7 @@
 
 #include "hw/cat/CatPtt.h"
 #include "hw/cat/HamlibMessages.h"
+#include "hw/cat/RigOpen.h"
 
 namespace vorel::hw::cat {
 
@@ -33,7 +34,7 @@ RigProbe ProbeRig(const settings::CatConfig& config) {
     if (code == RIG_OK)
       code = rig_set_conf(rig, rig_token_lookup(rig, "timeout"), std::to_string(CatPtt::TimeoutMs).c_str());
     if (code == RIG_OK) code = rig_set_conf(rig, rig_token_lookup(rig, "retry"), "0");
-    if (code == RIG_OK) code = rig_open(rig);
+    if (code == RIG_OK) code = OpenRig(rig);
     if (code != RIG_OK) {
       const std::string detail = capture.Detail();
       probe.Answer = HamlibWords(code) + (detail.empty() ? "" : " (" + detail + ")");
