@@ -18,9 +18,12 @@ PACKAGES := cmake g++ make pkg-config \
 
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 SANITIZE_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DVOREL_SANITIZE=address -DVOREL_BUILD_WINDOWS=OFF
-# A leak or a fault found by a sanitizer fails the test that met it.
-SANITIZE_ENV := ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 UBSAN_OPTIONS=print_stacktrace=1 \
-                LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
+# A leak or a fault found by a sanitizer fails the test that met it. The tests
+# that reach ALSA (the sound card, and vorel-cli probe, which lists it) need
+# the slow unwinder for their suppression to match; it would cost the others
+# five times their time, so they run apart.
+SANITIZE_ENV := UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
+ALSA_TESTS := Pulse|Probe|VorelIni
 
 .PHONY: deps configure build run test sanitize-test package bench install clean
 
@@ -53,7 +56,10 @@ test: configure
 sanitize-test: deps
 	cmake -S . -B $(SANITIZE_BUILD) $(SANITIZE_FLAGS) -DVOREL_WERROR=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ASAN_OPTIONS=detect_leaks=1 \
+	  ctest --output-on-failure -j $(JOBS) -E '$(ALSA_TESTS)'
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 \
+	  ctest --output-on-failure -j $(JOBS) -R '$(ALSA_TESTS)'
 
 package: build
 	cmake --build $(BUILD) --target package
