@@ -23,7 +23,12 @@ namespace {
 // ".VOREL.SET.save-1234-" for VOREL.SET and process 1234: hidden, named after
 // the file it replaces and the process that writes it, so a later save can
 // tell a left-over of a killed save from the work of a save still running.
-std::string TempPrefix(const fs::path& target) { return "." + target.filename().string() + ".save-"; }
+std::string TempPrefix(const fs::path& target) {
+  std::string prefix(".");
+  prefix += target.filename().string();
+  prefix += ".save-";
+  return prefix;
+}
 
 // The process of a temporary file's name, or 0 when the name is none of ours.
 pid_t WriterOf(std::string_view name, std::string_view prefix) {

@@ -32,8 +32,11 @@ bool ToneInRange(std::int64_t centiHz) { return centiHz >= MinToneCentiHz && cen
 std::string FormatCentiHz(std::int64_t centiHz) {
   const std::int64_t magnitude = centiHz < 0 ? -centiHz : centiHz;
   const std::int64_t hundredths = magnitude % 100;
-  return (centiHz < 0 ? "-" : "") + std::to_string(magnitude / 100) + (hundredths < 10 ? ".0" : ".") +
-         std::to_string(hundredths);
+  std::string text(centiHz < 0 ? "-" : "");
+  text += std::to_string(magnitude / 100);
+  text += hundredths < 10 ? ".0" : ".";
+  text += std::to_string(hundredths);
+  return text;
 }
 
 std::optional<std::int64_t> ParseCentiHz(const std::string& text) {

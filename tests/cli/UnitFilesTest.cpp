@@ -125,7 +125,10 @@ TEST_F(UnitFiles, TheyRunTheEndlessBeaconUnderSystemdsWatchAndWithoutPrivileges)
     const std::string text = ReadFile(fs::path(VOREL_CONFIGURED_UNITS) / Units[i].Template);
     ASSERT_FALSE(text.empty()) << Units[i].Template;
     for (const char* line : wanted) {
-      EXPECT_NE(text.find("\n" + std::string(line) + "\n"), std::string::npos)
+      std::string whole("\n");
+      whole += line;
+      whole += '\n';
+      EXPECT_NE(text.find(whole), std::string::npos)
           << Units[i].Template << ": " << line;
     }
     EXPECT_NE(text.find("ExecStart=" + std::string(VOREL_INSTALLED_CLI) + " " + folders[i].Arguments + "\n"),

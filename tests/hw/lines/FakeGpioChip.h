@@ -29,8 +29,12 @@ class FakeGpioChip final : public hw::lines::IGpioChip {
   int RequestOutputs(std::span<const unsigned> offsets, std::span<const int> values, bool activeLow,
                      const char* consumer) override {
     std::string entry = "request";
-    for (std::size_t i = 0; i < offsets.size(); ++i)
-      entry += " " + std::to_string(offsets[i]) + "=" + std::to_string(values[i]);
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+      entry += ' ';
+      entry += std::to_string(offsets[i]);
+      entry += '=';
+      entry += std::to_string(values[i]);
+    }
     FBench.Log.push_back(entry + (activeLow ? " active-low " : " active-high ") + consumer);
     if (FBench.RequestError == 0) FBench.Levels.assign(values.begin(), values.end());
     return FBench.RequestError;
