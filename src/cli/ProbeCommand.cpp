@@ -98,8 +98,10 @@ void PrintClock(CommandContext& c) {
   hw::KernelClockHealth kernel;
   const hw::ClockHealthState state = kernel.Read();
   c.Out << "Clock:\n  " << hw::DescribeClockHealth(state);
+  // Whole milliseconds rounded up, as the health itself says them.
+  const auto ms = [](std::int64_t us) { return us <= 0 ? 0 : (us + 999) / 1000; };
   if (state.Known) {
-    c.Out << " (estimated error " << state.EstimatedErrorUs / 1000 << " ms, at most " << state.MaxErrorUs / 1000
+    c.Out << " (estimated error " << ms(state.EstimatedErrorUs) << " ms, at most " << ms(state.MaxErrorUs)
           << " ms)";
   }
   c.Out << "\n  [clock] time=" << (settings::ClockIsUtc(c.Side) ? "utc: times of day are UTC"

@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <functional>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "hw/ClockHealth.h"
@@ -31,6 +32,9 @@ class RunClockHealth {
   // unknown changed since the last look (not for every change of the error
   // estimate, which moves all the time).
   void Poll();
+  // The health at the last look, as said ("clock synchronised, ±3 ms"), for
+  // the status file's clock field.
+  std::string Described() const { return hw::DescribeClockHealth(FLast); }
 
  private:
   hw::IClockHealth& FSource;

@@ -97,6 +97,7 @@ TEST(RunClockHealth, SaysTheHealthAgainWhenItChanges) {
     health.Poll();
     if (step.Said != nullptr) expected.emplace_back(step.Said);
     EXPECT_EQ(said, expected);
+    EXPECT_EQ(health.Described(), hw::DescribeClockHealth(step.State)) << "the latest, said or not";
   }
 }
 
