@@ -130,14 +130,19 @@ void TKestalForm::FormCreate() {
   red.setColor(QPalette::WindowText, Qt::red);
   FailureLabel.setPalette(red);
   FailureLabel.setWordWrap(true);
-  statusBar()->addWidget(&FailureLabel, 1);
   FailureLabel.hide();
   // The time and its health stay in sight at the foot, where the eye goes
-  // before a start on a time of day.
+  // before a start on a time of day; a lost line takes the whole width above them.
   TimeLabel.setObjectName(QStringLiteral("TimeLabel"));
   ClockHealthLabel.setObjectName(QStringLiteral("ClockHealthLabel"));
-  statusBar()->addPermanentWidget(&TimeLabel);
-  statusBar()->addPermanentWidget(&ClockHealthLabel);
+  FootLayout.setContentsMargins(0, 0, 0, 0);
+  FootLayout.addWidget(&FailureLabel, 0, 0, 1, 3);
+  FootLayout.addWidget(&TimeLabel, 1, 1);
+  FootLayout.addWidget(&ClockHealthLabel, 1, 2);
+  FootLayout.setColumnStretch(0, 1);
+  FootLayout.setHorizontalSpacing(12);
+  FootPanel.setLayout(&FootLayout);
+  statusBar()->addWidget(&FootPanel, 1);
   SetStartEnabled(false);
   FSettings = settings::KeyerSettings{};
   FFile.Load(FFolder / settings::SettingsFileName, FSettings);

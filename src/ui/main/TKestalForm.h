@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -98,6 +99,9 @@ class TKestalForm : public QMainWindow {
   void ApplyClockChoice();
   // Sets the machine's clock to UTC (true) or local time; the program wires it.
   std::function<void(bool utc)> UseUtcClock;
+  // The foot of the window: a lost line across it, the time and its health under it.
+  QWidget FootPanel;
+  QGridLayout FootLayout;
   QLabel FailureLabel;
   QLabel TimeLabel;         // "14:21:30", "14:21:30 UTC"
   QLabel ClockHealthLabel;  // "clock synchronised, ±3 ms"; "clock NOT synchronised" in red
