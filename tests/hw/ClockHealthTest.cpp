@@ -63,9 +63,9 @@ TEST_F(SystemClockZones, UtcIgnoresTheLocalZoneAndItsHalfHour) {
   };
   const Case cases[] = {
       {"UTC", 0},
-      {"Asia/Kolkata", 5 * HourMs + HourMs / 2},  // where local 10-minute marks are not UTC's
+      {"Asia/Kolkata", 5 * HourMs + HourMs / 2},  // local hours fall on UTC half hours
       {"America/St_Johns", DayMs - 3 * HourMs - HourMs / 2},
-      {"Asia/Kathmandu", 5 * HourMs + 45 * 60'000},
+      {"Asia/Kathmandu", 5 * HourMs + 45 * 60'000},  // even local 10-minute marks miss UTC's
   };
   const std::time_t now = std::time(nullptr);
   std::tm utcNow{};

@@ -19,8 +19,9 @@ TSyncForm::TSyncForm(DialogContext& context, QWidget* parent)
   Layout.addWidget(&SyncRadioGroup, 0, 0, 1, 2);
   Layout.addWidget(&TimeRadioGroup, 1, 0, 1, 2);
   Layout.addWidget(&ButtonBar(), 2, 0, 1, 2);
-  // Grabbers frame their pictures on UTC: in a zone half an hour off, local
-  // 10-minute marks fall between theirs.
+  // Grabbers frame their pictures on UTC. Local marks are UTC's only where
+  // the zone's offset is a whole number of periods: at +5:30 local hours fall
+  // on UTC half hours, at +5:45 even local 10-minute marks miss UTC's.
   TimeRadioGroup.Item(1).setToolTip(
       QStringLiteral("Start times, synchronisation and every time shown in UTC, as grabbers frame their pictures"));
   WireButtons(OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, {});
