@@ -42,6 +42,7 @@ struct Invocation {
   std::string CommandName;
   std::optional<std::filesystem::path> SettingsPath;  // --settings FILE; else the settings folder's rule
   std::vector<std::string> Sets;  // NAME=VALUE, in the order given
+  std::optional<bool> ClockUtc;   // --clock utc|local: over [clock] time= for this run
   std::map<std::string, std::string, std::less<>> Options;  // the command's own; a flag maps to ""
   std::vector<std::string> Arguments;
   bool Help = false;

@@ -51,6 +51,10 @@ Invocation ParseCommandLine(std::span<const std::string> args, std::span<const C
       inv.SettingsPath = valueOf();
     } else if (arg == "--set") {
       inv.Sets.push_back(valueOf());
+    } else if (arg == "--clock") {
+      const std::string& zone = valueOf();
+      if (zone != "utc" && zone != "local") throw UsageError("--clock takes utc or local, not '" + zone + "'");
+      inv.ClockUtc = zone == "utc";
     } else if (arg.starts_with("-") && arg.size() > 1) {
       const OptionSpec* option = FindOption(commands, arg);
       if (option == nullptr) throw UsageError("unknown option '" + arg + "'");

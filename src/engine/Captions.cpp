@@ -23,13 +23,15 @@ std::int32_t PeriodMinutes(std::int32_t syncMinutes) { return syncMinutes > 0 ? 
 
 }  // namespace
 
-std::string TransmittingCaption(std::string_view startedAt) {
-  return VersionPrefix() + "Transmitting (started at " + std::string(startedAt) + ")";
+std::string CaptionTime(std::string_view time, bool utc) { return std::string(time) + (utc ? " UTC" : ""); }
+
+std::string TransmittingCaption(std::string_view startedAt, bool utc) {
+  return VersionPrefix() + "Transmitting (started at " + CaptionTime(startedAt, utc) + ")";
 }
 
-std::string WaitingCaptionText(std::string_view startTimeText, bool tomorrow) {
+std::string WaitingCaptionText(std::string_view startTimeText, bool tomorrow, bool utc) {
   return VersionPrefix() + (tomorrow ? "Transmission will start tomorrow at " : "Transmission will start at ") +
-         std::string(startTimeText);
+         CaptionTime(startTimeText, utc);
 }
 
 std::string QsoCaption(bool dfcwMode, std::int32_t qsoDotMs) {
@@ -37,8 +39,8 @@ std::string QsoCaption(bool dfcwMode, std::int32_t qsoDotMs) {
          " s dot)";
 }
 
-std::string QsoKeyingCaption(bool dfcwMode, std::int32_t qsoDotMs, std::string_view startedAt) {
-  return QsoCaption(dfcwMode, qsoDotMs) + " started at " + std::string(startedAt);
+std::string QsoKeyingCaption(bool dfcwMode, std::int32_t qsoDotMs, std::string_view startedAt, bool utc) {
+  return QsoCaption(dfcwMode, qsoDotMs) + " started at " + CaptionTime(startedAt, utc);
 }
 
 std::string RepeatSetupText(std::uint8_t repeatCount, std::int32_t repeatMinutes, std::int32_t syncMinutes) {

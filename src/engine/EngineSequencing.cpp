@@ -35,7 +35,9 @@ void KeyingEngine::WaitStartTime() {
   // The status line says what is awaited; a run that ended before hid it.
   FEvents.TextShown(EngineText::Status, true);
   // Past midnight a start that was tomorrow's is today's.
-  if (!QsoMode()) FState.WaitingCaption = WaitingCaptionText(FState.StartTimeText.View(), StartsTomorrow());
+  if (!QsoMode()) {
+    FState.WaitingCaption = WaitingCaptionText(FState.StartTimeText.View(), StartsTomorrow(), FRun.UtcTimes);
+  }
   // Whole seconds compared as text: every second has ten ticks.
   const std::string started = core::FormatTimeOfDayMs(Now());
   if (started != FState.StartTimeText.View()) return;
@@ -44,12 +46,12 @@ void KeyingEngine::WaitStartTime() {
   FState.ElementPattern = "";
   if (QsoMode()) {
     const std::string_view text = core::TrimSpaces(FState.TxText.View());
-    FEvents.CaptionChanged(QsoKeyingCaption(FSettings.DfcwMode, FState.QsoDotMs, started));
+    FEvents.CaptionChanged(QsoKeyingCaption(FSettings.DfcwMode, FState.QsoDotMs, started, FRun.UtcTimes));
     FEvents.TextChanged(EngineText::Text, std::string(text) + " ");
     FEvents.TextChanged(EngineText::Sent, "");
     FState.TextSeconds = core::TextDuration(text, FState.QsoDotMs, FSettings.KeyGapMs, 0, FSettings.Timing());
   } else {
-    FEvents.CaptionChanged(TransmittingCaption(started));
+    FEvents.CaptionChanged(TransmittingCaption(started, FRun.UtcTimes));
   }
   SetElementLengths(QsoMode() ? FState.QsoDotMs : FSettings.DotLengthMs);
   FState.EngineState = EngineState::BeginTransmission;

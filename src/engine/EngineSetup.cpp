@@ -63,7 +63,8 @@ void KeyingEngine::SetupTransmit() {
   if (!FRun.StartNow) {
     FState.StartTimeText = StartTimeTextOf(FSettings.StartTime.View());
     FState.StartSeconds = core::TimeTextToSeconds(FState.StartTimeText.View());
-    FState.WaitingCaption = WaitingCaptionText(FState.StartTimeText.View(), StartsTomorrow());
+    FState.WaitingCaption =
+        WaitingCaptionText(FState.StartTimeText.View(), StartsTomorrow(), FRun.UtcTimes);
     FState.EngineState = EngineState::WaitStartTime;
     // No alarm for a delayed start; the element lengths are set when it begins.
     FTimers.TicksWanted(true);
@@ -79,7 +80,7 @@ void KeyingEngine::SetupTransmit() {
   const std::string t = core::FormatTimeOfDayMs(now);
   FState.StartSeconds = now / 1000;
   FTimers.CaptionClockWanted(false);
-  FEvents.CaptionChanged(TransmittingCaption(t));
+  FEvents.CaptionChanged(TransmittingCaption(t, FRun.UtcTimes));
   if (FSettings.AlarmSeconds > 0) FState.AlarmCountdown = 0;
   FTimers.TicksWanted(true);
 }
@@ -121,7 +122,8 @@ void KeyingEngine::StartQsoTransmission(std::string_view startTime) {
     return;
   }
   FTimers.CaptionClockWanted(false);
-  FEvents.CaptionChanged(QsoKeyingCaption(FSettings.DfcwMode, FState.QsoDotMs, core::FormatTimeOfDayMs(Now())));
+  FEvents.CaptionChanged(
+      QsoKeyingCaption(FSettings.DfcwMode, FState.QsoDotMs, core::FormatTimeOfDayMs(Now()), FRun.UtcTimes));
   FState.EngineState = EngineState::BeginTransmission;
   FState.StartingTicks = SettlingTicks;
   FState.TxText = core::TrimSpaces(FState.TxText.View());

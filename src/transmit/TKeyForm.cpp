@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/TextConv.h"
+#include "engine/Captions.h"
 #include "transmit/Latin1.h"
 
 namespace vorel::transmit {
@@ -299,7 +300,9 @@ std::string TKeyForm::TrimEditText() {
   return text;
 }
 
-QString TKeyForm::Clock() const { return QString::fromStdString(core::FormatTimeOfDayMs(FRuntime.TimeOfDayMs())); }
+QString TKeyForm::Clock() const {
+  return QString::fromStdString(engine::CaptionTime(core::FormatTimeOfDayMs(FRuntime.TimeOfDayMs()), FRun.UtcTimes));
+}
 
 QString TKeyForm::ModeWord() const {
   return FSettings.DfcwMode ? QStringLiteral("DFCW : ") : QStringLiteral("QRSS : ");

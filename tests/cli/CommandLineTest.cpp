@@ -57,6 +57,13 @@ TEST(ParseCommandLine, DefaultsAndSharedFlags) {
       << "a value is taken as it is";
 }
 
+TEST(ParseCommandLine, ClockIsASharedOptionForOneRun) {
+  EXPECT_EQ(Parse({"beta"}).ClockUtc, std::nullopt) << "without it vorel.ini decides";
+  EXPECT_EQ(Parse({"--clock", "utc", "beta"}).ClockUtc, true);
+  EXPECT_EQ(Parse({"alpha", "--clock", "local"}).ClockUtc, false);
+  EXPECT_EQ(Parse({"beta", "--clock", "local", "--clock", "utc"}).ClockUtc, true) << "the last one given";
+}
+
 TEST(ParseCommandLine, ErrorsNameTheBadArgument) {
   struct Case {
     std::vector<std::string> Args;
@@ -72,6 +79,9 @@ TEST(ParseCommandLine, ErrorsNameTheBadArgument) {
       {{"alpha", "--set"}, "option '--set' needs a value"},
       {{"alpha", "ONE", "TWO"}, "unexpected argument 'TWO' for alpha"},
       {{"beta", "ONE"}, "unexpected argument 'ONE' for beta"},
+      {{"beta", "--clock"}, "option '--clock' needs a value"},
+      {{"beta", "--clock", "UTC+1"}, "--clock takes utc or local, not 'UTC+1'"},
+      {{"--clock", "gmt", "beta"}, "--clock takes utc or local, not 'gmt'"},
   };
   for (const Case& c : cases) {
     try {

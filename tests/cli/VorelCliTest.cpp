@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/timex.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -305,6 +306,25 @@ TEST_F(VorelCli, SimulatePrintsTheTimelineOfTheTransmission) {
             "00:00:07.702 ptt off\n00:00:07.702 end\n");
 }
 
+// In UTC the simulated times are UTC times of day, --at and --later
+// included: the machine's zone (half an hour off UTC here) never shifts them.
+TEST_F(VorelCli, SimulateUnderUtcKeepsItsTimesOfDay) {
+  const std::vector<std::string> args{"simulate", "--set", "Texts1=E", "--at", "23:59:50", "--later", "000010"};
+  const std::string expected =
+      "00:00:10.102 ptt on\n00:00:11.502 key on\n00:00:12.502 key off\n00:00:12.802 ptt off\n00:00:12.802 end\n";
+  for (const char* zone : {"UTC", "Asia/Kolkata"}) {
+    std::vector<std::string> utc = args;
+    utc.insert(utc.end(), {"--clock", "utc"});
+    Result r = Cli(utc, {{"TZ", zone}});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, expected) << zone;
+    std::ofstream(SettingsFolder() / "vorel.ini") << "[clock]\ntime=utc\n";
+    r = Cli(args, {{"TZ", zone}});
+    EXPECT_EQ(r.Out, expected) << zone << ", from vorel.ini";
+    fs::remove(SettingsFolder() / "vorel.ini");
+  }
+}
+
 // The first bytes of a PNG file and the size in its header.
 struct PngHeader {
   bool Signature = false;
@@ -412,7 +432,60 @@ TEST_F(VorelCli, RunWithoutAUsablePortSaysWhyAndKeysNothing) {
   close(slave);
   close(master);
   EXPECT_EQ(noLines.Status, 1);
-  EXPECT_EQ(noLines.Err, "vorel-cli: " + std::string(pty) + " has no RTS/DTR control lines\n");
+  EXPECT_TRUE(noLines.Err.ends_with("\nvorel-cli: " + std::string(pty) + " has no RTS/DTR control lines\n"))
+      << noLines.Err;
+}
+
+// This machine's clock as the kernel keeps it: the tests below expect what
+// either state must give.
+bool KernelClockSynchronised() {
+  timex state{};
+  const int result = ntp_adjtime(&state);
+  return result != -1 && result != TIME_ERROR && (state.status & STA_UNSYNC) == 0;
+}
+
+TEST_F(VorelCli, RunSaysTheClocksHealthAndRefusesAnUnsynchronisedOneWhenAsked) {
+  const bool synced = KernelClockSynchronised();
+  std::ofstream(SettingsFolder() / "vorel.ini") << "[ports]\nCOM1=/nonexistent/ttyUSB9\n[clock]\ntime=utc\n";
+  const std::vector<std::string> run{"run", "--set", "Texts1=E", "--set", "PortNumber=1", "--later", "120000"};
+  const std::string warning = "the transmission may start off its instant";
+
+  Result r = Cli(run);
+  EXPECT_EQ(r.Status, 1) << "the port is missing: " << r.Err;
+  const std::string health = synced ? "vorel-cli: clock synchronised, \u00b1" : "vorel-cli: clock NOT synchronised;";
+  EXPECT_TRUE(r.Err.starts_with(health)) << r.Err;
+  EXPECT_NE(r.Err.find("; times of day are UTC\n"), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Err.find(warning) != std::string::npos, !synced) << r.Err;
+
+  r = Cli({"run", "--set", "Texts1=E", "--set", "PortNumber=1", "--clock", "local"});
+  EXPECT_NE(r.Err.find("; times of day are local time\n"), std::string::npos) << "--clock over vorel.ini";
+  EXPECT_EQ(r.Err.find(warning), std::string::npos) << "a start now does not wait for any instant";
+
+  std::vector<std::string> required = run;
+  required.push_back("--require-synced-clock");
+  r = Cli(required);
+  if (synced) {
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_NE(r.Err.find("/nonexistent/ttyUSB9: no such device"), std::string::npos) << r.Err;
+  } else {
+    EXPECT_EQ(r.Status, 2) << r.Err;
+    EXPECT_NE(r.Err.find("vorel-cli: clock NOT synchronised and --require-synced-clock was given: nothing is sent\n"),
+              std::string::npos)
+        << r.Err;
+    EXPECT_EQ(r.Err.find("ttyUSB9"), std::string::npos) << "refused before any port is touched";
+  }
+}
+
+TEST_F(VorelCli, ProbePrintsTheClocksHealthAndZone) {
+  const bool synced = KernelClockSynchronised();
+  Result r = Cli({"probe"});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  const std::string health = synced ? "Clock:\n  clock synchronised, \u00b1" : "Clock:\n  clock NOT synchronised (";
+  EXPECT_NE(r.Out.find(health), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find(" ms, at most "), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("\n  [clock] time=local: times of day are local time\n"), std::string::npos) << r.Out;
+  r = Cli({"probe", "--clock", "utc"});
+  EXPECT_NE(r.Out.find("\n  [clock] time=utc: times of day are UTC\n"), std::string::npos) << r.Out;
 }
 
 TEST_F(VorelCli, ProbeNamesEachPortsDeviceAndItsProblem) {

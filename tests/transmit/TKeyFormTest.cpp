@@ -120,6 +120,16 @@ TEST_F(KeyFormTest, CaptionClockReadsVorelWhileMinimised) {
   EXPECT_EQ(Form.windowTitle(), "Vorel (V3.17) : Transmission will start at 14:21:30            12:00:05");
 }
 
+// In UTC both the caption's time and the clock after it say so.
+TEST_F(KeyFormTest, CaptionAndItsClockSayUtc) {
+  Run.UtcTimes = true;
+  Settings.StartTime = "142130";
+  Open(0, false);
+  Clock.Advance(5000);
+  Form.ShowTimerTimer();
+  EXPECT_EQ(Form.windowTitle(), "Vorel (V3.17) : Transmission will start at 14:21:30 UTC            12:00:05 UTC");
+}
+
 // ---------------------------------------------------------------- port windows
 
 struct OpenCase {
