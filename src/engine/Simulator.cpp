@@ -8,9 +8,22 @@
 
 namespace vorel::engine {
 
+namespace {
+
+SimClockSetup PlainClockAt(std::int32_t startMs) {
+  SimClockSetup setup;
+  setup.StartMs = startMs;
+  return setup;
+}
+
+}  // namespace
+
 Simulator::Simulator(settings::KeyerSettings& settings, std::int32_t startMs)
+    : Simulator(settings, PlainClockAt(startMs)) {}
+
+Simulator::Simulator(settings::KeyerSettings& settings, const SimClockSetup& clock)
     : FSettings(settings),
-      FClock(startMs),
+      FClock(clock),
       FEngine(FRun, FState, FClock, FOutputs, FSpeaker, FHost, FHost) {
   FOutputs.Add(FLines);
   FRun.PortOpen = true;

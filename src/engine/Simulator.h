@@ -32,6 +32,8 @@ enum class SimEnd : std::uint8_t {
 class Simulator {
  public:
   Simulator(settings::KeyerSettings& settings, std::int32_t startMs);
+  // On a clock in a zone, on a date, with steps (SimClockSetup).
+  Simulator(settings::KeyerSettings& settings, const SimClockSetup& clock);
 
   // Another output beside the simulated port (a test's recorder), for the
   // rest of the run.
@@ -85,7 +87,7 @@ class Simulator {
   SimLines FLines{FLog};
   SimSpeaker FSpeaker{FLog, FClock};
   hw::OutputSet FOutputs{FSpeaker};
-  SimHost FHost{FSettings};
+  SimHost FHost{FSettings, &FLog};
   KeyingEngine FEngine;
   bool FLogStates = false;
   EngineState FLastState = EngineState::Idle;
