@@ -99,10 +99,11 @@ void KeyingEngine::RealignNextStart() {
   // jumped over: the cycle stays on the time of day.
   const std::int64_t intervalMs = std::int64_t{FState.RepeatMinutes} * 60'000;
   if (intervalMs <= 0) return;
-  const std::int32_t now = Now();
-  const std::int64_t ahead = Signed(SubMs(SecondsOfDayMs(FState.StartSeconds), now));
+  // A start that passed less than a tick ago is still this one, as for a late tick.
+  const std::int32_t from = SubMs(Now(), core::TickIntervalMs);
+  const std::int64_t ahead = Signed(SubMs(SecondsOfDayMs(FState.StartSeconds), from));
   const std::int64_t untilNext = (ahead % intervalMs + intervalMs) % intervalMs;
-  FState.StartSeconds = AddMs(now, untilNext) / 1000;
+  FState.StartSeconds = AddMs(from, untilNext) / 1000;
 }
 
 }  // namespace vorel::engine

@@ -81,9 +81,19 @@ SimClock::SimClock(const SimClockSetup& setup)
   const std::int64_t shown = setup.EpochDay * DayMs + AddMs(setup.StartMs, 0);
   FUtcStartMs = shown;
   if (Zoned()) {
-    // The UTC instant the zone shows as this time; twice, for a start next to a change.
-    FUtcStartMs = shown - OffsetAtMs(FZone, shown);
-    FUtcStartMs = shown - OffsetAtMs(FZone, FUtcStartMs);
+    // The UTC instant the zone shows as this time. A time shown twice (the
+    // night of the change back) is its first showing; a time never shown
+    // (the hour skipped forward) reads with the offset before the change.
+    const std::int64_t before = OffsetAtMs(FZone, shown - DayMs / 2);
+    const std::int64_t after = OffsetAtMs(FZone, shown + DayMs / 2);
+    FUtcStartMs = shown - before;
+    for (const std::int64_t offset : {before, after}) {
+      const std::int64_t utc = shown - offset;
+      if (OffsetAtMs(FZone, utc) == offset) {
+        FUtcStartMs = utc;
+        break;
+      }
+    }
   }
 }
 

@@ -47,6 +47,9 @@ class Simulator {
   void SetTickLateness(std::function<std::int64_t(std::int64_t tickNumber)> lateMs) {
     FTickLateness = std::move(lateMs);
   }
+  // A loaded machine: every tick late by a random 0 .. maxMs ms, the same
+  // lateness for the same seed.
+  void SetTickJitter(std::int64_t maxMs, std::uint64_t seed);
 
   // The transmission window shown in a mode, with the engine's set-up for it.
   void OpenTransmit(bool startNow);  // KeyFormMode 0, start now or at StartTime
