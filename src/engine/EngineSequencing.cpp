@@ -40,7 +40,8 @@ void KeyingEngine::WaitStartTime() {
   }
   // Whole seconds compared as text: every second has ten ticks.
   const std::string started = core::FormatTimeOfDayMs(Now());
-  if (started != FState.StartTimeText.View()) return;
+  if (started != FState.StartTimeText.View() && !FState.StartTimeSkipped) return;
+  FState.StartTimeSkipped = false;
   FTimers.CaptionClockWanted(false);
   FState.CharIndex = 1;
   FState.ElementPattern = "";
@@ -68,9 +69,13 @@ void KeyingEngine::BeginTransmission() {
   // Switch on early enough for the start identification to end before the instant.
   const settings::IdMessage& id = FSettings.StartId;
   FState.IdLeadMs = id.Enabled ? (core::TextDuration(id.Text.View(), 0, 0, id.Wpm, FSettings.Timing()) + 5) * 1200 : 2000;
+  AimAtIdStart();
+  FState.EngineState = EngineState::WaitIdStart;
+}
+
+void KeyingEngine::AimAtIdStart() {
   FState.NextSwitchTime = SubMs(NextMultipleMs(FState.SyncMs, Now()), FState.IdLeadMs);
   while (TimeReached(FState.NextSwitchTime, Now())) FState.NextSwitchTime = AddMs(FState.NextSwitchTime, FState.SyncMs);
-  FState.EngineState = EngineState::WaitIdStart;
 }
 
 void KeyingEngine::WaitIdStart() {
@@ -127,6 +132,11 @@ void KeyingEngine::EndOfTextBookkeeping() {
 }
 
 void KeyingEngine::WaitNextTransmission() {
+  if (FState.RealignRepeat) {
+    // Only now, between two texts: a text under way is never cut to re-align.
+    FState.RealignRepeat = false;
+    RealignNextStart();
+  }
   if (!TimeReached(SecondsOfDayMs(FState.StartSeconds), Now())) return;
   if (FState.LinesLost) {
     // Still no lines at the start: this repeat is skipped, never sent late.

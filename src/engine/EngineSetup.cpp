@@ -42,6 +42,9 @@ void KeyingEngine::ResetForActivation(const settings::KeyerSettings& settings) {
   FState.AlarmCountdown = -1;
   FRun.DialogCancelled = false;
   FState.RepeatMinutes = FSettings.RepeatInterval;
+  FState.RealignRepeat = false;
+  FState.StartTimeSkipped = false;
+  NoteClock();
 }
 
 void KeyingEngine::SetupTransmit() {
@@ -102,6 +105,9 @@ void KeyingEngine::SetupQso() {
 void KeyingEngine::StartQsoTransmission(std::string_view startTime) {
   FSettings.StartTime = startTime;
   FState.QsoTransmitting = true;
+  // The ticks stood still since the last line: a step meanwhile concerns nothing under way.
+  NoteClock();
+  FState.StartTimeSkipped = false;
   FState.CharIndex = 1;
   FState.ElementPattern = "";
   FEvents.TextChanged(EngineText::Current, "");
@@ -153,6 +159,7 @@ void KeyingEngine::SetupTest() {
 void KeyingEngine::PushTestKey() {
   if (FState.TestKeyDown) return;
   FState.TestKeyDown = true;
+  NoteClock();
   KeyWithSidetone(true);
   if (!FSettings.StopId.Enabled) return;
   FState.IdRepeatsLeft = FSettings.RepeatCount > 0 ? FSettings.RepeatCount : -1;

@@ -91,6 +91,9 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   void OutputFailed(const hw::LineResult& failure) override;
   void LinesLost(const hw::LineResult& failure, std::string_view message, bool waitsForThem) override;
   void LinesBack() override;
+  void ClockStepped(std::int64_t deltaMs) override {
+    if (FView) FView->ClockStepped(deltaMs);
+  }
   void Check(const hw::LineResult& result);
   void TryReopen();  // every ReopenIntervalMs while lost lines are awaited
   // Every step of the keying: the watchdog is fed, and a stall it switched

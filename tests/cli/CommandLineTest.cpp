@@ -43,6 +43,13 @@ TEST(ParseCommandLine, SharedOptionsStandBeforeOrAfterTheCommand) {
   }
 }
 
+TEST(ParseCommandLine, AnOptionGivenTwiceKeepsEveryValueInOrder) {
+  const Invocation inv = Parse({"beta", "--at", "12:00", "--at", "13:00", "--at", "12:00"});
+  EXPECT_EQ(inv.Value("--at"), "12:00") << "the last";
+  EXPECT_EQ(inv.Values("--at"), (std::vector<std::string>{"12:00", "13:00", "12:00"}));
+  EXPECT_TRUE(inv.Values("--flag").empty());
+}
+
 TEST(ParseCommandLine, DefaultsAndSharedFlags) {
   const Invocation plain = Parse({"beta"});
   EXPECT_EQ(plain.SettingsPath, std::nullopt) << "without --settings the settings folder rule decides";

@@ -325,6 +325,86 @@ TEST_F(VorelCli, SimulateUnderUtcKeepsItsTimesOfDay) {
   }
 }
 
+TEST_F(VorelCli, SimulateRunsTheClockInAZoneWithStepsAndTellsThem) {
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::string Ini;  // vorel.ini, if any
+    std::string Out;
+  };
+  const Case cases[] = {
+      // The change to winter time inside a dash of 3 s: the dash lasts 3 s.
+      {"Autumn",
+       {"--tz", "Europe/Brussels", "--date", "2025-10-26", "--at", "02:59:58.000"},
+       "",
+       "02:59:58.002 ptt on\n02:59:59.402 key on\n02:00:00.002 clock stepped -3600.000 s\n"
+       "02:00:02.402 key off\n02:00:02.702 ptt off\n02:00:02.702 end\n"},
+      // Shown in UTC the same night has no step.
+      {"AutumnInUtc",
+       {"--tz", "Europe/Brussels", "--date", "2025-10-26", "--at", "00:59:58.000"},
+       "[clock]\ntime=utc\n",
+       "00:59:58.002 ptt on\n00:59:59.402 key on\n01:00:02.402 key off\n01:00:02.702 ptt off\n"
+       "01:00:02.702 end\n"},
+      // Two steps at their moments of the wall clock; the dash keeps its 3 s.
+      {"TwoSteps",
+       {"--set", "DotLengthMs=1000", "--step", "12:00:01.000=+0.3", "--step", "12:00:05.000=-7200"},
+       "",
+       "12:00:00.002 ptt on\n12:00:01.302 clock stepped +0.300 s\n12:00:01.702 key on\n12:00:02.702 key off\n"
+       "10:00:05.002 clock stepped -7200.000 s\n10:00:05.702 key on\n10:00:08.702 key off\n"
+       "10:00:09.002 ptt off\n10:00:09.002 end\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(SettingsFolder() / "vorel.ini");
+    if (!c.Ini.empty()) std::ofstream(SettingsFolder() / "vorel.ini") << c.Ini;
+    std::vector<std::string> args{"simulate", "--set", c.Name == std::string("TwoSteps") ? "Texts1=ET" : "Texts1=E",
+                                  "--set", "DotLengthMs=3000"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const Result r = Cli(args);
+    ASSERT_EQ(r.Status, 0) << c.Name << ": " << r.Err;
+    EXPECT_EQ(r.Out, c.Out) << c.Name;
+  }
+}
+
+TEST_F(VorelCli, SimulateWithJitterRepeatsForTheSameSeed) {
+  const std::vector<std::string> args{"simulate", "--set", "Texts1=PARIS", "--jitter", "300"};
+  const Result first = Cli(args);
+  ASSERT_EQ(first.Status, 0) << first.Err;
+  EXPECT_EQ(Cli(args).Out, first.Out);
+  std::vector<std::string> seeded = args;
+  seeded.insert(seeded.end(), {"--seed", "2"});
+  EXPECT_NE(Cli(seeded).Out, first.Out);
+  EXPECT_NE(Cli({"simulate", "--set", "Texts1=PARIS"}).Out, first.Out);
+}
+
+TEST_F(VorelCli, SimulateRefusesBadClockOptions) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Named;
+  };
+  const Case cases[] = {
+      {{"--tz", "Mars/Olympus_Mons"}, "--tz"},
+      {{"--tz", "../../etc/passwd"}, "--tz"},
+      {{"--date", "2025-02-29"}, "--date"},
+      {{"--date", "25-10-26"}, "--date"},
+      {{"--step", "12:00=+3"}, "--step"},
+      {{"--step", "12:00:00.000"}, "--step"},
+      {{"--step", "12:00:00.000=3s"}, "--step"},
+      {{"--step", "12:00:00.000=+0.3", "--step", "25:00:00=1"}, "--step"},
+      {{"--step", "12:00:00=+1.2345"}, "--step"},
+      {{"--jitter", "-5"}, "--jitter"},
+      {{"--jitter", "10001"}, "--jitter"},
+      {{"--seed", "x"}, "--seed"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"simulate"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const Result r = Cli(args);
+    EXPECT_EQ(r.Status, 2) << c.Args.back();
+    EXPECT_EQ(r.Out, "") << c.Args.back();
+    EXPECT_NE(r.Err.find(c.Named + " takes"), std::string::npos) << r.Err;
+  }
+}
+
 // The first bytes of a PNG file and the size in its header.
 struct PngHeader {
   bool Signature = false;
