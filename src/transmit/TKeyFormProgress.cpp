@@ -24,11 +24,16 @@ QLabel& TKeyForm::LabelOf(engine::EngineText text) {
 void TKeyForm::TextChanged(engine::EngineText text, std::string_view value) {
   SetText(LabelOf(text), FromLatin1(value));
   UpdatePreviewButton();
+  RefreshLiveView();
 }
 
 void TKeyForm::TextShown(engine::EngineText text, bool shown) {
-  LabelOf(text).setVisible(shown);
+  QLabel& label = LabelOf(text);
+  label.setVisible(shown);
+  if (shown) label.adjustSize();  // it may have been given its text while hidden
   UpdatePreviewButton();
+  RefreshLiveView();
+  Relayout();
 }
 
 void TKeyForm::EditAllowed(bool allowed) { EditBitBtn.setEnabled(allowed); }
@@ -38,10 +43,15 @@ void TKeyForm::TransmissionEnded() { done(QDialog::Accepted); }
 void TKeyForm::StartTimeCleared() { FSettings.StartTime = ""; }
 
 void TKeyForm::OutputFailed(const hw::LineResult& failure) {
+  // A line names its output (the composite fills it in); the tone does not.
+  if (!failure.Output.empty()) FLinesFailed = true;
   ShowLineFailure(FromLatin1(failure.Device + ": " + failure.Error));
+  RefreshLiveView();
 }
 
 void TKeyForm::LinesLost(const hw::LineResult&, std::string_view message, bool) {
+  FLinesFailed = true;
+  RefreshLiveView();
   ShowLineFailure(FromLatin1(message));
   if (OnLinesLost) OnLinesLost(FromLatin1(message));
 }
