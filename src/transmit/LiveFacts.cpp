@@ -1,5 +1,8 @@
 #include "transmit/LiveFacts.h"
 
+#include <cmath>
+
+#include "core/Morse.h"
 #include "core/TextConv.h"
 
 namespace vorel::transmit {
@@ -62,6 +65,32 @@ std::optional<std::int32_t> NextStartMs(const engine::TransmissionState& state, 
     case EngineState::CarrierHoldWait: return std::nullopt;
   }
   return std::nullopt;
+}
+
+TextTimesMs TextTimes(std::string_view text, std::int32_t dotLengthMs, std::int32_t keyGapMs,
+                      const core::TimingMode& mode) {
+  const core::ElementTable table = core::TextElementTable(mode, dotLengthMs, keyGapMs);
+  // A QRSS element's period ends with its key-up lead of one dot length; a
+  // DFCW element is keyed whole and followed by the key gap.
+  const double upMs = mode.DfcwMode ? 0.0 : dotLengthMs;
+  double atMs = 0;
+  double lastKeyUpMs = 0;
+  for (char c : text) {
+    const std::string_view pattern = core::MorsePattern(c);
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+      const char symbol = pattern[i];
+      if (symbol == ' ') {
+        atMs += table.CharSpaceMs;
+        continue;
+      }
+      const double periodMs = symbol == '.' ? table.DotMs : table.DashMs;
+      lastKeyUpMs = atMs + periodMs - upMs;
+      atMs += periodMs;
+      const bool sameNext = i + 1 < pattern.size() && pattern[i + 1] == symbol;
+      if (mode.DfcwMode && (!mode.OmitGaps || sameNext)) atMs += table.KeyGapMs;
+    }
+  }
+  return {std::llround(atMs), std::llround(lastKeyUpMs)};
 }
 
 std::string TextEndsText(std::int32_t endMs, std::int32_t nowMs) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "core/Timing.h"
 #include "engine/TransmissionState.h"
 #include "settings/KeyerSettings.h"
 
@@ -18,6 +19,16 @@ namespace vorel::transmit {
 // nothing when no further transmission is planned. Times of day in ms.
 std::optional<std::int32_t> NextStartMs(const engine::TransmissionState& state, const settings::KeyerSettings& s,
                                         bool qsoMode);
+
+// A main text's times from its first element boundary: to the end of its
+// last character space (what TextDuration counts) and to its last key-up,
+// where its signal ends and the engine goes on.
+struct TextTimesMs {
+  std::int64_t AllMs = 0;
+  std::int64_t LastKeyUpMs = 0;
+};
+TextTimesMs TextTimes(std::string_view text, std::int32_t dotLengthMs, std::int32_t keyGapMs,
+                      const core::TimingMode& mode);
 
 // "text ends at 14:23:35 (2'05" left)", in whole seconds of the clock.
 std::string TextEndsText(std::int32_t endMs, std::int32_t nowMs);

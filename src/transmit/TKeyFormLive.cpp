@@ -1,5 +1,7 @@
 // The live view under the controls: the lines as switched, when the text
 // ends, the next start, the clock with its zone and its health.
+#include <algorithm>
+
 #include "core/Timing.h"
 #include "transmit/LiveFacts.h"
 #include "transmit/TKeyForm.h"
@@ -37,16 +39,18 @@ void TKeyForm::RefreshLiveView() {
 
   if (FState.EngineState == engine::EngineState::Transmitting) {
     if (!FTextEndMs) {
+      const std::int32_t dotMs = qso ? FState.QsoDotMs : FSettings.DotLengthMs;
+      const core::TimingMode mode = FSettings.Timing();
+      const std::string_view text = FState.TxText.View();
+      const std::int64_t signalMs = TextTimes(text, dotMs, FSettings.KeyGapMs, mode).LastKeyUpMs;
       if (FState.CharIndex <= 1) {
         // The text's first element is due: its boundary is where the text begins.
-        FTextEndMs = FState.NextSwitchTime + FState.TextSeconds * 1000;
+        FTextEndMs = static_cast<std::int32_t>((FState.NextSwitchTime + signalMs) % 86'400'000);
       } else {
-        // Seen first in the middle of the text: what is left of it from the
-        // character being sent on.
-        const std::int32_t dotMs = qso ? FState.QsoDotMs : FSettings.DotLengthMs;
-        const std::string_view sent = FState.TxText.View().substr(0, FState.CharIndex - 2u);
-        const std::int32_t sentSeconds = core::TextDuration(sent, dotMs, FSettings.KeyGapMs, 0, FSettings.Timing());
-        FTextEndMs = now + (FState.TextSeconds - sentSeconds) * 1000;
+        // Seen first in the middle of the text: the character being sent began about now.
+        const std::size_t sent = std::min<std::size_t>(FState.CharIndex - 2u, text.size());
+        const std::int64_t sentMs = TextTimes(text.substr(0, sent), dotMs, FSettings.KeyGapMs, mode).AllMs;
+        FTextEndMs = static_cast<std::int32_t>((now + signalMs - sentMs) % 86'400'000);
       }
     }
     LiveView.SetTextTime(QString::fromStdString(TextEndsText(*FTextEndMs, now)));

@@ -24,7 +24,9 @@ QLabel& TKeyForm::LabelOf(engine::EngineText text) {
 void TKeyForm::TextChanged(engine::EngineText text, std::string_view value) {
   SetText(LabelOf(text), FromLatin1(value));
   UpdatePreviewButton();
-  RefreshLiveView();
+  // The status line comes first in every tick, while the engine's record is
+  // whole; the other texts come in the middle of a step.
+  if (text == engine::EngineText::Status) RefreshLiveView();
 }
 
 void TKeyForm::TextShown(engine::EngineText text, bool shown) {
@@ -32,7 +34,6 @@ void TKeyForm::TextShown(engine::EngineText text, bool shown) {
   label.setVisible(shown);
   if (shown) label.adjustSize();  // it may have been given its text while hidden
   UpdatePreviewButton();
-  RefreshLiveView();
   Relayout();
 }
 
