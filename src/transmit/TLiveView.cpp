@@ -1,5 +1,6 @@
 #include "transmit/TLiveView.h"
 
+#include <QEvent>
 #include <initializer_list>
 #include <utility>
 
@@ -21,6 +22,16 @@ QColor LampForeground(LampState state) {
     case LampState::Failed: return Qt::white;
   }
   return Qt::black;
+}
+
+void TLiveView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The spacing and the lamps' room follow the font.
+  if (event->type() != QEvent::FontChange) return;
+  const int unit = fontMetrics().averageCharWidth();
+  FLayout.setSpacing(unit * 2);
+  for (QLabel* lamp : {&KeyLamp, &PttLamp}) lamp->setContentsMargins(unit, 1, unit, 1);
+  FLayout.activate();
 }
 
 TLiveView::TLiveView(QWidget* parent)
@@ -73,8 +84,14 @@ void TLiveView::SetLamps(LampState key, LampState ptt) {
 }
 
 void TLiveView::SetShownText(QLabel& label, const QString& text) {
-  if (label.text() != text) label.setText(text);
+  if (label.text() == text && label.isHidden() == text.isEmpty()) return;
+  label.setText(text);
   label.setVisible(!text.isEmpty());
+  // At once, not at the next turn of the event loop: the window sizes itself
+  // from the result, and no label is ever drawn cut.
+  label.updateGeometry();
+  FLayout.invalidate();
+  FLayout.activate();
 }
 
 void TLiveView::SetTextTime(const QString& text) { SetShownText(TextTimeLabel, FLinesOnly ? QString() : text); }

@@ -32,6 +32,9 @@ class TLiveView : public QWidget {
   LampState KeyState() const { return FKey; }
   LampState PttState() const { return FPtt; }
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   QHBoxLayout FLayout;
 
@@ -45,7 +48,7 @@ class TLiveView : public QWidget {
 
  private:
   static void SetLamp(QLabel& lamp, LampState state);
-  static void SetShownText(QLabel& label, const QString& text);
+  void SetShownText(QLabel& label, const QString& text);
   LampState FKey = LampState::Off;
   LampState FPtt = LampState::Off;
   bool FLinesOnly = false;
