@@ -144,9 +144,9 @@ TEST_F(WindowLayout, SeventyWideLettersAreWholeWhileSent) {
 TEST_F(WindowLayout, QsoStatusLineIsWholeBesideItsButtons) {
   Open(4);
   ExpectWholeAndApart(Form, "QSO idle");
-  for (int i = 0; i < 3; ++i) Form.EditBitBtn.click();  // to the start field and back
-  Form.EditBitBtn.click();
-  Form.EditBitBtn.click();
+  Form.EditBitBtn.click();  // to the speed field
+  ExpectWholeAndApart(Form, "QSO speed field");
+  Form.EditBitBtn.click();  // to the start field
   ASSERT_EQ(Form.QsoField(), 3);
   Form.TextEdit.setText("142130");
   Form.TxBitBtn.click();
