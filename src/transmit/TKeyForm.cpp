@@ -294,10 +294,14 @@ bool TKeyForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TKeyForm::KeyTimerTimer() { FRuntime.KeyTimerTimer(); }
 
+bool TKeyForm::HasBox(const QLabel& label) const {
+  return &label == &TimeLabel || &label == &ReasonLabel || &label == &MsgLabel;
+}
+
 void TKeyForm::SetText(QLabel& label, const QString& text) {
   if (label.text() == text) return;
   label.setText(text);
-  if (&label != &TimeLabel && &label != &ReasonLabel && &label != &MsgLabel) label.adjustSize();
+  if (!HasBox(label)) label.adjustSize();
   Relayout();
 }
 

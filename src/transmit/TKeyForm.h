@@ -172,6 +172,8 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   QLabel& LabelOf(engine::EngineText text);
   // Sets a label's caption; labels without a box of their own fit their text.
   void SetText(QLabel& label, const QString& text);
+  // The status line, the port result and the reason keep a box of their own.
+  bool HasBox(const QLabel& label) const;
   bool LiveViewShown() const;
   static void SetShown(std::initializer_list<QWidget*> widgets, bool shown);
   std::string EditText() const;

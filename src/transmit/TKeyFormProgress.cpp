@@ -32,7 +32,7 @@ void TKeyForm::TextChanged(engine::EngineText text, std::string_view value) {
 void TKeyForm::TextShown(engine::EngineText text, bool shown) {
   QLabel& label = LabelOf(text);
   label.setVisible(shown);
-  if (shown) label.adjustSize();  // it may have been given its text while hidden
+  if (shown && !HasBox(label)) label.adjustSize();  // it may have been given its text while hidden
   UpdatePreviewButton();
   Relayout();
 }
