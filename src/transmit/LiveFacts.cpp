@@ -12,7 +12,9 @@ namespace {
 constexpr std::int64_t DayMs = 86'400'000;
 constexpr std::int64_t MinuteMs = 60'000;
 
-std::int32_t OfDay(std::int64_t ms) { return static_cast<std::int32_t>((ms % DayMs + DayMs) % DayMs); }
+std::int32_t OfDay(std::int64_t ms) {
+  return static_cast<std::int32_t>((ms % DayMs + DayMs) % DayMs);
+}
 
 // The synchronisation instant a transmission prepared at baseMs keys its text
 // on: the first multiple of the period strictly after it that still leaves
@@ -23,8 +25,8 @@ std::int64_t SyncInstantAfter(std::int64_t baseMs, std::int64_t syncMs, std::int
 
 }  // namespace
 
-std::optional<std::int32_t> NextStartMs(const engine::TransmissionState& state, const settings::KeyerSettings& s,
-                                        bool qsoMode) {
+std::optional<std::int32_t> NextStartMs(const engine::TransmissionState& state,
+                                        const settings::KeyerSettings& s, bool qsoMode) {
   using engine::EngineState;
   const std::int64_t syncMs = std::int64_t{settings::SyncPeriodMinutes(s.SyncPeriod)} * MinuteMs;
   const std::int64_t startMs = std::int64_t{state.StartSeconds} * 1000;
@@ -35,9 +37,12 @@ std::optional<std::int32_t> NextStartMs(const engine::TransmissionState& state, 
   const bool repeats = !qsoMode && state.RepeatPending && state.RepeatMinutes > 0;
   const bool moreToCome = s.RepeatCount == 0 || state.TransmissionNumber < s.RepeatCount;
   switch (state.EngineState) {
-    case EngineState::WaitStartTime: return OfDay(startMs);
-    case EngineState::WaitIdStart: return OfDay(std::int64_t{state.NextSwitchTime} + state.IdLeadMs);
-    case EngineState::WaitSync: return state.NextSwitchTime;
+    case EngineState::WaitStartTime:
+      return OfDay(startMs);
+    case EngineState::WaitIdStart:
+      return OfDay(std::int64_t{state.NextSwitchTime} + state.IdLeadMs);
+    case EngineState::WaitSync:
+      return state.NextSwitchTime;
     // After the text's bookkeeping StartSeconds holds the next start already.
     case EngineState::WaitNextTransmission:
     case EngineState::StopIdDecision:
@@ -62,7 +67,8 @@ std::optional<std::int32_t> NextStartMs(const engine::TransmissionState& state, 
     case EngineState::Idle:
     case EngineState::Stopping:
     case EngineState::CarrierHoldBegin:
-    case EngineState::CarrierHoldWait: return std::nullopt;
+    case EngineState::CarrierHoldWait:
+      return std::nullopt;
   }
   return std::nullopt;
 }
@@ -104,9 +110,13 @@ std::string TextEndsText(std::int32_t endMs, std::int32_t nowMs) {
          core::FormatDuration(static_cast<std::int32_t>(left)) + " left)";
 }
 
-std::string TextTakesText(std::int32_t textSeconds) { return "text takes " + core::FormatDuration(textSeconds); }
+std::string TextTakesText(std::int32_t textSeconds) {
+  return "text takes " + core::FormatDuration(textSeconds);
+}
 
-std::string NextStartText(std::int32_t startMs) { return "next start at " + core::FormatTimeOfDayMs(startMs); }
+std::string NextStartText(std::int32_t startMs) {
+  return "next start at " + core::FormatTimeOfDayMs(startMs);
+}
 
 std::string ClockText(std::int32_t nowMs, bool utc) {
   return core::FormatTimeOfDayMs(nowMs) + (utc ? " UTC" : " local");

@@ -50,8 +50,8 @@ void TKeyForm::Relayout() {
   const int rowShift = FReasonPlace == ReasonPlace::UnderResult ? ReasonHeight : 0;
   std::vector<RowItem> row;
   const auto button = [&](QPushButton& b, int x) {
-    row.push_back({&b, x, std::max(ButtonWidth, b.sizeHint().width()),
-                   RowY + rowShift, std::max(ButtonHeight, b.sizeHint().height())});
+    row.push_back({&b, x, std::max(ButtonWidth, b.sizeHint().width()), RowY + rowShift,
+                   std::max(ButtonHeight, b.sizeHint().height())});
   };
   bool withStatus = false;
   switch (FRun.KeyFormMode) {
@@ -68,7 +68,9 @@ void TKeyForm::Relayout() {
       break;
     case settings::KeyFormMode::OpenPort:
     case settings::KeyFormMode::ReleasePort:
-    case settings::KeyFormMode::Test: button(CancelBitBtn, 427); break;
+    case settings::KeyFormMode::Test:
+      button(CancelBitBtn, 427);
+      break;
   }
   const auto pushRight = [&] {
     int right = Margin - gap;
@@ -81,8 +83,9 @@ void TKeyForm::Relayout() {
   for (RowItem& item : row) item.X = item.PreferredX;
   int right = pushRight();
   if (withStatus) {
-    FStatusWidth = std::max({FStatusWidth, DesignStatusWidth, metrics.horizontalAdvance(QString::fromLatin1(LongStatus)),
-                             TimeLabel.sizeHint().width()});
+    FStatusWidth =
+        std::max({FStatusWidth, DesignStatusWidth, metrics.horizontalAdvance(QString::fromLatin1(LongStatus)),
+                  TimeLabel.sizeHint().width()});
     // Pulled left into free room before the window is widened.
     int limit = width - StatusRightMargin - FStatusWidth - gap;
     for (auto it = row.rbegin(); it != row.rend(); ++it) {
@@ -105,8 +108,11 @@ void TKeyForm::Relayout() {
     height += live.height() + 6;
   }
   switch (FReasonPlace) {
-    case ReasonPlace::None: break;
-    case ReasonPlace::UnderResult: ReasonLabel.setGeometry(Margin, RowY, width - 2 * Margin, ReasonHeight); break;
+    case ReasonPlace::None:
+      break;
+    case ReasonPlace::UnderResult:
+      ReasonLabel.setGeometry(Margin, RowY, width - 2 * Margin, ReasonHeight);
+      break;
     case ReasonPlace::UnderRow:
       ReasonLabel.setGeometry(Margin, height, width - 2 * Margin, ReasonHeight);
       height += ReasonHeight;

@@ -8,7 +8,9 @@
 
 namespace vorel::transmit {
 
-bool TKeyForm::LiveViewShown() const { return EngineMode(); }
+bool TKeyForm::LiveViewShown() const {
+  return EngineMode();
+}
 
 void TKeyForm::SetClockHealth(const QString& text) {
   FClockHealth = text;

@@ -8,18 +8,23 @@ namespace vorel::transmit {
 
 QColor LampBackground(LampState state) {
   switch (state) {
-    case LampState::Off: return {200, 200, 200};
-    case LampState::On: return {0, 170, 0};
-    case LampState::Failed: return {220, 0, 0};
+    case LampState::Off:
+      return {200, 200, 200};
+    case LampState::On:
+      return {0, 170, 0};
+    case LampState::Failed:
+      return {220, 0, 0};
   }
   return {200, 200, 200};
 }
 
 QColor LampForeground(LampState state) {
   switch (state) {
-    case LampState::Off: return {90, 90, 90};
+    case LampState::Off:
+      return {90, 90, 90};
     case LampState::On:
-    case LampState::Failed: return Qt::white;
+    case LampState::Failed:
+      return Qt::white;
   }
   return Qt::black;
 }
@@ -60,9 +65,13 @@ TLiveView::TLiveView(QWidget* parent)
   FLayout.addStretch(1);
   FLayout.addWidget(&ClockLabel);
   FLayout.addWidget(&HealthLabel);
-  for (auto [widget, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
-           {&KeyLamp, "KeyLamp"}, {&PttLamp, "PttLamp"}, {&TextTimeLabel, "TextTimeLabel"},
-           {&NextStartLabel, "NextStartLabel"}, {&ClockLabel, "ClockLabel"}, {&HealthLabel, "HealthLabel"}}) {
+  for (auto [widget, name] :
+       std::initializer_list<std::pair<QWidget*, const char*>>{{&KeyLamp, "KeyLamp"},
+                                                               {&PttLamp, "PttLamp"},
+                                                               {&TextTimeLabel, "TextTimeLabel"},
+                                                               {&NextStartLabel, "NextStartLabel"},
+                                                               {&ClockLabel, "ClockLabel"},
+                                                               {&HealthLabel, "HealthLabel"}}) {
     widget->setObjectName(QString::fromLatin1(name));
   }
   SetLamps(LampState::Off, LampState::Off);
@@ -94,13 +103,21 @@ void TLiveView::SetShownText(QLabel& label, const QString& text) {
   FLayout.activate();
 }
 
-void TLiveView::SetTextTime(const QString& text) { SetShownText(TextTimeLabel, FLinesOnly ? QString() : text); }
+void TLiveView::SetTextTime(const QString& text) {
+  SetShownText(TextTimeLabel, FLinesOnly ? QString() : text);
+}
 
-void TLiveView::SetNextStart(const QString& text) { SetShownText(NextStartLabel, FLinesOnly ? QString() : text); }
+void TLiveView::SetNextStart(const QString& text) {
+  SetShownText(NextStartLabel, FLinesOnly ? QString() : text);
+}
 
-void TLiveView::SetClock(const QString& text) { SetShownText(ClockLabel, text); }
+void TLiveView::SetClock(const QString& text) {
+  SetShownText(ClockLabel, text);
+}
 
-void TLiveView::SetHealth(const QString& text) { SetShownText(HealthLabel, text); }
+void TLiveView::SetHealth(const QString& text) {
+  SetShownText(HealthLabel, text);
+}
 
 void TLiveView::SetLinesOnly(bool linesOnly) {
   FLinesOnly = linesOnly;

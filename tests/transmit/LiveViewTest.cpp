@@ -14,7 +14,9 @@ namespace {
 
 using transmit::LampState;
 
-LampState Lamp(bool on) { return on ? LampState::On : LampState::Off; }
+LampState Lamp(bool on) {
+  return on ? LampState::On : LampState::Off;
+}
 
 // The time of day a "... at HH:MM:SS ..." text names, in ms.
 std::int32_t TimeIn(const QString& text, const QString& after) {
@@ -141,7 +143,8 @@ TEST_P(LiveTimes, AreTheInstantsTheRunReaches) {
   Settings.RepeatInterval = 10;
   Settings.SyncPeriod = GetParam().Sync;
   Open(0);
-  EXPECT_EQ(Live().TextTimeLabel.text(), QString::fromStdString("text takes " + core::FormatDuration(State.TextSeconds)));
+  EXPECT_EQ(Live().TextTimeLabel.text(),
+            QString::fromStdString("text takes " + core::FormatDuration(State.TextSeconds)));
   ASSERT_TRUE(TickUntil([this] { return State.EngineState == engine::EngineState::Transmitting; }, 10000));
   Tick();
   const QString ends = Live().TextTimeLabel.text();
@@ -158,10 +161,12 @@ TEST_P(LiveTimes, AreTheInstantsTheRunReaches) {
   EXPECT_LE(std::abs(TimeIn(ends, "at ") - (Noon + lastKeyUp)), 1000) << ends.toStdString();
   EXPECT_EQ(Live().NextStartLabel.text(), next) << "the same start while the text is left";
   ClearCalls();
-  ASSERT_TRUE(TickUntil([this] {
-    const auto calls = PortCalls();
-    return std::find(calls.begin(), calls.end(), GetParam().NextCall) != calls.end();
-  }, 20000));
+  ASSERT_TRUE(TickUntil(
+      [this] {
+        const auto calls = PortCalls();
+        return std::find(calls.begin(), calls.end(), GetParam().NextCall) != calls.end();
+      },
+      20000));
   const SwitchRecord* first = nullptr;
   for (const SwitchRecord& r : Machine.Log.Records)
     if (r.Call == GetParam().NextCall && first == nullptr) first = &r;
@@ -231,8 +236,10 @@ TEST(LiveFactsTest, TextTimesEndWithTheLastKeyUp) {
 
 // The texts themselves, as a table.
 TEST(LiveFactsTest, Texts) {
-  EXPECT_EQ(transmit::TextEndsText(12 * 3'600'000 + 125'400, 12 * 3'600'000 + 300), "text ends at 12:02:05 (2'05\" left)");
-  EXPECT_EQ(transmit::TextEndsText(500, 86'399'000), "text ends at 00:00:00 (0'01\" left)") << "across midnight";
+  EXPECT_EQ(transmit::TextEndsText(12 * 3'600'000 + 125'400, 12 * 3'600'000 + 300),
+            "text ends at 12:02:05 (2'05\" left)");
+  EXPECT_EQ(transmit::TextEndsText(500, 86'399'000), "text ends at 00:00:00 (0'01\" left)")
+      << "across midnight";
   EXPECT_EQ(transmit::TextEndsText(1000, 3000), "text ends at 00:00:01 (0'00\" left)") << "just passed";
   EXPECT_EQ(transmit::TextTakesText(125), "text takes 2'05\"");
   EXPECT_EQ(transmit::NextStartText(36'300'000), "next start at 10:05:00");

@@ -28,7 +28,8 @@ bool IsProgressLabel(const std::string& name) {
 std::vector<Placed> DrawnControls(const QWidget& form) {
   std::vector<Placed> drawn;
   const auto add = [&](const QWidget* widget, QRect box) {
-    if (const auto* label = qobject_cast<const QLabel*>(widget); label != nullptr && label->text().isEmpty()) return;
+    if (const auto* label = qobject_cast<const QLabel*>(widget); label != nullptr && label->text().isEmpty())
+      return;
     drawn.push_back({widget->objectName().toStdString(), box, widget});
   };
   for (const QWidget* child : form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -57,8 +58,8 @@ void ExpectWholeAndApart(const QWidget& form, const std::string& when) {
       if (label->wordWrap()) {
         EXPECT_LE(label->heightForWidth(p.Box.width()), p.Box.height()) << p.Name << " is cut";
       } else {
-        EXPECT_LE(metrics.horizontalAdvance(label->text()), margins.width()) << p.Name << " is cut: "
-                                                                            << label->text().toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(label->text()), margins.width())
+            << p.Name << " is cut: " << label->text().toStdString();
         EXPECT_LE(metrics.height(), margins.height()) << p.Name << " is cut in height";
       }
     } else if (const auto* button = qobject_cast<const QPushButton*>(p.Widget)) {
@@ -68,7 +69,8 @@ void ExpectWholeAndApart(const QWidget& form, const std::string& when) {
   for (std::size_t i = 0; i < drawn.size(); ++i) {
     for (std::size_t j = i + 1; j < drawn.size(); ++j) {
       if (IsProgressLabel(drawn[i].Name) && IsProgressLabel(drawn[j].Name)) continue;
-      EXPECT_FALSE(drawn[i].Box.intersects(drawn[j].Box)) << drawn[i].Name << " and " << drawn[j].Name << " overlap";
+      EXPECT_FALSE(drawn[i].Box.intersects(drawn[j].Box))
+          << drawn[i].Name << " and " << drawn[j].Name << " overlap";
     }
   }
 }
@@ -76,8 +78,8 @@ void ExpectWholeAndApart(const QWidget& form, const std::string& when) {
 // The order of the bottom row stays the design's.
 void ExpectLeftToRight(const std::vector<const QWidget*>& row) {
   for (std::size_t i = 1; i < row.size(); ++i) {
-    EXPECT_LT(row[i - 1]->geometry().right(), row[i]->x()) << row[i - 1]->objectName().toStdString() << " before "
-                                                           << row[i]->objectName().toStdString();
+    EXPECT_LT(row[i - 1]->geometry().right(), row[i]->x())
+        << row[i - 1]->objectName().toStdString() << " before " << row[i]->objectName().toStdString();
   }
 }
 
@@ -116,7 +118,8 @@ TEST_P(RepeatLabelRow, IsWholeBesideCancelAndTheStatusLine) {
   Settings.SyncPeriod = c.Sync;
   Open(0);
   if (c.Injected != nullptr) Form.TextChanged(engine::EngineText::Repeat, c.Injected);
-  ASSERT_TRUE(TickUntil([this] { return Form.TimeLabel.isVisible() && !Form.TimeLabel.text().isEmpty(); }, 50));
+  ASSERT_TRUE(
+      TickUntil([this] { return Form.TimeLabel.isVisible() && !Form.TimeLabel.text().isEmpty(); }, 50));
   ExpectWholeAndApart(Form, Form.RepeatLabel.text().toStdString());
   ExpectLeftToRight({&Form.RepeatLabel, &Form.CancelBitBtn, &Form.TimeLabel});
 }
@@ -178,8 +181,9 @@ TEST_F(WindowLayout, TestAndPortWindowsStayWhole) {
   ExpectWholeAndApart(Form, "transmitter test");
   Form.CancelBitBtn.click();
   Port.OpenResult = false;
-  Port.Reason = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A12345-if00-port0: permission denied; add your user "
-                "to the dialout group and log in again";
+  Port.Reason =
+      "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A12345-if00-port0: permission denied; add your user "
+      "to the dialout group and log in again";
   Open(1);
   ExpectWholeAndApart(Form, "a port that failed to open");
   EXPECT_GT(Form.CancelBitBtn.y(), Form.ReasonLabel.y()) << "OK under the reason";
