@@ -23,10 +23,12 @@ std::string QsoCaption(bool dfcwMode, std::int32_t qsoDotMs);
 // The QSO caption while keying: QsoCaption + " started at " + time.
 std::string QsoKeyingCaption(bool dfcwMode, std::int32_t qsoDotMs, std::string_view startedAt, bool utc);
 
-// Repeat label at set-up: "Repeat text : 3 times (0 done) at 11 min. interval".
-// syncMinutes is the synchronisation period, 0 without one.
+// Repeat label at set-up: "Repeat text : 3 times (0 done) at 10 min. interval",
+// the interval being the engine's cycle: repeatMinutes, or with a
+// synchronisation of syncMinutes (0 without one) (repeatMinutes div S + 1) x S.
 std::string RepeatSetupText(std::uint8_t repeatCount, std::int32_t repeatMinutes, std::int32_t syncMinutes);
-// Repeat label after a text that is not the last: "... (1 done) at 10 min. interval".
+// Repeat label after a text that is not the last: "... (1 done) at 10 min. interval",
+// the same cycle as at set-up.
 std::string RepeatDoneText(std::uint8_t repeatCount, std::int32_t done, std::int32_t repeatMinutes,
                            std::int32_t syncMinutes);
 

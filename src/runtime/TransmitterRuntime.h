@@ -47,6 +47,10 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   bool ReleasePort();
   // The PTT/DFCW line by hand (the transmitter test).
   void SetPttLine(bool on);
+  // The key and PTT/DFCW lines as last switched; safe from any thread.
+  bool KeyLineOn() const { return FOutputs.KeyOn(); }
+  bool PttLineOn() const { return FOutputs.PttOn(); }
+  const settings::SideConfig& Config() const { return FConfig; }
 
   // The engine's set-ups and commands, as the window's buttons give them.
   void Activate(const settings::KeyerSettings& settings);

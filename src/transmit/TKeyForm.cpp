@@ -49,6 +49,7 @@ TKeyForm::TKeyForm(settings::KeyerSettings& settings, settings::RunState& run, r
       TxBitBtn(this),
       EditBitBtn(this),
       PreviewButton(this),
+      LiveView(this),
       FSettings(settings),
       FRun(run),
       FRuntime(runtime),
@@ -58,6 +59,7 @@ TKeyForm::TKeyForm(settings::KeyerSettings& settings, settings::RunState& run, r
   PlaceControls();
   ConnectHandlers();
   FormCreate();
+  Relayout();
 }
 
 TKeyForm::~TKeyForm() {
@@ -85,18 +87,17 @@ void TKeyForm::PlaceControls() {
   Place(RepeatLabel, 15, 95, 0, 35);
   Place(BlackLabel, 100, 55, 0, 35);
   Place(TimeLabel, 536, 95, 400, 35);
-  Place(ReasonLabel, 15, 90, 922, 40);
+  Place(ReasonLabel, 15, 90, 922, 40);  // where Relayout puts it
   for (QLabel* label : {&TextLabel, &SpeedLabel, &GrayLabel, &BlueLabel, &MsgLabel, &RepeatLabel,
                         &BlackLabel, &TimeLabel, &ReasonLabel}) {
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setAutoFillBackground(false);  // transparent: the progress labels overlay
   }
-  // Fixed boxes keep their size when their caption changes; the rest fit their text.
+  // Boxes keep their size when their caption changes (Relayout sizes the
+  // status line's and the reason's); the rest fit their text.
   MsgLabel.setFixedSize(854, 35);
   MsgLabel.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  TimeLabel.setFixedSize(400, 35);
   TimeLabel.setAlignment(Qt::AlignRight | Qt::AlignTop);
-  ReasonLabel.setFixedSize(922, 40);
   ReasonLabel.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   ReasonLabel.setWordWrap(true);
   // The names let tests and accessibility tools find the controls.
@@ -107,7 +108,7 @@ void TKeyForm::PlaceControls() {
            {&CancelBitBtn, "CancelBitBtn"}, {&PushPttButton, "PushPttButton"},
            {&ReleasePttButton, "ReleasePttButton"}, {&PushKeyButton, "PushKeyButton"},
            {&ReleaseKeyButton, "ReleaseKeyButton"}, {&TextEdit, "TextEdit"}, {&TxBitBtn, "TxBitBtn"},
-           {&EditBitBtn, "EditBitBtn"}, {&PreviewButton, "PreviewButton"}}) {
+           {&EditBitBtn, "EditBitBtn"}, {&PreviewButton, "PreviewButton"}, {&LiveView, "LiveView"}}) {
     widget->setObjectName(QString::fromLatin1(name));
   }
   SetColor(GrayLabel, QColor(128, 128, 128));
@@ -150,6 +151,10 @@ void TKeyForm::PlaceControls() {
   const int previewWidth = std::max(100, PreviewButton.sizeHint().width());
   Place(PreviewButton, ClientWidth - 15 - previewWidth, 8, previewWidth, 33);
   PreviewButton.hide();
+
+  LiveView.hide();
+  // The clock turns over on the second at most a tenth late.
+  FLiveTimer.setInterval(100);
 }
 
 void TKeyForm::ConnectHandlers() {
@@ -160,6 +165,7 @@ void TKeyForm::ConnectHandlers() {
   connect(&ReleasePttButton, &QPushButton::clicked, this, &TKeyForm::ReleasePttButtonClick);
   connect(&PushKeyButton, &QPushButton::clicked, this, &TKeyForm::PushKeyButtonClick);
   connect(&ReleaseKeyButton, &QPushButton::clicked, this, &TKeyForm::ReleaseKeyButtonClick);
+  connect(&FLiveTimer, &QTimer::timeout, this, &TKeyForm::RefreshLiveView);
   connect(&PreviewButton, &QPushButton::clicked, this, [this] {
     if (ShowPreview) ShowPreview();
   });
@@ -198,6 +204,14 @@ void TKeyForm::FormActivate() {
   HideFailureReason();
   PreviewButton.hide();
   FAwaitingStart = false;
+  FLinesFailed = false;
+  FTextEndMs.reset();
+  FStatusWidth = 0;
+  FClockIsUtc = FRuntime.Config().Value("clock", "time") == "utc";
+  LiveView.setVisible(LiveViewShown());
+  LiveView.SetLinesOnly(FRun.KeyFormMode == settings::KeyFormMode::Test);
+  if (LiveViewShown()) FLiveTimer.start();
+  else FLiveTimer.stop();
   switch (FRun.KeyFormMode) {
     case settings::KeyFormMode::Transmit: SetupTransmit(); break;
     case settings::KeyFormMode::OpenPort: SetupOpenPort(); break;
@@ -205,6 +219,8 @@ void TKeyForm::FormActivate() {
     case settings::KeyFormMode::Test: SetupTest(); break;
     case settings::KeyFormMode::Qso: SetupQso(); break;
   }
+  RefreshLiveView();
+  Relayout();
 }
 
 void TKeyForm::SetCancelKind(BitBtnKind kind, const QString& caption) {
@@ -239,6 +255,7 @@ bool TKeyForm::FormCloseQuery() const { return FState.CloseAllowed; }
 
 void TKeyForm::FormClose() {
   FRuntime.StopTimers();
+  FLiveTimer.stop();
   SetText(SpeedLabel, QStringLiteral("Speed :"));
   FSettings.ModeVariant = FState.SavedModeVariant;
   FSettings.DfcwMode = FState.SavedDfcwMode;
@@ -278,9 +295,15 @@ bool TKeyForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TKeyForm::KeyTimerTimer() { FRuntime.KeyTimerTimer(); }
 
+bool TKeyForm::HasBox(const QLabel& label) const {
+  return &label == &TimeLabel || &label == &ReasonLabel || &label == &MsgLabel;
+}
+
 void TKeyForm::SetText(QLabel& label, const QString& text) {
+  if (label.text() == text) return;
   label.setText(text);
-  label.adjustSize();
+  if (!HasBox(label)) label.adjustSize();
+  Relayout();
 }
 
 void TKeyForm::SetShown(std::initializer_list<QWidget*> widgets, bool shown) {

@@ -17,17 +17,22 @@ struct RepeatLabelCase {
   const char* AfterOne;
 };
 
-// The set-up shows one period more than the interval when it is a multiple of
-// the period; after a text the smallest multiple not below it.
+// The interval shown is the cycle the engine keeps, the same at set-up and
+// after every text: the interval without synchronisation, the first
+// synchronisation instant strictly after it with one.
 const RepeatLabelCase RepeatLabelCases[] = {
-    {3, 10, 0, "Repeat text : 3 times (0 done) at 11 min. interval",
+    {3, 10, 0, "Repeat text : 3 times (0 done) at 10 min. interval",
      "Repeat text : 3 times (1 done) at 10 min. interval"},
-    {0, 3, 0, "Repeat text : endless (0 done) at 4 min. interval", "Repeat text : endless (1 done) at 3 min. interval"},
+    {0, 3, 0, "Repeat text : endless (0 done) at 3 min. interval", "Repeat text : endless (1 done) at 3 min. interval"},
     {1, 10, 0, "Repeat text : 1 time", "Repeat text : 1 time"},
+    {2, 1, 0, "Repeat text : 2 times (0 done) at 1 min. interval", "Repeat text : 2 times (1 done) at 1 min. interval"},
     {2, 12, 5, "Repeat text : 2 times (0 done) at 15 min. interval",
      "Repeat text : 2 times (1 done) at 15 min. interval"},
     {2, 10, 5, "Repeat text : 2 times (0 done) at 15 min. interval",
-     "Repeat text : 2 times (1 done) at 10 min. interval"},
+     "Repeat text : 2 times (1 done) at 15 min. interval"},
+    {0, 1, 1, "Repeat text : endless (0 done) at 2 min. interval", "Repeat text : endless (1 done) at 2 min. interval"},
+    {10, 255, 60, "Repeat text : 10 times (0 done) at 300 min. interval",
+     "Repeat text : 10 times (1 done) at 300 min. interval"},
 };
 
 TEST(CaptionsTest, RepeatLabel) {
