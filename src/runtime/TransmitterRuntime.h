@@ -51,6 +51,8 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   bool KeyLineOn() const { return FOutputs.KeyOn(); }
   bool PttLineOn() const { return FOutputs.PttOn(); }
   const settings::SideConfig& Config() const { return FConfig; }
+  // The kernel's word on the clock, read afresh.
+  hw::ClockHealthState ClockHealth() { return FFactory.ClockHealth().Read(); }
 
   // The engine's set-ups and commands, as the window's buttons give them.
   void Activate(const settings::KeyerSettings& settings);

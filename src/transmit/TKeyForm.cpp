@@ -10,6 +10,7 @@
 
 #include "core/TextConv.h"
 #include "engine/Captions.h"
+#include "settings/ClockConfig.h"
 #include "transmit/Latin1.h"
 
 namespace vorel::transmit {
@@ -207,7 +208,7 @@ void TKeyForm::FormActivate() {
   FLinesFailed = false;
   FTextEndMs.reset();
   FStatusWidth = 0;
-  FClockIsUtc = FRuntime.Config().Value("clock", "time") == "utc";
+  FClockIsUtc = settings::ClockIsUtc(FRuntime.Config());
   LiveView.setVisible(LiveViewShown());
   LiveView.SetLinesOnly(FRun.KeyFormMode == settings::KeyFormMode::Test);
   if (LiveViewShown()) FLiveTimer.start();

@@ -85,9 +85,6 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   void LinesBack() override;
   void CaptionClockTick() override { ShowTimerTimer(); }
 
-  // The clock's health beside the live view's clock ("clock synchronised,
-  // ±3 ms"); empty shows none.
-  void SetClockHealth(const QString& text);
   // Brings the live view up to date with the lines, the engine and the clock.
   // Runs at every event of the runtime and on its own timer while shown.
   void RefreshLiveView();
@@ -204,7 +201,6 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   QTimer FLiveTimer;
   bool FLinesFailed = false;  // until the next showing or the lines are back
   bool FClockIsUtc = false;
-  QString FClockHealth;
   std::optional<std::int32_t> FTextEndMs;  // of the text being sent
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Timing.h"
+#include "hw/ClockHealth.h"
 #include "transmit/LiveFacts.h"
 #include "transmit/TKeyForm.h"
 
@@ -10,11 +11,6 @@ namespace vorel::transmit {
 
 bool TKeyForm::LiveViewShown() const {
   return EngineMode();
-}
-
-void TKeyForm::SetClockHealth(const QString& text) {
-  FClockHealth = text;
-  RefreshLiveView();
 }
 
 void TKeyForm::LinesBack() {
@@ -32,7 +28,8 @@ void TKeyForm::RefreshLiveView() {
   };
   LiveView.SetLamps(lamp(FRuntime.KeyLineOn()), lamp(FRuntime.PttLineOn()));
   LiveView.SetClock(QString::fromStdString(ClockText(now, FClockIsUtc)));
-  LiveView.SetHealth(FClockHealth);
+  const hw::ClockHealthState health = FRuntime.ClockHealth();
+  LiveView.SetHealth(QString::fromStdString(hw::DescribeClockHealth(health)), health.Known && !health.Synchronised);
   const bool qso = FRun.KeyFormMode == settings::KeyFormMode::Qso;
   if (FRun.KeyFormMode == settings::KeyFormMode::Test) {
     Relayout();

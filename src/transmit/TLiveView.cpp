@@ -115,8 +115,11 @@ void TLiveView::SetClock(const QString& text) {
   SetShownText(ClockLabel, text);
 }
 
-void TLiveView::SetHealth(const QString& text) {
+void TLiveView::SetHealth(const QString& text, bool bad) {
   SetShownText(HealthLabel, text);
+  QPalette look = HealthLabel.palette();
+  look.setColor(QPalette::WindowText, bad ? QColor(Qt::red) : palette().color(QPalette::WindowText));
+  HealthLabel.setPalette(look);
 }
 
 void TLiveView::SetLinesOnly(bool linesOnly) {

@@ -25,7 +25,7 @@ class TLiveView : public QWidget {
   void SetNextStart(const QString& text);
   void SetClock(const QString& text);
   // "clock synchronised, ±3 ms", "clock NOT synchronised", ...; empty: none shown.
-  void SetHealth(const QString& text);
+  void SetHealth(const QString& text, bool bad);  // bad: shown in red
   // Only the indicators and the clock (the transmitter test).
   void SetLinesOnly(bool linesOnly);
 

@@ -196,13 +196,16 @@ TEST_F(LiveViewTest, ClockSaysItsZoneAndHealth) {
   Side.SetValue("clock", "time", "utc");
   Open(3);
   EXPECT_EQ(Live().ClockLabel.text(), "12:00:00 UTC");
-  EXPECT_FALSE(Live().HealthLabel.isVisible());
-  Form.SetClockHealth(QString::fromUtf8("clock synchronised, ±3 ms"));
   EXPECT_TRUE(Live().HealthLabel.isVisible());
-  EXPECT_EQ(Live().HealthLabel.text(), QString::fromUtf8("clock synchronised, ±3 ms"));
+  EXPECT_EQ(Live().HealthLabel.text(), QString::fromUtf8("clock synchronised, ±1 ms"));
+  const QColor normal = Live().HealthLabel.palette().color(QPalette::WindowText);
+  EXPECT_NE(normal, QColor(Qt::red));
+  Machine.Health.SetSynchronised(false);
   Clock.Advance(1000);
   Form.RefreshLiveView();
   EXPECT_EQ(Live().ClockLabel.text(), "12:00:01 UTC");
+  EXPECT_EQ(Live().HealthLabel.text(), "clock NOT synchronised");
+  EXPECT_EQ(Live().HealthLabel.palette().color(QPalette::WindowText), QColor(Qt::red));
 }
 
 TEST_F(LiveViewTest, PortWindowsHaveNone) {

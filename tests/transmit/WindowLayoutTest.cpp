@@ -88,7 +88,6 @@ class WindowLayout : public KeyFormTest {
   void SetUp() override {
     KeyFormTest::SetUp();
     Run.PortOpen = true;
-    Form.SetClockHealth(QString::fromUtf8("clock synchronised, ±3 ms"));
   }
   // The widest letter the texts may hold, in the window's font.
   char WidestLetter() const {
