@@ -1,17 +1,32 @@
 // vorel-cli run: the transmission in real time on the configured port and
 // tone output, the status line on stderr; Ctrl-C or SIGTERM cancels it as the
-// window's Cancel does.
+// window's Cancel does. Under systemd it is a Type=notify service: READY
+// once the port is open, STATUS with the status line, a watchdog ping at
+// every step of the keying, the status file, the transmission log and the
+// edge log; SIGHUP takes new settings at the next repeat start.
 
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QTimer>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 
 #include "cli/Command.h"
+#include "cli/EdgeMeter.h"
+#include "cli/MeasuredFactory.h"
+#include "cli/ServiceView.h"
+#include "cli/SettingFields.h"
 #include "cli/TerminalView.h"
 #include "cli/TransmitStart.h"
+#include "engine/StartChecks.h"
+#include "hw/KernelClockHealth.h"
 #include "runtime/SystemFactory.h"
 #include "runtime/TransmitterRuntime.h"
+#include "service/RunReport.h"
+#include "service/SettingsSummary.h"
+#include "settings/OutputConfig.h"
 #include "settings/PortRef.h"
 
 namespace vorel::cli {
@@ -43,15 +58,69 @@ class StatusLine {
   bool FShown = false;
 };
 
+// The bytes of vorel.ini as they are now: a change of any of them may change an output.
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// An endless beacon is what a service keeps going; a counted run would end
+// it, and systemd would not start it again.
+bool EndlessAllowed(const settings::KeyerSettings& s, std::ostream& err) {
+  if (s.RepeatCount == 0) return true;
+  err << "vorel-cli: --endless sends endless repeats: set RepeatCount=0 (it is " << int{s.RepeatCount} << ")\n";
+  return false;
+}
+
+// SIGHUP: VOREL.SET and vorel.ini read again, with the command line's --set
+// on top, checked as Start checks them; nothing when they are refused.
+struct Reread {
+  settings::KeyerSettings Settings;
+  settings::SideConfig Side;
+  std::string SideText;
+  std::string Refusal;  // empty when the settings may go out
+};
+
+Reread ReadSettingsAgain(CommandContext& c, bool endless) {
+  Reread r;
+  settings::SettingsFile file;
+  file.Load(c.SettingsPath, r.Settings);
+  r.Side.Load(c.SideConfigPath);
+  r.SideText = FileText(c.SideConfigPath);
+  settings::ApplyPortChoice(r.Settings, r.Side);
+  for (const std::string& assignment : c.Args.Sets) ApplySetting(r.Settings, assignment);
+  for (const std::string* problem : {&file.Problem(), &r.Side.Problem()}) {
+    if (!problem->empty()) r.Refusal = *problem;
+  }
+  if (r.Refusal.empty() && r.Settings.PortNumber == 0) r.Refusal = "no port is set (PortNumber=0)";
+  if (r.Refusal.empty()) {
+    if (const auto refusal = engine::StartRefusal(r.Settings, true)) r.Refusal = *refusal;
+  }
+  if (r.Refusal.empty() && endless && r.Settings.RepeatCount != 0) r.Refusal = "RepeatCount is not 0 (--endless)";
+  return r;
+}
+
 int RunRun(CommandContext& c) {
   settings::KeyerSettings& s = c.Settings;
   settings::RunState run;
   run.KeyFormMode = settings::KeyFormMode::Transmit;
   run.StartNow = TakeStartTime(c);
+  const bool endless = c.Args.Has("--endless");
   if (!StartAllowed(c, true)) return ExitUsage;
+  if (endless && !EndlessAllowed(s, c.Err)) return ExitUsage;
   if (s.PortNumber == 0) {
     c.Err << "vorel-cli: no port is set (PortNumber=0); choose one with --set PortNumber=N"
              " (1 to 9 for COM1 to COM9, 20 LPT1, 21 LPT2)\n";
+    return ExitFailure;
+  }
+
+  // The reports are opened before anything is keyed: a run asked to keep a record keeps it.
+  service::RunReport report(c.Err, service::StderrIsJournal(), "vorel-cli");
+  std::string problem;
+  if (!report.Open(service::DefaultReportFiles(c.Args.Value("--log").value_or(""),
+                                               c.Args.Value("--edge-log").value_or("")),
+                   problem)) {
+    c.Err << "vorel-cli: " << problem << '\n';
     return ExitFailure;
   }
 
@@ -60,39 +129,79 @@ int RunRun(CommandContext& c) {
   char* argv[] = {name, nullptr};
   QCoreApplication app(argc, argv);
   runtime::SystemFactory machine;
-  runtime::TransmitterRuntime transmitter(machine, run, c.Side);
-  if (!transmitter.OpenPort(settings::PortRef::Of(s.PortNumber))) {
+  EdgeMeter meter(report);
+  MeasuredFactory measured(machine, meter);
+  runtime::TransmitterRuntime transmitter(measured, run, c.Side);
+  const settings::PortRef port = settings::PortRef::Of(s.PortNumber);
+  if (!transmitter.OpenPort(port)) {
     c.Err << "vorel-cli: " << transmitter.PortFailureReason() << '\n';
+    static_cast<void>(report.End(false));
     return ExitFailure;
   }
   run.PortOpen = true;
   if (!transmitter.ToneProblem().empty()) c.Err << "vorel-cli: " << transmitter.ToneProblem() << '\n';
 
   StatusLine status(c.Err);
-  TerminalView view([&status](std::string_view text) { status.Show(text); },
-                    [&status](std::string_view message) { status.Message(message); });
+  TerminalView terminal([&status](std::string_view text) { status.Show(text); },
+                        [&status](std::string_view message) { status.Message(message); });
+  hw::KernelClockHealth clockHealth;
+  ServiceView view({terminal, report, meter, clockHealth, transmitter.State(),
+                    [&transmitter] { return transmitter.TimeOfDayMs(); }},
+                   s);
   transmitter.SetEvents(&view);
   int caught = 0;
-  const bool watching = transmitter.WatchSignals([&](int signal) {
-    // Everything is off already; nothing may be keyed after it.
-    caught = signal;
-    transmitter.Stop();
-    QCoreApplication::exit(0);
-  });
+  std::string sideText = FileText(c.SideConfigPath);
+  const auto reload = [&] {
+    report.Reloading();
+    Reread again = ReadSettingsAgain(c, endless);
+    if (!again.Refusal.empty()) {
+      status.Message("SIGHUP: the settings read again are refused, the old ones stay: " + again.Refusal);
+    } else {
+      const bool reopen = again.SideText != sideText;
+      sideText = again.SideText;
+      transmitter.TakeSettingsAtNextStart(again.Settings, reopen,
+                                          [&c, side = std::move(again.Side)] { c.Side = side; });
+      status.Message("SIGHUP: VOREL.SET and vorel.ini read again; they apply at the next repeat start");
+    }
+    // For systemd the reload is done: the settings are read and waiting.
+    report.Ready(view.Status());
+  };
+  const bool watching = transmitter.WatchSignals(
+      [&](int signal) {
+        // Everything is off already; nothing may be keyed after it.
+        caught = signal;
+        transmitter.Stop();
+        QCoreApplication::exit(0);
+      },
+      reload);
   if (!watching) {
     c.Err << "vorel-cli: cannot catch Ctrl-C and SIGTERM, so nothing is sent\n";
+    static_cast<void>(report.End(false));
     return ExitFailure;
   }
 
+  report.Event({std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now()),
+                service::LogEvent::RunStart, "",
+                port.Name() + " (" + c.Side.PortDevice(port.Name()) + "), settings " + c.SettingsPath.string() +
+                    (endless ? ", endless" : "")});
   transmitter.Activate(s);
   transmitter.SetupTransmit();
+  // The port is open, the lines are off and the engine is set up: keying may start.
+  report.Ready(view.Status());
   QCoreApplication::exec();
   status.End();
   transmitter.Stop();
+  const bool released = transmitter.ReleasePort();
+  if (!released) c.Err << "vorel-cli: the port could not be released cleanly\n";
+  const bool clean = caught != 0 || (terminal.Ended() && !terminal.LinesFailed());
+  view.Ended(caught != 0 ? "stopped by signal " + std::to_string(caught)
+                         : (terminal.LinesFailed() ? "the transmission ended after a lost line"
+                                                   : "the transmission ended"));
   transmitter.SetEvents(nullptr);
-  if (!transmitter.ReleasePort()) c.Err << "vorel-cli: the port could not be released cleanly\n";
+  const std::string summary = report.End(clean && released);
+  status.Message(summary);
   if (caught != 0) return 128 + caught;
-  return view.LinesFailed() ? ExitFailure : ExitOk;
+  return terminal.LinesFailed() ? ExitFailure : ExitOk;
 }
 
 }  // namespace
@@ -101,8 +210,12 @@ Command RunCommand() {
   return {
       .Name = "run",
       .Summary = "the transmission (start now, or at --later) in real time on the configured port and\n"
-                 "      tone output, the status line on stderr; Ctrl-C or SIGTERM cancels it",
-      .Options = {{"--later", "HHMMSS", "start at this time of day, as Start > Later"}},
+                 "      tone output, the status line on stderr; Ctrl-C or SIGTERM cancels it, SIGHUP\n"
+                 "      reads the settings again for the next repeat; ends with the edge timing",
+      .Options = {{"--later", "HHMMSS", "start at this time of day, as Start > Later"},
+                  {"--endless", "", "a beacon of endless repeats (RepeatCount=0) that outlasts lost lines"},
+                  {"--log", "FILE", "the transmission log as CSV (UTC times), besides stderr"},
+                  {"--edge-log", "FILE", "every line change: intended and made instant, difference"}},
       .ArgumentsUsage = "",
       .MaxArguments = 0,
       .Run = RunRun,

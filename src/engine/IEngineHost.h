@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "hw/LineResult.h"
+#include "settings/KeyerSettings.h"
 
 namespace vorel::engine {
 
@@ -57,6 +58,11 @@ class IEngineEvents {
   virtual void LinesLost(const hw::LineResult& failure, std::string_view message, bool waitsForThem) = 0;
   // The lost lines are back; the transmission goes on at its next start.
   virtual void LinesBack() = 0;
+  // The time of day stepped by deltaMs (a clock set by hand or by NTP).
+  virtual void ClockStepped([[maybe_unused]] std::int64_t deltaMs) {}
+  // Settings handed over with TakeSettingsAtNextStart are in force from the
+  // repeat that begins now; the lines are off.
+  virtual void SettingsTaken([[maybe_unused]] const settings::KeyerSettings& settings) {}
 };
 
 }  // namespace vorel::engine
