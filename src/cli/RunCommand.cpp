@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QTimer>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -25,7 +24,6 @@
 #include "runtime/SystemFactory.h"
 #include "runtime/TransmitterRuntime.h"
 #include "service/RunReport.h"
-#include "service/SettingsSummary.h"
 #include "settings/OutputConfig.h"
 #include "settings/PortRef.h"
 
@@ -33,28 +31,35 @@ namespace vorel::cli {
 
 namespace {
 
-// The status line: rewritten in place on a terminal, one line per change elsewhere.
+// The status line: rewritten in place on a terminal, one line per change
+// elsewhere, and not at all into the journal (it changes every second; systemd
+// has it as STATUS=, the status file has it too).
 class StatusLine {
  public:
-  explicit StatusLine(std::ostream& err) : FErr(err), FInPlace(&err == &std::cerr && ::isatty(STDERR_FILENO)) {}
+  StatusLine(std::ostream& err, bool journal)
+      : FErr(err), FInPlace(&err == &std::cerr && ::isatty(STDERR_FILENO)), FJournal(journal) {}
   void Show(std::string_view text) {
+    if (FJournal) return;
     if (FInPlace) FErr << '\r' << text << "\033[K" << std::flush;
     else FErr << text << '\n';
     FShown = true;
   }
-  void End() {
+  void End() { Break(); }
+  // What comes next starts a line of its own.
+  void Break() {
     if (FInPlace && FShown) FErr << '\n';
+    FShown = false;
   }
   // A line of its own, under the status line when that is rewritten in place.
   void Message(std::string_view text) {
-    if (FInPlace && FShown) FErr << '\n';
+    Break();
     FErr << "vorel-cli: " << text << '\n';
-    FShown = false;
   }
 
  private:
   std::ostream& FErr;
   bool FInPlace;
+  bool FJournal;
   bool FShown = false;
 };
 
@@ -115,7 +120,8 @@ int RunRun(CommandContext& c) {
   }
 
   // The reports are opened before anything is keyed: a run asked to keep a record keeps it.
-  service::RunReport report(c.Err, service::StderrIsJournal(), "vorel-cli");
+  const bool journal = service::StderrIsJournal();
+  service::RunReport report(c.Err, journal, "vorel-cli");
   std::string problem;
   if (!report.Open(service::DefaultReportFiles(c.Args.Value("--log").value_or(""),
                                                c.Args.Value("--edge-log").value_or("")),
@@ -141,12 +147,12 @@ int RunRun(CommandContext& c) {
   run.PortOpen = true;
   if (!transmitter.ToneProblem().empty()) c.Err << "vorel-cli: " << transmitter.ToneProblem() << '\n';
 
-  StatusLine status(c.Err);
+  StatusLine status(c.Err, journal);
   TerminalView terminal([&status](std::string_view text) { status.Show(text); },
                         [&status](std::string_view message) { status.Message(message); });
   hw::KernelClockHealth clockHealth;
   ServiceView view({terminal, report, meter, clockHealth, transmitter.State(),
-                    [&transmitter] { return transmitter.TimeOfDayMs(); }},
+                    [&transmitter] { return transmitter.TimeOfDayMs(); }, [&status] { status.Break(); }},
                    s);
   transmitter.SetEvents(&view);
   int caught = 0;
@@ -180,6 +186,7 @@ int RunRun(CommandContext& c) {
     return ExitFailure;
   }
 
+  status.Break();
   report.Event({std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now()),
                 service::LogEvent::RunStart, "",
                 port.Name() + " (" + c.Side.PortDevice(port.Name()) + "), settings " + c.SettingsPath.string() +
@@ -194,9 +201,10 @@ int RunRun(CommandContext& c) {
   const bool released = transmitter.ReleasePort();
   if (!released) c.Err << "vorel-cli: the port could not be released cleanly\n";
   const bool clean = caught != 0 || (terminal.Ended() && !terminal.LinesFailed());
-  view.Ended(caught != 0 ? "stopped by signal " + std::to_string(caught)
-                         : (terminal.LinesFailed() ? "the transmission ended after a lost line"
-                                                   : "the transmission ended"));
+  const std::string why = caught != 0 ? "stopped by signal " + std::to_string(caught)
+                        : terminal.LinesFailed() ? "the transmission ended after a lost line"
+                                                 : "the transmission ended";
+  view.Ended(why + "; " + service::FormatEdgeSummary(report.Edges()));
   transmitter.SetEvents(nullptr);
   const std::string summary = report.End(clean && released);
   status.Message(summary);

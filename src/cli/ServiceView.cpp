@@ -33,6 +33,7 @@ ServiceView::ServiceView(Parts parts, const settings::KeyerSettings& settings)
 }
 
 void ServiceView::Log(LogEvent event, std::string text, std::string detail) {
+  if (FParts.BeforeLogLine) FParts.BeforeLogLine();
   FParts.Report.Event({UtcNow(), event, service::Latin1ToUtf8(text), std::move(detail)});
 }
 
@@ -94,13 +95,7 @@ void ServiceView::SettingsTaken(const settings::KeyerSettings& settings) {
   Log(LogEvent::Reload, "", "new settings from this repeat on: " + service::SettingsSummary(settings));
 }
 
-void ServiceView::TransmissionEnded() {
-  if (FOnEnded) {
-    FOnEnded();
-    return;
-  }
-  FParts.Terminal.TransmissionEnded();
-}
+void ServiceView::TransmissionEnded() { FParts.Terminal.TransmissionEnded(); }
 
 void ServiceView::Ended(std::string_view why) {
   if (!FSending.empty()) Log(LogEvent::TextEnd, FSending, "cancelled");

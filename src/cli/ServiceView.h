@@ -28,6 +28,7 @@ class ServiceView final : public runtime::IRuntimeEvents {
     hw::IClockHealth& ClockHealth;
     const engine::TransmissionState& State;
     std::function<std::int32_t()> TimeOfDayMs;  // the runtime's clock
+    std::function<void()> BeforeLogLine;       // a status line rewritten in place ends first
   };
   ServiceView(Parts parts, const settings::KeyerSettings& settings);
 
@@ -35,8 +36,6 @@ class ServiceView final : public runtime::IRuntimeEvents {
   const service::RunStatus& Status() const { return FStatus; }
   // The run has ended: its last state, with why.
   void Ended(std::string_view why);
-  // Called instead of quitting when the transmission ends; empty: the terminal quits.
-  void SetOnEnded(std::function<void()> onEnded) { FOnEnded = std::move(onEnded); }
 
   void CaptionChanged(std::string_view caption) override { FParts.Terminal.CaptionChanged(caption); }
   void TextChanged(engine::EngineText text, std::string_view value) override;
@@ -66,7 +65,6 @@ class ServiceView final : public runtime::IRuntimeEvents {
   std::string FWholeText;  // the progress display's text, as the engine last set it
   engine::EngineState FLastState = engine::EngineState::Idle;
   std::string FSending;  // the text whose start was logged and whose end was not
-  std::function<void()> FOnEnded;
 };
 
 }  // namespace vorel::cli

@@ -363,7 +363,9 @@ TEST_F(RunService, ARunTellsSystemdKeepsItsStatusFileAndLogsEveryEventAndEdge) {
     }
     const std::vector<std::string> expected{"run start|", "text start|TE", "text end|TE", "run end|"};
     EXPECT_EQ(events, expected);
-    EXPECT_NE(log.back().find("signal 15"), std::string::npos) << log.back();
+    EXPECT_NE(log.back().find("stopped by signal 15; edges " + std::to_string(shim.size()) + ", late by p50 "),
+              std::string::npos)
+        << log.back();
     // The same events on stderr, for the journal.
     EXPECT_NE(err.str().find("\ntext start: \"TE\", text 1, QRSS ratio"), std::string::npos) << err.str();
     EXPECT_NE(err.str().find("vorel-cli: SIGHUP: VOREL.SET and vorel.ini read again"), std::string::npos);
