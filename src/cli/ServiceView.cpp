@@ -161,7 +161,9 @@ void ServiceView::Refresh() {
   else
     FStatus.NextStart.reset();
   // Known for a run of counted repeats: the starts still to come, the last text.
-  if (FSettings.RepeatCount > 0 && FLastState != EngineState::Idle) {
+  if (s.EngineState == EngineState::Stopping) {
+    FStatus.TimeLeftMs = 0;
+  } else if (FSettings.RepeatCount > 0 && s.EngineState != EngineState::Idle) {
     const std::int64_t later = std::int64_t{FSettings.RepeatCount} - s.TransmissionNumber;
     const std::int64_t left = toStartMs + (later > 0 ? later : 0) * std::int64_t{s.RepeatMinutes} * 60'000 +
                               std::int64_t{s.TextSeconds} * 1000;

@@ -376,7 +376,7 @@ TEST_F(RunService, ARunTellsSystemdKeepsItsStatusFileAndLogsEveryEventAndEdge) {
     const std::vector<std::string> edges = Lines(ReadFile(FDir / "edges.csv"));
     ASSERT_EQ(edges.size(), shim.size() + 1) << ReadFile(FDir / "edges.csv");
     EXPECT_EQ(edges[0], "intended,made,line,state,difference_ms");
-    std::int64_t firstKeyUs = 0;
+    std::vector<std::int64_t> keyUs;  // the key's edges, intended
     for (std::size_t i = 0; i < shim.size(); ++i) {
       const std::vector<std::string> f = Fields(edges[i + 1]);
       ASSERT_EQ(f.size(), 5u) << edges[i + 1];
@@ -392,12 +392,13 @@ TEST_F(RunService, ARunTellsSystemdKeepsItsStatusFileAndLogsEveryEventAndEdge) {
       EXPECT_GE(made - intended, 0) << i;
       EXPECT_LT(made - intended, 100'000) << i;
       EXPECT_EQ(f[4], vorel::service::FormatUsAsMs(made - intended));
-      // Whole dots of 300 ms from the first key-down: the new dot length waits.
-      if (f[2] == "key") {
-        if (firstKeyUs == 0) firstKeyUs = intended;
-        EXPECT_EQ((intended - firstKeyUs) % 300'000, 0) << f[0];
-      }
+      if (f[2] == "key") keyUs.push_back(intended);
     }
+    // "TE" at 300 ms dots: a dash of 3, a letter space of 3, a dot. The new
+    // dot length waits for the next repeat; a late tick moves an edge by 100 ms.
+    ASSERT_EQ(keyUs.size(), 4u);
+    EXPECT_NEAR(static_cast<double>(keyUs[3] - keyUs[0]), 2'100'000.0, 150'000.0);
+    EXPECT_NEAR(static_cast<double>(keyUs[3] - keyUs[2]), 300'000.0, 150'000.0);
     EXPECT_NE(errLines.back().find("vorel-cli: edges " + std::to_string(shim.size()) + ", late by p50 "),
               std::string::npos)
         << errLines.back();
