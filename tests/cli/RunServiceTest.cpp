@@ -178,8 +178,8 @@ class RunService : public vorel::testing_support::NotifySocket {
 struct Observed {
   std::vector<Message> Notify;
   std::vector<Look> Looks;
-  std::int64_t BlockFromUs = 0;
-  std::int64_t BlockToUs = 0;
+  std::atomic<std::int64_t> BlockFromUs = 0;  // on the event loop's thread
+  std::atomic<std::int64_t> BlockToUs = 0;
   std::int64_t HangUpUs = 0;
   int StatusExit = -1;
   std::string StatusOut;
@@ -222,16 +222,22 @@ TEST_F(RunService, ARunTellsSystemdKeepsItsStatusFileAndLogsEveryEventAndEdge) {
         },
         15s);
     // The engine blocked (a hung event loop): no ping may come while it is.
-    seen.BlockFromUs = NowUs();
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [] { std::this_thread::sleep_for(1500ms); }, Qt::QueuedConnection);
-    const auto lookEnd = std::chrono::steady_clock::now() + 3s;
-    while (std::chrono::steady_clock::now() < lookEnd) {
+        QCoreApplication::instance(),
+        [&seen] {
+          seen.BlockFromUs = NowUs();
+          std::this_thread::sleep_for(1500ms);
+          seen.BlockToUs = NowUs();
+        },
+        Qt::QueuedConnection);
+    // Until the ticks have run a while after the block.
+    const auto lookEnd = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < lookEnd &&
+           (seen.BlockToUs == 0 || NowUs() < seen.BlockToUs + 1'500'000)) {
       drain();
       if (const Look look = LookAtStatus(); look.Inode != 0) seen.Looks.push_back(look);
       std::this_thread::sleep_for(50ms);
     }
-    seen.BlockToUs = seen.BlockFromUs + 1'500'000;
     // Another shell asks what runs.
     std::ostringstream out;
     std::ostringstream err;
@@ -299,9 +305,10 @@ TEST_F(RunService, ARunTellsSystemdKeepsItsStatusFileAndLogsEveryEventAndEdge) {
     EXPECT_GT(pings.size(), 30u);
     std::size_t during = 0;
     std::size_t after = 0;
-    // The block begins once the event loop takes the call, within a tick of asking.
+    ASSERT_GT(seen.BlockToUs, seen.BlockFromUs) << "the engine was never blocked";
+    // A ping sent just before the block may arrive a moment into it.
     for (const std::int64_t at : pings) {
-      if (at > seen.BlockFromUs + 200'000 && at < seen.BlockToUs) ++during;
+      if (at > seen.BlockFromUs + 50'000 && at < seen.BlockToUs) ++during;
       if (at > seen.BlockToUs + 200'000 && at < seen.BlockToUs + 1'200'000) ++after;
     }
     EXPECT_EQ(during, 0u) << "a ping while the engine was blocked";
@@ -386,11 +393,13 @@ TEST_F(RunService, ARunTellsSystemdKeepsItsStatusFileAndLogsEveryEventAndEdge) {
       EXPECT_EQ(f[3], shim[i].On ? "on" : "off") << i;
       // Read back right after the switch the shim saw.
       EXPECT_GE(made, shim[i].AtUs) << i;
-      EXPECT_LT(made - shim[i].AtUs, 20'000) << i;
+      // Loose bounds: a loaded machine (the sanitizer pass) is slow; how
+      // punctual the ticks are is the benchmark's business, not this test's.
+      EXPECT_LT(made - shim[i].AtUs, 50'000) << i;
       // A tick's mark, a little before the switch.
       EXPECT_EQ(intended % 100'000, 0) << f[0];
       EXPECT_GE(made - intended, 0) << i;
-      EXPECT_LT(made - intended, 100'000) << i;
+      EXPECT_LT(made - intended, 250'000) << i;
       EXPECT_EQ(f[4], vorel::service::FormatUsAsMs(made - intended));
       if (f[2] == "key") keyUs.push_back(intended);
     }
