@@ -209,7 +209,8 @@ TEST_F(RunService, ARunTellsSystemdKeepsItsStatusFileAndLogsEveryEventAndEdge) {
   std::thread operatorThread([&] {
     if (!waitFor([&] { return has("READY=1"); }, 10s)) return;
     // Halfway through the first text the station changes the dot length and says so.
-    std::this_thread::sleep_for(1500ms);
+    const auto hangUp = std::chrono::steady_clock::now() + 1500ms;
+    waitFor([&] { return std::chrono::steady_clock::now() >= hangUp; }, 2s);
     Write(500);
     seen.HangUpUs = NowUs();
     kill(getpid(), SIGHUP);
@@ -314,6 +315,7 @@ TEST_F(RunService, ARunTellsSystemdKeepsItsStatusFileAndLogsEveryEventAndEdge) {
     EXPECT_EQ(during, 0u) << "a ping while the engine was blocked";
     EXPECT_GE(after, 3u) << "the pings come back with the ticks";
     EXPECT_EQ(seen.Notify.back().Text, "STOPPING=1");
+    EXPECT_EQ(err.str().find("cannot notify systemd"), std::string::npos) << "a manager that reads gets every message";
   }
 
   {
@@ -412,6 +414,65 @@ TEST_F(RunService, ARunTellsSystemdKeepsItsStatusFileAndLogsEveryEventAndEdge) {
               std::string::npos)
         << errLines.back();
   }
+}
+
+TEST_F(RunService, IntoTheJournalGoTheEventsNotTheStatusLineWhichSystemdHas) {
+  // stderr is the journal's stream, as systemd names it in JOURNAL_STREAM.
+  struct stat err {};
+  ASSERT_EQ(fstat(STDERR_FILENO, &err), 0);
+  setenv("JOURNAL_STREAM", (std::to_string(err.st_dev) + ":" + std::to_string(err.st_ino)).c_str(), 1);
+  std::ostringstream out;
+  std::ostringstream journal;
+  const std::vector<vorel::cli::Command> commands{vorel::cli::RunCommand()};
+  const std::vector<std::string> args{"--settings", SettingsPath().string(), "--set", "RepeatCount=1",
+                                      "--set", "Texts1=E", "run"};
+  // systemd reads as it goes.
+  std::atomic<bool> running{true};
+  std::vector<std::string> received;
+  std::thread manager([&] {
+    while (running) {
+      for (std::string& m : Received()) received.push_back(std::move(m));
+      std::this_thread::sleep_for(20ms);
+    }
+  });
+  const int status = vorel::cli::RunCli(commands, args, out, journal);
+  running = false;
+  manager.join();
+  for (std::string& m : Received()) received.push_back(std::move(m));
+  unsetenv("JOURNAL_STREAM");
+  ASSERT_EQ(status, vorel::cli::ExitOk) << journal.str();
+  std::vector<std::string> statuses;
+  for (const std::string& m : received)
+    if (m.rfind("STATUS=", 0) == 0) statuses.push_back(m.substr(7));
+  ASSERT_GE(statuses.size(), 3u);
+  for (const std::string& line : statuses)
+    EXPECT_EQ(journal.str().find(line), std::string::npos) << "a status line in the journal: " << line;
+  const std::vector<std::string> lines = Lines(journal.str());
+  ASSERT_GE(lines.size(), 4u) << journal.str();
+  EXPECT_EQ(lines[0].rfind("run start: COM1 (", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1], "text start: \"E\", text 1, QRSS ratio 3, dot 300 ms, once");
+  EXPECT_EQ(lines[2], "text end: \"E\", sent");
+  EXPECT_EQ(lines[3].rfind("run end: the transmission ended; edges 4, late by p50 ", 0), 0u) << lines[3];
+  EXPECT_EQ(lines.back().rfind("vorel-cli: edges 4, late by p50 ", 0), 0u) << lines.back();
+  EXPECT_FALSE(fs::exists(StatusPath())) << "a run that ended cleanly leaves no status";
+}
+
+TEST_F(RunService, AManagerThatDoesNotReadNeverHoldsUpTheKeying) {
+  // Nobody reads the notify socket: its queue fills after a few messages.
+  std::ostringstream out;
+  std::ostringstream err;
+  const std::vector<vorel::cli::Command> commands{vorel::cli::RunCommand()};
+  const std::vector<std::string> args{"--settings", SettingsPath().string(), "--set", "RepeatCount=1",
+                                      "--set", "Texts1=E", "run"};
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(vorel::cli::RunCli(commands, args, out, err), vorel::cli::ExitOk) << err.str();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+  EXPECT_EQ(ShimChanges().size(), 4u) << "ptt on, key on, key off, ptt off";
+  // Said once, not at every tick.
+  const std::string warning = "vorel-cli: cannot notify systemd: Resource temporarily unavailable\n";
+  const std::size_t first = err.str().find(warning);
+  EXPECT_NE(first, std::string::npos) << err.str();
+  EXPECT_EQ(err.str().find(warning, first + 1), std::string::npos) << err.str();
 }
 
 TEST_F(RunService, EndlessRefusesACountedRun) {
