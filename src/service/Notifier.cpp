@@ -24,6 +24,7 @@ Notifier::Notifier(std::function<Clock::time_point()> now) : FNow(std::move(now)
 
 std::error_code Notifier::Send(const std::string& message) {
   if (!FActive) return {};
+  ++FSends;
   // sd_notify() waits while the manager's socket queue is full, and the
   // keying would wait with it: the same datagram, sent without waiting; a
   // message the manager has no room for is dropped and the failure returned.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -43,11 +44,16 @@ class Notifier {
   // STOPPING=1: the lines are going off and the program ends.
   [[nodiscard]] std::error_code Stopping();
 
+  // How many messages were handed to the socket so far, failed ones too: a
+  // call that sent nothing (a status unchanged, a ping not due) leaves it.
+  std::uint64_t Sends() const { return FSends; }
+
  private:
   std::error_code Send(const std::string& message);
 
   std::function<Clock::time_point()> FNow;
   hw::UniqueFd FSocket;  // non-blocking, made at the first message
+  std::uint64_t FSends = 0;
   bool FActive = false;
   std::chrono::microseconds FWatchdogInterval{0};
   bool FStatusSent = false;

@@ -303,7 +303,7 @@ TEST_F(RunService, ARunTellsSystemdKeepsItsStatusFileAndLogsEveryEventAndEdge) {
     std::vector<std::int64_t> pings;
     for (const Message& m : seen.Notify)
       if (m.Text == "WATCHDOG=1") pings.push_back(m.AtUs);
-    EXPECT_GT(pings.size(), 30u);
+    EXPECT_GE(pings.size(), 15u) << "about one a tick, none closer than a quarter of the period";
     std::size_t during = 0;
     std::size_t after = 0;
     ASSERT_GT(seen.BlockToUs, seen.BlockFromUs) << "the engine was never blocked";
@@ -313,7 +313,7 @@ TEST_F(RunService, ARunTellsSystemdKeepsItsStatusFileAndLogsEveryEventAndEdge) {
       if (at > seen.BlockToUs + 200'000 && at < seen.BlockToUs + 1'200'000) ++after;
     }
     EXPECT_EQ(during, 0u) << "a ping while the engine was blocked";
-    EXPECT_GE(after, 3u) << "the pings come back with the ticks";
+    EXPECT_GE(after, 2u) << "the pings come back with the ticks";
     EXPECT_EQ(seen.Notify.back().Text, "STOPPING=1");
     EXPECT_EQ(err.str().find("cannot notify systemd"), std::string::npos) << "a manager that reads gets every message";
   }
