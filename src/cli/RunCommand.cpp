@@ -1,59 +1,133 @@
 // vorel-cli run: the transmission in real time on the configured port and
 // tone output, the status line on stderr; Ctrl-C or SIGTERM cancels it as the
-// window's Cancel does.
+// window's Cancel does. Under systemd it is a Type=notify service: READY
+// once the port is open, STATUS with the status line, a watchdog ping at
+// every step of the keying, the status file, the transmission log and the
+// edge log; SIGHUP takes new settings at the next repeat start.
 
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 
 #include "cli/Command.h"
+#include "cli/EdgeMeter.h"
+#include "cli/MeasuredFactory.h"
 #include "cli/RunClockHealth.h"
+#include "cli/ServiceView.h"
+#include "cli/SettingFields.h"
 #include "cli/TerminalView.h"
 #include "cli/TransmitStart.h"
+#include "engine/StartChecks.h"
 #include "runtime/SystemFactory.h"
 #include "runtime/TransmitterRuntime.h"
+#include "service/RunReport.h"
 #include "settings/ClockConfig.h"
+#include "settings/OutputConfig.h"
 #include "settings/PortRef.h"
 
 namespace vorel::cli {
 
 namespace {
 
-// The status line: rewritten in place on a terminal, one line per change elsewhere.
+// The status line: rewritten in place on a terminal, one line per change
+// elsewhere, and not at all into the journal (it changes every second; systemd
+// has it as STATUS=, the status file has it too).
 class StatusLine {
  public:
-  explicit StatusLine(std::ostream& err) : FErr(err), FInPlace(&err == &std::cerr && ::isatty(STDERR_FILENO)) {}
+  StatusLine(std::ostream& err, bool journal)
+      : FErr(err), FInPlace(&err == &std::cerr && ::isatty(STDERR_FILENO)), FJournal(journal) {}
   void Show(std::string_view text) {
+    if (FJournal) return;
     if (FInPlace) FErr << '\r' << text << "\033[K" << std::flush;
     else FErr << text << '\n';
     FShown = true;
   }
-  void End() {
+  void End() { Break(); }
+  // What comes next starts a line of its own.
+  void Break() {
     if (FInPlace && FShown) FErr << '\n';
+    FShown = false;
   }
   // A line of its own, under the status line when that is rewritten in place.
   void Message(std::string_view text) {
-    if (FInPlace && FShown) FErr << '\n';
+    Break();
     FErr << "vorel-cli: " << text << '\n';
-    FShown = false;
   }
 
  private:
   std::ostream& FErr;
   bool FInPlace;
+  bool FJournal;
   bool FShown = false;
 };
+
+// The bytes of vorel.ini as they are now: a change of any of them may change an output.
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// An endless beacon is what a service keeps going; a counted run would end
+// it, and systemd would not start it again.
+bool EndlessAllowed(const settings::KeyerSettings& s, std::ostream& err) {
+  if (s.RepeatCount == 0) return true;
+  err << "vorel-cli: --endless sends endless repeats: set RepeatCount=0 (it is " << int{s.RepeatCount} << ")\n";
+  return false;
+}
+
+// SIGHUP: VOREL.SET and vorel.ini read again, with the command line's --set
+// on top, checked as Start checks them; nothing when they are refused.
+struct Reread {
+  settings::KeyerSettings Settings;
+  settings::SideConfig Side;
+  std::string SideText;
+  std::string Refusal;  // empty when the settings may go out
+};
+
+Reread ReadSettingsAgain(CommandContext& c, bool endless) {
+  Reread r;
+  settings::SettingsFile file;
+  file.Load(c.SettingsPath, r.Settings);
+  r.Side.Load(c.SideConfigPath);
+  r.SideText = FileText(c.SideConfigPath);
+  settings::ApplyPortChoice(r.Settings, r.Side);
+  for (const std::string& assignment : c.Args.Sets) ApplySetting(r.Settings, assignment);
+  for (const std::string* problem : {&file.Problem(), &r.Side.Problem()}) {
+    if (!problem->empty()) r.Refusal = *problem;
+  }
+  if (r.Refusal.empty() && r.Settings.PortNumber == 0) r.Refusal = "no port is set (PortNumber=0)";
+  if (r.Refusal.empty()) {
+    if (const auto refusal = engine::StartRefusal(r.Settings, true)) r.Refusal = *refusal;
+  }
+  if (r.Refusal.empty() && endless && r.Settings.RepeatCount != 0) r.Refusal = "RepeatCount is not 0 (--endless)";
+  return r;
+}
 
 int RunRun(CommandContext& c) {
   settings::KeyerSettings& s = c.Settings;
   settings::RunState run;
   run.KeyFormMode = settings::KeyFormMode::Transmit;
   run.StartNow = TakeStartTime(c);
+  const bool endless = c.Args.Has("--endless");
   if (!StartAllowed(c, true)) return ExitUsage;
+  if (endless && !EndlessAllowed(s, c.Err)) return ExitUsage;
   if (s.PortNumber == 0) {
     c.Err << "vorel-cli: no port is set (PortNumber=0); choose one with --set PortNumber=N"
              " (1 to 9 for COM1 to COM9, 20 LPT1, 21 LPT2)\n";
+    return ExitFailure;
+  }
+
+  // The reports are opened before anything is keyed: a run asked to keep a record keeps it.
+  const bool journal = service::StderrIsJournal();
+  service::RunReport report(c.Err, journal, "vorel-cli");
+  std::string problem;
+  if (!report.Open(service::DefaultReportFiles(c.Args.Value("--log").value_or(""),
+                                               c.Args.Value("--edge-log").value_or("")),
+                   problem)) {
+    c.Err << "vorel-cli: " << problem << '\n';
     return ExitFailure;
   }
 
@@ -66,41 +140,85 @@ int RunRun(CommandContext& c) {
   machine.UseUtc(run.UtcTimes);
   RunClockHealth clock(machine.ClockHealth(), run.UtcTimes);
   const bool timed = settings::StartsOnTimeOfDay(s, run.StartNow);
-  if (!clock.CheckAtStart(timed, c.Args.Has("--require-synced-clock"), c.Err)) return ExitUsage;
-  runtime::TransmitterRuntime transmitter(machine, run, c.Side);
-  if (!transmitter.OpenPort(settings::PortRef::Of(s.PortNumber))) {
+  if (!clock.CheckAtStart(timed, c.Args.Has("--require-synced-clock"), c.Err)) {
+    static_cast<void>(report.End(false));
+    return ExitUsage;
+  }
+  EdgeMeter meter(report);
+  MeasuredFactory measured(machine, meter);
+  runtime::TransmitterRuntime transmitter(measured, run, c.Side);
+  const settings::PortRef port = settings::PortRef::Of(s.PortNumber);
+  if (!transmitter.OpenPort(port)) {
     c.Err << "vorel-cli: " << transmitter.PortFailureReason() << '\n';
+    static_cast<void>(report.End(false));
     return ExitFailure;
   }
   run.PortOpen = true;
   if (!transmitter.ToneProblem().empty()) c.Err << "vorel-cli: " << transmitter.ToneProblem() << '\n';
 
-  StatusLine status(c.Err);
-  TerminalView view([&status](std::string_view text) { status.Show(text); },
-                    [&status](std::string_view message) { status.Message(message); });
+  StatusLine status(c.Err, journal);
+  TerminalView terminal([&status](std::string_view text) { status.Show(text); },
+                        [&status](std::string_view message) { status.Message(message); });
+  ServiceView view({terminal, report, meter, machine.ClockHealth(), transmitter.State(),
+                    [&transmitter] { return transmitter.TimeOfDayMs(); }, [&status] { status.Break(); }},
+                   s);
   transmitter.SetEvents(&view);
   clock.Watch([&status](std::string_view health) { status.Message(health); });
   int caught = 0;
-  const bool watching = transmitter.WatchSignals([&](int signal) {
-    // Everything is off already; nothing may be keyed after it.
-    caught = signal;
-    transmitter.Stop();
-    QCoreApplication::exit(0);
-  });
+  std::string sideText = FileText(c.SideConfigPath);
+  const auto reload = [&] {
+    report.Reloading();
+    Reread again = ReadSettingsAgain(c, endless);
+    if (!again.Refusal.empty()) {
+      status.Message("SIGHUP: the settings read again are refused, the old ones stay: " + again.Refusal);
+    } else {
+      const bool reopen = again.SideText != sideText;
+      sideText = again.SideText;
+      transmitter.TakeSettingsAtNextStart(again.Settings, reopen,
+                                          [&c, side = std::move(again.Side)] { c.Side = side; });
+      status.Message("SIGHUP: VOREL.SET and vorel.ini read again; they apply at the next repeat start");
+    }
+    // For systemd the reload is done: the settings are read and waiting.
+    report.Ready(view.Status());
+  };
+  const bool watching = transmitter.WatchSignals(
+      [&](int signal) {
+        // Everything is off already; nothing may be keyed after it.
+        caught = signal;
+        transmitter.Stop();
+        QCoreApplication::exit(0);
+      },
+      reload);
   if (!watching) {
     c.Err << "vorel-cli: cannot catch Ctrl-C and SIGTERM, so nothing is sent\n";
+    static_cast<void>(report.End(false));
     return ExitFailure;
   }
 
+  status.Break();
+  report.Event({std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now()),
+                service::LogEvent::RunStart, "",
+                port.Name() + " (" + c.Side.PortDevice(port.Name()) + "), settings " + c.SettingsPath.string() +
+                    (endless ? ", endless" : "")});
   transmitter.Activate(s);
   transmitter.SetupTransmit();
+  // The port is open, the lines are off and the engine is set up: keying may start.
+  report.Ready(view.Status());
   QCoreApplication::exec();
   status.End();
   transmitter.Stop();
+  const bool released = transmitter.ReleasePort();
+  if (!released) c.Err << "vorel-cli: the port could not be released cleanly\n";
+  const bool clean = caught != 0 || (terminal.Ended() && !terminal.LinesFailed());
+  const std::string why = caught != 0 ? "stopped by signal " + std::to_string(caught)
+                        : terminal.LinesFailed() ? "the transmission ended after a lost line"
+                                                 : "the transmission ended";
+  view.Ended(why + "; " + service::FormatEdgeSummary(report.Edges()));
   transmitter.SetEvents(nullptr);
-  if (!transmitter.ReleasePort()) c.Err << "vorel-cli: the port could not be released cleanly\n";
+  const std::string summary = report.End(clean && released);
+  status.Message(summary);
   if (caught != 0) return 128 + caught;
-  return view.LinesFailed() ? ExitFailure : ExitOk;
+  return terminal.LinesFailed() ? ExitFailure : ExitOk;
 }
 
 }  // namespace
@@ -109,8 +227,12 @@ Command RunCommand() {
   return {
       .Name = "run",
       .Summary = "the transmission (start now, or at --later) in real time on the configured port and\n"
-                 "      tone output, the status line on stderr; Ctrl-C or SIGTERM cancels it",
+                 "      tone output, the status line on stderr; Ctrl-C or SIGTERM cancels it, SIGHUP\n"
+                 "      reads the settings again for the next repeat; ends with the edge timing",
       .Options = {{"--later", "HHMMSS", "start at this time of day, as Start > Later"},
+                  {"--endless", "", "a beacon of endless repeats (RepeatCount=0) that outlasts lost lines"},
+                  {"--log", "FILE", "the transmission log as CSV (UTC times), besides stderr"},
+                  {"--edge-log", "FILE", "every line change: intended and made instant, difference"},
                   {"--require-synced-clock", "", "refuse to start (exit 2) unless the clock is synchronised"}},
       .ArgumentsUsage = "",
       .MaxArguments = 0,

@@ -148,6 +148,11 @@ void KeyingEngine::WaitNextTransmission() {
     }
     return;
   }
+  if (FNextSettings) {
+    TakeNextSettings();
+    // The outputs could not take the new settings: the failure decides what follows.
+    if (FState.LinesLost || FState.EngineState != EngineState::WaitNextTransmission) return;
+  }
   FState.TxText = FState.TxTextCopy;
   FState.LastElement = false;
   FState.LastChar = false;

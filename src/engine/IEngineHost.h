@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "hw/LineResult.h"
+#include "settings/KeyerSettings.h"
 
 namespace vorel::engine {
 
@@ -61,6 +62,9 @@ class IEngineEvents {
   // UTC offset); the text being sent keeps its element lengths and what is
   // aligned to the time of day is aligned again.
   virtual void ClockStepped(std::int64_t /*deltaMs*/) {}
+  // Settings handed over with TakeSettingsAtNextStart are in force from the
+  // repeat that begins now; the lines are off.
+  virtual void SettingsTaken([[maybe_unused]] const settings::KeyerSettings& settings) {}
 };
 
 }  // namespace vorel::engine

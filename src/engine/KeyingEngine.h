@@ -35,6 +35,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "engine/IEngineHost.h"
@@ -92,6 +93,12 @@ class KeyingEngine {
   void OutputsFailed(const hw::LineResult& failure) { LoseLines(failure); }
   bool LinesLost() const { return FState.LinesLost; }
 
+  // New settings (a service re-read its files): kept until the next repeat
+  // begins and taken there, between texts, never in the middle of one. A
+  // later call replaces one not yet taken.
+  void TakeSettingsAtNextStart(const settings::KeyerSettings& settings);
+  bool SettingsWaiting() const { return FNextSettings.has_value(); }
+
   // The symbol that follows the element just started: the rest of the current
   // pattern, else the first symbol of the next character that has one, else " ".
   char PeekNextSymbol() const;
@@ -107,6 +114,7 @@ class KeyingEngine {
   void WaitSync();
   void WaitNextTransmission();
   void Stopping();
+  void TakeNextSettings();  // at a repeat start: the settings handed over become the run's
   void EndOfTextBookkeeping();
   void EnterTransmitting();  // every entry into Transmitting: fixes an armed alarm
   void SetElementLengths(std::int32_t dotLengthMs);
@@ -184,6 +192,7 @@ class KeyingEngine {
   static constexpr std::uint8_t SettlingTicks = 10;
 
   settings::KeyerSettings FSettings;  // the run's own copy
+  std::optional<settings::KeyerSettings> FNextSettings;  // taken at the next repeat start
   settings::RunState& FRun;
   TransmissionState& FState;
   hw::IClock& FClock;

@@ -46,6 +46,7 @@ class SimClock final : public hw::IClock {
   std::uint32_t TickMs() override;  // ms since the start
 
   void Advance(std::int64_t ms);  // ms >= 0; steps that fall within happen on the way
+  void Step(std::int64_t deltaMs) { FSteppedMs += deltaMs; }  // the wall clock jumps now
   std::int64_t ElapsedMs() const { return FElapsedMs; }
   std::int32_t TimeOfDayMs() const;
   std::int64_t UtcMs() const { return FUtcStartMs + FElapsedMs + FSteppedMs; }

@@ -37,8 +37,9 @@ SafetyGuard::~SafetyGuard() {
 
 LineResult SafetyGuard::SwitchOff() noexcept { return FLines.SwitchOffAll(); }
 
-bool SafetyGuard::WatchSignals(std::function<void(int)> onSignal) {
+bool SafetyGuard::WatchSignals(std::function<void(int)> onSignal, std::function<void()> onReload) {
   if (FNotifier) {
+    // The signals are caught as the first call said: only the handler changes.
     FOnSignal = std::move(onSignal);
     return true;
   }
@@ -53,6 +54,7 @@ bool SafetyGuard::WatchSignals(std::function<void(int)> onSignal) {
   FReadEnd = std::move(readEnd);
   FWriteEnd = std::move(writeEnd);
   FOnSignal = std::move(onSignal);
+  FOnReload = std::move(onReload);
   FNotifier = std::make_unique<QSocketNotifier>(FReadEnd.Get(), QSocketNotifier::Read);
   QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [this] { SignalArrived(); });
 
@@ -61,9 +63,13 @@ bool SafetyGuard::WatchSignals(std::function<void(int)> onSignal) {
   sigemptyset(&action.sa_mask);
   // Back to the default after one delivery: a second Ctrl-C ends a program that no longer answers.
   action.sa_flags = SA_RESTART | SA_RESETHAND;
+  struct sigaction reload = action;
+  // A reload may come any number of times: SIGHUP stays caught.
+  reload.sa_flags = SA_RESTART;
   for (const int signal : WatchedSignals) {
     struct sigaction previous {};
-    if (::sigaction(signal, &action, &previous) != 0) {
+    const bool reloads = signal == SIGHUP && FOnReload;
+    if (::sigaction(signal, reloads ? &reload : &action, &previous) != 0) {
       StopWatching();
       return false;
     }
@@ -75,6 +81,10 @@ bool SafetyGuard::WatchSignals(std::function<void(int)> onSignal) {
 void SafetyGuard::SignalArrived() {
   unsigned char signal = 0;
   while (::read(FReadEnd.Get(), &signal, 1) == 1) {
+    if (signal == SIGHUP && FOnReload) {
+      FOnReload();
+      continue;
+    }
     // Whatever the outcome, the signal is handed on: the program is ending.
     static_cast<void>(SwitchOff());
     if (FOnSignal) FOnSignal(signal);

@@ -33,8 +33,10 @@ class SafetyGuard {
   // the Qt event loop then switches off and calls onSignal(signal), which
   // should quit. A second signal of the same kind ends the program at once.
   // False without a QCoreApplication, when another guard watches the signals
-  // already, or when they could not be caught.
-  bool WatchSignals(std::function<void(int signal)> onSignal);
+  // already, or when they could not be caught. With onReload (a service that
+  // re-reads its settings on SIGHUP), SIGHUP switches nothing off, calls
+  // onReload instead, and stays caught for the next one.
+  bool WatchSignals(std::function<void(int signal)> onSignal, std::function<void()> onReload = {});
 
  private:
   void SignalArrived();
@@ -42,6 +44,7 @@ class SafetyGuard {
 
   IKeyLines& FLines;
   std::function<void(int)> FOnSignal;
+  std::function<void()> FOnReload;
   UniqueFd FReadEnd;
   UniqueFd FWriteEnd;
   std::unique_ptr<QSocketNotifier> FNotifier;

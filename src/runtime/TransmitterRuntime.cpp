@@ -21,8 +21,10 @@ TransmitterRuntime::TransmitterRuntime(IRuntimeFactory& factory, settings::RunSt
     if (FView) FView->CaptionClockTick();
   });
   FWake->SetHandler([this] {
-    Stepped();
-    FEngine.DeadlineReached();
+    Serve({true, FDeadlineTickMs}, [this] {
+      Stepped();
+      FEngine.DeadlineReached();
+    });
   });
   FReopen->SetHandler([this] { TryReopen(); });
 }
@@ -49,9 +51,18 @@ void TransmitterRuntime::DropOutputs() {
   static_cast<void>(FPort->Close());
 }
 
+template <typename Work>
+void TransmitterRuntime::Serve(const ServedStep& step, Work work) {
+  if (FView) FView->StepBegins(step);
+  work();
+  if (FView) FView->StepEnded();
+}
+
 void TransmitterRuntime::KeyTimerTimer() {
-  Stepped();
-  FEngine.KeyTimerTimer();
+  Serve({}, [this] {
+    Stepped();
+    FEngine.KeyTimerTimer();
+  });
 }
 
 void TransmitterRuntime::Stepped() {
@@ -142,7 +153,10 @@ void TransmitterRuntime::TicksWanted(bool on) {
   else if (!FKeyTicks->Active()) FKeyTicks->StartTicks();
 }
 
-void TransmitterRuntime::WakeAt(std::uint32_t tickMs) { FWake->StartOnce(tickMs); }
+void TransmitterRuntime::WakeAt(std::uint32_t tickMs) {
+  FDeadlineTickMs = tickMs;
+  FWake->StartOnce(tickMs);
+}
 
 void TransmitterRuntime::CaptionChanged(std::string_view caption) {
   if (FView) FView->CaptionChanged(caption);
@@ -200,6 +214,36 @@ void TransmitterRuntime::TryReopen() {
 
 void TransmitterRuntime::LinesBack() {
   if (FView) FView->LinesBack();
+}
+
+void TransmitterRuntime::ClockStepped(std::int64_t deltaMs) {
+  if (FView) FView->ClockStepped(deltaMs);
+}
+
+void TransmitterRuntime::TakeSettingsAtNextStart(const settings::KeyerSettings& settings, bool reopen,
+                                                 std::function<void()> atStart) {
+  FReopenAtStart = FReopenAtStart || reopen;
+  FAtStart = std::move(atStart);
+  FEngine.TakeSettingsAtNextStart(settings);
+}
+
+void TransmitterRuntime::SettingsTaken(const settings::KeyerSettings& settings) {
+  FSettingsOfRun = settings;
+  if (FAtStart) FAtStart();
+  FAtStart = nullptr;
+  const settings::PortRef port = settings::PortRef::Of(settings.PortNumber);
+  if (FReopenAtStart || port.Type != FPortRef.Type || port.Number != FPortRef.Number) {
+    FReopenAtStart = false;
+    if (!OpenPort(port)) {
+      const std::string name = FPort ? FPort->Name() : std::string("the port");
+      FEngine.OutputsFailed({name, FPortReason, name});
+      if (FView) FView->SettingsTaken(settings);
+      return;
+    }
+  }
+  if (FPort) FPort->TakeRunSettings(settings);
+  for (auto& other : FOthers) other->TakeRunSettings(settings);
+  if (FView) FView->SettingsTaken(settings);
 }
 
 void TransmitterRuntime::Check(const hw::LineResult& result) {

@@ -79,7 +79,19 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   static constexpr std::uint32_t ReopenIntervalMs = 10'000;
 
   // Catches SIGINT, SIGTERM and SIGHUP: everything off first, then onSignal.
-  bool WatchSignals(std::function<void(int signal)> onSignal) { return FGuard.WatchSignals(std::move(onSignal)); }
+  // With onReload, SIGHUP switches nothing off and calls onReload (a service
+  // re-reading its settings), as often as it comes.
+  bool WatchSignals(std::function<void(int signal)> onSignal, std::function<void()> onReload = {}) {
+    return FGuard.WatchSignals(std::move(onSignal), std::move(onReload));
+  }
+
+  // New settings for a running beacon, taken at the next repeat start and
+  // never in the middle of a text. reopen: the port or vorel.ini changed, so
+  // the outputs are opened again there (with both lines off, as always)
+  // after atStart has put the new vorel.ini in place; an opening that fails
+  // counts as a lost line.
+  void TakeSettingsAtNextStart(const settings::KeyerSettings& settings, bool reopen, std::function<void()> atStart);
+  bool SettingsWaiting() const { return FEngine.SettingsWaiting(); }
 
  private:
   // engine::IEngineTimers
@@ -97,14 +109,15 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   void OutputFailed(const hw::LineResult& failure) override;
   void LinesLost(const hw::LineResult& failure, std::string_view message, bool waitsForThem) override;
   void LinesBack() override;
-  void ClockStepped(std::int64_t deltaMs) override {
-    if (FView) FView->ClockStepped(deltaMs);
-  }
+  void ClockStepped(std::int64_t deltaMs) override;
+  void SettingsTaken(const settings::KeyerSettings& settings) override;
   void Check(const hw::LineResult& result);
   void TryReopen();  // every ReopenIntervalMs while lost lines are awaited
   // Every step of the keying: the watchdog is fed, and a stall it switched
   // off counts as a lost line.
   void Stepped();
+  // A step that switches lines at the instant `step` serves.
+  template <typename Work> void Serve(const ServedStep& step, Work work);
   void CloseOthers();  // the outputs beside the port closed and out of the composite
   void DropOutputs();  // the same, and the port
 
@@ -126,6 +139,9 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   settings::PortRef FPortRef;
   settings::KeyerSettings FSettingsOfRun;  // what the outputs took at the last activation
   IRuntimeEvents* FView = nullptr;
+  std::uint32_t FDeadlineTickMs = 0;  // what FWake was last set for
+  bool FReopenAtStart = false;         // the settings waiting need the outputs opened again
+  std::function<void()> FAtStart;      // puts their vorel.ini in place
   KeyWatchdog FWatchdog{[this] { return FOutputs.KeyOn(); }, [this] { return FOutputs.TrySwitchOffAll(); }};
   hw::SafetyGuard FGuard{FOutputs};  // last: it switches off before the rest goes
 };

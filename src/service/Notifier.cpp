@@ -1,9 +1,14 @@
 #include "service/Notifier.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <systemd/sd-daemon.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
 namespace vorel::service {
 
@@ -19,8 +24,26 @@ Notifier::Notifier(std::function<Clock::time_point()> now) : FNow(std::move(now)
 
 std::error_code Notifier::Send(const std::string& message) {
   if (!FActive) return {};
-  const int result = sd_notify(0, message.c_str());
-  if (result < 0) return {-result, std::generic_category()};
+  ++FSends;
+  // sd_notify() waits while the manager's socket queue is full, and the
+  // keying would wait with it: the same datagram, sent without waiting; a
+  // message the manager has no room for is dropped and the failure returned.
+  const char* socketName = std::getenv("NOTIFY_SOCKET");
+  if (socketName == nullptr) return {};
+  const std::string_view name(socketName);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  // "@name" is Linux's abstract namespace, a leading NUL in the address.
+  if (name.empty() || (name.front() != '/' && name.front() != '@') || name.size() >= sizeof address.sun_path)
+    return std::make_error_code(std::errc::invalid_argument);
+  name.copy(address.sun_path, name.size());
+  if (name.front() == '@') address.sun_path[0] = '\0';
+  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name.size() + (name.front() == '/' ? 1 : 0));
+  if (!FSocket) FSocket = hw::UniqueFd(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (!FSocket) return {errno, std::generic_category()};
+  const ssize_t sent = ::sendto(FSocket.Get(), message.data(), message.size(), MSG_NOSIGNAL,
+                                reinterpret_cast<const sockaddr*>(&address), length);
+  if (sent < 0) return {errno, std::generic_category()};
   return {};
 }
 

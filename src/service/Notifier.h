@@ -1,17 +1,21 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+#include "hw/UniqueFd.h"
+
 namespace vorel::service {
 
 // Tells systemd how a `Type=notify` service is doing (sd_notify). Outside
 // systemd (no NOTIFY_SOCKET) every call does nothing and succeeds, so the
-// program runs as it would without a service manager. A failed send is
-// returned; the caller reports it once and keeps transmitting.
+// program runs as it would without a service manager. A send never waits
+// (a manager that does not read must not hold up the keying); a failed one
+// is returned, and the caller reports it once and keeps transmitting.
 class Notifier {
  public:
   using Clock = std::chrono::steady_clock;
@@ -40,10 +44,16 @@ class Notifier {
   // STOPPING=1: the lines are going off and the program ends.
   [[nodiscard]] std::error_code Stopping();
 
+  // How many messages were handed to the socket so far, failed ones too: a
+  // call that sent nothing (a status unchanged, a ping not due) leaves it.
+  std::uint64_t Sends() const { return FSends; }
+
  private:
   std::error_code Send(const std::string& message);
 
   std::function<Clock::time_point()> FNow;
+  hw::UniqueFd FSocket;  // non-blocking, made at the first message
+  std::uint64_t FSends = 0;
   bool FActive = false;
   std::chrono::microseconds FWatchdogInterval{0};
   bool FStatusSent = false;

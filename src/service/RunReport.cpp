@@ -37,17 +37,25 @@ void RunReport::Check(Kind kind, std::string_view what, std::error_code error) {
   FJournal << FProgram << ": " << what << ": " << error.message() << std::endl;
 }
 
+template <typename Send>
+void RunReport::Notify(Send send) {
+  const std::uint64_t before = FNotifier.Sends();
+  const std::error_code error = send(FNotifier);
+  if (!error && FNotifier.Sends() == before) return;
+  Check(NotifyKind, "cannot notify systemd", error);
+}
+
 void RunReport::Ready(const RunStatus& status) {
   StatusNow(status);
-  Check(NotifyKind, "cannot notify systemd", FNotifier.Ready());
+  Notify([](Notifier& n) { return n.Ready(); });
 }
 
 void RunReport::StatusLine(std::string_view text) {
-  Check(NotifyKind, "cannot notify systemd", FNotifier.Status(text));
+  Notify([&text](Notifier& n) { return n.Status(text); });
 }
 
 void RunReport::Tick(const RunStatus& status) {
-  Check(NotifyKind, "cannot notify systemd", FNotifier.Watchdog());
+  Notify([](Notifier& n) { return n.Watchdog(); });
   if (FStatus)
     Check(StatusKind, "cannot write " + FStatus->Path().string(),
           FStatus->Update(status, StatusFile::Clock::now()));
@@ -60,7 +68,7 @@ void RunReport::StatusNow(const RunStatus& status) {
 }
 
 void RunReport::Reloading() {
-  Check(NotifyKind, "cannot notify systemd", FNotifier.Reloading());
+  Notify([](Notifier& n) { return n.Reloading(); });
 }
 
 void RunReport::Event(const LogEntry& entry) {
@@ -72,7 +80,7 @@ void RunReport::Edge(const service::Edge& edge) {
 }
 
 std::string RunReport::End(bool clean) {
-  Check(NotifyKind, "cannot notify systemd", FNotifier.Stopping());
+  Notify([](Notifier& n) { return n.Stopping(); });
   if (FStatus && clean) Check(StatusKind, "cannot remove " + FStatus->Path().string(), FStatus->Remove());
   return FormatEdgeSummary(FEdges.Summary());
 }

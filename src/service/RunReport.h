@@ -72,6 +72,8 @@ class RunReport {
  private:
   enum Kind : std::uint8_t { NotifyKind, StatusKind, LogKind, EdgeKind, KindCount };
   void Check(Kind kind, std::string_view what, std::error_code error);
+  // One notification; a call that sent nothing says nothing about the socket.
+  template <typename Send> void Notify(Send send);
 
   std::ostream& FJournal;
   std::string FProgram;

@@ -98,6 +98,7 @@ TEST_F(UnitFiles, TheyRunTheEndlessBeaconUnderSystemdsWatchAndWithoutPrivileges)
       "After=time-sync.target",
       "Wants=time-sync.target",
       "Restart=on-failure",
+      "RestartPreventExitStatus=2",
       "WatchdogSec=10s",
       "DynamicUser=yes",
       "SupplementaryGroups=dialout",

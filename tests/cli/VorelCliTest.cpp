@@ -95,6 +95,9 @@ TEST_F(VorelCli, SettingsLiveWhereTheSettingsFolderRuleSays) {
       {"local", true, {}, "/xdg", "work/VOREL.SET", false},
       {"explicit", false, {"--settings", "other.set"}, "/xdg", "work/other.set", false},
       {"explicit over local", true, {"--settings", "other.set"}, "/xdg", "work/other.set", false},
+      {"local, no xdg", true, {}, std::nullopt, "work/VOREL.SET", false},
+      {"explicit, no xdg", false, {"--settings", "other.set"}, std::nullopt, "work/other.set", false},
+      {"explicit over local, no xdg", true, {"--settings", "other.set"}, std::nullopt, "work/other.set", false},
   };
   for (const Case& c : cases) {
     const fs::path root = FDir / c.Name;
@@ -120,6 +123,7 @@ TEST_F(VorelCli, SettingsLiveWhereTheSettingsFolderRuleSays) {
       ASSERT_EQ(stat((root / c.Saved).parent_path().c_str(), &folder), 0);
       EXPECT_EQ(folder.st_mode & 0777, 0700u) << c.Name;
     }
+    EXPECT_EQ(fs::exists(root / "home" / ".config"), c.XdgMade && c.Xdg != "/xdg") << c.Name;
     if (!c.Local && c.Settings.empty()) {
       EXPECT_FALSE(fs::exists(work / "VOREL.SET")) << c.Name;
     }

@@ -6,6 +6,7 @@
 #include <termios.h>
 
 #include <cerrno>
+#include <ctime>
 #include <cstdarg>
 
 namespace vorel::testing {
@@ -32,7 +33,7 @@ bool Watched(int fd) {
 
 void WatchModemLines(dev_t device, int bits) {
   WatchedDevice = device;
-  Lines = {bits, {}, {}};
+  Lines = {bits, {}, {}, {}};
 }
 
 ModemLines& WatchedModemLines() {
@@ -58,6 +59,9 @@ extern "C" int ioctl(int fd, unsigned long request, ...) noexcept {
                                              : "bic";
     const std::string call = request == TIOCMGET ? std::string(verb) : verb + vorel::testing::Names(*bits);
     Lines.Calls.push_back(call);
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    Lines.CallsAtUs.push_back(std::int64_t{now.tv_sec} * 1'000'000 + now.tv_nsec / 1000);
     // A hung-up tty refuses every call, the reading of its termios too (EIO).
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) return -1;

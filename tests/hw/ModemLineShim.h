@@ -9,6 +9,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ namespace vorel::testing {
 struct ModemLines {
   int Bits = 0;                    // TIOCM_RTS | TIOCM_DTR as they stand
   std::vector<std::string> Calls;  // "get", "bis rts", "bic rts dtr", "set dtr"; failed ones too
+  std::vector<std::int64_t> CallsAtUs;  // CLOCK_REALTIME as each call of Calls came, in us
   std::map<std::string, int> Fail;  // calls, named as in Calls, that fail with this errno and change nothing
 };
 

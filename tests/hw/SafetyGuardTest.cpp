@@ -69,6 +69,30 @@ TEST_P(GuardSignals, SwitchOffComesBeforeTheOwnerQuitsAndTheHandlerIsGivenBack) 
 
 INSTANTIATE_TEST_SUITE_P(Table, GuardSignals, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
 
+TEST(SafetyGuard, AReloadingServiceTakesEverySighupWithoutASwitchOffAndStillStopsOnSigterm) {
+  struct sigaction before {};
+  ::sigaction(SIGHUP, nullptr, &before);
+  Recorder r;
+  {
+    SafetyGuard guard(r.Outputs);
+    ASSERT_TRUE(guard.WatchSignals([&](int caught) { r.Note("quit " + std::to_string(caught)); },
+                                   [&] { r.Note("reload"); }));
+    // A second SIGHUP would end the program if the first had reset the handler.
+    for (int i = 0; i < 2; ++i) {
+      ::raise(SIGHUP);
+      ProcessEventsUntil([&] { return r.Calls().size() >= static_cast<std::size_t>(i + 1); });
+    }
+    EXPECT_THAT(r.Calls(), ElementsAre("reload", "reload")) << "the lines stay as they are";
+    ::raise(SIGTERM);
+    ProcessEventsUntil([&] { return r.Calls().size() >= 6; });
+    EXPECT_THAT(r.Calls(), ElementsAre("reload", "reload", "key off", "off", "ptt off",
+                                       "quit " + std::to_string(SIGTERM)));
+  }
+  struct sigaction after {};
+  ::sigaction(SIGHUP, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
 TEST(SafetyGuard, OnlyOneGuardWatchesTheSignals) {
   Recorder r;
   SafetyGuard first(r.Outputs);

@@ -40,8 +40,9 @@ for desktop in $desktops; do
   if command -v desktop-file-validate > /dev/null; then
     desktop-file-validate "$desktop" || fail "$(basename "$desktop") does not validate"
   fi
-  # The entry's Exec and Icon name files of the package.
-  exec=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+  # The entry's program (TryExec, when it starts it through a shell) and Icon name files of the package.
+  exec=$(sed -n 's/^TryExec=//p' "$desktop")
+  [ -n "$exec" ] || exec=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
   [ -x "$root/usr/bin/$exec" ] || fail "Exec=$exec is not in usr/bin"
   icon=$(sed -n 's/^Icon=//p' "$desktop")
   ls "$root"/usr/share/icons/hicolor/*/apps/"$icon".* > /dev/null 2>&1 ||

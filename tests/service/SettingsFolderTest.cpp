@@ -27,6 +27,7 @@ TEST(SettingsFolder, ChosenByTheOptionTheLocalFileAndTheEnvironment) {
       {{"/srv/lf/MY.SET", false, "", ""}, "/srv/lf/MY.SET", "/srv/lf", S::Explicit},
       {{"other.set", false, "/home/g3x/.cfg", "/home/g3x"}, "other.set", "", S::Explicit},
       {{"VOREL.SET", false, "/home/g3x/.cfg", "/home/g3x"}, "VOREL.SET", "", S::Explicit},
+      {{"/srv/lf/MY.SET", true, "", "/home/g3x"}, "/srv/lf/MY.SET", "/srv/lf", S::Explicit},
       // A VOREL.SET in the current folder, as the program always used it.
       {{std::nullopt, true, "/home/g3x/.cfg", "/home/g3x"}, "VOREL.SET", ".", S::Local},
       {{std::nullopt, true, "", ""}, "VOREL.SET", ".", S::Local},

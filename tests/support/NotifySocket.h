@@ -23,7 +23,7 @@ namespace vorel::testing_support {
 using NotifyMessages = std::vector<std::string>;
 
 // The service manager's end: a datagram socket and the variables that name it.
-class NotifySocket : public testing::Test {
+class NotifySocket : public ::testing::Test {
  protected:
   NotifySocket() {
     FFd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);

@@ -1,0 +1,76 @@
+#include "cli/EdgeMeter.h"
+
+#include <time.h>
+
+#include <chrono>
+
+namespace vorel::cli {
+
+namespace {
+
+using service::UtcUs;
+
+std::int64_t Us(const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000 + t.tv_nsec / 1000; }
+
+UtcUs UtcNow() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return UtcUs(std::chrono::microseconds(Us(now)));
+}
+
+// The output that only listens: it keys nothing and never fails.
+class MeterOutput final : public hw::IOutput {
+ public:
+  explicit MeterOutput(EdgeMeter& meter) : FMeter(meter) {}
+  std::string Name() const override { return "edge log"; }
+  bool Open() override { return true; }
+  std::string FailureReason() const override { return {}; }
+  void TakeRunSettings(const settings::KeyerSettings&) noexcept override {}
+  hw::LineResult SetKeyLine(bool on) noexcept override {
+    FMeter.Switched(service::EdgeLine::Key, on);
+    return hw::LineOk();
+  }
+  hw::LineResult SetPttLine(bool on) noexcept override {
+    FMeter.Switched(service::EdgeLine::Ptt, on);
+    return hw::LineOk();
+  }
+  hw::LineResult Close() noexcept override { return hw::LineOk(); }
+
+ private:
+  EdgeMeter& FMeter;
+};
+
+}  // namespace
+
+void EdgeMeter::StepBegins(const runtime::ServedStep& step) {
+  timespec real{};
+  timespec mono{};
+  ::clock_gettime(CLOCK_REALTIME, &real);
+  ::clock_gettime(CLOCK_MONOTONIC, &mono);
+  const std::int64_t realUs = Us(real);
+  if (!step.Deadline) {
+    // Time zones differ from UTC by whole seconds: a 100 ms mark of the local
+    // time of day is one of UTC too.
+    FServed = UtcUs(std::chrono::microseconds(realUs - realUs % 100'000));
+    return;
+  }
+  // The deadline is on the tick counter (CLOCK_MONOTONIC in ms, 32 bits):
+  // as far before now as the counter has gone past it.
+  const auto nowMs = static_cast<std::uint32_t>(static_cast<std::uint64_t>(Us(mono)) / 1000);
+  const auto pastMs = static_cast<std::int32_t>(nowMs - step.DeadlineTickMs);
+  const std::int64_t pastUs = std::int64_t{pastMs} * 1000 + Us(mono) % 1000;
+  FServed = UtcUs(std::chrono::microseconds(realUs - pastUs));
+}
+
+std::unique_ptr<hw::IOutput> EdgeMeter::Output() { return std::make_unique<MeterOutput>(*this); }
+
+void EdgeMeter::Switched(service::EdgeLine line, bool on) noexcept {
+  std::atomic<bool>& state = line == service::EdgeLine::Key ? FKey : FPtt;
+  const bool was = state.exchange(on);
+  // A watchdog's switch-off on its own thread, the opening's drop of the
+  // lines and Cancel serve no instant: they change the state, unmeasured.
+  if (was == on || std::this_thread::get_id() != FOwner || !FServed) return;
+  FReport.Edge({line, on, *FServed, UtcNow()});
+}
+
+}  // namespace vorel::cli

@@ -1,0 +1,176 @@
+#include "cli/ServiceView.h"
+
+#include <chrono>
+
+#include "core/TextConv.h"
+#include "service/SettingsSummary.h"
+#include "service/Utf8.h"
+
+namespace vorel::cli {
+
+namespace {
+
+using engine::EngineState;
+using service::LogEvent;
+
+constexpr std::int64_t DayMs = 86'400'000;
+
+service::UtcMs UtcNow() {
+  return std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
+}
+
+std::string Trimmed(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return std::string(text);
+}
+
+}  // namespace
+
+ServiceView::ServiceView(Parts parts, const settings::KeyerSettings& settings)
+    : FParts(std::move(parts)), FSettings(settings) {
+  FStatus.State = "starting";
+  FStatus.ClockHealth = hw::DescribeClockHealth(FParts.ClockHealth.Read());
+}
+
+void ServiceView::Log(LogEvent event, std::string text, std::string detail) {
+  if (FParts.BeforeLogLine) FParts.BeforeLogLine();
+  FParts.Report.Event({UtcNow(), event, service::Latin1ToUtf8(text), std::move(detail)});
+}
+
+void ServiceView::TextChanged(engine::EngineText text, std::string_view value) {
+  FParts.Terminal.TextChanged(text, value);
+  switch (text) {
+    case engine::EngineText::Status:
+      if (value == FStatus.StatusLine) return;
+      FStatus.StatusLine = service::Latin1ToUtf8(value);
+      FParts.Report.StatusLine(FStatus.StatusLine);
+      return;
+    case engine::EngineText::Text:
+      FWholeText = Trimmed(value);
+      return;
+    case engine::EngineText::Current:
+      // The text up to the character being sent: its last is the one on the air.
+      FStatus.Character = value.empty() ? std::string() : service::Latin1ToUtf8(value.substr(value.size() - 1));
+      return;
+    case engine::EngineText::Sent:
+    case engine::EngineText::Repeat:
+      return;
+  }
+}
+
+void ServiceView::Failed(std::string what) {
+  FStatus.LastFailure = std::move(what);
+  FStatus.LastFailureAt = UtcNow();
+  Log(LogEvent::Failure, "", FStatus.LastFailure);
+  Refresh();
+  FParts.Report.StatusNow(FStatus);
+}
+
+void ServiceView::OutputFailed(const hw::LineResult& failure) {
+  FParts.Terminal.OutputFailed(failure);
+  Failed(failure.Device.empty() ? failure.Error : failure.Device + ": " + failure.Error);
+}
+
+void ServiceView::LinesLost(const hw::LineResult& failure, std::string_view message, bool waitsForThem) {
+  FParts.Terminal.LinesLost(failure, message, waitsForThem);
+  if (!FSending.empty()) Log(LogEvent::TextEnd, FSending, "cut off by the failure");
+  FSending.clear();
+  Failed(std::string(message) + (waitsForThem ? "; waiting for it to come back" : ""));
+}
+
+void ServiceView::LinesBack() {
+  FParts.Terminal.LinesBack();
+  Log(LogEvent::Resume, "", "the port is back; the beacon goes on at its next start");
+  FParts.Report.StatusNow(FStatus);
+}
+
+void ServiceView::ClockStepped(std::int64_t deltaMs) {
+  Log(LogEvent::ClockStep, "",
+      std::string("the time of day stepped by ") + (deltaMs >= 0 ? "+" : "") + service::FormatUsAsMs(deltaMs * 1000) +
+          " ms");
+}
+
+void ServiceView::SettingsTaken(const settings::KeyerSettings& settings) {
+  FSettings = settings;
+  Log(LogEvent::Reload, "", "new settings from this repeat on: " + service::SettingsSummary(settings));
+}
+
+void ServiceView::TransmissionEnded() { FParts.Terminal.TransmissionEnded(); }
+
+void ServiceView::Ended(std::string_view why) {
+  if (!FSending.empty()) Log(LogEvent::TextEnd, FSending, "cancelled");
+  FSending.clear();
+  FStatus.State = "ended";
+  FStatus.Text.clear();
+  FStatus.Character.clear();
+  FStatus.KeyOn = FParts.Meter.KeyOn();
+  FStatus.PttOn = FParts.Meter.PttOn();
+  FStatus.NextStart.reset();
+  FStatus.TimeLeftMs.reset();
+  Log(LogEvent::RunEnd, "", std::string(why));
+  FParts.Report.StatusNow(FStatus);
+}
+
+void ServiceView::StepEnded() {
+  FParts.Meter.StepEnded();
+  FollowState();
+  Refresh();
+  FParts.Report.Tick(FStatus);
+}
+
+void ServiceView::FollowState() {
+  const engine::TransmissionState& s = FParts.State;
+  const EngineState now = s.EngineState;
+  if (now == FLastState) return;
+  const EngineState before = FLastState;
+  FLastState = now;
+  // Every start, the first, a repeat and a synchronised one, decides on the
+  // start identification first; every end of a text decides on the stop one.
+  if (now == EngineState::StartIdDecision) {
+    FSending = s.TxText.Str();
+    Log(LogEvent::TextStart, FSending, service::SettingsSummary(FSettings));
+  } else if (now == EngineState::StopIdDecision && before == EngineState::Transmitting) {
+    Log(LogEvent::TextEnd, FSending, "sent");
+    FSending.clear();
+  } else if (now == EngineState::SendingId) {
+    const bool start = s.StartIdActive;
+    const settings::IdMessage& id = start ? FSettings.StartId : FSettings.StopId;
+    Log(LogEvent::Identification, s.IdText.Str(),
+        std::string(start ? "start" : "stop") + " id, " + std::to_string(id.Wpm) + " wpm");
+  }
+}
+
+void ServiceView::Refresh() {
+  const engine::TransmissionState& s = FParts.State;
+  FStatus.State = s.LinesLost ? "waiting for " + s.LostOutput.Str() : std::string(engine::EngineStateName(s.EngineState));
+  FStatus.ClockHealth = hw::DescribeClockHealth(FParts.ClockHealth.Read());
+  FStatus.KeyOn = FParts.Meter.KeyOn();
+  FStatus.PttOn = FParts.Meter.PttOn();
+  FStatus.Text = FSending.empty() ? std::string() : service::Latin1ToUtf8(FWholeText);
+  if (FSending.empty()) FStatus.Character.clear();
+
+  const std::int64_t nowMs = FParts.TimeOfDayMs();
+  const bool waiting = s.EngineState == EngineState::WaitNextTransmission ||
+                       s.EngineState == EngineState::WaitStartTime;
+  // The start of the current or next text, from now on the time of day.
+  std::int64_t toStartMs = (std::int64_t{s.StartSeconds} * 1000 - nowMs) % DayMs;
+  if (waiting && toStartMs < 0) toStartMs += DayMs;
+  if (!waiting && toStartMs > 0) toStartMs -= DayMs;
+  if (waiting)
+    FStatus.NextStart = UtcNow() + std::chrono::milliseconds(toStartMs);
+  else
+    FStatus.NextStart.reset();
+  // Known for a run of counted repeats: the starts still to come, the last text.
+  if (s.EngineState == EngineState::Stopping) {
+    FStatus.TimeLeftMs = 0;
+  } else if (FSettings.RepeatCount > 0 && s.EngineState != EngineState::Idle) {
+    const std::int64_t later = std::int64_t{FSettings.RepeatCount} - s.TransmissionNumber;
+    const std::int64_t left = toStartMs + (later > 0 ? later : 0) * std::int64_t{s.RepeatMinutes} * 60'000 +
+                              std::int64_t{s.TextSeconds} * 1000;
+    FStatus.TimeLeftMs = left > 0 ? left : 0;
+  } else {
+    FStatus.TimeLeftMs.reset();
+  }
+}
+
+}  // namespace vorel::cli

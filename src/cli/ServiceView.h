@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "cli/EdgeMeter.h"
+#include "cli/TerminalView.h"
+#include "engine/TransmissionState.h"
+#include "hw/ClockHealth.h"
+#include "runtime/IRuntimeEvents.h"
+#include "service/RunReport.h"
+#include "settings/KeyerSettings.h"
+
+namespace vorel::cli {
+
+// vorel-cli run as a service sees it: everything the terminal shows, and
+// besides it what systemd, the status file and the logs are told: the status
+// line, a watchdog ping and the status at every step of the keying, the
+// starts and ends of texts, identifications, failures, resumes, clock steps
+// and settings taken.
+class ServiceView final : public runtime::IRuntimeEvents {
+ public:
+  struct Parts {
+    TerminalView& Terminal;
+    service::RunReport& Report;
+    EdgeMeter& Meter;
+    hw::IClockHealth& ClockHealth;
+    const engine::TransmissionState& State;
+    std::function<std::int32_t()> TimeOfDayMs;  // the runtime's clock
+    std::function<void()> BeforeLogLine;       // a status line rewritten in place ends first
+  };
+  ServiceView(Parts parts, const settings::KeyerSettings& settings);
+
+  // The status of this moment, as the status file holds it.
+  const service::RunStatus& Status() const { return FStatus; }
+  // The run has ended: its last state, with why.
+  void Ended(std::string_view why);
+
+  void CaptionChanged(std::string_view caption) override { FParts.Terminal.CaptionChanged(caption); }
+  void TextChanged(engine::EngineText text, std::string_view value) override;
+  void TextShown(engine::EngineText text, bool shown) override { FParts.Terminal.TextShown(text, shown); }
+  void EditAllowed(bool allowed) override { FParts.Terminal.EditAllowed(allowed); }
+  void TransmissionEnded() override;
+  void QsoLineEnded() override { TransmissionEnded(); }
+  void StartTimeCleared() override {}
+  void OutputFailed(const hw::LineResult& failure) override;
+  void LinesLost(const hw::LineResult& failure, std::string_view message, bool waitsForThem) override;
+  void LinesBack() override;
+  void ClockStepped(std::int64_t deltaMs) override;
+  void SettingsTaken(const settings::KeyerSettings& settings) override;
+  void CaptionClockTick() override {}
+  void StepBegins(const runtime::ServedStep& step) override { FParts.Meter.StepBegins(step); }
+  void StepEnded() override;
+
+ private:
+  void Log(service::LogEvent event, std::string text, std::string detail);
+  void Failed(std::string what);
+  void FollowState();  // the starts and ends the engine's state shows
+  void Refresh();      // the status fields from the engine's record
+
+  Parts FParts;
+  settings::KeyerSettings FSettings;  // what the texts go out with
+  service::RunStatus FStatus;
+  std::string FWholeText;  // the progress display's text, as the engine last set it
+  engine::EngineState FLastState = engine::EngineState::Idle;
+  std::string FSending;  // the text whose start was logged and whose end was not
+};
+
+}  // namespace vorel::cli

@@ -1,0 +1,171 @@
+// What `run` tells the status file and the transmission log about a
+// transmission, on the runtime and a simulated clock: the states, the next
+// start and the time left, every start and end of a text, identifications.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/EdgeMeter.h"
+#include "cli/MeasuredFactory.h"
+#include "cli/ServiceView.h"
+#include "runtime/TransmitterRuntime.h"
+#include "service/RunReport.h"
+#include "settings/SideConfig.h"
+#include "support/ReadFile.h"
+#include "support/Recorders.h"
+#include "support/TempDir.h"
+
+namespace vorel::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+class FixedHealth final : public hw::IClockHealth {
+ public:
+  hw::ClockHealthState Read() override { return {true, true, 3000, 20000}; }
+};
+
+// A run as `run` wires it, on recorders: the report writes its log into the test's folder.
+struct ViewedRun {
+  explicit ViewedRun(const settings::KeyerSettings& s) : Settings(s) {
+    std::string problem;
+    EXPECT_TRUE(Report.Open({Dir / "log.csv", "", Dir / "status.json"}, problem)) << problem;
+    Runtime.SetEvents(&View);
+    EXPECT_TRUE(Runtime.OpenPort(settings::PortRef::Of(1)));
+    Run.KeyFormMode = settings::KeyFormMode::Transmit;
+    Run.StartNow = true;
+    Runtime.Activate(s);
+    Runtime.SetupTransmit();
+  }
+  ~ViewedRun() { Runtime.SetEvents(nullptr); }
+
+  // Ticks until ms have passed on the simulated clock or the transmission has ended.
+  void RunUntil(std::int64_t ms) {
+    while (Machine.SimClock.ElapsedMs() < ms && !Terminal.Ended()) {
+      Machine.SimClock.Advance(100);
+      if (Machine.KeyTicks().Ticking()) Runtime.KeyTimerTimer();
+      else if (Machine.Wake().Active()) Machine.Wake().Fire();
+    }
+  }
+
+  // The log file's events as "event|text".
+  std::vector<std::string> Events() const {
+    std::vector<std::string> events;
+    std::istringstream in(testing_support::ReadFile(Dir / "log.csv"));
+    std::string line;
+    std::getline(in, line);  // the header
+    while (std::getline(in, line)) {
+      const std::size_t first = line.find(',');
+      const std::size_t second = line.find(',', first + 1);
+      const std::size_t third = line.find(',', second + 1);
+      events.push_back(line.substr(first + 1, second - first - 1) + "|" + line.substr(second + 1, third - second - 1));
+    }
+    return events;
+  }
+
+  settings::KeyerSettings Settings;
+  testing_support::TempDir Dir;
+  RecordingFactory Machine;
+  settings::RunState Run;
+  settings::SideConfig Side;
+  std::ostringstream Journal;
+  service::RunReport Report{Journal, false, "vorel-cli"};
+  cli::EdgeMeter Meter{Report};
+  cli::TerminalView Terminal{{}, {}};
+  FixedHealth Health;
+  cli::MeasuredFactory Measured{Machine, Meter};
+  runtime::TransmitterRuntime Runtime{Measured, Run, Side};
+  cli::ServiceView View{{Terminal, Report, Meter, Health, Runtime.State(), [this] { return Runtime.TimeOfDayMs(); }, {}},
+                        Settings};
+};
+
+settings::KeyerSettings Beacon(std::uint8_t repeats) {
+  settings::KeyerSettings s;
+  s.SetText(1, "E");
+  s.SelectedText = 1;
+  s.DotLengthMs = 1000;
+  s.RepeatCount = repeats;
+  s.RepeatInterval = 1;
+  s.PortNumber = 1;
+  s.StartId.Enabled = true;
+  s.StartId.Text = "E";
+  s.StartId.Wpm = 12;
+  return s;
+}
+
+TEST(ServiceView, TheStatusTellsTheNextStartAndTheTimeLeftOfACountedRun) {
+  ViewedRun r(Beacon(2));
+  r.RunUntil(20'000);
+  const service::RunStatus waiting = r.View.Status();
+  EXPECT_EQ(waiting.State, "WaitNextTransmission");
+  EXPECT_EQ(waiting.ClockHealth, "clock synchronised, \u00b13 ms");
+  EXPECT_FALSE(waiting.KeyOn);
+  EXPECT_EQ(waiting.Text, "");
+  ASSERT_TRUE(waiting.NextStart.has_value());
+  ASSERT_TRUE(waiting.TimeLeftMs.has_value());
+  const auto now = std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
+  // The repeat a minute after the first start, which was now on the simulated clock.
+  EXPECT_NEAR(static_cast<double>((*waiting.NextStart - now).count()), 40'000.0, 200.0);
+  const std::int64_t predictedEndMs = 20'000 + *waiting.TimeLeftMs;
+
+  r.RunUntil(200'000);
+  ASSERT_TRUE(r.Terminal.Ended());
+  // The end the status foresaw, up to the settling and the PTT's tail.
+  EXPECT_NEAR(static_cast<double>(r.Machine.SimClock.ElapsedMs()), static_cast<double>(predictedEndMs), 3000.0);
+  EXPECT_THAT(r.Events(), ElementsAre("text start|E", "identification|E", "text end|E", "text start|E",
+                                      "identification|E", "text end|E"));
+}
+
+TEST(ServiceView, TheTextAndTheCharacterOnTheAirWithTheLines) {
+  settings::KeyerSettings s = Beacon(1);
+  s.SetText(1, "TE");
+  s.StartId.Enabled = false;
+  ViewedRun r(s);
+  std::vector<std::string> seen;
+  while (!r.Terminal.Ended() && r.Machine.SimClock.ElapsedMs() < 60'000) {
+    r.RunUntil(r.Machine.SimClock.ElapsedMs() + 100);
+    const service::RunStatus& now = r.View.Status();
+    const std::string look = now.State + " " + now.Text + " " + now.Character + (now.KeyOn ? " key" : "") +
+                             (now.PttOn ? " ptt" : "");
+    if (seen.empty() || seen.back() != look) seen.push_back(look);
+  }
+  // The key as the meter heard it, the character as the progress display has it.
+  EXPECT_THAT(seen, ::testing::IsSupersetOf({"Transmitting TE T key ptt", "Transmitting TE T ptt",
+                                             "Transmitting TE E key ptt"}));
+  EXPECT_FALSE(r.View.Status().TimeLeftMs.has_value() && *r.View.Status().TimeLeftMs > 0);
+}
+
+TEST(ServiceView, ALostLineIsTheLastFailureAndItsReturnAResume) {
+  settings::KeyerSettings s = Beacon(0);
+  s.StartId.Enabled = false;
+  ViewedRun r(s);
+  r.Machine.Log.Answer = [](std::string_view, std::string_view call) {
+    return call == "key on" ? hw::LineFailure("/dev/ttyUSB0", EIO) : hw::LineOk();
+  };
+  r.RunUntil(5'000);
+  EXPECT_EQ(r.View.Status().State, "waiting for COM1");
+  EXPECT_EQ(r.View.Status().LastFailure,
+            "COM1 lost at 12:00:01: Input/output error; waiting for it to come back");
+  EXPECT_TRUE(r.View.Status().LastFailureAt.has_value());
+  r.Machine.Log.Answer = nullptr;
+  r.Machine.SimClock.Advance(10'000);
+  r.Machine.Timers.at(3)->Fire();
+  EXPECT_THAT(r.Events(), ElementsAre("text start|E", "text end|E", "failure|", "resume|"));
+  EXPECT_NE(r.Journal.str().find("text end: \"E\", cut off by the failure\n"), std::string::npos) << r.Journal.str();
+}
+
+TEST(ServiceView, AStepOfTheClockIsLoggedAndTheTextGoesOn) {
+  settings::KeyerSettings s = Beacon(1);
+  s.StartId.Enabled = false;
+  ViewedRun r(s);
+  r.RunUntil(1'500);
+  r.Machine.SimClock.Step(-60'000);
+  r.RunUntil(6'000);
+  EXPECT_THAT(r.Events(), ElementsAre("text start|E", "clock step|", "text end|E"));
+  EXPECT_NE(r.Journal.str().find("the time of day stepped by -60000.000 ms"), std::string::npos) << r.Journal.str();
+}
+
+}  // namespace
+}  // namespace vorel::testing
