@@ -46,14 +46,11 @@ TransmitterRuntime::~TransmitterRuntime() {
 void TransmitterRuntime::Command(const std::function<void()>& work) {
   const StateMirror::Edits edits = FMirror.TakeEdits();
   FExecutor->Call([&] {
-    const bool outer = !FInCommand;
     FInCommand = true;
     edits.ApplyTo(FState);
     work();
-    if (outer) {
-      FInCommand = false;
-      EndOfStep();
-    }
+    EndOfStep();
+    FInCommand = false;
   });
   DeliverTold();
 }
@@ -232,10 +229,12 @@ bool TransmitterRuntime::CaptionClockActive() {
 }
 
 void TransmitterRuntime::SetCaptionClock(bool on) {
-  Command([this, on] {
-    if (on) FCaptionTicks->StartTicks();
-    else FCaptionTicks->Stop();
-  });
+  Command([this, on] { CaptionClock(on); });
+}
+
+void TransmitterRuntime::CaptionClock(bool on) {
+  if (on) FCaptionTicks->StartTicks();
+  else FCaptionTicks->Stop();
 }
 
 void TransmitterRuntime::TicksWanted(bool on) {

@@ -95,7 +95,7 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   // engine::IEngineTimers
   void TicksWanted(bool on) override;
   void WakeAt(std::uint32_t tickMs) override;
-  void CaptionClockWanted(bool on) override { SetCaptionClock(on); }
+  void CaptionClockWanted(bool on) override { CaptionClock(on); }
   // engine::IEngineEvents: handed on to the view.
   void CaptionChanged(std::string_view caption) override;
   void TextChanged(engine::EngineText text, std::string_view value) override;
@@ -118,6 +118,7 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   // On the showing thread: everything told so far, in order.
   void DeliverTold();
   bool OpenOutputs(settings::PortRef port);  // OpenPort on the keying thread
+  void CaptionClock(bool on);                // SetCaptionClock on the keying thread
   void Cancelled();                          // Cancel on the keying thread
   void Check(const hw::LineResult& result);
   void TryReopen();  // every ReopenIntervalMs while lost lines are awaited

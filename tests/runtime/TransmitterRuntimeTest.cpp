@@ -8,6 +8,7 @@
 #include <thread>
 #include <cerrno>
 
+#include "core/Ticks.h"
 #include "runtime/TransmitterRuntime.h"
 #include "settings/SideConfig.h"
 #include "support/Recorders.h"
@@ -98,6 +99,7 @@ TEST_F(RuntimeTest, AFastIdentificationRunsOnDeadlinesWhileTheTicksRest) {
   s.StartId.Wpm = 12;  // a 100 ms dot
   Transmit(s);
   ASSERT_TRUE(Machine.KeyTicks().Ticking());
+  Machine.SimClock.Advance(core::TickGuardMs);  // ticks at their marks + guard, as the timer gives them
   for (int tick = 0; tick < 40 && Machine.KeyTicks().Ticking(); ++tick) {
     Machine.SimClock.Advance(100);
     Runtime->KeyTimerTimer();
