@@ -16,6 +16,7 @@
 #include "hw/lines/DeviceCandidates.h"
 #include "hw/lines/DeviceNumbers.h"
 #include "hw/tone/ToneOutput.h"
+#include "runtime/KeyingThread.h"
 
 namespace vorel::cli {
 
@@ -100,6 +101,8 @@ int RunProbe(CommandContext& c) {
                   hw::lines::ParallelDeviceCandidates(), hw::DeviceKind::Parallel);
   PrintRigControl(c);
   PrintGpio(c);
+  // What `run` and the window's keying thread will get (README: real-time priority).
+  c.Out << "Keying thread: " << runtime::ProbeRealTimePriority() << '\n';
   return ExitOk;
 }
 
@@ -111,7 +114,8 @@ Command ProbeCommand() {
       .Summary =
           "the device behind COM1 to COM9, LPT1 and LPT2 and whether you may use it, the tone\n"
           "      outputs that work, the serial and parallel devices present (nothing is opened), whether\n"
-          "      rigctld answers (never PTT), and the GPIO chips and lines with who holds them",
+          "      rigctld answers (never PTT), the GPIO chips and lines with who holds them, and whether\n"
+          "      the keying thread gets real-time priority",
       .Options = {},
       .ArgumentsUsage = "",
       .MaxArguments = 0,
