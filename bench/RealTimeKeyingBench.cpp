@@ -111,32 +111,20 @@ class QuietView final : public runtime::IRuntimeEvents {
   void CaptionClockTick() override {}
 };
 
-// CPU seconds of the threads whose name is `name` (the keying thread).
+// CPU seconds of the threads whose name is `name` (the keying thread), from
+// the scheduler's own count in nanoseconds (schedstat), not the 10 ms ticks of stat.
 double ThreadCpuSeconds(const std::string& name) {
   double seconds = 0;
   DIR* tasks = ::opendir("/proc/self/task");
   if (tasks == nullptr) return 0;
-  const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
   while (const dirent* entry = ::readdir(tasks)) {
     if (entry->d_name[0] == '.') continue;
     const std::string base = std::string("/proc/self/task/") + entry->d_name;
     std::string comm;
     std::getline(std::ifstream(base + "/comm"), comm);
     if (comm != name) continue;
-    std::string stat;
-    std::getline(std::ifstream(base + "/stat"), stat);
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    std::vector<std::string> fields;
-    std::size_t at = close + 2;
-    while (at < stat.size()) {
-      const std::size_t next = stat.find(' ', at);
-      fields.push_back(stat.substr(at, next - at));
-      if (next == std::string::npos) break;
-      at = next + 1;
-    }
-    // Fields 14 and 15 of the line (utime, stime): 11 and 12 after the name.
-    if (fields.size() > 12) seconds += (std::stod(fields[11]) + std::stod(fields[12])) / tick;
+    double runNs = 0;
+    if (std::ifstream(base + "/schedstat") >> runNs) seconds += runNs / 1e9;
   }
   ::closedir(tasks);
   return seconds;
