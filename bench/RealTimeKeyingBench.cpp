@@ -314,8 +314,13 @@ Figures RunOne(const Case& c, Load load, std::int64_t seconds, const std::string
     const std::int64_t wallBefore = RealtimeNs();
     transmitter.Activate(s);
     transmitter.SetupTransmit();
-    QTimer::singleShot(static_cast<int>(runMs), [] { QCoreApplication::exit(0); });
+    // A timer of this run alone: one left over from a run that ended early would cut the next one short.
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+    limit.start(static_cast<int>(runMs));
     QCoreApplication::exec();
+    limit.stop();
     const double wall = static_cast<double>(RealtimeNs() - wallBefore) / 1e9;
     f.KeyingCpu = (ThreadCpuSeconds("vorel-keying") - keyingBefore) / wall * 100.0;
     f.ProcessCpu = (ProcessCpuSeconds() - processBefore) / wall * 100.0;
