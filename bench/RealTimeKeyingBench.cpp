@@ -1,213 +1,409 @@
-// The engine in real time (phase-locked timer, system clock) against its
-// simulation from the same start instant: every key and PTT edge is stamped
-// with the system clock when the engine switches it, and compared with the
-// instant the simulation gives it. Prints p50, p99 and max of the difference,
-// the number of edges, and the CPU time the run used per hour of keying.
+// The edges of the program's keying at the machine's limit. The transmitter
+// runtime of the programs (SystemFactory: its keying thread, timerfds,
+// SCHED_FIFO where allowed) keys COM1, a pty whose modem lines the ioctl shim
+// answers and stamps (EdgeStampShim: the moment the real Qt SerialPort call
+// switches RTS or DTR). The same transmission on the simulated clock gives
+// each edge's ideal instant, and a plain clock_nanosleep(TIMER_ABSTIME) loop
+// on another thread of the same priority wakes at the same instants as the
+// machine's limit. Each case runs idle, under 15 busy processes, and with
+// the showing thread kept busy 200 ms every 2 s.
 //
-//   bench_realtime_keying            both cases (about 4 minutes)
-//   bench_realtime_keying qrss       QRSS, 1 s dots, 2 minutes
-//   bench_realtime_keying sync       a start synchronised to the next minute
+//   bench_realtime_keying [SECONDS] [CASE] [LOAD]
+//     SECONDS  how long each run lasts at most (default: each case's own, 5 min for QRSS)
+//     CASE     qrss, dfcw, sync, id65 (default all); LOAD idle, busy, gui (default all)
+//
+// Goals, against the reference loop of the same run: p50 within 0.2 ms of its
+// p50, p99 within 0.5 ms of its p99, identification edges within 1 ms of
+// their ideal instants, no edge shifted against the simulation, a busy GUI
+// changing nothing (no edge 5 ms late), the keying thread's CPU <= 0.1 % of a core.
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
-#include <cmath>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "cli/TerminalView.h"
+#include "EdgeStampShim.h"
 #include "engine/Simulator.h"
+#include "engine/StartChecks.h"
 #include "engine/TimeOps.h"
-#include "hw/KernelClockHealth.h"
 #include "hw/SystemClock.h"
-#include "runtime/QtRuntimeTimer.h"
+#include "runtime/KeyingThread.h"
+#include "runtime/SystemFactory.h"
 #include "runtime/TransmitterRuntime.h"
+#include "settings/SideConfig.h"
 
 namespace {
 
 using namespace vorel;
 
-// Local time of day in microseconds, on the same clock SystemClock reads.
-std::int64_t TimeOfDayUs() {
-  timespec ts{};
-  ::clock_gettime(CLOCK_REALTIME, &ts);
-  tm local{};
-  ::localtime_r(&ts.tv_sec, &local);
-  const std::int64_t seconds = ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec);
-  return seconds * 1'000'000 + ts.tv_nsec / 1000;
+std::int64_t RealtimeNs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
 }
 
-double CpuSeconds() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+// Local midnight of today on CLOCK_REALTIME: the origin of the simulated times of day.
+std::int64_t LocalMidnightNs() {
+  const time_t now = ::time(nullptr);
+  tm local{};
+  ::localtime_r(&now, &local);
+  local.tm_hour = local.tm_min = local.tm_sec = 0;
+  return std::int64_t{::mktime(&local)} * 1'000'000'000;
 }
 
 struct Edge {
-  std::int64_t AtUs;  // time of day
+  std::int64_t AtNs;
   std::string What;
+  bool InId = false;
 };
 
-// A port whose lines stamp each change with the system clock.
-class StampingLines final : public hw::IOutput {
- public:
-  explicit StampingLines(std::vector<Edge>& edges) : FEdges(edges) {}
-  std::string Name() const override { return "COM1"; }
-  bool Open() override { return true; }
-  std::string FailureReason() const override { return {}; }
-  void TakeRunSettings(const settings::KeyerSettings&) noexcept override {}
-  hw::LineResult SetKeyLine(bool on) noexcept override { return Note(FKey, on, on ? "key on" : "key off"); }
-  hw::LineResult SetPttLine(bool on) noexcept override { return Note(FPtt, on, on ? "ptt on" : "ptt off"); }
-  hw::LineResult Close() noexcept override { return hw::LineOk(); }
-
- private:
-  hw::LineResult Note(bool& line, bool on, const char* what) noexcept {
-    if (line == on) return hw::LineOk();
-    line = on;
-    FEdges.push_back({TimeOfDayUs(), what});
-    return hw::LineOk();
+// A pty standing in for COM1.
+struct Pty {
+  int Master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  std::string Slave;
+  Pty() {
+    if (Master >= 0 && ::grantpt(Master) == 0 && ::unlockpt(Master) == 0) Slave = ::ptsname(Master);
   }
-  std::vector<Edge>& FEdges;
-  bool FKey = false;
-  bool FPtt = false;
-};
-
-class SilentSpeaker final : public hw::ISpeaker {
- public:
-  hw::LineResult SpeakerTone(std::uint16_t, std::int16_t) override { return hw::LineOk(); }
-  hw::LineResult SpeakerOff() noexcept override { return hw::LineOk(); }
-  hw::LineResult SpeakerChime() override { return hw::LineOk(); }
-};
-
-// The runtime on the system clock and Qt timers, with stamping lines and no tone.
-class BenchFactory final : public runtime::IRuntimeFactory {
- public:
-  std::vector<Edge> Edges;
-  hw::IClock& Clock() override { return FClock; }
-  hw::ISleeper& Sleeper() override { return FClock; }
-  hw::IClockHealth& ClockHealth() override { return FClockHealth; }
-  std::unique_ptr<hw::IOutput> NewPort(const settings::PortRef&, const settings::SideConfig&) override {
-    return std::make_unique<StampingLines>(Edges);
+  ~Pty() {
+    if (Master >= 0) ::close(Master);
   }
-  std::vector<std::unique_ptr<hw::IOutput>> NewOutputs(const settings::SideConfig&) override { return {}; }
-  runtime::ToneSource NewTone(const settings::SideConfig&) override { return {std::make_unique<SilentSpeaker>(), {}}; }
-  std::unique_ptr<runtime::IRuntimeTimer> NewTimer() override {
-    return std::make_unique<runtime::QtRuntimeTimer>(FClock);
+  dev_t Device() const {
+    struct stat st {};
+    return ::stat(Slave.c_str(), &st) == 0 ? st.st_rdev : 0;
   }
-
- private:
-  hw::SystemClock FClock;
-  hw::KernelClockHealth FClockHealth;
 };
+
+// A view that only keeps the event loop informed.
+class QuietView final : public runtime::IRuntimeEvents {
+ public:
+  void CaptionChanged(std::string_view) override {}
+  void TextChanged(engine::EngineText, std::string_view) override {}
+  void TextShown(engine::EngineText, bool) override {}
+  void EditAllowed(bool) override {}
+  void TransmissionEnded() override { QCoreApplication::exit(0); }
+  void QsoLineEnded() override {}
+  void StartTimeCleared() override {}
+  void OutputFailed(const hw::LineResult& f) override { std::printf("  output failed: %s\n", f.Error.c_str()); }
+  void LinesLost(const hw::LineResult&, std::string_view m, bool) override {
+    std::printf("  lines lost: %.*s\n", static_cast<int>(m.size()), m.data());
+  }
+  void LinesBack() override {}
+  void CaptionClockTick() override {}
+};
+
+// CPU seconds of the threads whose name is `name` (the keying thread), from
+// the scheduler's own count in nanoseconds (schedstat), not the 10 ms ticks of stat.
+double ThreadCpuSeconds(const std::string& name) {
+  double seconds = 0;
+  DIR* tasks = ::opendir("/proc/self/task");
+  if (tasks == nullptr) return 0;
+  while (const dirent* entry = ::readdir(tasks)) {
+    if (entry->d_name[0] == '.') continue;
+    const std::string base = std::string("/proc/self/task/") + entry->d_name;
+    std::string comm;
+    std::getline(std::ifstream(base + "/comm"), comm);
+    if (comm != name) continue;
+    double runNs = 0;
+    if (std::ifstream(base + "/schedstat") >> runNs) seconds += runNs / 1e9;
+  }
+  ::closedir(tasks);
+  return seconds;
+}
+
+double ProcessCpuSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return s(usage.ru_utime) + s(usage.ru_stime);
+}
+
+double Percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+  return values[std::min(index, values.size() - 1)];
+}
 
 struct Case {
   const char* Name;
   std::function<void(settings::KeyerSettings&)> Set;
-  std::int64_t ForMs;  // how long the real run lasts at most
+  std::int64_t Seconds;  // the full run
+  bool Sync;             // starts 14 s before a whole minute, so the synchronisation comes soon
 };
 
-double Percentile(std::vector<double> values, double p) {
-  std::sort(values.begin(), values.end());
-  const auto index = static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size()))) - 1;
-  return values[std::min(index, values.size() - 1)];
-}
-
-bool RunCase(const Case& c) {
-  settings::KeyerSettings s;
-  c.Set(s);
-  settings::RunState run;
-  run.KeyFormMode = settings::KeyFormMode::Transmit;
-  run.StartNow = true;
-  settings::SideConfig side;
-  BenchFactory factory;
-  hw::IClock& clock = factory.Clock();
-  hw::ISleeper& sleeper = factory.Sleeper();
-  runtime::TransmitterRuntime transmitter(factory, run, side);
-  if (!transmitter.OpenPort(settings::PortRef::Of(1))) return false;
-  factory.Edges.clear();
-  run.PortOpen = true;
-  cli::TerminalView view({});
-  transmitter.SetEvents(&view);
-
-  // Start mid-second, so that the engine's set-up and the simulation read the same second.
-  while (clock.NowMs() % 1000 < 400 || clock.NowMs() % 1000 >= 600) sleeper.SleepMs(10);
-  const std::int32_t startMs = clock.NowMs();
-  const double cpuBefore = CpuSeconds();
-  const std::int64_t wallBefore = TimeOfDayUs();
-  transmitter.Activate(s);
-  transmitter.SetupTransmit();
-  QTimer::singleShot(static_cast<int>(c.ForMs), [] { QCoreApplication::exit(0); });
-  QCoreApplication::exec();
-  const double wallSeconds = static_cast<double>(TimeOfDayUs() - wallBefore) / 1e6;
-  const double cpu = CpuSeconds() - cpuBefore;
-  const std::vector<Edge> real = factory.Edges;
-  const std::size_t realEdges = real.size();
-  transmitter.Stop();
-  transmitter.SetEvents(nullptr);
-
-  engine::Simulator sim(s, startMs);
-  sim.OpenTransmit(true);
-  sim.RunFor(c.ForMs);
-  std::vector<Edge> ideal;
-  for (const engine::SimEvent& e : sim.Log().Events()) ideal.push_back({std::int64_t{e.TimeOfDayMs} * 1000, e.Text});
-
-  const std::size_t n = std::min(realEdges, ideal.size());
-  std::vector<double> errorsMs;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (real[i].What != ideal[i].What) {
-      std::printf("%s: edge %zu is '%s', the simulation has '%s'\n", c.Name, i, real[i].What.c_str(),
-                  ideal[i].What.c_str());
-      return false;
-    }
-    std::int64_t d = real[i].AtUs - ideal[i].AtUs;
-    if (d > engine::DayMs * 500LL) d -= engine::DayMs * 1000LL;  // across midnight
-    if (d < -engine::DayMs * 500LL) d += engine::DayMs * 1000LL;
-    errorsMs.push_back(std::abs(static_cast<double>(d)) / 1000.0);
-  }
-  if (errorsMs.empty()) {
-    std::printf("%s: no edges\n", c.Name);
-    return false;
-  }
-  std::printf("%-28s edges %4zu (real %zu, simulated %zu)  |actual - simulated| p50 %6.3f ms  p99 %6.3f ms  "
-              "max %6.3f ms  CPU %.3f s per hour of keying (%.4f %% of a core)\n",
-              c.Name, n, realEdges, ideal.size(), Percentile(errorsMs, 0.5), Percentile(errorsMs, 0.99),
-              *std::max_element(errorsMs.begin(), errorsMs.end()), cpu / wallSeconds * 3600.0,
-              cpu / wallSeconds * 100.0);
-  return true;
-}
-
 const Case Cases[] = {
-    {"qrss-1s-dots-2min",
+    {"qrss",
      [](settings::KeyerSettings& s) {
        s.DotLengthMs = 1000;
-       s.Text(1) = "VVV DE TEST TEST TEST";
+       s.SetText(1, "VVV DE TEST TEST");
        s.RepeatCount = 0;  // endless, non-stop
        s.RepeatInterval = 0;
      },
-     120'000},
-    {"sync-next-minute",
+     300, false},
+    {"dfcw",
+     [](settings::KeyerSettings& s) {
+       s.DfcwMode = true;
+       s.ModeVariant = 1;
+       s.DotLengthMs = 3000;
+       s.KeyGapMs = 1000;
+       s.SetText(1, "TEST DE");
+       s.RepeatCount = 0;
+       s.RepeatInterval = 0;
+     },
+     180, false},
+    {"sync",
      [](settings::KeyerSettings& s) {
        s.DotLengthMs = 1000;
-       s.Text(1) = "TEST";
+       s.SetText(1, "TEST");
        s.SyncPeriod = 1;
+       s.StartId.Enabled = true;
+       s.SetText(11, "DE TEST");
+       s.StartId.Wpm = 12;
      },
-     130'000},
+     75, true},
+    {"id65",
+     [](settings::KeyerSettings& s) {
+       s.DotLengthMs = 1000;
+       s.SetText(1, "TEST");
+       s.StartId.Enabled = true;
+       s.SetText(11, "VVV DE TEST TEST TEST QRSS BEACON 136 KHZ LOCATOR JN00AA PSE QSL VIA");
+       s.StartId.Wpm = 15;
+     },
+     90, false},
 };
+
+enum class Load : std::uint8_t { Idle, Busy, Gui };
+const char* LoadName(Load l) { return l == Load::Idle ? "idle" : l == Load::Busy ? "busy" : "gui"; }
+
+// The reference: a thread of the keying thread's priority that sleeps to
+// each ideal instant with clock_nanosleep(TIMER_ABSTIME) and notes how late it woke.
+std::vector<double> ReferenceLoop(const std::vector<std::int64_t>& instants, const std::atomic<bool>& stop) {
+  static_cast<void>(runtime::AskForRealTimePriority(runtime::KeyingThread::RealTimePriority));
+  std::vector<double> lateMs;
+  for (const std::int64_t at : instants) {
+    if (stop.load()) break;
+    const timespec until{static_cast<time_t>(at / 1'000'000'000), static_cast<long>(at % 1'000'000'000)};
+    while (::clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+    lateMs.push_back(static_cast<double>(RealtimeNs() - at) / 1e6);
+  }
+  return lateMs;
+}
+
+struct Figures {
+  std::size_t Real = 0, Ideal = 0, Shifted = 0;
+  double P50 = 0, P99 = 0, Max = 0, RefP50 = 0, RefP99 = 0, IdMax = 0, KeyingCpu = 0, ProcessCpu = 0;
+  bool HasId = false;
+};
+
+Figures RunOne(const Case& c, Load load, std::int64_t seconds, const std::string& policy) {
+  Figures f;
+  settings::KeyerSettings s;
+  c.Set(s);
+  s.PortNumber = 1;
+  if (const auto refusal = engine::StartRefusal(s, true)) std::printf("  refused: %.*s\n", static_cast<int>(refusal->size()), refusal->data());
+
+  // A later start a few seconds from now (the synchronised case 14 s before a minute).
+  hw::SystemClock clock;
+  std::int32_t startMs = engine::AddMs(clock.NowMs(), 4000);
+  if (c.Sync) {
+    std::int32_t minute = (startMs / 60'000 + 1) * 60'000;
+    if (minute - startMs < 14'000) minute += 60'000;
+    startMs = minute - 14'000;
+  }
+  startMs = startMs / 1000 * 1000;
+  const std::int32_t startSeconds = startMs / 1000;
+  const auto two = [](std::int32_t v) { return std::string{static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)}; };
+  s.StartTime = two(startSeconds / 3600) + two(startSeconds / 60 % 60) + two(startSeconds % 60);
+  const std::int32_t nowMs = clock.NowMs();
+  const std::int64_t untilStartMs = engine::MsUntil(startMs, nowMs);
+  const std::int64_t runMs = untilStartMs + seconds * 1000;
+
+  // The simulation from the same instant: the ideal edges.
+  const std::int64_t midnight = LocalMidnightNs();
+  std::vector<Edge> ideal;
+  {
+    settings::KeyerSettings copy = s;
+    engine::Simulator sim(copy, nowMs);
+    sim.SetLogStates(true);
+    sim.OpenTransmit(false);
+    sim.RunFor(runMs);
+    bool inId = false;
+    for (const engine::SimEvent& e : sim.Log().Events()) {
+      if (e.Text.rfind("state ", 0) == 0) {
+        inId = e.Text == "state SendingId";
+        continue;
+      }
+      if (e.Text.rfind("key", 0) != 0 && e.Text.rfind("ptt", 0) != 0) continue;
+      ideal.push_back({midnight + std::int64_t{e.TimeOfDayMs} * 1'000'000, e.Text, inId});
+    }
+  }
+  f.Ideal = ideal.size();
+  f.HasId = std::any_of(ideal.begin(), ideal.end(), [](const Edge& e) { return e.InId; });
+
+  std::vector<pid_t> busy;
+  if (load == Load::Busy) {
+    for (int i = 0; i < 15; ++i) {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        std::atomic<unsigned long> spin{0};
+        for (;;) spin.fetch_add(1, std::memory_order_relaxed);
+      }
+      busy.push_back(child);
+    }
+  }
+
+  Pty pty;
+  settings::SideConfig side;
+  side.SetPortDevice("COM1", pty.Slave);
+  side.SetSoundOutput("none");
+  bench::StampModemLines(pty.Device(), TIOCM_RTS | TIOCM_DTR);
+  settings::RunState run;
+  run.KeyFormMode = settings::KeyFormMode::Transmit;
+  run.StartNow = false;
+  {
+    runtime::SystemFactory machine;
+    runtime::TransmitterRuntime transmitter(machine, run, side);
+    if (!transmitter.OpenPort(settings::PortRef::Of(1))) {
+      std::printf("  %s: %s\n", c.Name, transmitter.PortFailureReason().c_str());
+      return f;
+    }
+    std::array<bench::LineChange, 4> opening{};
+    static_cast<void>(bench::TakeLineChanges(opening.data(), opening.size()));  // the drop of the lines at the opening
+    run.PortOpen = true;
+    QuietView view;
+    transmitter.SetEvents(&view);
+
+    std::vector<std::int64_t> instants;
+    for (const Edge& e : ideal) instants.push_back(e.AtNs);
+    std::atomic<bool> stopReference{false};
+    std::vector<double> reference;
+    std::thread referenceThread([&] { reference = ReferenceLoop(instants, stopReference); });
+
+    QTimer gui;
+    if (load == Load::Gui) {
+      QObject::connect(&gui, &QTimer::timeout, [] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+      });
+      gui.start(2000);
+    }
+    const double keyingBefore = ThreadCpuSeconds("vorel-keying");
+    const double processBefore = ProcessCpuSeconds();
+    const std::int64_t wallBefore = RealtimeNs();
+    transmitter.Activate(s);
+    transmitter.SetupTransmit();
+    // A timer of this run alone: one left over from a run that ended early would cut the next one short.
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+    limit.start(static_cast<int>(runMs));
+    QCoreApplication::exec();
+    limit.stop();
+    const double wall = static_cast<double>(RealtimeNs() - wallBefore) / 1e9;
+    f.KeyingCpu = (ThreadCpuSeconds("vorel-keying") - keyingBefore) / wall * 100.0;
+    f.ProcessCpu = (ProcessCpuSeconds() - processBefore) / wall * 100.0;
+    gui.stop();
+    const std::int64_t endNs = RealtimeNs();
+    transmitter.Stop();
+    transmitter.SetEvents(nullptr);
+    stopReference.store(true);
+    ::pthread_kill(referenceThread.native_handle(), SIGURG);  // out of a sleep to an instant after the end
+    referenceThread.join();
+    f.RefP50 = Percentile(reference, 0.5);
+    f.RefP99 = Percentile(reference, 0.99);
+
+    std::vector<bench::LineChange> changes(1 << 16);
+    changes.resize(bench::TakeLineChanges(changes.data(), changes.size()));
+    std::vector<Edge> real;
+    for (const bench::LineChange& ch : changes) {
+      if (ch.AtNs > endNs) break;  // the switch-off after the run
+      if ((ch.Bits ^ ch.Before) & TIOCM_RTS) real.push_back({ch.AtNs, ch.Bits & TIOCM_RTS ? "key on" : "key off"});
+      if ((ch.Bits ^ ch.Before) & TIOCM_DTR) real.push_back({ch.AtNs, ch.Bits & TIOCM_DTR ? "ptt on" : "ptt off"});
+    }
+    f.Real = real.size();
+    std::vector<double> late;
+    const std::size_t n = std::min(real.size(), ideal.size());
+    for (std::size_t i = 0; i < n; ++i) {
+      const double ms = static_cast<double>(real[i].AtNs - ideal[i].AtNs) / 1e6;
+      if (real[i].What != ideal[i].What || ms < 0 || ms > 50) ++f.Shifted;
+      late.push_back(ms);
+      if (ideal[i].InId) f.IdMax = std::max(f.IdMax, std::abs(ms));
+    }
+    // An edge the simulation has within the run and the real one missed (or the other way) is shifted too.
+    std::size_t idealInRun = 0;
+    for (const Edge& e : ideal) idealInRun += e.AtNs <= endNs - 50'000'000 ? 1 : 0;
+    if (real.size() < idealInRun) f.Shifted += idealInRun - real.size();
+    f.P50 = Percentile(late, 0.5);
+    f.P99 = Percentile(late, 0.99);
+    f.Max = late.empty() ? 0 : *std::max_element(late.begin(), late.end());
+  }
+  for (const pid_t child : busy) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+  }
+  static_cast<void>(policy);
+  return f;
+}
+
+const char* Mark(bool ok) { return ok ? "yes" : "NO"; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const std::string only = argc > 1 ? argv[1] : "";
-  bool ok = true;
+  ::signal(SIGURG, [](int) {});  // wakes the reference loop at the end; nothing else
+  const std::int64_t seconds = argc > 1 ? std::atoll(argv[1]) : 0;
+  const std::string onlyCase = argc > 2 ? argv[2] : "";
+  const std::string onlyLoad = argc > 3 ? argv[3] : "";
+  const std::string policy = runtime::ProbeRealTimePriority();
+  std::printf("keying thread: %s\n", policy.c_str());
+  std::printf("lateness against the simulation's instants, ms; ref: the clock_nanosleep loop of the same run\n\n");
+  std::printf("%-5s %-4s %4s %4s  %6s %6s %6s  %6s %6s  %6s  %5s  %6s %6s | p50 p99  id  sim  gui  cpu\n", "case",
+              "load", "s", "edges", "p50", "p99", "max", "refp50", "refp99", "id max", "shift", "cpu%", "proc%");
+  bool all = true;
   for (const Case& c : Cases) {
-    if (only.empty() || std::string(c.Name).rfind(only, 0) == 0) ok = RunCase(c) && ok;
+    if (!onlyCase.empty() && onlyCase != c.Name) continue;
+    for (const Load load : {Load::Idle, Load::Busy, Load::Gui}) {
+      if (!onlyLoad.empty() && onlyLoad != LoadName(load)) continue;
+      const std::int64_t s = seconds > 0 ? std::min(seconds, c.Seconds) : c.Seconds;
+      const Figures f = RunOne(c, load, s, policy);
+      const bool p50 = f.P50 - f.RefP50 <= 0.2;
+      const bool p99 = f.P99 - f.RefP99 <= 0.5;
+      const bool id = !f.HasId || f.IdMax <= 1.0;
+      const bool sim = f.Shifted == 0 && f.Real > 0;
+      const bool gui = load != Load::Gui || f.Max < 5.0;
+      const bool cpu = f.KeyingCpu <= 0.1;
+      all = all && p50 && p99 && id && sim && gui && cpu;
+      std::printf("%-5s %-4s %4lld %5zu  %6.3f %6.3f %6.3f  %6.3f %6.3f  %6s  %5zu  %6.3f %6.3f | %-3s %-3s %-3s %-4s %-4s %s\n",
+                  c.Name, LoadName(load), static_cast<long long>(s), f.Real, f.P50, f.P99, f.Max, f.RefP50, f.RefP99,
+                  f.HasId ? std::to_string(f.IdMax).substr(0, 6).c_str() : "-", f.Shifted, f.KeyingCpu, f.ProcessCpu,
+                  Mark(p50), Mark(p99), f.HasId ? Mark(id) : "-", Mark(sim), load == Load::Gui ? Mark(gui) : "-",
+                  Mark(cpu));
+      std::fflush(stdout);
+    }
   }
-  return ok ? 0 : 1;
+  std::printf("\nevery goal holds: %s\n", all ? "yes" : "NO");
+  return all ? 0 : 1;
 }

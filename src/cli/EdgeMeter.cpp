@@ -48,6 +48,7 @@ void EdgeMeter::StepBegins(const runtime::ServedStep& step) {
   ::clock_gettime(CLOCK_REALTIME, &real);
   ::clock_gettime(CLOCK_MONOTONIC, &mono);
   const std::int64_t realUs = Us(real);
+  FStepping = std::this_thread::get_id();
   if (!step.Deadline) {
     // Time zones differ from UTC by whole seconds: a 100 ms mark of the local
     // time of day is one of UTC too.
@@ -62,6 +63,11 @@ void EdgeMeter::StepBegins(const runtime::ServedStep& step) {
   FServed = UtcUs(std::chrono::microseconds(realUs - pastUs));
 }
 
+void EdgeMeter::StepEnded() {
+  FStepping = std::thread::id();
+  FServed.reset();
+}
+
 std::unique_ptr<hw::IOutput> EdgeMeter::Output() { return std::make_unique<MeterOutput>(*this); }
 
 void EdgeMeter::Switched(service::EdgeLine line, bool on) noexcept {
@@ -69,8 +75,23 @@ void EdgeMeter::Switched(service::EdgeLine line, bool on) noexcept {
   const bool was = state.exchange(on);
   // A watchdog's switch-off on its own thread, the opening's drop of the
   // lines and Cancel serve no instant: they change the state, unmeasured.
-  if (was == on || std::this_thread::get_id() != FOwner || !FServed) return;
-  FReport.Edge({line, on, *FServed, UtcNow()});
+  if (was == on || std::this_thread::get_id() != FStepping.load() || !FServed) return;
+  const service::Edge edge{line, on, *FServed, UtcNow()};
+  try {
+    const std::lock_guard<std::mutex> lock(FMeasuredMutex);
+    FMeasured.push_back(edge);
+  } catch (...) {
+    // Out of memory: the edge goes unmeasured, the keying goes on.
+  }
+}
+
+void EdgeMeter::Flush() {
+  std::vector<service::Edge> measured;
+  {
+    const std::lock_guard<std::mutex> lock(FMeasuredMutex);
+    measured.swap(FMeasured);
+  }
+  for (const service::Edge& edge : measured) FReport.Edge(edge);
 }
 
 }  // namespace vorel::cli

@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "hw/IOutput.h"
 #include "runtime/IRuntimeEvents.h"
@@ -16,14 +18,15 @@ namespace vorel::cli {
 // serving when it was made (a tick's 100 ms mark, an identification's
 // deadline), reading the clock right after the switch. Its Output() goes
 // last into the runtime's composite, so it sees a switch once every real
-// output has made it.
-class EdgeMeter {
+// output has made it. The steps and the switches come on the keying thread;
+// the report hears of the edges on the thread that calls Flush.
+class EdgeMeter final : public runtime::IStepMeter {
  public:
   explicit EdgeMeter(service::RunReport& report) : FReport(report) {}
 
   // The runtime's step: what the changes until StepEnded were meant for.
-  void StepBegins(const runtime::ServedStep& step);
-  void StepEnded() { FServed.reset(); }
+  void StepBegins(const runtime::ServedStep& step) override;
+  void StepEnded() override;
 
   // One more output for the composite; any number may live at once (the
   // runtime makes new ones at every opening), all report here.
@@ -34,13 +37,17 @@ class EdgeMeter {
 
   // The line as switched now; measured when it changed inside a step.
   void Switched(service::EdgeLine line, bool on) noexcept;
+  // The edges measured so far, into the report.
+  void Flush();
 
  private:
   service::RunReport& FReport;
-  std::optional<service::UtcUs> FServed;
+  std::optional<service::UtcUs> FServed;       // the stepping thread's only
+  std::atomic<std::thread::id> FStepping{};   // the thread inside a step, if any
   std::atomic<bool> FKey{false};
   std::atomic<bool> FPtt{false};
-  std::thread::id FOwner = std::this_thread::get_id();
+  std::mutex FMeasuredMutex;
+  std::vector<service::Edge> FMeasured;
 };
 
 }  // namespace vorel::cli

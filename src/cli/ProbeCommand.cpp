@@ -17,6 +17,7 @@
 #include "hw/lines/DeviceCandidates.h"
 #include "hw/lines/DeviceNumbers.h"
 #include "hw/tone/ToneOutput.h"
+#include "runtime/KeyingThread.h"
 #include "settings/ClockConfig.h"
 
 namespace vorel::cli {
@@ -120,6 +121,8 @@ int RunProbe(CommandContext& c) {
   PrintRigControl(c);
   PrintGpio(c);
   PrintClock(c);
+  // What `run` and the window's keying thread will get (README: real-time priority).
+  c.Out << "Keying thread: " << runtime::ProbeRealTimePriority() << '\n';
   return ExitOk;
 }
 
@@ -132,7 +135,7 @@ Command ProbeCommand() {
           "the device behind COM1 to COM9, LPT1 and LPT2 and whether you may use it, the tone\n"
           "      outputs that work, the serial and parallel devices present (nothing is opened), whether\n"
           "      rigctld answers (never PTT), the GPIO chips and lines with who holds them, and whether\n"
-          "      the clock is synchronised",
+          "      the clock is synchronised, and whether the keying thread gets real-time priority",
       .Options = {},
       .ArgumentsUsage = "",
       .MaxArguments = 0,

@@ -147,6 +147,7 @@ int RunRun(CommandContext& c) {
   EdgeMeter meter(report);
   MeasuredFactory measured(machine, meter);
   runtime::TransmitterRuntime transmitter(measured, run, c.Side);
+  transmitter.SetStepMeter(&meter);
   const settings::PortRef port = settings::PortRef::Of(s.PortNumber);
   if (!transmitter.OpenPort(port)) {
     c.Err << "vorel-cli: " << transmitter.PortFailureReason() << '\n';
@@ -213,6 +214,8 @@ int RunRun(CommandContext& c) {
   const std::string why = caught != 0 ? "stopped by signal " + std::to_string(caught)
                         : terminal.LinesFailed() ? "the transmission ended after a lost line"
                                                  : "the transmission ended";
+  transmitter.SetStepMeter(nullptr);
+  meter.Flush();
   view.Ended(why + "; " + service::FormatEdgeSummary(report.Edges()));
   transmitter.SetEvents(nullptr);
   const std::string summary = report.End(clean && released);

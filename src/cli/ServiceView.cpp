@@ -112,7 +112,7 @@ void ServiceView::Ended(std::string_view why) {
 }
 
 void ServiceView::StepEnded() {
-  FParts.Meter.StepEnded();
+  FParts.Meter.Flush();
   FollowState();
   Refresh();
   FParts.Report.Tick(FStatus);

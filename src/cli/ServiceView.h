@@ -50,7 +50,6 @@ class ServiceView final : public runtime::IRuntimeEvents {
   void ClockStepped(std::int64_t deltaMs) override;
   void SettingsTaken(const settings::KeyerSettings& settings) override;
   void CaptionClockTick() override {}
-  void StepBegins(const runtime::ServedStep& step) override { FParts.Meter.StepBegins(step); }
   void StepEnded() override;
 
  private:

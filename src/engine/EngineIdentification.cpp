@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Morse.h"
+#include "core/Ticks.h"
 #include "engine/KeyingEngine.h"
 #include "engine/TimeOps.h"
 
@@ -14,6 +15,20 @@ namespace {
 constexpr std::uint8_t TickModeWpm = 6;
 constexpr std::uint8_t PauseTicks = 10;
 constexpr std::int32_t MsPerMinute = 60'000;
+
+// The tick counter at the instant the current tick stands for, its mark +
+// guard, however late it runs. Both clocks are read within the same
+// millisecond, so the difference between them is exact.
+std::uint32_t TickCountAtTickMark(hw::IClock& clock) {
+  for (int attempt = 0;; ++attempt) {
+    const std::uint32_t before = clock.TickMs();
+    const std::int32_t now = NowMs(clock);
+    if (clock.TickMs() != before && attempt < 3) continue;
+    const std::int32_t late = ((now - core::TickGuardMs) % core::TickIntervalMs + core::TickIntervalMs) %
+                              core::TickIntervalMs;
+    return before - static_cast<std::uint32_t>(late);
+  }
+}
 
 }  // namespace
 
@@ -140,7 +155,11 @@ void KeyingEngine::FinishId() {
 
 void KeyingEngine::BeginFastId() {
   FHalted = false;
-  FState.FastIdStartTick = FClock.TickMs();
+  // Every deadline counts from the instant the identification should have
+  // started, not from its late tick: a late tick keys the first element late
+  // and shortens it, and the identification ends where the simulation says,
+  // so the ticks after it fall on the same marks and the text is not shifted.
+  FState.FastIdStartTick = TickCountAtTickMark(FClock);
   FState.FastIdAtMs = 0;
   FState.FastIdChar = 0;
   FState.FastIdSymbol = 0;

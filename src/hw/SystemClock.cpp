@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ctime>
 
+#include "hw/TickArming.h"
+
 namespace vorel::hw {
 
 std::int32_t TimeOfDayMs(int hour, int minute, int second, long nanoseconds) {
@@ -22,12 +24,31 @@ std::int32_t SystemClock::NowMs() {
   return TimeOfDayMs(day.tm_hour, day.tm_min, day.tm_sec, now.tv_nsec);
 }
 
-std::uint32_t SystemClock::TickMs() {
+namespace {
+std::int64_t ReadNs(clockid_t clock) {
   timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  ::clock_gettime(clock, &now);
+  return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+}  // namespace
+
+SystemClock::SystemClock() {
+  // The realtime reading taken between two monotonic ones, so the phase is
+  // off by at most half the time of a reading (well under a microsecond).
+  const std::int64_t before = ReadNs(CLOCK_MONOTONIC);
+  const std::int64_t wall = ReadNs(CLOCK_REALTIME);
+  const std::int64_t after = ReadNs(CLOCK_MONOTONIC);
+  const std::int64_t phase = (wall - (before + (after - before) / 2)) % NsPerMs;
+  FPhaseNs = phase < 0 ? phase + NsPerMs : phase;
+}
+
+std::uint32_t SystemClock::TickMs() {
   // Wraps after 49 days; users take differences in 32-bit unsigned arithmetic.
-  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-                                    static_cast<std::uint64_t>(now.tv_nsec / 1'000'000));
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>((ReadNs(CLOCK_MONOTONIC) + FPhaseNs) / NsPerMs));
+}
+
+std::int64_t SystemClock::MonotonicNsOfTick(std::uint32_t tickMs) const {
+  return hw::MonotonicNsOfTick(ReadNs(CLOCK_MONOTONIC), FPhaseNs, tickMs);
 }
 
 void SystemClock::SleepMs(std::uint32_t ms) {

@@ -14,9 +14,13 @@ std::int32_t TimeOfDayMs(int hour, int minute, int second, long nanoseconds);
 
 // The system's clocks: the time of day from CLOCK_REALTIME, in the local zone
 // or in UTC ([clock] time=), the tick counter from CLOCK_MONOTONIC; sleeping
-// on CLOCK_MONOTONIC.
+// on CLOCK_MONOTONIC. The tick counter turns over in the same nanosecond as
+// the time of day's milliseconds (as on the simulated clock), so a deadline
+// counted on it from a tick of the time of day falls where the simulation
+// puts it, not up to 1 ms before or after.
 class SystemClock final : public IClock, public ISleeper {
  public:
+  SystemClock();
   // Times of day in UTC from the next reading on, or in the local zone (the
   // default). Safe from any thread.
   void SetUtc(bool utc) noexcept { FUtc.store(utc, std::memory_order_relaxed); }
@@ -25,9 +29,12 @@ class SystemClock final : public IClock, public ISleeper {
   std::int32_t NowMs() override;
   std::uint32_t TickMs() override;
   void SleepMs(std::uint32_t ms) override;
+  // The CLOCK_MONOTONIC instant at which TickMs() reaches tickMs.
+  std::int64_t MonotonicNsOfTick(std::uint32_t tickMs) const;
 
  private:
   std::atomic<bool> FUtc{false};
+  std::int64_t FPhaseNs = 0;  // added to CLOCK_MONOTONIC: its ms boundaries are those of CLOCK_REALTIME
 };
 
 }  // namespace vorel::hw

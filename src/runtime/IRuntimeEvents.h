@@ -19,10 +19,18 @@ class IRuntimeEvents : public engine::IEngineEvents {
  public:
   // Just after each 100 ms mark while the caption clock runs.
   virtual void CaptionClockTick() = 0;
-  // A step of the keying begins (a tick or a deadline), and it has ended:
-  // what the lines do in between is what the step was meant to do at its instant.
-  virtual void StepBegins([[maybe_unused]] const ServedStep& step) {}
+  // A step of the keying (a tick or a deadline) has ended.
   virtual void StepEnded() {}
+};
+
+// Hears the steps of the keying on the keying thread itself, as they happen:
+// what the lines do between the two calls is what the step was meant to do
+// at its instant.
+class IStepMeter {
+ public:
+  virtual ~IStepMeter() = default;
+  virtual void StepBegins(const ServedStep& step) = 0;
+  virtual void StepEnded() = 0;
 };
 
 }  // namespace vorel::runtime

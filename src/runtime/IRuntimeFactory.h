@@ -8,6 +8,7 @@
 #include "hw/IOutput.h"
 #include "hw/ISleeper.h"
 #include "hw/ISpeaker.h"
+#include "runtime/IKeyingExecutor.h"
 #include "runtime/IRuntimeTimer.h"
 #include "settings/PortRef.h"
 #include "settings/SideConfig.h"
@@ -36,7 +37,13 @@ class IRuntimeFactory {
   virtual std::vector<std::unique_ptr<hw::IOutput>> NewOutputs(const settings::SideConfig& config) = 0;
   // The tone output [sound] output= asks for; silent with a Problem when it cannot be had.
   virtual ToneSource NewTone(const settings::SideConfig& config) = 0;
+  // A timer in the event loop of the thread that calls it.
   virtual std::unique_ptr<IRuntimeTimer> NewTimer() = 0;
+  // Where the runtime's engine runs: the caller's thread on NewTimer's timers
+  // unless a factory gives a keying thread of its own.
+  virtual std::unique_ptr<IKeyingExecutor> NewExecutor() {
+    return std::make_unique<CallerExecutor>([this] { return NewTimer(); });
+  }
 };
 
 }  // namespace vorel::runtime

@@ -10,7 +10,7 @@
 namespace vorel::runtime {
 
 // A thread of its own that keeps a carrier from staying on when the keying
-// stops running (a hung event loop, a window that blocks): while the key is
+// stops running (an output call that hangs the keying thread): while the key is
 // on and no step of the keying came for LimitMs, it switches the key and the
 // PTT off and says so once. Steps of the keying come at least every 400 ms,
 // so a live transmission never trips it.

@@ -6,6 +6,7 @@
 #include "hw/lines/PortLines.h"
 #include "hw/tone/Speaker.h"
 #include "hw/tone/ToneOutput.h"
+#include "runtime/KeyingThread.h"
 #include "runtime/QtRuntimeTimer.h"
 
 namespace vorel::runtime {
@@ -53,5 +54,9 @@ ToneSource SystemFactory::NewTone(const settings::SideConfig& config) {
 }
 
 std::unique_ptr<IRuntimeTimer> SystemFactory::NewTimer() { return std::make_unique<QtRuntimeTimer>(FClock); }
+
+std::unique_ptr<IKeyingExecutor> SystemFactory::NewExecutor() {
+  return std::make_unique<KeyingThread>([this](std::uint32_t tickMs) { return FClock.MonotonicNsOfTick(tickMs); });
+}
 
 }  // namespace vorel::runtime

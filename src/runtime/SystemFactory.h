@@ -8,7 +8,7 @@
 namespace vorel::runtime {
 
 // The composition root of the transmitter: this machine's clock, its serial
-// and parallel devices, its sound card, its tone output and Qt timers. The only place that
+// and parallel devices, its sound card, its tone output, its keying thread and timers. The only place that
 // names the concrete devices.
 class SystemFactory final : public IRuntimeFactory {
  public:
@@ -21,6 +21,8 @@ class SystemFactory final : public IRuntimeFactory {
   std::vector<std::unique_ptr<hw::IOutput>> NewOutputs(const settings::SideConfig& config) override;
   ToneSource NewTone(const settings::SideConfig& config) override;
   std::unique_ptr<IRuntimeTimer> NewTimer() override;
+  // A keying thread of its own, on timerfds of this clock.
+  std::unique_ptr<IKeyingExecutor> NewExecutor() override;
 
  private:
   hw::SystemClock FClock;

@@ -7,31 +7,86 @@ namespace vorel::runtime {
 TransmitterRuntime::TransmitterRuntime(IRuntimeFactory& factory, settings::RunState& run,
                                        const settings::SideConfig& config)
     : FFactory(factory),
+      FExecutor(factory.NewExecutor()),
       FRun(run),
       FConfig(config),
       FClock(factory.Clock()),
       FTone(factory.NewTone(config)),
       FEngine(run, FState, FClock, FOutputs, *FTone.Speaker, *this, *this),
-      FKeyTicks(factory.NewTimer()),
-      FCaptionTicks(factory.NewTimer()),
-      FWake(factory.NewTimer()),
-      FReopen(factory.NewTimer()) {
-  FKeyTicks->SetHandler([this] { KeyTimerTimer(); });
+      FKeyTicks(FExecutor->NewTimer()),
+      FCaptionTicks(FExecutor->NewTimer()),
+      FWake(FExecutor->NewTimer()),
+      FReopen(FExecutor->NewTimer()) {
+  // The handlers run on the keying thread; each is a step of its own.
+  FKeyTicks->SetHandler([this] {
+    Serve({}, [this] {
+      Stepped();
+      FEngine.KeyTimerTimer();
+    });
+    EndOfStep();
+  });
   FCaptionTicks->SetHandler([this] {
-    if (FView) FView->CaptionClockTick();
+    Tell([](IRuntimeEvents& view) { view.CaptionClockTick(); });
+    EndOfStep();
   });
   FWake->SetHandler([this] {
     Serve({true, FDeadlineTickMs}, [this] {
       Stepped();
       FEngine.DeadlineReached();
     });
+    EndOfStep();
   });
-  FReopen->SetHandler([this] { TryReopen(); });
+  FReopen->SetHandler([this] {
+    TryReopen();
+    EndOfStep();
+  });
 }
 
 TransmitterRuntime::~TransmitterRuntime() {
   Stop();
-  DropOutputs();
+  Command([this] { DropOutputs(); });
+}
+
+void TransmitterRuntime::Command(const std::function<void()>& work) {
+  const StateMirror::Edits edits = FMirror.TakeEdits();
+  FExecutor->Call([&] {
+    FInCommand = true;
+    edits.ApplyTo(FState);
+    work();
+    EndOfStep();
+    FInCommand = false;
+  });
+  DeliverTold();
+}
+
+void TransmitterRuntime::Tell(std::function<void(IRuntimeEvents&)> event) {
+  const std::lock_guard<std::mutex> lock(FToldMutex);
+  FTold.push_back({FState, std::move(event)});
+}
+
+void TransmitterRuntime::EndOfStep() {
+  {
+    const std::lock_guard<std::mutex> lock(FToldMutex);
+    FTold.push_back({FState, nullptr});
+  }
+  // A command's caller delivers them itself as the command returns.
+  if (!FInCommand) FExecutor->ToShowingThread([this] { DeliverTold(); });
+}
+
+void TransmitterRuntime::DeliverTold() {
+  // One at a time: a view that calls a command meanwhile delivers the rest
+  // itself, still in order.
+  for (;;) {
+    Told told;
+    {
+      const std::lock_guard<std::mutex> lock(FToldMutex);
+      if (FTold.empty()) return;
+      told = std::move(FTold.front());
+      FTold.pop_front();
+    }
+    FMirror.Apply(told.State);
+    if (told.Event && FView) told.Event(*FView);
+  }
 }
 
 // Closing happens on the way to another opening or out of the program: its
@@ -53,15 +108,18 @@ void TransmitterRuntime::DropOutputs() {
 
 template <typename Work>
 void TransmitterRuntime::Serve(const ServedStep& step, Work work) {
-  if (FView) FView->StepBegins(step);
+  if (FStepMeter) FStepMeter->StepBegins(step);
   work();
-  if (FView) FView->StepEnded();
+  if (FStepMeter) FStepMeter->StepEnded();
+  Tell([](IRuntimeEvents& view) { view.StepEnded(); });
 }
 
 void TransmitterRuntime::KeyTimerTimer() {
-  Serve({}, [this] {
-    Stepped();
-    FEngine.KeyTimerTimer();
+  Command([this] {
+    Serve({}, [this] {
+      Stepped();
+      FEngine.KeyTimerTimer();
+    });
   });
 }
 
@@ -75,11 +133,17 @@ void TransmitterRuntime::Stepped() {
 std::int32_t TransmitterRuntime::TimeOfDayMs() { return engine::NowMs(FClock); }
 
 bool TransmitterRuntime::OpenPort(settings::PortRef port) {
+  bool opened = false;
+  Command([&] { opened = OpenOutputs(port); });
+  if (port.LptBase() != 0) FRun.LptBase = port.LptBase();
+  return opened;
+}
+
+bool TransmitterRuntime::OpenOutputs(settings::PortRef port) {
   FReopen->Stop();
   DropOutputs();
   FPortRef = port;
   FPort = FFactory.NewPort(port, FConfig);
-  if (port.LptBase() != 0) FRun.LptBase = port.LptBase();
   // A parallel port's lines switch even when it is not held, so the port
   // takes the switches whether or not it opens.
   FOutputs.Add(*FPort);
@@ -104,46 +168,85 @@ bool TransmitterRuntime::OpenPort(settings::PortRef port) {
   return true;
 }
 
+std::string TransmitterRuntime::PortFailureReason() {
+  std::string reason;
+  Command([&] { reason = FPortReason; });
+  return reason;
+}
+
 bool TransmitterRuntime::ReleasePort() {
-  if (!FPort) return false;
-  Check(FOutputs.SetKeyLine(false));
-  Check(FOutputs.SetPttLine(false));
-  bool closed = FPort->Close().Ok();
-  for (auto& other : FOthers) {
-    FOutputs.Remove(*other);
-    closed = other->Close().Ok() && closed;
-  }
-  FOthers.clear();
+  bool closed = false;
+  Command([&] {
+    if (!FPort) return;
+    Check(FOutputs.SetKeyLine(false));
+    Check(FOutputs.SetPttLine(false));
+    closed = FPort->Close().Ok();
+    for (auto& other : FOthers) {
+      FOutputs.Remove(*other);
+      closed = other->Close().Ok() && closed;
+    }
+    FOthers.clear();
+  });
   return closed;
 }
 
-void TransmitterRuntime::SetPttLine(bool on) { Check(FOutputs.SetPttLine(on)); }
-
-void TransmitterRuntime::Activate(const settings::KeyerSettings& settings) {
-  FSettingsOfRun = settings;
-  if (FPort) FPort->TakeRunSettings(settings);
-  for (auto& other : FOthers) other->TakeRunSettings(settings);
-  FEngine.ResetForActivation(settings);
+void TransmitterRuntime::SetPttLine(bool on) {
+  Command([this, on] { Check(FOutputs.SetPttLine(on)); });
 }
 
-void TransmitterRuntime::Cancel() {
+void TransmitterRuntime::Activate(const settings::KeyerSettings& settings) {
+  Command([&] {
+    FSettingsOfRun = settings;
+    if (FPort) FPort->TakeRunSettings(settings);
+    for (auto& other : FOthers) other->TakeRunSettings(settings);
+    FEngine.ResetForActivation(settings);
+  });
+}
+
+void TransmitterRuntime::Cancelled() {
   FWake->Stop();
   FEngine.SwitchOff();
 }
 
+void TransmitterRuntime::Cancel() {
+  Command([this] { Cancelled(); });
+}
+
 void TransmitterRuntime::Stop() {
-  Cancel();
-  StopTimers();
+  Command([this] {
+    Cancelled();
+    FKeyTicks->Stop();
+    FCaptionTicks->Stop();
+    FReopen->Stop();
+  });
 }
 
 void TransmitterRuntime::StopTimers() {
-  FKeyTicks->Stop();
-  FCaptionTicks->Stop();
-  FWake->Stop();
-  FReopen->Stop();
+  Command([this] {
+    FKeyTicks->Stop();
+    FCaptionTicks->Stop();
+    FWake->Stop();
+    FReopen->Stop();
+  });
+}
+
+bool TransmitterRuntime::TicksActive() {
+  bool active = false;
+  Command([&] { active = FKeyTicks->Active(); });
+  return active;
+}
+
+bool TransmitterRuntime::CaptionClockActive() {
+  bool active = false;
+  Command([&] { active = FCaptionTicks->Active(); });
+  return active;
 }
 
 void TransmitterRuntime::SetCaptionClock(bool on) {
+  Command([this, on] { CaptionClock(on); });
+}
+
+void TransmitterRuntime::CaptionClock(bool on) {
   if (on) FCaptionTicks->StartTicks();
   else FCaptionTicks->Stop();
 }
@@ -158,42 +261,45 @@ void TransmitterRuntime::WakeAt(std::uint32_t tickMs) {
   FWake->StartOnce(tickMs);
 }
 
+// The engine's events, handed on to the view on the showing thread.
 void TransmitterRuntime::CaptionChanged(std::string_view caption) {
-  if (FView) FView->CaptionChanged(caption);
+  Tell([caption = std::string(caption)](IRuntimeEvents& view) { view.CaptionChanged(caption); });
 }
 
 void TransmitterRuntime::TextChanged(engine::EngineText text, std::string_view value) {
-  if (FView) FView->TextChanged(text, value);
+  Tell([text, value = std::string(value)](IRuntimeEvents& view) { view.TextChanged(text, value); });
 }
 
 void TransmitterRuntime::TextShown(engine::EngineText text, bool shown) {
-  if (FView) FView->TextShown(text, shown);
+  Tell([text, shown](IRuntimeEvents& view) { view.TextShown(text, shown); });
 }
 
 void TransmitterRuntime::EditAllowed(bool allowed) {
-  if (FView) FView->EditAllowed(allowed);
+  Tell([allowed](IRuntimeEvents& view) { view.EditAllowed(allowed); });
 }
 
 void TransmitterRuntime::TransmissionEnded() {
   FWake->Stop();
-  if (FView) FView->TransmissionEnded();
+  Tell([](IRuntimeEvents& view) { view.TransmissionEnded(); });
 }
 
 void TransmitterRuntime::QsoLineEnded() {
-  if (FView) FView->QsoLineEnded();
+  Tell([](IRuntimeEvents& view) { view.QsoLineEnded(); });
 }
 
 void TransmitterRuntime::StartTimeCleared() {
-  if (FView) FView->StartTimeCleared();
+  Tell([](IRuntimeEvents& view) { view.StartTimeCleared(); });
 }
 
 void TransmitterRuntime::OutputFailed(const hw::LineResult& failure) {
-  if (FView) FView->OutputFailed(failure);
+  Tell([failure](IRuntimeEvents& view) { view.OutputFailed(failure); });
 }
 
 void TransmitterRuntime::LinesLost(const hw::LineResult& failure, std::string_view message, bool waitsForThem) {
   FWake->Stop();
-  if (FView) FView->LinesLost(failure, message, waitsForThem);
+  Tell([failure, message = std::string(message), waitsForThem](IRuntimeEvents& view) {
+    view.LinesLost(failure, message, waitsForThem);
+  });
   if (!waitsForThem) return;
   // The device is let go (an unplugged adapter comes back under a new
   // descriptor) and tried again, with the same drop of the lines as any opening.
@@ -203,7 +309,7 @@ void TransmitterRuntime::LinesLost(const hw::LineResult& failure, std::string_vi
 
 void TransmitterRuntime::TryReopen() {
   if (!FEngine.LinesLost()) return;
-  if (OpenPort(FPortRef)) {
+  if (OpenOutputs(FPortRef)) {
     if (FPort) FPort->TakeRunSettings(FSettingsOfRun);
     for (auto& other : FOthers) other->TakeRunSettings(FSettingsOfRun);
     FEngine.OutputsBack();
@@ -213,18 +319,30 @@ void TransmitterRuntime::TryReopen() {
 }
 
 void TransmitterRuntime::LinesBack() {
-  if (FView) FView->LinesBack();
+  Tell([](IRuntimeEvents& view) { view.LinesBack(); });
 }
 
 void TransmitterRuntime::ClockStepped(std::int64_t deltaMs) {
-  if (FView) FView->ClockStepped(deltaMs);
+  Tell([deltaMs](IRuntimeEvents& view) { view.ClockStepped(deltaMs); });
 }
 
 void TransmitterRuntime::TakeSettingsAtNextStart(const settings::KeyerSettings& settings, bool reopen,
                                                  std::function<void()> atStart) {
-  FReopenAtStart = FReopenAtStart || reopen;
-  FAtStart = std::move(atStart);
-  FEngine.TakeSettingsAtNextStart(settings);
+  Command([&] {
+    FReopenAtStart = FReopenAtStart || reopen;
+    FAtStart = std::move(atStart);
+    FEngine.TakeSettingsAtNextStart(settings);
+  });
+}
+
+bool TransmitterRuntime::SettingsWaiting() {
+  bool waiting = false;
+  Command([&] { waiting = FEngine.SettingsWaiting(); });
+  return waiting;
+}
+
+void TransmitterRuntime::SetStepMeter(IStepMeter* meter) {
+  Command([&] { FStepMeter = meter; });
 }
 
 void TransmitterRuntime::SettingsTaken(const settings::KeyerSettings& settings) {
@@ -234,16 +352,17 @@ void TransmitterRuntime::SettingsTaken(const settings::KeyerSettings& settings) 
   const settings::PortRef port = settings::PortRef::Of(settings.PortNumber);
   if (FReopenAtStart || port.Type != FPortRef.Type || port.Number != FPortRef.Number) {
     FReopenAtStart = false;
-    if (!OpenPort(port)) {
+    // On the keying thread already: the opening itself, not the command.
+    if (!OpenOutputs(port)) {
       const std::string name = FPort ? FPort->Name() : std::string("the port");
       FEngine.OutputsFailed({name, FPortReason, name});
-      if (FView) FView->SettingsTaken(settings);
+      Tell([settings](IRuntimeEvents& view) { view.SettingsTaken(settings); });
       return;
     }
   }
   if (FPort) FPort->TakeRunSettings(settings);
   for (auto& other : FOthers) other->TakeRunSettings(settings);
-  if (FView) FView->SettingsTaken(settings);
+  Tell([settings](IRuntimeEvents& view) { view.SettingsTaken(settings); });
 }
 
 void TransmitterRuntime::Check(const hw::LineResult& result) {

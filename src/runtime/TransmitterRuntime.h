@@ -1,7 +1,9 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +14,9 @@
 #include "hw/SafetyGuard.h"
 #include "runtime/IRuntimeEvents.h"
 #include "runtime/IRuntimeFactory.h"
+#include "runtime/IKeyingExecutor.h"
 #include "runtime/KeyWatchdog.h"
+#include "runtime/StateMirror.h"
 #include "settings/KeyerSettings.h"
 #include "settings/PortRef.h"
 #include "settings/SideConfig.h"
@@ -23,6 +27,13 @@ namespace vorel::runtime {
 // switch-off, the engine with its ticks and deadlines, and the guard that
 // switches everything off on every way out. The transmission window,
 // vorel-cli run and the benchmarks each hold one and talk to it only.
+//
+// The engine and the outputs run on the executor's keying thread; the
+// public calls come from the showing thread (the one that made the runtime),
+// run there as commands and return once done. What the engine tells reaches
+// the view on the showing thread, in order, each event with the state as it
+// was when told: a command's events before the command returns, a tick's
+// soon after it, through the showing thread's event loop.
 class TransmitterRuntime final : private engine::IEngineTimers, private engine::IEngineEvents {
  public:
   TransmitterRuntime(IRuntimeFactory& factory, settings::RunState& run, const settings::SideConfig& config);
@@ -32,7 +43,8 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
 
   // Who shows the runtime; until one is set its events go nowhere.
   void SetEvents(IRuntimeEvents* events) { FView = events; }
-  engine::TransmissionState& State() { return FState; }
+  // The state as the showing thread sees it (see StateMirror).
+  engine::TransmissionState& State() { return FMirror.View(); }
   std::int32_t TimeOfDayMs();
   // Why the wanted tone output is not used; empty when it is.
   const std::string& ToneProblem() const { return FTone.Problem; }
@@ -41,7 +53,7 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   // with both lines off (RunState::LptBase follows); false with the reason of
   // the first that failed. Opening again lets the held ones go first.
   bool OpenPort(settings::PortRef port);
-  std::string PortFailureReason() const { return FPortReason; }
+  std::string PortFailureReason();
   // Lines off, then the port and the other outputs are let go; false when no
   // port was held or a close failed.
   bool ReleasePort();
@@ -56,13 +68,15 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
 
   // The engine's set-ups and commands, as the window's buttons give them.
   void Activate(const settings::KeyerSettings& settings);
-  void SetupTransmit() { FEngine.SetupTransmit(); }
-  void SetupQso() { FEngine.SetupQso(); }
-  void StartQso(std::string_view startTime) { FEngine.StartQsoTransmission(startTime); }
-  void StopQso() { FEngine.StopQsoTransmission(); }
-  void SetupTest() { FEngine.SetupTest(); }
-  void PushTestKey() { FEngine.PushTestKey(); }
-  void ReleaseTestKey() { FEngine.ReleaseTestKey(); }
+  void SetupTransmit() { Command([this] { FEngine.SetupTransmit(); }); }
+  void SetupQso() { Command([this] { FEngine.SetupQso(); }); }
+  void StartQso(std::string_view startTime) {
+    Command([this, startTime] { FEngine.StartQsoTransmission(startTime); });
+  }
+  void StopQso() { Command([this] { FEngine.StopQsoTransmission(); }); }
+  void SetupTest() { Command([this] { FEngine.SetupTest(); }); }
+  void PushTestKey() { Command([this] { FEngine.PushTestKey(); }); }
+  void ReleaseTestKey() { Command([this] { FEngine.ReleaseTestKey(); }); }
   // Cancel: key, tone, PTT/DFCW off; a fast identification keys nothing more.
   void Cancel();
   // The program ends: Cancel, and no timer runs any more.
@@ -71,10 +85,12 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   void StopTimers();
 
   void SetCaptionClock(bool on);
-  bool TicksActive() const { return FKeyTicks->Active(); }
-  bool CaptionClockActive() const { return FCaptionTicks->Active(); }
+  bool TicksActive();
+  bool CaptionClockActive();
   // One engine step, as the tick timer gives it.
   void KeyTimerTimer();
+  // What the keying thread runs with ("real-time priority (SCHED_FIFO 10)").
+  std::string SchedulingPolicy() const { return FExecutor->SchedulingPolicy(); }
   // A lost port is tried again this often while a beacon waits for it.
   static constexpr std::uint32_t ReopenIntervalMs = 10'000;
 
@@ -91,13 +107,16 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   // after atStart has put the new vorel.ini in place; an opening that fails
   // counts as a lost line.
   void TakeSettingsAtNextStart(const settings::KeyerSettings& settings, bool reopen, std::function<void()> atStart);
-  bool SettingsWaiting() const { return FEngine.SettingsWaiting(); }
+  bool SettingsWaiting();
+  // Hears every step on the keying thread itself (an edge log measuring the
+  // instants the lines change at); nullptr: none.
+  void SetStepMeter(IStepMeter* meter);
 
  private:
   // engine::IEngineTimers
   void TicksWanted(bool on) override;
   void WakeAt(std::uint32_t tickMs) override;
-  void CaptionClockWanted(bool on) override { SetCaptionClock(on); }
+  void CaptionClockWanted(bool on) override { CaptionClock(on); }
   // engine::IEngineEvents: handed on to the view.
   void CaptionChanged(std::string_view caption) override;
   void TextChanged(engine::EngineText text, std::string_view value) override;
@@ -111,6 +130,19 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   void LinesBack() override;
   void ClockStepped(std::int64_t deltaMs) override;
   void SettingsTaken(const settings::KeyerSettings& settings) override;
+  // Runs work on the keying thread with the window's edits of the state
+  // carried in, then hands the view what the work told.
+  void Command(const std::function<void()>& work);
+  // On the keying thread: an event for the view, with the state as it is now.
+  void Tell(std::function<void(IRuntimeEvents&)> event);
+  // On the keying thread, at the end of every step: the state for the view;
+  // a step of the runtime's own timers then has it delivered.
+  void EndOfStep();
+  // On the showing thread: everything told so far, in order.
+  void DeliverTold();
+  bool OpenOutputs(settings::PortRef port);  // OpenPort on the keying thread
+  void CaptionClock(bool on);                // SetCaptionClock on the keying thread
+  void Cancelled();                          // Cancel on the keying thread
   void Check(const hw::LineResult& result);
   void TryReopen();  // every ReopenIntervalMs while lost lines are awaited
   // Every step of the keying: the watchdog is fed, and a stall it switched
@@ -121,7 +153,14 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   void CloseOthers();  // the outputs beside the port closed and out of the composite
   void DropOutputs();  // the same, and the port
 
+  // What the engine told, on its way to the view.
+  struct Told {
+    engine::TransmissionState State;
+    std::function<void(IRuntimeEvents&)> Event;  // none: the state alone
+  };
+
   IRuntimeFactory& FFactory;
+  std::unique_ptr<IKeyingExecutor> FExecutor;  // first: its thread ends after everything it runs
   settings::RunState& FRun;
   const settings::SideConfig& FConfig;
   hw::IClock& FClock;
@@ -138,10 +177,15 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   std::unique_ptr<IRuntimeTimer> FReopen;
   settings::PortRef FPortRef;
   settings::KeyerSettings FSettingsOfRun;  // what the outputs took at the last activation
-  IRuntimeEvents* FView = nullptr;
-  std::uint32_t FDeadlineTickMs = 0;  // what FWake was last set for
+  IRuntimeEvents* FView = nullptr;  // showing thread
+  std::uint32_t FDeadlineTickMs = 0;  // keying thread: what FWake was last set for
   bool FReopenAtStart = false;         // the settings waiting need the outputs opened again
   std::function<void()> FAtStart;      // puts their vorel.ini in place
+  StateMirror FMirror;              // showing thread
+  bool FInCommand = false;          // keying thread
+  IStepMeter* FStepMeter = nullptr;  // keying thread
+  std::mutex FToldMutex;
+  std::deque<Told> FTold;
   KeyWatchdog FWatchdog{[this] { return FOutputs.KeyOn(); }, [this] { return FOutputs.TrySwitchOffAll(); }};
   hw::SafetyGuard FGuard{FOutputs};  // last: it switches off before the rest goes
 };

@@ -64,8 +64,9 @@ TKeyForm::TKeyForm(settings::KeyerSettings& settings, settings::RunState& run, r
 }
 
 TKeyForm::~TKeyForm() {
-  FRuntime.StopTimers();
+  // Nothing more is told to a window on its way out, then its timers stop.
   FRuntime.SetEvents(nullptr);
+  FRuntime.StopTimers();
 }
 
 void TKeyForm::PlaceControls() {

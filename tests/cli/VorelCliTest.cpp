@@ -579,7 +579,8 @@ TEST_F(VorelCli, ProbeNamesEachPortsDeviceAndItsProblem) {
   EXPECT_NE(r.Out.find("COM1  /nonexistent/ttyUSB9  /nonexistent/ttyUSB9: no such device; set COM1 in the [ports]"),
             std::string::npos)
       << r.Out;
-  for (const char* line : {"  COM9  /dev/ttyS8", "  LPT2  /dev/parport1", "Tone outputs:", "  none       ok"}) {
+  for (const char* line : {"  COM9  /dev/ttyS8", "  LPT2  /dev/parport1", "Tone outputs:", "  none       ok",
+                           "\nKeying thread: "}) {
     EXPECT_NE(r.Out.find(line), std::string::npos) << line;
   }
 }

@@ -245,10 +245,10 @@ TEST_P(BlockingIdTest, KeyedInOneTickThenTheTextAfterThePause) {
   EXPECT_EQ(textOn, (Row{c.TextFirstKeyOn, "key on"}));
 }
 
-// Every tick from the identification's on comes late: the identification
-// moves as a whole, and its elements come on their deadlines, which no tick
-// delays.
-TEST_P(BlockingIdTest, ALateStartingTickShiftsTheElementsOnly) {
+// Every tick from the identification's on comes late: its first element is
+// keyed late, and every later edge still comes on its deadline counted from
+// the tick's mark, so nothing of the lateness carries into the text.
+TEST_P(BlockingIdTest, ALateStartingTickShortensTheFirstElementOnly) {
   const BlockingCase& c = GetParam();
   constexpr std::int64_t LateMs = 37;
   EngineRun run;
@@ -259,10 +259,14 @@ TEST_P(BlockingIdTest, ALateStartingTickShiftsTheElementsOnly) {
   // Tick 14, at T + 2, keys the identification.
   run.Sim().SetTickLateness([](std::int64_t n) { return n >= 14 ? LateMs : 0; });
   ASSERT_EQ(run.Transmit(), SimEnd::Closed);
-  Timeline keyed = Only(run.Rows(AddMs(NoonFirstBoundary, 2 + LateMs)), {"key on", "key off"});
-  ASSERT_GE(keyed.size(), c.Keyed.size());
+  Timeline keyed = Only(run.Rows(AddMs(NoonFirstBoundary, 2)), {"key on", "key off"});
+  ASSERT_GE(keyed.size(), c.Keyed.size() + 2);
+  const Row textOn = keyed[keyed.size() - 2];
   keyed.resize(c.Keyed.size());
-  EXPECT_EQ(keyed, c.Keyed);
+  Timeline expected = c.Keyed;
+  expected.front().AtMs = LateMs;
+  EXPECT_EQ(keyed, expected);
+  EXPECT_EQ(textOn, (Row{c.TextFirstKeyOn + LateMs, "key on"})) << "the text's ticks are late, not a tick later";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, BlockingIdTest, ::testing::ValuesIn(BlockingCases),

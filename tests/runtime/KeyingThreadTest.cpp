@@ -1,0 +1,283 @@
+// The transmitter runtime on a keying thread of its own: the ticks and
+// deadlines of its timerfds, Cancel while an identification is keyed, and
+// what the engine tells arriving on the showing thread, in order.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <ctime>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "hw/SystemClock.h"
+#include "hw/TickArming.h"
+#include "runtime/KeyingThread.h"
+#include "runtime/TransmitterRuntime.h"
+#include "settings/SideConfig.h"
+#include "support/Recorders.h"
+
+namespace vorel::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::int64_t RealtimeNs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+// Every event a window is told, as text, and whether each came on the thread
+// that made the runtime.
+class LabelView final : public runtime::IRuntimeEvents {
+ public:
+  std::vector<std::string> Told;
+  bool AllOnShowingThread = true;
+
+  void CaptionChanged(std::string_view caption) override { Note("caption " + std::string(caption)); }
+  void TextChanged(engine::EngineText text, std::string_view value) override {
+    Note("text " + std::to_string(static_cast<int>(text)) + " " + std::string(value));
+  }
+  void TextShown(engine::EngineText text, bool shown) override {
+    Note("shown " + std::to_string(static_cast<int>(text)) + (shown ? " on" : " off"));
+  }
+  void EditAllowed(bool allowed) override { Note(allowed ? "edit on" : "edit off"); }
+  void TransmissionEnded() override { Note("ended"); }
+  void QsoLineEnded() override { Note("qso ended"); }
+  void StartTimeCleared() override { Note("start time cleared"); }
+  void OutputFailed(const hw::LineResult& f) override { Note("failed " + f.Error); }
+  void LinesLost(const hw::LineResult&, std::string_view message, bool) override { Note(std::string(message)); }
+  void LinesBack() override { Note("back"); }
+  void CaptionClockTick() override { Note("clock"); }
+
+ private:
+  void Note(std::string what) {
+    if (std::this_thread::get_id() != FShowing) AllOnShowingThread = false;
+    Told.push_back(std::move(what));
+  }
+  std::thread::id FShowing = std::this_thread::get_id();
+};
+
+// The recorders with the runtime on a keying thread: the same hand-driven
+// timers, fired on the keying thread through Call.
+class ThreadedFactory final : public runtime::IRuntimeFactory {
+ public:
+  RecordingFactory Inner;
+  runtime::KeyingThread* Thread = nullptr;
+
+  hw::IClock& Clock() override { return Inner.Clock(); }
+  hw::ISleeper& Sleeper() override { return Inner.Sleeper(); }
+  hw::IClockHealth& ClockHealth() override { return Inner.ClockHealth(); }
+  std::unique_ptr<hw::IOutput> NewPort(const settings::PortRef& p, const settings::SideConfig& c) override {
+    return Inner.NewPort(p, c);
+  }
+  std::vector<std::unique_ptr<hw::IOutput>> NewOutputs(const settings::SideConfig& c) override {
+    return Inner.NewOutputs(c);
+  }
+  runtime::ToneSource NewTone(const settings::SideConfig& c) override { return Inner.NewTone(c); }
+  std::unique_ptr<runtime::IRuntimeTimer> NewTimer() override { return Inner.NewTimer(); }
+  std::unique_ptr<runtime::IKeyingExecutor> NewExecutor() override {
+    auto thread = std::make_unique<runtime::KeyingThread>([this] { return Inner.NewTimer(); });
+    Thread = thread.get();
+    return thread;
+  }
+};
+
+settings::KeyerSettings IdentifiedText() {
+  settings::KeyerSettings s;
+  s.SetText(1, "EE");
+  s.DotLengthMs = 1000;
+  s.StartId.Enabled = true;
+  s.StartId.Text = "TEST";
+  s.StartId.Wpm = 12;  // keyed on deadlines
+  s.SidetoneHz = 800;
+  return s;
+}
+
+// One step of a hand-driven runtime: the pending deadline if there is one,
+// else the next tick 100 ms on; false when no timer runs.
+bool Step(RecordingFactory& m) {
+  if (m.Wake().Active()) {
+    m.SimClock.Advance(static_cast<std::int32_t>(m.Wake().Deadline - m.SimClock.TickMs()));
+    m.Wake().Fire();
+    return true;
+  }
+  if (!m.KeyTicks().Ticking()) return false;
+  m.SimClock.Advance(100);
+  m.KeyTicks().Fire();
+  return true;
+}
+
+TEST(KeyingThread, TheLabelsOfARunArriveOnTheShowingThreadInOrder) {
+  const settings::KeyerSettings s = IdentifiedText();
+  settings::SideConfig side;
+
+  // The same run on the caller's thread, as the tests drive it elsewhere.
+  std::vector<std::string> expected;
+  {
+    RecordingFactory machine;
+    settings::RunState run;
+    run.StartNow = true;
+    runtime::TransmitterRuntime runtime(machine, run, side);
+    LabelView view;
+    runtime.SetEvents(&view);
+    ASSERT_TRUE(runtime.OpenPort(settings::PortRef::Of(1)));
+    runtime.Activate(s);
+    runtime.SetupTransmit();
+    for (int i = 0; i < 2000 && Step(machine); ++i) {
+    }
+    runtime.SetEvents(nullptr);
+    expected = view.Told;
+  }
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(expected.back(), "ended");
+
+  ThreadedFactory machine;
+  settings::RunState run;
+  run.StartNow = true;
+  runtime::TransmitterRuntime runtime(machine, run, side);
+  LabelView view;
+  runtime.SetEvents(&view);
+  ASSERT_TRUE(runtime.OpenPort(settings::PortRef::Of(1)));
+  runtime.Activate(s);
+  runtime.SetupTransmit();
+  const std::size_t toldBySetup = view.Told.size();
+  EXPECT_GT(toldBySetup, 0u) << "a command's events come before it returns";
+  bool running = true;
+  machine.Thread->Call([&] { running = Step(machine.Inner); });
+  EXPECT_EQ(view.Told.size(), toldBySetup) << "a tick's events wait for the showing thread's event loop";
+  for (int i = 0; i < 2000 && running; ++i) {
+    machine.Thread->Call([&] { running = Step(machine.Inner); });
+    if (i % 50 == 0) QCoreApplication::processEvents();  // a GUI that looks in now and then
+  }
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(view.AllOnShowingThread);
+  EXPECT_EQ(view.Told, expected);
+  runtime.SetEvents(nullptr);
+}
+
+// The runtime on this machine's clock and timerfds, with recording outputs.
+class SystemClockFactory final : public runtime::IRuntimeFactory {
+ public:
+  SwitchLog Log;
+  RecordingOutput Port{Log, "COM1"};
+  hw::IClock& Clock() override { return FClock; }
+  hw::ISleeper& Sleeper() override { return FClock; }
+  hw::IClockHealth& ClockHealth() override { return FHealth; }
+  std::unique_ptr<hw::IOutput> NewPort(const settings::PortRef& port, const settings::SideConfig&) override {
+    return std::make_unique<RecordedPort>(Port, port.Name());
+  }
+  std::vector<std::unique_ptr<hw::IOutput>> NewOutputs(const settings::SideConfig&) override { return {}; }
+  runtime::ToneSource NewTone(const settings::SideConfig&) override {
+    return {std::make_unique<RecordingSpeaker>(Log), {}};
+  }
+  std::unique_ptr<runtime::IRuntimeTimer> NewTimer() override { return nullptr; }
+  std::unique_ptr<runtime::IKeyingExecutor> NewExecutor() override {
+    return std::make_unique<runtime::KeyingThread>(
+        [this](std::uint32_t tickMs) { return FClock.MonotonicNsOfTick(tickMs); });
+  }
+
+ private:
+  hw::SystemClock FClock;
+  FakeClockHealth FHealth;
+};
+
+TEST(KeyingThread, CancelDuringAnIdentificationReachesTheKeyingThreadWithinOneElement) {
+  SystemClockFactory machine;
+  std::mutex mutex;
+  std::condition_variable keyed;
+  int keyOns = 0;
+  machine.Log.During = [&](std::string_view output, std::string_view call) {
+    if (output != "COM1" || call != "key on") return;
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      ++keyOns;
+    }
+    keyed.notify_all();
+  };
+  settings::RunState run;
+  run.StartNow = true;
+  settings::SideConfig side;
+  runtime::TransmitterRuntime runtime(machine, run, side);
+  ASSERT_TRUE(runtime.OpenPort(settings::PortRef::Of(1)));
+  settings::KeyerSettings s = IdentifiedText();
+  s.StartId.Text = "TEST TEST TEST";
+  s.StartId.Wpm = 9;  // 133 ms dots, 400 ms dashes
+  runtime.Activate(s);
+  runtime.SetupTransmit();
+  {
+    // The identification's T, then into its E.
+    std::unique_lock<std::mutex> lock(mutex);
+    ASSERT_TRUE(keyed.wait_for(lock, 5s, [&] { return keyOns >= 2; })) << "the identification never began";
+  }
+  std::this_thread::sleep_for(50ms);
+  const auto before = std::chrono::steady_clock::now();
+  runtime.Cancel();
+  const auto took = std::chrono::steady_clock::now() - before;
+  EXPECT_LT(took, 133ms) << "within a dot of the identification";
+  EXPECT_FALSE(machine.Port.KeyOn);
+  EXPECT_FALSE(machine.Port.PttOn);
+  std::this_thread::sleep_for(500ms);  // the rest of the identification's deadlines
+  runtime.StopTimers();                // and everything it did is seen here
+  EXPECT_EQ(keyOns, 2) << "nothing keyed after Cancel";
+  EXPECT_FALSE(machine.Port.KeyOn);
+}
+
+// The timerfd timers themselves: ticks just after each mark + guard of the
+// wall clock, never before it; a deadline never before the counter reaches it.
+TEST(KeyingThread, TicksComeAfterEachMarkAndDeadlinesWhenTheCounterReachesThem) {
+  hw::SystemClock clock;
+  runtime::KeyingThread thread([&clock](std::uint32_t tickMs) { return clock.MonotonicNsOfTick(tickMs); });
+  std::unique_ptr<runtime::IRuntimeTimer> timer = thread.NewTimer();
+  std::mutex mutex;
+  std::condition_variable fired;
+  std::vector<std::int64_t> ticks;
+  timer->SetHandler([&] {
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      ticks.push_back(RealtimeNs());
+    }
+    fired.notify_all();
+  });
+  thread.Call([&] { timer->StartTicks(); });
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    ASSERT_TRUE(fired.wait_for(lock, 3s, [&] { return ticks.size() >= 5; }));
+  }
+  thread.Call([&] { timer->Stop(); });
+  for (std::size_t i = 0; i < ticks.size(); ++i) {
+    const std::int64_t phase = ticks[i] % hw::TickIntervalNs;
+    EXPECT_GE(phase, hw::TickGuardNs) << "tick " << i << " before its mark + guard";
+    if (i > 0) {
+      EXPECT_GT(ticks[i] / hw::TickIntervalNs, ticks[i - 1] / hw::TickIntervalNs) << "one tick a mark";
+    }
+  }
+
+  std::uint32_t deadline = 0;
+  std::uint32_t reached = 0;
+  bool done = false;
+  timer->SetHandler([&] {
+    reached = clock.TickMs();
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      done = true;
+    }
+    fired.notify_all();
+  });
+  thread.Call([&] {
+    deadline = clock.TickMs() + 37;
+    timer->StartOnce(deadline);
+  });
+  std::unique_lock<std::mutex> lock(mutex);
+  ASSERT_TRUE(fired.wait_for(lock, 3s, [&] { return done; }));
+  EXPECT_GE(static_cast<std::int32_t>(reached - deadline), 0);
+  lock.unlock();
+  timer.reset();
+}
+
+}  // namespace
+}  // namespace vorel::testing
