@@ -112,6 +112,14 @@ bool Step(RecordingFactory& m) {
   return true;
 }
 
+// COM1 opened and the text started now, the view listening.
+void StartNow(runtime::TransmitterRuntime& runtime, LabelView& view, const settings::KeyerSettings& s) {
+  runtime.SetEvents(&view);
+  EXPECT_TRUE(runtime.OpenPort(settings::PortRef::Of(1)));
+  runtime.Activate(s);
+  runtime.SetupTransmit();
+}
+
 TEST(KeyingThread, TheLabelsOfARunArriveOnTheShowingThreadInOrder) {
   const settings::KeyerSettings s = IdentifiedText();
   settings::SideConfig side;
@@ -124,10 +132,7 @@ TEST(KeyingThread, TheLabelsOfARunArriveOnTheShowingThreadInOrder) {
     run.StartNow = true;
     runtime::TransmitterRuntime runtime(machine, run, side);
     LabelView view;
-    runtime.SetEvents(&view);
-    ASSERT_TRUE(runtime.OpenPort(settings::PortRef::Of(1)));
-    runtime.Activate(s);
-    runtime.SetupTransmit();
+    StartNow(runtime, view, s);
     for (int i = 0; i < 2000 && Step(machine); ++i) {
     }
     runtime.SetEvents(nullptr);
@@ -141,10 +146,7 @@ TEST(KeyingThread, TheLabelsOfARunArriveOnTheShowingThreadInOrder) {
   run.StartNow = true;
   runtime::TransmitterRuntime runtime(machine, run, side);
   LabelView view;
-  runtime.SetEvents(&view);
-  ASSERT_TRUE(runtime.OpenPort(settings::PortRef::Of(1)));
-  runtime.Activate(s);
-  runtime.SetupTransmit();
+  StartNow(runtime, view, s);
   const std::size_t toldBySetup = view.Told.size();
   EXPECT_GT(toldBySetup, 0u) << "a command's events come before it returns";
   bool running = true;
