@@ -2,6 +2,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/SettingFields.h"
+#include "settings/ModeConfig.h"
 #include "settings/OutputConfig.h"
 
 namespace vorel::cli {
@@ -70,6 +71,7 @@ int RunCli(std::span<const Command> commands, std::span<const std::string> args,
     settings::SideConfig side;
     side.Load(sidePath);
     settings::ApplyPortChoice(s, side);
+    settings::ApplyModeChoice(s, side);
     for (const std::string& assignment : inv.Sets) ApplySetting(s, assignment);
     // A refused file (a FIFO, a device, unreadable) is worked around with the
     // defaults, and said once: the command still runs.

@@ -58,7 +58,7 @@ void KeyingEngine::WaitStartTime() {
 
 void KeyingEngine::BeginTransmission() {
   if (!SyncEnabled()) {
-    if (!FSettings.DfcwMode) SetPtt(true);
+    if (PttAroundText()) SetPtt(true);
     FState.EngineState = EngineState::PrepareFirstElement;
     return;
   }
@@ -74,7 +74,7 @@ void KeyingEngine::BeginTransmission() {
 void KeyingEngine::WaitIdStart() {
   FEvents.TextShown(EngineText::Status, true);
   if (!TimeReached(FState.NextSwitchTime, Now())) return;
-  if (!FSettings.DfcwMode) SetPtt(true);
+  if (PttAroundText()) SetPtt(true);
   FState.EngineState = EngineState::PrepareFirstElement;
 }
 
@@ -145,7 +145,7 @@ void KeyingEngine::WaitNextTransmission() {
     return;
   }
   // A repeat has no settling phase: the transmitter was on a moment ago.
-  if (!FSettings.DfcwMode) SetPtt(true);
+  if (PttAroundText()) SetPtt(true);
   FState.EngineState = EngineState::StartIdDecision;
 }
 

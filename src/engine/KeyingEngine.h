@@ -121,6 +121,16 @@ class KeyingEngine {
   void PresetDfcwLine();
   void SetDfcwLineFor(char symbol);
   void EndOfText();
+  // FSKCW (EngineFskcw.cpp): QRSS timing, the key line held from the first
+  // element to the end of the text, the PTT/DFCW line shifting while the
+  // Morse key is up (FskNormal; reversed: while it is down).
+  bool Fskcw() const { return FSettings.Fskcw(); }
+  // QRSS keys the transmitter's PTT around the text; DFCW and FSKCW use the line for the frequency.
+  bool PttAroundText() const { return !FSettings.DfcwMode && !Fskcw(); }
+  void StartFskcwElement(char symbol);
+  void FskcwKeyUpCheck();
+  void FskcwMark(bool on);  // the Morse key down (mark) or up (space), the carrier held
+  void EndFskcwText();
   void ShowCharacterProgress(std::size_t index);
   // Index of the first character from `from` on that has a pattern (length + 1: none).
   std::size_t NextPatternIndex(std::size_t from) const;

@@ -302,6 +302,7 @@ std::string TKeyForm::TrimEditText() {
 QString TKeyForm::Clock() const { return QString::fromStdString(core::FormatTimeOfDayMs(FRuntime.TimeOfDayMs())); }
 
 QString TKeyForm::ModeWord() const {
+  if (FSettings.Fskcw()) return QStringLiteral("FSKCW : ");
   return FSettings.DfcwMode ? QStringLiteral("DFCW : ") : QStringLiteral("QRSS : ");
 }
 

@@ -12,7 +12,8 @@ SignalSettings SignalFor(const settings::AudioConfig& audio, SignalMode mode) {
 }
 
 SignalMode SignalModeOf(const settings::KeyerSettings& settings) {
-  return settings.DfcwMode ? SignalMode::Dfcw : SignalMode::Qrss;
+  if (settings.DfcwMode) return SignalMode::Dfcw;
+  return settings.Fskcw() ? SignalMode::Fskcw : SignalMode::Qrss;
 }
 
 AudioOutput::AudioOutput(const settings::AudioConfig& audio)

@@ -11,7 +11,7 @@ namespace vorel::hw::audio {
 
 // The tone in SignalMode's terms from [audio] and the mode of the text.
 SignalSettings SignalFor(const settings::AudioConfig& audio, SignalMode mode);
-// The mode a transmission's settings key: DFCW, else QRSS.
+// The mode a transmission's settings key: DFCW, FSKCW, else QRSS.
 SignalMode SignalModeOf(const settings::KeyerSettings& settings);
 
 // The sound card as one way to the transmitter. The line calls mean "now" and

@@ -23,6 +23,15 @@ constexpr std::size_t MinTrendReadings = 32;
 // A reading this far from the estimate is a new timeline (the device
 // restarted after an underrun): taken as it is.
 constexpr double RestartNs = 20e6;
+// The readings of one timeline lie within a few tens of microseconds of
+// their line, but PulseAudio's reported delay wanders off at times: it steps
+// by 1 to 3 ms and walks back in steps over about 6 s, while the samples
+// leave the sink at their steady pace (the recording of its monitor shows no
+// step). A reading further than this from the estimate is kept out of it...
+constexpr double OutlierNs = 0.3e6;
+// ...unless the readings stay off the line this long: then the timeline has
+// really moved (a server that changed its latency), and the estimate follows.
+constexpr double FollowSeconds = 10;
 // A sound server may take the first buffers and then hold the stream back
 // until its own buffer is full (PulseAudio's prebuffering through ALSA's
 // pulse plugin: about 1.5 s), so the readings of the first buffers say
@@ -79,7 +88,8 @@ std::string AudioStream::Start(const std::string& device) {
   FMeasured = false;
   FSteady = false;
   FSteadyReadings = 0;
-  FBuffers = FUnderruns = FLate = FDropped = 0;
+  FBuffers = FUnderruns = FLate = FDropped = FRejected = FFollowed = 0;
+  FOffLineSince = -1;
   FQuiet = true;
   const std::string named = "audio device '" + device + "': ";
 
@@ -210,7 +220,7 @@ void AudioStream::SetMode(SignalMode mode) noexcept {
 }
 
 AudioStream::Counters AudioStream::Stats() const noexcept {
-  return {FBuffers.load(), FUnderruns.load(), FLate.load(), FDropped.load()};
+  return {FBuffers.load(), FUnderruns.load(), FLate.load(), FDropped.load(), FRejected.load(), FFollowed.load()};
 }
 
 void AudioStream::KeepRecords(bool keep) {
@@ -255,10 +265,22 @@ void AudioStream::Measure(std::int64_t nowNs, std::int64_t firstSampleNs, std::i
   FLastCallbackNs = nowNs;
   FLastFrames = frames;
 
+  const double residual = std::abs(origin - predicted);
+  if (FMeasured && residual <= RestartNs && residual > OutlierNs && FWindowCount >= MinTrendReadings) {
+    if (FOffLineSince < 0) FOffLineSince = position;
+    if (position - FOffLineSince < FollowSeconds * FSettings.SampleRate) {
+      ++FRejected;
+      FSteadyReadings = 0;
+      return;  // the estimate stays as it was, its trend carrying it on
+    }
+    ++FFollowed;
+    FWindowCount = FWindowNext = 0;
+  }
+  FOffLineSince = -1;
   // A line through the last readings: their level now, and its trend, which
   // is the card's clock against CLOCK_MONOTONIC and a server's latency still
   // settling; a plain average would lag behind either.
-  if (!FMeasured || std::abs(origin - predicted) > RestartNs) FWindowCount = FWindowNext = 0;
+  if (!FMeasured || residual > RestartNs) FWindowCount = FWindowNext = 0;
   FWindow[FWindowNext] = {position, origin};
   FWindowNext = (FWindowNext + 1) % FWindow.size();
   FWindowCount = std::min(FWindowCount + 1, FWindow.size());

@@ -10,6 +10,7 @@
 
 #include "core/TextConv.h"
 #include "service/SettingsFolder.h"
+#include "settings/ModeConfig.h"
 #include "settings/OutputConfig.h"
 #include "transmit/Latin1.h"
 #include "ui/help/Pictures.h"
@@ -133,6 +134,7 @@ void TKestalForm::FormCreate() {
   FSettings = settings::KeyerSettings{};
   FFile.Load(FFolder / settings::SettingsFileName, FSettings);
   settings::ApplyPortChoice(FSettings, FSide);
+  settings::ApplyModeChoice(FSettings, FSide);
   FClockTimer.start(TickMs);
 }
 
