@@ -1,10 +1,21 @@
 // State Transmitting in FSKCW: QRSS's elements and pauses, sent as two
-// frequencies of one carrier that stays on for the whole text.
+// frequencies of one carrier that stays on for the whole text; and the
+// transmitter switched on around a transmission in every mode.
 
 #include "engine/KeyingEngine.h"
 #include "engine/TimeOps.h"
 
 namespace vorel::engine {
+
+void KeyingEngine::TransmitterOn(bool on) {
+  if (PttAroundText()) {
+    SetPtt(on);
+    return;
+  }
+  if (!on) SetPtt(false);  // the frequency line back at rest, as at every end
+  if (on && FState.LinesLost) return;
+  Check(FLines.SetTransmitLine(on));
+}
 
 void KeyingEngine::StartFskcwElement(char symbol) {
   if (symbol == ' ') {

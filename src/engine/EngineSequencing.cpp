@@ -58,7 +58,7 @@ void KeyingEngine::WaitStartTime() {
 
 void KeyingEngine::BeginTransmission() {
   if (!SyncEnabled()) {
-    if (PttAroundText()) SetPtt(true);
+    TransmitterOn(true);
     FState.EngineState = EngineState::PrepareFirstElement;
     return;
   }
@@ -74,7 +74,7 @@ void KeyingEngine::BeginTransmission() {
 void KeyingEngine::WaitIdStart() {
   FEvents.TextShown(EngineText::Status, true);
   if (!TimeReached(FState.NextSwitchTime, Now())) return;
-  if (PttAroundText()) SetPtt(true);
+  TransmitterOn(true);
   FState.EngineState = EngineState::PrepareFirstElement;
 }
 
@@ -145,12 +145,12 @@ void KeyingEngine::WaitNextTransmission() {
     return;
   }
   // A repeat has no settling phase: the transmitter was on a moment ago.
-  if (PttAroundText()) SetPtt(true);
+  TransmitterOn(true);
   FState.EngineState = EngineState::StartIdDecision;
 }
 
 void KeyingEngine::Stopping() {
-  SetPtt(false);
+  TransmitterOn(false);
   FTimers.TicksWanted(false);
   FTimers.CaptionClockWanted(true);
   FEvents.EditAllowed(true);

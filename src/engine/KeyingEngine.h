@@ -127,6 +127,9 @@ class KeyingEngine {
   bool Fskcw() const { return FSettings.Fskcw(); }
   // QRSS keys the transmitter's PTT around the text; DFCW and FSKCW use the line for the frequency.
   bool PttAroundText() const { return !FSettings.DfcwMode && !Fskcw(); }
+  // The transmitter on from the start of a transmission to its end: QRSS's
+  // PTT; in DFCW and FSKCW the outputs' own transmit line (a PTT line beside the sound card).
+  void TransmitterOn(bool on);
   void StartFskcwElement(char symbol);
   void FskcwKeyUpCheck();
   void FskcwMark(bool on);  // the Morse key down (mark) or up (space), the carrier held
