@@ -92,6 +92,13 @@ class KeyingEngine {
   void OutputsFailed(const hw::LineResult& failure) { LoseLines(failure); }
   bool LinesLost() const { return FState.LinesLost; }
 
+  // Keys from now on as other does: its settings and its halt (a copy that
+  // runs ahead of it on a simulated clock, with a copy of its state).
+  void CopyKeyingOf(const KeyingEngine& other) {
+    FSettings = other.FSettings;
+    FHalted = other.FHalted;
+  }
+
   // The symbol that follows the element just started: the rest of the current
   // pattern, else the first symbol of the next character that has one, else " ".
   char PeekNextSymbol() const;

@@ -96,6 +96,12 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   // Every step of the keying: the watchdog is fed, and a stall it switched
   // off counts as a lost line.
   void Stepped();
+  // After each step: the next switchings, from a look-ahead of the engine,
+  // told to the outputs that send better knowing them (the sound card).
+  void PlanAhead();
+  // The look-ahead reaches this far past an output's lead, so that every
+  // switching is planned at least the lead before it at the tick before.
+  static constexpr std::int64_t LookAheadMarginMs = 150;
   void CloseOthers();  // the outputs beside the port closed and out of the composite
   void DropOutputs();  // the same, and the port
 

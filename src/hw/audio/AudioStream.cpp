@@ -189,7 +189,7 @@ bool AudioStream::Schedule(std::int64_t instantNs, bool key, bool ptt) noexcept 
     return false;
   }
   FQuiet = false;
-  FQueue[tail % QueueSize] = {instantNs, key, ptt, FModeNext};
+  FQueue[tail % QueueSize] = {instantNs, key, ptt, FModeNext, FGeneration.load(std::memory_order_relaxed)};
   FTail.store(tail + 1, std::memory_order_release);
   FKeyNext = key;
   FPttNext = ptt;
@@ -212,6 +212,11 @@ bool AudioStream::SchedulePtt(std::int64_t instantNs, bool on) noexcept {
     key = FKeyNext;
   }
   return Schedule(instantNs, key, on);
+}
+
+void AudioStream::DropPending() noexcept {
+  const std::scoped_lock lock(FProducer);
+  FGeneration.fetch_add(1, std::memory_order_release);
 }
 
 void AudioStream::SetMode(SignalMode mode) noexcept {
@@ -355,6 +360,10 @@ int AudioStream::Fill(float* out, unsigned long frames, double dacTime, double s
   std::size_t head = FHead.load(std::memory_order_relaxed);
   while (head != FTail.load(std::memory_order_acquire)) {
     const Change change = FQueue[head % QueueSize];
+    if (change.Generation != FGeneration.load(std::memory_order_acquire)) {
+      FHead.store(++head, std::memory_order_release);  // dropped
+      continue;
+    }
     const std::int64_t sample = SampleAt(change.InstantNs);
     if (sample >= horizon) break;
     FGenerator.SetMode(change.Mode);

@@ -85,6 +85,10 @@ class AudioStream {
   // How the lines become the tone from the next change on (a transmission in
   // another mode); kept for the next Start too.
   void SetMode(SignalMode mode) noexcept;
+  // Every change told and not yet played is dropped: the next one told plays
+  // as soon as the stream can (at most a buffer and half a ramp later, the
+  // part the device already has).
+  void DropPending() noexcept;
 
   Counters Stats() const noexcept;
   // For measuring: keep the placement of every change and every buffer's reading.
@@ -100,6 +104,7 @@ class AudioStream {
     bool Key;
     bool Ptt;
     SignalMode Mode;
+    std::uint32_t Generation;  // changes told before the last DropPending have an older one
   };
   static int Callback(const void* input, void* output, unsigned long frames, const void* timeInfo,
                       unsigned long statusFlags, void* self);
@@ -125,6 +130,7 @@ class AudioStream {
   bool FKeyNext = false;              // the lines as last told, under FProducer
   bool FPttNext = false;
   SignalMode FModeNext;
+  std::atomic<std::uint32_t> FGeneration{0};
 
   // The callback's own: the output time of sample 0 as the recent buffers tell it, in ns.
   double FOriginNs = 0;     // at FFitSample
