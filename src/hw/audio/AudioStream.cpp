@@ -31,7 +31,7 @@ constexpr double RestartNs = 20e6;
 constexpr double OutlierNs = 0.3e6;
 // ...unless the readings stay off the line this long: then the timeline has
 // really moved (a server that changed its latency), and the estimate follows.
-constexpr double FollowSeconds = 10;
+constexpr double FollowSeconds = 20;
 // A sound server may take the first buffers and then hold the stream back
 // until its own buffer is full (PulseAudio's prebuffering through ALSA's
 // pulse plugin: about 1.5 s), so the readings of the first buffers say
@@ -271,7 +271,8 @@ void AudioStream::Measure(std::int64_t nowNs, std::int64_t firstSampleNs, std::i
   FLastFrames = frames;
 
   const double residual = std::abs(origin - predicted);
-  if (FMeasured && residual <= RestartNs && residual > OutlierNs && FWindowCount >= MinTrendReadings) {
+  // Only a full window is trusted to tell a wandering reading from a moved timeline.
+  if (FMeasured && residual <= RestartNs && residual > OutlierNs && FWindowCount == FWindow.size()) {
     if (FOffLineSince < 0) FOffLineSince = position;
     if (position - FOffLineSince < FollowSeconds * FSettings.SampleRate) {
       ++FRejected;
