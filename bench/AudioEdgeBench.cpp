@@ -201,11 +201,11 @@ void RunPhase(PrivatePulse& pulse, const char* name, double seconds, int busyCou
               nominal.Max);
   std::printf("  edge as placed - ideal:     p50 %.3f ms  p99 %.3f ms  max %.3f ms  (%zu edges)\n", in.P50, in.P99,
               in.Max, in.Count);
-  std::printf("  underruns %lld  late %lld  buffers %lld (%lld kept off the line, %lld steps followed)  card clock "
+  std::printf("  underruns %lld  late %lld  buffers %lld (%lld off the estimate by more than 0.3 ms)  card clock "
               "%+.1f ppm against CLOCK_MONOTONIC\n",
               static_cast<long long>(counters.Underruns), static_cast<long long>(counters.Late),
-              static_cast<long long>(counters.Buffers), static_cast<long long>(counters.Rejected),
-              static_cast<long long>(counters.Followed), (line.Slope * 48'000 / 1e9 - 1) * 1e6);
+              static_cast<long long>(counters.Buffers), static_cast<long long>(counters.OffLine),
+              (line.Slope * 48'000 / 1e9 - 1) * 1e6);
   std::printf("  CPU %.3f %% of one core\n", 100 * cpu / wall);
   std::fflush(stdout);
 }

@@ -15,23 +15,24 @@ namespace vorel::hw::audio {
 namespace {
 
 constexpr double NsPerSecond = 1e9;
-// The output times of the last this many buffers (about 5 s with
-// PulseAudio's 37.5 ms periods) make the estimate: enough to average out a
-// server's period steps and the scheduling noise of a loaded machine. Its
-// trend is taken once there are this many readings.
+// The output times of the buffers of about the last 40 s make the estimate
+// (1024 readings with PulseAudio's 37.5 ms periods). Its trend is taken once
+// there are this many readings.
 constexpr std::size_t MinTrendReadings = 32;
 // A reading this far from the estimate is a new timeline (the device
 // restarted after an underrun): taken as it is.
 constexpr double RestartNs = 20e6;
-// The readings of one timeline lie within a few tens of microseconds of
-// their line, but PulseAudio's reported delay wanders off at times: it steps
-// by 1 to 3 ms and walks back in steps over about 6 s, while the samples
-// leave the sink at their steady pace (the recording of its monitor shows no
-// step). A reading further than this from the estimate is kept out of it...
-constexpr double OutlierNs = 0.3e6;
-// ...unless the readings stay off the line this long: then the timeline has
-// really moved (a server that changed its latency), and the estimate follows.
-constexpr double FollowSeconds = 20;
+// The readings of one timeline lie within a few tens of microseconds of a
+// line, but PulseAudio's reported delay wanders off at times: it steps by 1
+// to 3 ms and walks back in steps over about 6 s, while the samples leave the
+// sink at their steady pace (the recording of its monitor shows no step). So
+// the level is the median of the window's readings, each carried to now
+// along the trend, which such a stretch does not move; the trend is a line
+// through every reading of the timeline. A timeline that really moved by less
+// than RestartNs is followed once it holds more than half the window. A reading further than this from the
+// estimate is counted as off the line.
+constexpr double OffLineNs = 0.3e6;
+
 // A sound server may take the first buffers and then hold the stream back
 // until its own buffer is full (PulseAudio's prebuffering through ALSA's
 // pulse plugin: about 1.5 s), so the readings of the first buffers say
@@ -88,8 +89,7 @@ std::string AudioStream::Start(const std::string& device) {
   FMeasured = false;
   FSteady = false;
   FSteadyReadings = 0;
-  FBuffers = FUnderruns = FLate = FDropped = FRejected = FFollowed = 0;
-  FOffLineSince = -1;
+  FBuffers = FUnderruns = FLate = FDropped = FOffLine = 0;
   FQuiet = true;
   const std::string named = "audio device '" + device + "': ";
 
@@ -225,7 +225,7 @@ void AudioStream::SetMode(SignalMode mode) noexcept {
 }
 
 AudioStream::Counters AudioStream::Stats() const noexcept {
-  return {FBuffers.load(), FUnderruns.load(), FLate.load(), FDropped.load(), FRejected.load(), FFollowed.load()};
+  return {FBuffers.load(), FUnderruns.load(), FLate.load(), FDropped.load(), FOffLine.load()};
 }
 
 void AudioStream::KeepRecords(bool keep) {
@@ -271,36 +271,28 @@ void AudioStream::Measure(std::int64_t nowNs, std::int64_t firstSampleNs, std::i
   FLastFrames = frames;
 
   const double residual = std::abs(origin - predicted);
-  // Only a full window is trusted to tell a wandering reading from a moved timeline.
-  if (FMeasured && residual <= RestartNs && residual > OutlierNs && FWindowCount == FWindow.size()) {
-    if (FOffLineSince < 0) FOffLineSince = position;
-    if (position - FOffLineSince < FollowSeconds * FSettings.SampleRate) {
-      ++FRejected;
-      FSteadyReadings = 0;
-      return;  // the estimate stays as it was, its trend carrying it on
-    }
-    ++FFollowed;
-    FWindowCount = FWindowNext = 0;
-  }
-  FOffLineSince = -1;
-  // A line through the last readings: their level now, and its trend, which
-  // is the card's clock against CLOCK_MONOTONIC and a server's latency still
-  // settling; a plain average would lag behind either.
+  if (FMeasured && residual > OffLineNs && residual <= RestartNs) ++FOffLine;
   if (!FMeasured || residual > RestartNs) FWindowCount = FWindowNext = 0;
   FWindow[FWindowNext] = {position, origin};
   FWindowNext = (FWindowNext + 1) % FWindow.size();
   FWindowCount = std::min(FWindowCount + 1, FWindow.size());
-  double meanX = 0, meanY = 0;
-  for (std::size_t i = 0; i < FWindowCount; ++i) meanX += FWindow[i].first, meanY += FWindow[i].second;
-  meanX /= static_cast<double>(FWindowCount);
-  meanY /= static_cast<double>(FWindowCount);
-  double sxx = 0, sxy = 0;
-  for (std::size_t i = 0; i < FWindowCount; ++i) {
-    sxx += (FWindow[i].first - meanX) * (FWindow[i].first - meanX);
-    sxy += (FWindow[i].first - meanX) * (FWindow[i].second - meanY);
-  }
-  FOriginSlope = FWindowCount >= MinTrendReadings && sxx > 0 ? sxy / sxx : 0.0;
-  FOriginNs = meanY + FOriginSlope * (position - meanX);
+  const auto median = [this](std::size_t n) {  // of the first n of FScratchMedian
+    const auto mid = FScratchMedian.begin() + static_cast<std::ptrdiff_t>(n / 2);
+    std::nth_element(FScratchMedian.begin(), mid, FScratchMedian.begin() + static_cast<std::ptrdiff_t>(n));
+    return *mid;
+  };
+  // The trend by least squares over the whole timeline: a few seconds off the
+  // line hardly tilt a line through minutes of readings.
+  if (FWindowCount == 1) FTrend = {};
+  if (FTrend.N == 0) FTrend.X0 = position, FTrend.Y0 = origin;
+  const double tx = position - FTrend.X0, ty = origin - FTrend.Y0;
+  FTrend.N += 1, FTrend.X += tx, FTrend.Y += ty, FTrend.XX += tx * tx, FTrend.XY += tx * ty;
+  const double sxx = FTrend.N * FTrend.XX - FTrend.X * FTrend.X;
+  FOriginSlope = FTrend.N >= MinTrendReadings && sxx > 0 ? (FTrend.N * FTrend.XY - FTrend.X * FTrend.Y) / sxx : 0.0;
+  // The window's first FWindowCount places hold its readings, in whatever order.
+  for (std::size_t k = 0; k < FWindowCount; ++k)
+    FScratchMedian[k] = FWindow[k].second + FOriginSlope * (position - FWindow[k].first);
+  FOriginNs = median(FWindowCount);
   FFitSample = position;
   FMeasured = true;
   FSteadyReadings = consistent ? FSteadyReadings + 1 : 0;
