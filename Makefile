@@ -13,7 +13,7 @@ PACKAGES := cmake g++ make pkg-config \
             libgtest-dev libgmock-dev libbenchmark-dev \
             libsystemd-dev systemd \
             portaudio19-dev libasound2-dev libsndfile1-dev libasound2-plugins pulseaudio pulseaudio-utils \
-            dpkg-dev file desktop-file-utils \
+            dpkg-dev file desktop-file-utils tzdata \
             libhamlib-dev libhamlib-utils libgpiod-dev
 
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -23,6 +23,7 @@
 #include "cli/TerminalView.h"
 #include "engine/Simulator.h"
 #include "engine/TimeOps.h"
+#include "hw/KernelClockHealth.h"
 #include "hw/SystemClock.h"
 #include "runtime/QtRuntimeTimer.h"
 #include "runtime/TransmitterRuntime.h"
@@ -90,6 +91,7 @@ class BenchFactory final : public runtime::IRuntimeFactory {
   std::vector<Edge> Edges;
   hw::IClock& Clock() override { return FClock; }
   hw::ISleeper& Sleeper() override { return FClock; }
+  hw::IClockHealth& ClockHealth() override { return FClockHealth; }
   std::unique_ptr<hw::IOutput> NewPort(const settings::PortRef&, const settings::SideConfig&) override {
     return std::make_unique<StampingLines>(Edges);
   }
@@ -101,6 +103,7 @@ class BenchFactory final : public runtime::IRuntimeFactory {
 
  private:
   hw::SystemClock FClock;
+  hw::KernelClockHealth FClockHealth;
 };
 
 struct Case {

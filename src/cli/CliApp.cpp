@@ -2,6 +2,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/SettingFields.h"
+#include "settings/ClockConfig.h"
 #include "settings/ModeConfig.h"
 #include "settings/OutputConfig.h"
 
@@ -25,7 +26,8 @@ std::string Usage(const Command& command) {
 }  // namespace
 
 void PrintHelp(std::span<const Command> commands, std::ostream& out) {
-  out << "Usage: vorel-cli [--settings FILE] [--set NAME=VALUE]... COMMAND [OPTIONS] [ARGUMENTS]\n"
+  out << "Usage: vorel-cli [--settings FILE] [--set NAME=VALUE]... [--clock utc|local] COMMAND [OPTIONS]"
+         " [ARGUMENTS]\n"
          "\nCommands:\n";
   for (const Command& command : commands) {
     out << "  " << Usage(command) << "\n      " << command.Summary << '\n';
@@ -42,6 +44,8 @@ void PrintHelp(std::span<const Command> commands, std::ostream& out) {
          "                    booleans take 0 or 1; texts (UTF-8) what the text dialog takes,\n"
          "                    made capitals, at most 70 characters; StartId.Wpm and StopId.Wpm\n"
          "                    6, 9, 12 or 15; StartTime HHMMSS or empty; may be given many times\n"
+         "  --clock utc|local every time of day (--at, --later, StartTime, synchronisation, the\n"
+         "                    output) in UTC or in the local zone for this run, over [clock] time=\n"
          "  --help            this text\n"
          "  --version         the version of Vorel\n"
          "\nExit status: 0 done, 1 the command failed, 2 a bad command line, 3 nothing runs (status).\n";
@@ -70,6 +74,8 @@ int RunCli(std::span<const Command> commands, std::span<const std::string> args,
     const std::filesystem::path sidePath = where.Folder / settings::SideConfigFileName;
     settings::SideConfig side;
     side.Load(sidePath);
+    // Only in memory: vorel-cli never writes vorel.ini, so the file keeps its choice.
+    if (inv.ClockUtc) settings::SetClockUtc(side, *inv.ClockUtc);
     settings::ApplyPortChoice(s, side);
     settings::ApplyModeChoice(s, side);
     for (const std::string& assignment : inv.Sets) ApplySetting(s, assignment);

@@ -42,7 +42,10 @@ struct Invocation {
   std::string CommandName;
   std::optional<std::filesystem::path> SettingsPath;  // --settings FILE; else the settings folder's rule
   std::vector<std::string> Sets;  // NAME=VALUE, in the order given
+  std::optional<bool> ClockUtc;   // --clock utc|local: over [clock] time= for this run
   std::map<std::string, std::string, std::less<>> Options;  // the command's own; a flag maps to ""
+  // Every value of an option given more than once (--step), in order; Options keeps the last.
+  std::map<std::string, std::vector<std::string>, std::less<>> AllValues;
   std::vector<std::string> Arguments;
   bool Help = false;
   bool Version = false;
@@ -50,6 +53,8 @@ struct Invocation {
   bool Has(std::string_view option) const { return Options.contains(option); }
   // The value given to an option, or nothing when it was not given.
   std::optional<std::string> Value(std::string_view option) const;
+  // Every value given to an option, in order; empty when it was not given.
+  std::vector<std::string> Values(std::string_view option) const;
 };
 
 // What a command is handed: the settings as defaults, the settings file and

@@ -29,6 +29,11 @@ std::optional<std::string> Invocation::Value(std::string_view option) const {
   return it->second;
 }
 
+std::vector<std::string> Invocation::Values(std::string_view option) const {
+  const auto it = AllValues.find(option);
+  return it == AllValues.end() ? std::vector<std::string>{} : it->second;
+}
+
 const Command* FindCommand(std::span<const Command> commands, std::string_view name) {
   const auto it = std::ranges::find(commands, name, &Command::Name);
   return it == commands.end() ? nullptr : &*it;
@@ -51,10 +56,15 @@ Invocation ParseCommandLine(std::span<const std::string> args, std::span<const C
       inv.SettingsPath = valueOf();
     } else if (arg == "--set") {
       inv.Sets.push_back(valueOf());
+    } else if (arg == "--clock") {
+      const std::string& zone = valueOf();
+      if (zone != "utc" && zone != "local") throw UsageError("--clock takes utc or local, not '" + zone + "'");
+      inv.ClockUtc = zone == "utc";
     } else if (arg.starts_with("-") && arg.size() > 1) {
       const OptionSpec* option = FindOption(commands, arg);
       if (option == nullptr) throw UsageError("unknown option '" + arg + "'");
       inv.Options[arg] = option->ValueName.empty() ? std::string() : valueOf();
+      inv.AllValues[arg].push_back(inv.Options[arg]);
     } else {
       positionals.push_back(arg);
     }

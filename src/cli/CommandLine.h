@@ -8,7 +8,7 @@
 namespace vorel::cli {
 
 // Splits the arguments (without the program name) into the shared options
-// (--settings FILE, --set NAME=VALUE, --help, --version), the command and its
+// (--settings FILE, --set NAME=VALUE, --clock utc|local, --help, --version), the command and its
 // own options and arguments. Options may stand before or after the command;
 // an option name means the same for every command that has it. Throws
 // UsageError naming an unknown command or option, a missing value, an option

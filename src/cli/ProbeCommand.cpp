@@ -13,9 +13,11 @@
 #include "cli/ProbeAudio.h"
 #include "cli/ProbeOutputs.h"
 #include "hw/DeviceError.h"
+#include "hw/KernelClockHealth.h"
 #include "hw/lines/DeviceCandidates.h"
 #include "hw/lines/DeviceNumbers.h"
 #include "hw/tone/ToneOutput.h"
+#include "settings/ClockConfig.h"
 
 namespace vorel::cli {
 
@@ -90,6 +92,23 @@ void PrintCandidates(CommandContext& c, const char* title, const std::vector<std
   }
 }
 
+// What a start at a time of day can rely on: the kernel's synchronisation
+// state and the zone the times are told in.
+void PrintClock(CommandContext& c) {
+  hw::KernelClockHealth kernel;
+  const hw::ClockHealthState state = kernel.Read();
+  c.Out << "Clock:\n  " << hw::DescribeClockHealth(state);
+  // Whole milliseconds rounded up, as the health itself says them.
+  const auto ms = [](std::int64_t us) { return us <= 0 ? 0 : (us + 999) / 1000; };
+  if (state.Known) {
+    c.Out << " (estimated error " << ms(state.EstimatedErrorUs) << " ms, at most " << ms(state.MaxErrorUs)
+          << " ms)";
+  }
+  c.Out << "\n  [clock] time=" << (settings::ClockIsUtc(c.Side) ? "utc: times of day are UTC"
+                                                               : "local: times of day are local time")
+        << '\n';
+}
+
 int RunProbe(CommandContext& c) {
   PrintPorts(c);
   PrintToneOutputs(c);
@@ -100,6 +119,7 @@ int RunProbe(CommandContext& c) {
                   hw::lines::ParallelDeviceCandidates(), hw::DeviceKind::Parallel);
   PrintRigControl(c);
   PrintGpio(c);
+  PrintClock(c);
   return ExitOk;
 }
 
@@ -111,7 +131,8 @@ Command ProbeCommand() {
       .Summary =
           "the device behind COM1 to COM9, LPT1 and LPT2 and whether you may use it, the tone\n"
           "      outputs that work, the serial and parallel devices present (nothing is opened), whether\n"
-          "      rigctld answers (never PTT), and the GPIO chips and lines with who holds them",
+          "      rigctld answers (never PTT), the GPIO chips and lines with who holds them, and whether\n"
+          "      the clock is synchronised",
       .Options = {},
       .ArgumentsUsage = "",
       .MaxArguments = 0,

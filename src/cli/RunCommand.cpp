@@ -8,10 +8,12 @@
 #include <iostream>
 
 #include "cli/Command.h"
+#include "cli/RunClockHealth.h"
 #include "cli/TerminalView.h"
 #include "cli/TransmitStart.h"
 #include "runtime/SystemFactory.h"
 #include "runtime/TransmitterRuntime.h"
+#include "settings/ClockConfig.h"
 #include "settings/PortRef.h"
 
 namespace vorel::cli {
@@ -60,6 +62,11 @@ int RunRun(CommandContext& c) {
   char* argv[] = {name, nullptr};
   QCoreApplication app(argc, argv);
   runtime::SystemFactory machine;
+  run.UtcTimes = settings::ClockIsUtc(c.Side);
+  machine.UseUtc(run.UtcTimes);
+  RunClockHealth clock(machine.ClockHealth(), run.UtcTimes);
+  const bool timed = settings::StartsOnTimeOfDay(s, run.StartNow);
+  if (!clock.CheckAtStart(timed, c.Args.Has("--require-synced-clock"), c.Err)) return ExitUsage;
   runtime::TransmitterRuntime transmitter(machine, run, c.Side);
   if (!transmitter.OpenPort(settings::PortRef::Of(s.PortNumber))) {
     c.Err << "vorel-cli: " << transmitter.PortFailureReason() << '\n';
@@ -72,6 +79,7 @@ int RunRun(CommandContext& c) {
   TerminalView view([&status](std::string_view text) { status.Show(text); },
                     [&status](std::string_view message) { status.Message(message); });
   transmitter.SetEvents(&view);
+  clock.Watch([&status](std::string_view health) { status.Message(health); });
   int caught = 0;
   const bool watching = transmitter.WatchSignals([&](int signal) {
     // Everything is off already; nothing may be keyed after it.
@@ -102,7 +110,8 @@ Command RunCommand() {
       .Name = "run",
       .Summary = "the transmission (start now, or at --later) in real time on the configured port and\n"
                  "      tone output, the status line on stderr; Ctrl-C or SIGTERM cancels it",
-      .Options = {{"--later", "HHMMSS", "start at this time of day, as Start > Later"}},
+      .Options = {{"--later", "HHMMSS", "start at this time of day, as Start > Later"},
+                  {"--require-synced-clock", "", "refuse to start (exit 2) unless the clock is synchronised"}},
       .ArgumentsUsage = "",
       .MaxArguments = 0,
       .Run = RunRun,

@@ -18,18 +18,24 @@ std::string RepeatCountText(std::uint8_t repeatCount, std::int32_t done) {
 
 std::string IntervalText(std::int32_t minutes) { return " at " + std::to_string(minutes) + " min. interval"; }
 
-// The period the repeat texts count in: the synchronisation period, else 1 minute.
-std::int32_t PeriodMinutes(std::int32_t syncMinutes) { return syncMinutes > 0 ? syncMinutes : 1; }
+// Minutes from one start of the text to the next as the engine keeps them:
+// the interval itself, or with synchronisation the first instant strictly
+// after the interval, so (interval div S + 1) x S.
+std::int32_t CycleMinutes(std::int32_t repeatMinutes, std::int32_t syncMinutes) {
+  return syncMinutes > 0 ? (repeatMinutes / syncMinutes + 1) * syncMinutes : repeatMinutes;
+}
 
 }  // namespace
 
-std::string TransmittingCaption(std::string_view startedAt) {
-  return VersionPrefix() + "Transmitting (started at " + std::string(startedAt) + ")";
+std::string CaptionTime(std::string_view time, bool utc) { return std::string(time) + (utc ? " UTC" : ""); }
+
+std::string TransmittingCaption(std::string_view startedAt, bool utc) {
+  return VersionPrefix() + "Transmitting (started at " + CaptionTime(startedAt, utc) + ")";
 }
 
-std::string WaitingCaptionText(std::string_view startTimeText, bool tomorrow) {
+std::string WaitingCaptionText(std::string_view startTimeText, bool tomorrow, bool utc) {
   return VersionPrefix() + (tomorrow ? "Transmission will start tomorrow at " : "Transmission will start at ") +
-         std::string(startTimeText);
+         CaptionTime(startTimeText, utc);
 }
 
 std::string QsoCaption(bool dfcwMode, std::int32_t qsoDotMs) {
@@ -37,29 +43,22 @@ std::string QsoCaption(bool dfcwMode, std::int32_t qsoDotMs) {
          " s dot)";
 }
 
-std::string QsoKeyingCaption(bool dfcwMode, std::int32_t qsoDotMs, std::string_view startedAt) {
-  return QsoCaption(dfcwMode, qsoDotMs) + " started at " + std::string(startedAt);
+std::string QsoKeyingCaption(bool dfcwMode, std::int32_t qsoDotMs, std::string_view startedAt, bool utc) {
+  return QsoCaption(dfcwMode, qsoDotMs) + " started at " + CaptionTime(startedAt, utc);
 }
 
 std::string RepeatSetupText(std::uint8_t repeatCount, std::int32_t repeatMinutes, std::int32_t syncMinutes) {
   std::string text = RepeatCountText(repeatCount, 0);
-  if (repeatCount != 1) {
-    // One period more than the engine's real cycle when repeatMinutes is a
-    // multiple of the period: the label has always shown it so.
-    const std::int32_t s = PeriodMinutes(syncMinutes);
-    text += IntervalText((repeatMinutes / s + 1) * s);
-  }
+  if (repeatCount != 1) text += IntervalText(CycleMinutes(repeatMinutes, syncMinutes));
   return text;
 }
 
+// The same cycle as at set-up: the label never changes its interval while the
+// engine keeps one.
 std::string RepeatDoneText(std::uint8_t repeatCount, std::int32_t done, std::int32_t repeatMinutes,
                            std::int32_t syncMinutes) {
   std::string text = RepeatCountText(repeatCount, done);
-  if (repeatCount != 1 && (repeatMinutes != 0 || syncMinutes != 0)) {
-    const std::int32_t s = PeriodMinutes(syncMinutes);
-    const std::int32_t periods = repeatMinutes / s + (repeatMinutes % s != 0 ? 1 : 0);
-    text += IntervalText(periods * s);
-  }
+  if (repeatCount != 1) text += IntervalText(CycleMinutes(repeatMinutes, syncMinutes));
   return text;
 }
 

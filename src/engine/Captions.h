@@ -9,20 +9,26 @@
 
 namespace vorel::engine {
 
+// A time of day as a caption shows it: "14:21:30", or "14:21:30 UTC" when
+// the clock gives UTC ([clock] time=utc), so nobody takes it for local time.
+std::string CaptionTime(std::string_view time, bool utc);
+
 // "Vorel (V3.17) : Transmitting (started at 14:21:30)"
-std::string TransmittingCaption(std::string_view startedAt);
+std::string TransmittingCaption(std::string_view startedAt, bool utc);
 // "Vorel (V3.17) : Transmission will start at 14:21:30"; "... start tomorrow at
 // 14:21:30" when that time of day has already passed today.
-std::string WaitingCaptionText(std::string_view startTimeText, bool tomorrow);
+std::string WaitingCaptionText(std::string_view startTimeText, bool tomorrow, bool utc);
 // "Vorel (V3.17) : QSO mode (QRSS : 5 s dot)", DFCW wording when dfcwMode.
 std::string QsoCaption(bool dfcwMode, std::int32_t qsoDotMs);
 // The QSO caption while keying: QsoCaption + " started at " + time.
-std::string QsoKeyingCaption(bool dfcwMode, std::int32_t qsoDotMs, std::string_view startedAt);
+std::string QsoKeyingCaption(bool dfcwMode, std::int32_t qsoDotMs, std::string_view startedAt, bool utc);
 
-// Repeat label at set-up: "Repeat text : 3 times (0 done) at 11 min. interval".
-// syncMinutes is the synchronisation period, 0 without one.
+// Repeat label at set-up: "Repeat text : 3 times (0 done) at 10 min. interval",
+// the interval being the engine's cycle: repeatMinutes, or with a
+// synchronisation of syncMinutes (0 without one) (repeatMinutes div S + 1) x S.
 std::string RepeatSetupText(std::uint8_t repeatCount, std::int32_t repeatMinutes, std::int32_t syncMinutes);
-// Repeat label after a text that is not the last: "... (1 done) at 10 min. interval".
+// Repeat label after a text that is not the last: "... (1 done) at 10 min. interval",
+// the same cycle as at set-up.
 std::string RepeatDoneText(std::uint8_t repeatCount, std::int32_t done, std::int32_t repeatMinutes,
                            std::int32_t syncMinutes);
 

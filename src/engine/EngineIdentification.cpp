@@ -186,6 +186,7 @@ void KeyingEngine::FastIdStep() {
 }
 
 void KeyingEngine::DeadlineReached() {
+  WatchClock();
   // Cancel, RX or "Release key" may have come meanwhile; after it nothing is keyed.
   if (FHalted) return;  // cancelled or key released: nothing resumes
   if (FState.EngineState != EngineState::SendingId) {

@@ -35,21 +35,24 @@ void KeyingEngine::WaitStartTime() {
   // The status line says what is awaited; a run that ended before hid it.
   FEvents.TextShown(EngineText::Status, true);
   // Past midnight a start that was tomorrow's is today's.
-  if (!QsoMode()) FState.WaitingCaption = WaitingCaptionText(FState.StartTimeText.View(), StartsTomorrow());
+  if (!QsoMode()) {
+    FState.WaitingCaption = WaitingCaptionText(FState.StartTimeText.View(), StartsTomorrow(), FRun.UtcTimes);
+  }
   // Whole seconds compared as text: every second has ten ticks.
   const std::string started = core::FormatTimeOfDayMs(Now());
-  if (started != FState.StartTimeText.View()) return;
+  if (started != FState.StartTimeText.View() && !FState.StartTimeSkipped) return;
+  FState.StartTimeSkipped = false;
   FTimers.CaptionClockWanted(false);
   FState.CharIndex = 1;
   FState.ElementPattern = "";
   if (QsoMode()) {
     const std::string_view text = core::TrimSpaces(FState.TxText.View());
-    FEvents.CaptionChanged(QsoKeyingCaption(FSettings.DfcwMode, FState.QsoDotMs, started));
+    FEvents.CaptionChanged(QsoKeyingCaption(FSettings.DfcwMode, FState.QsoDotMs, started, FRun.UtcTimes));
     FEvents.TextChanged(EngineText::Text, std::string(text) + " ");
     FEvents.TextChanged(EngineText::Sent, "");
     FState.TextSeconds = core::TextDuration(text, FState.QsoDotMs, FSettings.KeyGapMs, 0, FSettings.Timing());
   } else {
-    FEvents.CaptionChanged(TransmittingCaption(started));
+    FEvents.CaptionChanged(TransmittingCaption(started, FRun.UtcTimes));
   }
   SetElementLengths(QsoMode() ? FState.QsoDotMs : FSettings.DotLengthMs);
   FState.EngineState = EngineState::BeginTransmission;
@@ -66,9 +69,13 @@ void KeyingEngine::BeginTransmission() {
   // Switch on early enough for the start identification to end before the instant.
   const settings::IdMessage& id = FSettings.StartId;
   FState.IdLeadMs = id.Enabled ? (core::TextDuration(id.Text.View(), 0, 0, id.Wpm, FSettings.Timing()) + 5) * 1200 : 2000;
+  AimAtIdStart();
+  FState.EngineState = EngineState::WaitIdStart;
+}
+
+void KeyingEngine::AimAtIdStart() {
   FState.NextSwitchTime = SubMs(NextMultipleMs(FState.SyncMs, Now()), FState.IdLeadMs);
   while (TimeReached(FState.NextSwitchTime, Now())) FState.NextSwitchTime = AddMs(FState.NextSwitchTime, FState.SyncMs);
-  FState.EngineState = EngineState::WaitIdStart;
 }
 
 void KeyingEngine::WaitIdStart() {
@@ -125,6 +132,11 @@ void KeyingEngine::EndOfTextBookkeeping() {
 }
 
 void KeyingEngine::WaitNextTransmission() {
+  if (FState.RealignRepeat) {
+    // Only now, between two texts: a text under way is never cut to re-align.
+    FState.RealignRepeat = false;
+    RealignNextStart();
+  }
   if (!TimeReached(SecondsOfDayMs(FState.StartSeconds), Now())) return;
   if (FState.LinesLost) {
     // Still no lines at the start: this repeat is skipped, never sent late.

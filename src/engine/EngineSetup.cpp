@@ -43,6 +43,9 @@ void KeyingEngine::ResetForActivation(const settings::KeyerSettings& settings) {
   FState.AlarmCountdown = -1;
   FRun.DialogCancelled = false;
   FState.RepeatMinutes = FSettings.RepeatInterval;
+  FState.RealignRepeat = false;
+  FState.StartTimeSkipped = false;
+  NoteClock();
 }
 
 void KeyingEngine::SetupTransmit() {
@@ -64,7 +67,8 @@ void KeyingEngine::SetupTransmit() {
   if (!FRun.StartNow) {
     FState.StartTimeText = StartTimeTextOf(FSettings.StartTime.View());
     FState.StartSeconds = core::TimeTextToSeconds(FState.StartTimeText.View());
-    FState.WaitingCaption = WaitingCaptionText(FState.StartTimeText.View(), StartsTomorrow());
+    FState.WaitingCaption =
+        WaitingCaptionText(FState.StartTimeText.View(), StartsTomorrow(), FRun.UtcTimes);
     FState.EngineState = EngineState::WaitStartTime;
     // No alarm for a delayed start; the element lengths are set when it begins.
     FTimers.TicksWanted(true);
@@ -80,7 +84,7 @@ void KeyingEngine::SetupTransmit() {
   const std::string t = core::FormatTimeOfDayMs(now);
   FState.StartSeconds = now / 1000;
   FTimers.CaptionClockWanted(false);
-  FEvents.CaptionChanged(TransmittingCaption(t));
+  FEvents.CaptionChanged(TransmittingCaption(t, FRun.UtcTimes));
   if (FSettings.AlarmSeconds > 0) FState.AlarmCountdown = 0;
   FTimers.TicksWanted(true);
 }
@@ -102,6 +106,9 @@ void KeyingEngine::SetupQso() {
 void KeyingEngine::StartQsoTransmission(std::string_view startTime) {
   FSettings.StartTime = startTime;
   FState.QsoTransmitting = true;
+  // The ticks stood still since the last line: a step meanwhile concerns nothing under way.
+  NoteClock();
+  FState.StartTimeSkipped = false;
   FState.CharIndex = 1;
   FState.ElementPattern = "";
   FEvents.TextChanged(EngineText::Current, "");
@@ -122,7 +129,8 @@ void KeyingEngine::StartQsoTransmission(std::string_view startTime) {
     return;
   }
   FTimers.CaptionClockWanted(false);
-  FEvents.CaptionChanged(QsoKeyingCaption(FSettings.DfcwMode, FState.QsoDotMs, core::FormatTimeOfDayMs(Now())));
+  FEvents.CaptionChanged(
+      QsoKeyingCaption(FSettings.DfcwMode, FState.QsoDotMs, core::FormatTimeOfDayMs(Now()), FRun.UtcTimes));
   FState.EngineState = EngineState::BeginTransmission;
   FState.StartingTicks = SettlingTicks;
   FState.TxText = core::TrimSpaces(FState.TxText.View());
@@ -152,6 +160,7 @@ void KeyingEngine::SetupTest() {
 void KeyingEngine::PushTestKey() {
   if (FState.TestKeyDown) return;
   FState.TestKeyDown = true;
+  NoteClock();
   KeyWithSidetone(true);
   if (!FSettings.StopId.Enabled) return;
   FState.IdRepeatsLeft = FSettings.RepeatCount > 0 ? FSettings.RepeatCount : -1;

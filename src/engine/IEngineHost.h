@@ -57,6 +57,10 @@ class IEngineEvents {
   virtual void LinesLost(const hw::LineResult& failure, std::string_view message, bool waitsForThem) = 0;
   // The lost lines are back; the transmission goes on at its next start.
   virtual void LinesBack() = 0;
+  // The time of day jumped by deltaMs (NTP, a hand change, a change of the
+  // UTC offset); the text being sent keeps its element lengths and what is
+  // aligned to the time of day is aligned again.
+  virtual void ClockStepped(std::int64_t /*deltaMs*/) {}
 };
 
 }  // namespace vorel::engine

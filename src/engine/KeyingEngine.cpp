@@ -19,6 +19,7 @@ KeyingEngine::KeyingEngine(settings::RunState& run, TransmissionState& state, hw
       FEvents(events) {}
 
 void KeyingEngine::KeyTimerTimer() {
+  WatchClock();
   UpdateStatusLine();
   switch (FState.EngineState) {
     case EngineState::Idle: break;

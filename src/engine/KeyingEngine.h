@@ -168,6 +168,14 @@ class KeyingEngine {
   // Alarm.
   void FixAlarmTime();
   void AlarmStep();
+  // Clock steps.
+  void NoteClock();  // the clock's readings become the reference; nothing is judged
+  // At every step of the engine: a jump of the time of day against the tick
+  // counter beyond StepThresholdMs is a step of the clock.
+  void WatchClock();
+  void FollowClockStep(std::int64_t deltaMs);
+  void AimAtIdStart();      // the start identification's lead before the next synchronisation instant
+  void RealignNextStart();  // the pending repeat onto its cycle on the clock as it reads now
   // Status line and shared readings.
   void UpdateStatusLine();
   std::int32_t Now() const;
@@ -190,6 +198,8 @@ class KeyingEngine {
   void SetPtt(bool on);
   void ToneOn(std::uint16_t frequencyHz);
 
+  // Slewing and the rounding of two clocks stay below this; a larger jump is a step.
+  static constexpr std::int32_t StepThresholdMs = 50;
   // StartingTicks of a start: the transmitter settles for 11 ticks.
   static constexpr std::uint8_t SettlingTicks = 10;
 
@@ -204,6 +214,10 @@ class KeyingEngine {
   // Cancel, "Release key" or a lost line came while a fast identification
   // was keyed: the sender keys nothing more and resumes nothing.
   bool FHalted = false;
+  // The readings of the clock at the last step, to tell a step of the time of day.
+  bool FClockNoted = false;
+  std::int32_t FLastWallMs = 0;
+  std::uint32_t FLastTickMs = 0;
 };
 
 }  // namespace vorel::engine

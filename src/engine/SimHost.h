@@ -9,6 +9,7 @@
 
 #include "engine/IEngineHost.h"
 #include "engine/SimClock.h"
+#include "engine/SimEventLog.h"
 #include "settings/KeyerSettings.h"
 
 namespace vorel::engine {
@@ -17,8 +18,9 @@ namespace vorel::engine {
 // them: timer switches, caption and texts as plain values.
 class SimHost final : public IEngineTimers, public IEngineEvents {
  public:
-  // settings: the user's, whose StartTime a QSO transmission empties.
-  explicit SimHost(settings::KeyerSettings& settings) : FSettings(settings) {}
+  // settings: the user's, whose StartTime a QSO transmission empties; log:
+  // where steps of the clock are noted, if anywhere.
+  explicit SimHost(settings::KeyerSettings& settings, SimEventLog* log = nullptr) : FSettings(settings), FLog(log) {}
 
   // IEngineTimers
   void TicksWanted(bool on) override { FKeyTimer = on; }
@@ -39,6 +41,8 @@ class SimHost final : public IEngineTimers, public IEngineEvents {
     LostWaits = waitsForThem;
   }
   void LinesBack() override { ++Backs; }
+  // "clock stepped -3600.000 s"
+  void ClockStepped(std::int64_t deltaMs) override;
   std::vector<std::string> LostMessages;
   bool LostWaits = false;
   int Backs = 0;
@@ -67,6 +71,7 @@ class SimHost final : public IEngineTimers, public IEngineEvents {
   static std::size_t Slot(EngineText text) { return static_cast<std::size_t>(text); }
 
   settings::KeyerSettings& FSettings;
+  SimEventLog* FLog;
   bool FKeyTimer = false;
   bool FShowTimer = true;  // enabled when the window is created
   bool FClosed = false;

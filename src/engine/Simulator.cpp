@@ -1,6 +1,7 @@
 #include "engine/Simulator.h"
 
 #include <algorithm>
+#include <random>
 #include <string>
 
 #include "core/TextConv.h"
@@ -8,12 +9,38 @@
 
 namespace vorel::engine {
 
+namespace {
+
+SimClockSetup PlainClockAt(std::int32_t startMs) {
+  SimClockSetup setup;
+  setup.StartMs = startMs;
+  return setup;
+}
+
+}  // namespace
+
 Simulator::Simulator(settings::KeyerSettings& settings, std::int32_t startMs)
+    : Simulator(settings, PlainClockAt(startMs)) {}
+
+Simulator::Simulator(settings::KeyerSettings& settings, const SimClockSetup& clock)
     : FSettings(settings),
-      FClock(startMs),
+      FClock(clock),
       FEngine(FRun, FState, FClock, FOutputs, FSpeaker, FHost, FHost) {
   FOutputs.Add(FLines);
   FRun.PortOpen = true;
+}
+
+void Simulator::SetTickJitter(std::int64_t maxMs, std::uint64_t seed) {
+  if (maxMs <= 0) {
+    FTickLateness = nullptr;
+    return;
+  }
+  // The engine's own modulo, not a distribution of the library: the same
+  // seed gives the same run with every standard library.
+  const std::uint64_t span = static_cast<std::uint64_t>(maxMs) + 1;
+  FTickLateness = [random = std::mt19937_64(seed), span](std::int64_t) mutable {
+    return static_cast<std::int64_t>(random() % span);
+  };
 }
 
 void Simulator::Activate(settings::KeyFormMode mode) {

@@ -32,6 +32,8 @@ enum class SimEnd : std::uint8_t {
 class Simulator {
  public:
   Simulator(settings::KeyerSettings& settings, std::int32_t startMs);
+  // On a clock in a zone, on a date, with steps (SimClockSetup).
+  Simulator(settings::KeyerSettings& settings, const SimClockSetup& clock);
 
   // Another output beside the simulated port (a test's recorder), for the
   // rest of the run.
@@ -45,6 +47,9 @@ class Simulator {
   void SetTickLateness(std::function<std::int64_t(std::int64_t tickNumber)> lateMs) {
     FTickLateness = std::move(lateMs);
   }
+  // A loaded machine: every tick late by a random 0 .. maxMs ms, the same
+  // lateness for the same seed.
+  void SetTickJitter(std::int64_t maxMs, std::uint64_t seed);
 
   // The transmission window shown in a mode, with the engine's set-up for it.
   void OpenTransmit(bool startNow);  // KeyFormMode 0, start now or at StartTime
@@ -85,7 +90,7 @@ class Simulator {
   SimLines FLines{FLog};
   SimSpeaker FSpeaker{FLog, FClock};
   hw::OutputSet FOutputs{FSpeaker};
-  SimHost FHost{FSettings};
+  SimHost FHost{FSettings, &FLog};
   KeyingEngine FEngine;
   bool FLogStates = false;
   EngineState FLastState = EngineState::Idle;

@@ -60,6 +60,11 @@ struct TransmissionState {
   std::int32_t TransmissionNumber = 0;
   std::int32_t SyncMs = 0;
   std::int32_t IdLeadMs = 0;
+  // The time of day stepped since the last start: the next start is taken
+  // on the cycle of the new time of day.
+  bool RealignRepeat = false;
+  // A step of the clock skipped the start time of a delayed start: it starts at once.
+  bool StartTimeSkipped = false;
 
   // Alarm: -1 off, 0 armed, 30..2 sounding (ticks), 1 done.
   std::int32_t AlarmTime = 0;

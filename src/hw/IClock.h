@@ -8,7 +8,7 @@ namespace vorel::hw {
 class IClock {
  public:
   virtual ~IClock() = default;
-  // Local time of day in whole ms since midnight, 0 .. 86,399,999.
+  // Time of day (local or UTC, as the clock is set) in whole ms since midnight, 0 .. 86,399,999.
   virtual std::int32_t NowMs() = 0;
   // Milliseconds since an arbitrary origin; never goes backwards.
   virtual std::uint32_t TickMs() = 0;

@@ -39,6 +39,7 @@ LineResult OutputSet::SetKeyLine(bool on) noexcept {
 
 LineResult OutputSet::SetPttLine(bool on) noexcept {
   const std::lock_guard<std::mutex> lock(FMutex);
+  FPttOn.store(on);
   return ForEach(&IOutput::SetPttLine, on);
 }
 
@@ -61,6 +62,7 @@ bool OutputSet::TrySwitchOffAll() noexcept {
 
 LineResult OutputSet::SwitchOffAllHeld() noexcept {
   FKeyOn.store(false);
+  FPttOn.store(false);
   LineResult first = ForEach(&IOutput::SetKeyLine, false);
   Keep(first, FTone.SpeakerOff());
   Keep(first, ForEach(&IOutput::SetPttLine, false));

@@ -30,6 +30,8 @@ class OutputSet final : public IKeyLines {
   bool TrySwitchOffAll() noexcept;
   // The key line as last asked for: on until a switch-off.
   bool KeyOn() const noexcept { return FKeyOn.load(); }
+  // The PTT/DFCW line as last asked for, the same way.
+  bool PttOn() const noexcept { return FPttOn.load(); }
 
  private:
   LineResult ForEach(LineResult (IOutput::*line)(bool) noexcept, bool on) noexcept;
@@ -40,6 +42,7 @@ class OutputSet final : public IKeyLines {
   std::vector<IOutput*> FOutputs;
   std::mutex FMutex;  // the keying's thread and a watchdog switch the same outputs
   std::atomic<bool> FKeyOn{false};
+  std::atomic<bool> FPttOn{false};
 };
 
 }  // namespace vorel::hw

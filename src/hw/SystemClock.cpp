@@ -14,9 +14,12 @@ std::int32_t TimeOfDayMs(int hour, int minute, int second, long nanoseconds) {
 std::int32_t SystemClock::NowMs() {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  std::tm local{};
-  ::localtime_r(&now.tv_sec, &local);
-  return TimeOfDayMs(local.tm_hour, local.tm_min, local.tm_sec, now.tv_nsec);
+  // localtime_r follows the zone in effect (TZ, /etc/localtime) and its
+  // daylight-saving changes; gmtime_r has neither.
+  std::tm day{};
+  if (Utc()) ::gmtime_r(&now.tv_sec, &day);
+  else ::localtime_r(&now.tv_sec, &day);
+  return TimeOfDayMs(day.tm_hour, day.tm_min, day.tm_sec, now.tv_nsec);
 }
 
 std::uint32_t SystemClock::TickMs() {

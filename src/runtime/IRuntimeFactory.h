@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "hw/ClockHealth.h"
 #include "hw/IClock.h"
 #include "hw/IOutput.h"
 #include "hw/ISleeper.h"
@@ -27,6 +28,7 @@ class IRuntimeFactory {
   virtual ~IRuntimeFactory() = default;
   virtual hw::IClock& Clock() = 0;
   virtual hw::ISleeper& Sleeper() = 0;
+  virtual hw::IClockHealth& ClockHealth() = 0;  // how far the time of day can be trusted
   // The unopened lines of a COM or LPT port or of the GPIO chip, as vorel.ini names them.
   virtual std::unique_ptr<hw::IOutput> NewPort(const settings::PortRef& port, const settings::SideConfig& config) = 0;
   // The other ways to the transmitter vorel.ini configures beside the port

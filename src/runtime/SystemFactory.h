@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hw/KernelClockHealth.h"
 #include "hw/SystemClock.h"
 #include "hw/lines/LinuxDevices.h"
 #include "runtime/IRuntimeFactory.h"
@@ -13,6 +14,9 @@ class SystemFactory final : public IRuntimeFactory {
  public:
   hw::IClock& Clock() override { return FClock; }
   hw::ISleeper& Sleeper() override { return FClock; }
+  hw::IClockHealth& ClockHealth() override { return FClockHealth; }
+  // Times of day in UTC or in the local zone, as [clock] time= (or --clock) says.
+  void UseUtc(bool utc) { FClock.SetUtc(utc); }
   std::unique_ptr<hw::IOutput> NewPort(const settings::PortRef& port, const settings::SideConfig& config) override;
   std::vector<std::unique_ptr<hw::IOutput>> NewOutputs(const settings::SideConfig& config) override;
   ToneSource NewTone(const settings::SideConfig& config) override;
@@ -20,6 +24,7 @@ class SystemFactory final : public IRuntimeFactory {
 
  private:
   hw::SystemClock FClock;
+  hw::KernelClockHealth FClockHealth;
   hw::lines::LinuxDevices FDevices;
 };
 

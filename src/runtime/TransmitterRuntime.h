@@ -47,6 +47,12 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   bool ReleasePort();
   // The PTT/DFCW line by hand (the transmitter test).
   void SetPttLine(bool on);
+  // The key and PTT/DFCW lines as last switched; safe from any thread.
+  bool KeyLineOn() const { return FOutputs.KeyOn(); }
+  bool PttLineOn() const { return FOutputs.PttOn(); }
+  const settings::SideConfig& Config() const { return FConfig; }
+  // The kernel's word on the clock, read afresh.
+  hw::ClockHealthState ClockHealth() { return FFactory.ClockHealth().Read(); }
 
   // The engine's set-ups and commands, as the window's buttons give them.
   void Activate(const settings::KeyerSettings& settings);
@@ -91,6 +97,9 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   void OutputFailed(const hw::LineResult& failure) override;
   void LinesLost(const hw::LineResult& failure, std::string_view message, bool waitsForThem) override;
   void LinesBack() override;
+  void ClockStepped(std::int64_t deltaMs) override {
+    if (FView) FView->ClockStepped(deltaMs);
+  }
   void Check(const hw::LineResult& result);
   void TryReopen();  // every ReopenIntervalMs while lost lines are awaited
   // Every step of the keying: the watchdog is fed, and a stall it switched

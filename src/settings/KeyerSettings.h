@@ -81,6 +81,7 @@ struct RunState {
   bool EditingIdText = false;
   std::uint16_t LptBase = 0x378;
   std::int16_t CommId = 0;
+  bool UtcTimes = false;  // [clock] time=utc: the clock gives UTC, and the captions say so
 };
 
 // Minutes of a SyncPeriod (1 to 6: 1, 2, 5, 10, 30, 60); 0 when it is 0 or

@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "core/TextConv.h"
+#include "engine/Captions.h"
+#include "settings/ClockConfig.h"
 #include "transmit/Latin1.h"
 
 namespace vorel::transmit {
@@ -48,6 +50,7 @@ TKeyForm::TKeyForm(settings::KeyerSettings& settings, settings::RunState& run, r
       TxBitBtn(this),
       EditBitBtn(this),
       PreviewButton(this),
+      LiveView(this),
       FSettings(settings),
       FRun(run),
       FRuntime(runtime),
@@ -57,6 +60,7 @@ TKeyForm::TKeyForm(settings::KeyerSettings& settings, settings::RunState& run, r
   PlaceControls();
   ConnectHandlers();
   FormCreate();
+  Relayout();
 }
 
 TKeyForm::~TKeyForm() {
@@ -84,18 +88,17 @@ void TKeyForm::PlaceControls() {
   Place(RepeatLabel, 15, 95, 0, 35);
   Place(BlackLabel, 100, 55, 0, 35);
   Place(TimeLabel, 536, 95, 400, 35);
-  Place(ReasonLabel, 15, 90, 922, 40);
+  Place(ReasonLabel, 15, 90, 922, 40);  // where Relayout puts it
   for (QLabel* label : {&TextLabel, &SpeedLabel, &GrayLabel, &BlueLabel, &MsgLabel, &RepeatLabel,
                         &BlackLabel, &TimeLabel, &ReasonLabel}) {
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setAutoFillBackground(false);  // transparent: the progress labels overlay
   }
-  // Fixed boxes keep their size when their caption changes; the rest fit their text.
+  // Boxes keep their size when their caption changes (Relayout sizes the
+  // status line's and the reason's); the rest fit their text.
   MsgLabel.setFixedSize(854, 35);
   MsgLabel.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  TimeLabel.setFixedSize(400, 35);
   TimeLabel.setAlignment(Qt::AlignRight | Qt::AlignTop);
-  ReasonLabel.setFixedSize(922, 40);
   ReasonLabel.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   ReasonLabel.setWordWrap(true);
   // The names let tests and accessibility tools find the controls.
@@ -106,7 +109,7 @@ void TKeyForm::PlaceControls() {
            {&CancelBitBtn, "CancelBitBtn"}, {&PushPttButton, "PushPttButton"},
            {&ReleasePttButton, "ReleasePttButton"}, {&PushKeyButton, "PushKeyButton"},
            {&ReleaseKeyButton, "ReleaseKeyButton"}, {&TextEdit, "TextEdit"}, {&TxBitBtn, "TxBitBtn"},
-           {&EditBitBtn, "EditBitBtn"}, {&PreviewButton, "PreviewButton"}}) {
+           {&EditBitBtn, "EditBitBtn"}, {&PreviewButton, "PreviewButton"}, {&LiveView, "LiveView"}}) {
     widget->setObjectName(QString::fromLatin1(name));
   }
   SetColor(GrayLabel, QColor(128, 128, 128));
@@ -149,6 +152,10 @@ void TKeyForm::PlaceControls() {
   const int previewWidth = std::max(100, PreviewButton.sizeHint().width());
   Place(PreviewButton, ClientWidth - 15 - previewWidth, 8, previewWidth, 33);
   PreviewButton.hide();
+
+  LiveView.hide();
+  // The clock turns over on the second at most a tenth late.
+  FLiveTimer.setInterval(100);
 }
 
 void TKeyForm::ConnectHandlers() {
@@ -159,6 +166,7 @@ void TKeyForm::ConnectHandlers() {
   connect(&ReleasePttButton, &QPushButton::clicked, this, &TKeyForm::ReleasePttButtonClick);
   connect(&PushKeyButton, &QPushButton::clicked, this, &TKeyForm::PushKeyButtonClick);
   connect(&ReleaseKeyButton, &QPushButton::clicked, this, &TKeyForm::ReleaseKeyButtonClick);
+  connect(&FLiveTimer, &QTimer::timeout, this, &TKeyForm::RefreshLiveView);
   connect(&PreviewButton, &QPushButton::clicked, this, [this] {
     if (ShowPreview) ShowPreview();
   });
@@ -197,6 +205,14 @@ void TKeyForm::FormActivate() {
   HideFailureReason();
   PreviewButton.hide();
   FAwaitingStart = false;
+  FLinesFailed = false;
+  FTextEndMs.reset();
+  FStatusWidth = 0;
+  FClockIsUtc = settings::ClockIsUtc(FRuntime.Config());
+  LiveView.setVisible(LiveViewShown());
+  LiveView.SetLinesOnly(FRun.KeyFormMode == settings::KeyFormMode::Test);
+  if (LiveViewShown()) FLiveTimer.start();
+  else FLiveTimer.stop();
   switch (FRun.KeyFormMode) {
     case settings::KeyFormMode::Transmit: SetupTransmit(); break;
     case settings::KeyFormMode::OpenPort: SetupOpenPort(); break;
@@ -204,6 +220,8 @@ void TKeyForm::FormActivate() {
     case settings::KeyFormMode::Test: SetupTest(); break;
     case settings::KeyFormMode::Qso: SetupQso(); break;
   }
+  RefreshLiveView();
+  Relayout();
 }
 
 void TKeyForm::SetCancelKind(BitBtnKind kind, const QString& caption) {
@@ -238,6 +256,7 @@ bool TKeyForm::FormCloseQuery() const { return FState.CloseAllowed; }
 
 void TKeyForm::FormClose() {
   FRuntime.StopTimers();
+  FLiveTimer.stop();
   SetText(SpeedLabel, QStringLiteral("Speed :"));
   FSettings.ModeVariant = FState.SavedModeVariant;
   FSettings.DfcwMode = FState.SavedDfcwMode;
@@ -277,9 +296,15 @@ bool TKeyForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TKeyForm::KeyTimerTimer() { FRuntime.KeyTimerTimer(); }
 
+bool TKeyForm::HasBox(const QLabel& label) const {
+  return &label == &TimeLabel || &label == &ReasonLabel || &label == &MsgLabel;
+}
+
 void TKeyForm::SetText(QLabel& label, const QString& text) {
+  if (label.text() == text) return;
   label.setText(text);
-  label.adjustSize();
+  if (!HasBox(label)) label.adjustSize();
+  Relayout();
 }
 
 void TKeyForm::SetShown(std::initializer_list<QWidget*> widgets, bool shown) {
@@ -299,7 +324,9 @@ std::string TKeyForm::TrimEditText() {
   return text;
 }
 
-QString TKeyForm::Clock() const { return QString::fromStdString(core::FormatTimeOfDayMs(FRuntime.TimeOfDayMs())); }
+QString TKeyForm::Clock() const {
+  return QString::fromStdString(engine::CaptionTime(core::FormatTimeOfDayMs(FRuntime.TimeOfDayMs()), FRun.UtcTimes));
+}
 
 QString TKeyForm::ModeWord() const {
   if (FSettings.Fskcw()) return QStringLiteral("FSKCW : ");

@@ -5,9 +5,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 
 #include "engine/TransmissionState.h"
@@ -17,6 +19,7 @@
 #include "transmit/IMessageBox.h"
 #include "transmit/TBitBtn.h"
 #include "transmit/TEditLimits.h"
+#include "transmit/TLiveView.h"
 
 namespace vorel::transmit {
 
@@ -79,8 +82,16 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   void StartTimeCleared() override;
   void OutputFailed(const hw::LineResult& failure) override;
   void LinesLost(const hw::LineResult& failure, std::string_view message, bool waitsForThem) override;
-  void LinesBack() override {}
+  void LinesBack() override;
   void CaptionClockTick() override { ShowTimerTimer(); }
+
+  // Brings the live view up to date with the lines, the engine and the clock.
+  // Runs at every event of the runtime and on its own timer while shown.
+  void RefreshLiveView();
+  // Lays the rows out from the font's metrics: every control whole, in the
+  // rows' order, the window as wide as they need (never narrower than its
+  // design width).
+  void Relayout();
 
   // Closes with result only when the close check allows it, running FormClose.
   void done(int result) override;
@@ -114,6 +125,7 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   TBitBtn TxBitBtn;
   TBitBtn EditBitBtn;
   QPushButton PreviewButton;
+  TLiveView LiveView;  // below the bottom row in the keying modes
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -155,8 +167,11 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   QString ModeWord() const;  // "DFCW : " or "QRSS : "
 
   QLabel& LabelOf(engine::EngineText text);
-  // Sets a label's caption; labels without a fixed size fit their text.
-  static void SetText(QLabel& label, const QString& text);
+  // Sets a label's caption; labels without a box of their own fit their text.
+  void SetText(QLabel& label, const QString& text);
+  // The status line, the port result and the reason keep a box of their own.
+  bool HasBox(const QLabel& label) const;
+  bool LiveViewShown() const;
   static void SetShown(std::initializer_list<QWidget*> widgets, bool shown);
   std::string EditText() const;
   // Puts text into the edit box as the program's own, valid whatever its length.
@@ -177,6 +192,16 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   IMessageBox& FMessages;
   std::uint8_t FQsoField = 1;
   bool FAwaitingStart = false;  // a transmit showing whose first transmission has not begun
+
+  // Where ReasonLabel stands: nowhere, under a port window's result, or in
+  // red under the bottom row (a lost line).
+  enum class ReasonPlace : std::uint8_t { None, UnderResult, UnderRow };
+  ReasonPlace FReasonPlace = ReasonPlace::None;
+  int FStatusWidth = 0;  // the status line's box: its longest text so far
+  QTimer FLiveTimer;
+  bool FLinesFailed = false;  // until the next showing or the lines are back
+  bool FClockIsUtc = false;
+  std::optional<std::int32_t> FTextEndMs;  // of the text being sent
 };
 
 }  // namespace vorel::transmit

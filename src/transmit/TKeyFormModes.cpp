@@ -7,14 +7,6 @@
 
 namespace vorel::transmit {
 
-namespace {
-
-constexpr int ReasonHeight = 40;
-constexpr int ButtonY = 90;
-
-
-}  // namespace
-
 void TKeyForm::SetupTransmit() {
   SetShown({&GrayLabel, &SpeedLabel, &TextLabel, &RepeatLabel}, true);
   SetShown({&BlueLabel, &BlackLabel, &TextEdit, &MsgLabel, &EditBitBtn, &TxBitBtn, &PushPttButton,
@@ -100,29 +92,29 @@ void TKeyForm::SetupReleasePort() {
 // The reason goes on its own line under the result, the OK button below it.
 void TKeyForm::ShowFailureReason(const QString& reason) {
   if (reason.isEmpty()) return;
+  FReasonPlace = ReasonPlace::UnderResult;
   SetText(ReasonLabel, reason);
   ReasonLabel.show();
-  setFixedSize(ClientWidth, ClientHeight + ReasonHeight);
-  CancelBitBtn.move(CancelBitBtn.x(), ButtonY + ReasonHeight);
+  Relayout();
 }
 
-// Under the bottom row, which stays as it is: the status line goes on.
+// Under the bottom row and the live view, which stay as they are: the
+// status line goes on.
 void TKeyForm::ShowLineFailure(const QString& message) {
   QPalette look = ReasonLabel.palette();
   look.setColor(QPalette::WindowText, Qt::red);
   ReasonLabel.setPalette(look);
+  FReasonPlace = ReasonPlace::UnderRow;
   SetText(ReasonLabel, message);
-  ReasonLabel.move(ReasonLabel.x(), ClientHeight);
   ReasonLabel.show();
-  setFixedSize(ClientWidth, ClientHeight + ReasonHeight);
+  Relayout();
 }
 
 void TKeyForm::HideFailureReason() {
   ReasonLabel.setPalette(palette());
-  ReasonLabel.move(ReasonLabel.x(), ButtonY);
   ReasonLabel.hide();
-  setFixedSize(ClientWidth, ClientHeight);
-  CancelBitBtn.move(CancelBitBtn.x(), ButtonY);
+  FReasonPlace = ReasonPlace::None;
+  Relayout();
 }
 
 }  // namespace vorel::transmit

@@ -24,11 +24,17 @@ QLabel& TKeyForm::LabelOf(engine::EngineText text) {
 void TKeyForm::TextChanged(engine::EngineText text, std::string_view value) {
   SetText(LabelOf(text), FromLatin1(value));
   UpdatePreviewButton();
+  // The status line comes first in every tick, while the engine's record is
+  // whole; the other texts come in the middle of a step.
+  if (text == engine::EngineText::Status) RefreshLiveView();
 }
 
 void TKeyForm::TextShown(engine::EngineText text, bool shown) {
-  LabelOf(text).setVisible(shown);
+  QLabel& label = LabelOf(text);
+  label.setVisible(shown);
+  if (shown && !HasBox(label)) label.adjustSize();  // it may have been given its text while hidden
   UpdatePreviewButton();
+  Relayout();
 }
 
 void TKeyForm::EditAllowed(bool allowed) { EditBitBtn.setEnabled(allowed); }
@@ -38,10 +44,15 @@ void TKeyForm::TransmissionEnded() { done(QDialog::Accepted); }
 void TKeyForm::StartTimeCleared() { FSettings.StartTime = ""; }
 
 void TKeyForm::OutputFailed(const hw::LineResult& failure) {
+  // A line names its output (the composite fills it in); the tone does not.
+  if (!failure.Output.empty()) FLinesFailed = true;
   ShowLineFailure(FromLatin1(failure.Device + ": " + failure.Error));
+  RefreshLiveView();
 }
 
 void TKeyForm::LinesLost(const hw::LineResult&, std::string_view message, bool) {
+  FLinesFailed = true;
+  RefreshLiveView();
   ShowLineFailure(FromLatin1(message));
   if (OnLinesLost) OnLinesLost(FromLatin1(message));
 }

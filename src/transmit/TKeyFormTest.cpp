@@ -16,12 +16,25 @@ void TKeyForm::SetupTest() {
   FRuntime.SetupTest();
 }
 
-void TKeyForm::PushPttButtonClick() { FRuntime.SetPttLine(true); }
+// Each push shows at once on the indicators: no tick runs in the test.
+void TKeyForm::PushPttButtonClick() {
+  FRuntime.SetPttLine(true);
+  RefreshLiveView();
+}
 
-void TKeyForm::ReleasePttButtonClick() { FRuntime.SetPttLine(false); }
+void TKeyForm::ReleasePttButtonClick() {
+  FRuntime.SetPttLine(false);
+  RefreshLiveView();
+}
 
-void TKeyForm::PushKeyButtonClick() { FRuntime.PushTestKey(); }
+void TKeyForm::PushKeyButtonClick() {
+  FRuntime.PushTestKey();
+  RefreshLiveView();
+}
 
-void TKeyForm::ReleaseKeyButtonClick() { FRuntime.ReleaseTestKey(); }
+void TKeyForm::ReleaseKeyButtonClick() {
+  FRuntime.ReleaseTestKey();
+  RefreshLiveView();
+}
 
 }  // namespace vorel::transmit

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "settings/ClockConfig.h"
 #include "settings/KeyerSettings.h"
 #include "support/TempDir.h"
 
@@ -16,7 +17,8 @@ namespace {
 int Report(CommandContext& c) {
   c.Out << "dot=" << c.Settings.DotLengthMs << " text1=" << c.Settings.Text(1).View()
         << " com1=" << c.Side.PortDevice("COM1") << " side=" << c.SideConfigPath.filename().string()
-        << " in=" << c.SideConfigPath.parent_path().filename().string() << " args=" << c.Args.Arguments.size();
+        << " in=" << c.SideConfigPath.parent_path().filename().string() << " args=" << c.Args.Arguments.size()
+        << " utc=" << settings::ClockIsUtc(c.Side);
   return 7;
 }
 
@@ -53,12 +55,41 @@ TEST(RunCli, HandsTheCommandTheFileTheOverridesAndVorelIni) {
   Result r = Invoke({"--settings", (station / "MY.SET").string(), "--set", "DotLengthMs=2000", "report", "--set",
                   "DotLengthMs=3000", "--set", "Texts1=CQ"});
   EXPECT_EQ(r.Status, 7) << "the command's status is the exit status";
-  EXPECT_EQ(r.Out, "dot=3000 text1=CQ com1=/dev/ttyS0 side=vorel.ini in=station args=0");
+  EXPECT_EQ(r.Out, "dot=3000 text1=CQ com1=/dev/ttyS0 side=vorel.ini in=station args=0 utc=0");
 
   std::ofstream(station / "vorel.ini") << "[ports]\nCOM1=/dev/ttyUSB0\n";
   r = Invoke({"report", "--settings", (station / "MY.SET").string(), "X"});
-  EXPECT_EQ(r.Out, "dot=1000 text1= com1=/dev/ttyUSB0 side=vorel.ini in=station args=1");
+  EXPECT_EQ(r.Out, "dot=1000 text1= com1=/dev/ttyUSB0 side=vorel.ini in=station args=1 utc=0");
   EXPECT_TRUE(r.Err.empty());
+}
+
+// --clock decides for this run over vorel.ini's [clock] time=, which stays as written.
+TEST(RunCli, ClockOverridesVorelIniForOneRun) {
+  testing_support::TempDir dir;
+  const std::string set = (dir / "VOREL.SET").string();
+  struct Case {
+    const char* Ini;  // nullptr: no vorel.ini
+    std::vector<std::string> Clock;
+    bool Utc;
+  };
+  const Case cases[] = {
+      {nullptr, {}, false},
+      {nullptr, {"--clock", "utc"}, true},
+      {"[clock]\ntime=utc\n", {}, true},
+      {"[clock]\ntime=utc\n", {"--clock", "local"}, false},
+      {"[clock]\ntime=local\n", {"--clock", "utc"}, true},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir / "vorel.ini");
+    if (c.Ini != nullptr) std::ofstream(dir / "vorel.ini") << c.Ini;
+    std::vector<std::string> args{"report", "--settings", set};
+    args.insert(args.end(), c.Clock.begin(), c.Clock.end());
+    const Result r = Invoke(args);
+    EXPECT_TRUE(r.Out.ends_with(c.Utc ? " utc=1" : " utc=0")) << (c.Ini ? c.Ini : "no file") << r.Out;
+    std::ifstream written(dir / "vorel.ini");
+    const std::string kept{std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(kept, c.Ini ? c.Ini : "");
+  }
 }
 
 TEST(RunCli, UsageErrorsGoToStderrWithStatus2) {
@@ -76,7 +107,7 @@ TEST(RunCli, HelpListsEveryCommandAndVersionIsTheProgramsVersion) {
   const Result help = Invoke({"--help"});
   EXPECT_EQ(help.Status, ExitOk);
   for (const char* text : {"report [ANY]", "shows its context", "refuse [--at TIME]", "--at TIME: a time",
-                           "--settings FILE", "--set NAME=VALUE", "--version"}) {
+                           "--settings FILE", "--set NAME=VALUE", "--clock utc|local", "--version"}) {
     EXPECT_NE(help.Out.find(text), std::string::npos) << text;
   }
   const Result version = Invoke({"report", "--version"});

@@ -43,6 +43,13 @@ TEST(ParseCommandLine, SharedOptionsStandBeforeOrAfterTheCommand) {
   }
 }
 
+TEST(ParseCommandLine, AnOptionGivenTwiceKeepsEveryValueInOrder) {
+  const Invocation inv = Parse({"beta", "--at", "12:00", "--at", "13:00", "--at", "12:00"});
+  EXPECT_EQ(inv.Value("--at"), "12:00") << "the last";
+  EXPECT_EQ(inv.Values("--at"), (std::vector<std::string>{"12:00", "13:00", "12:00"}));
+  EXPECT_TRUE(inv.Values("--flag").empty());
+}
+
 TEST(ParseCommandLine, DefaultsAndSharedFlags) {
   const Invocation plain = Parse({"beta"});
   EXPECT_EQ(plain.SettingsPath, std::nullopt) << "without --settings the settings folder rule decides";
@@ -55,6 +62,13 @@ TEST(ParseCommandLine, DefaultsAndSharedFlags) {
   EXPECT_TRUE(Parse({}).CommandName.empty());
   EXPECT_EQ(Parse({"--set", "--settings=odd", "beta"}).Sets, std::vector<std::string>{"--settings=odd"})
       << "a value is taken as it is";
+}
+
+TEST(ParseCommandLine, ClockIsASharedOptionForOneRun) {
+  EXPECT_EQ(Parse({"beta"}).ClockUtc, std::nullopt) << "without it vorel.ini decides";
+  EXPECT_EQ(Parse({"--clock", "utc", "beta"}).ClockUtc, true);
+  EXPECT_EQ(Parse({"alpha", "--clock", "local"}).ClockUtc, false);
+  EXPECT_EQ(Parse({"beta", "--clock", "local", "--clock", "utc"}).ClockUtc, true) << "the last one given";
 }
 
 TEST(ParseCommandLine, ErrorsNameTheBadArgument) {
@@ -72,6 +86,9 @@ TEST(ParseCommandLine, ErrorsNameTheBadArgument) {
       {{"alpha", "--set"}, "option '--set' needs a value"},
       {{"alpha", "ONE", "TWO"}, "unexpected argument 'TWO' for alpha"},
       {{"beta", "ONE"}, "unexpected argument 'ONE' for beta"},
+      {{"beta", "--clock"}, "option '--clock' needs a value"},
+      {{"beta", "--clock", "UTC+1"}, "--clock takes utc or local, not 'UTC+1'"},
+      {{"--clock", "gmt", "beta"}, "--clock takes utc or local, not 'gmt'"},
   };
   for (const Case& c : cases) {
     try {

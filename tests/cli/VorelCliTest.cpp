@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/timex.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -305,6 +306,105 @@ TEST_F(VorelCli, SimulatePrintsTheTimelineOfTheTransmission) {
             "00:00:07.702 ptt off\n00:00:07.702 end\n");
 }
 
+// In UTC the simulated times are UTC times of day, --at and --later
+// included: the machine's zone (half an hour off UTC here) never shifts them.
+TEST_F(VorelCli, SimulateUnderUtcKeepsItsTimesOfDay) {
+  const std::vector<std::string> args{"simulate", "--set", "Texts1=E", "--at", "23:59:50", "--later", "000010"};
+  const std::string expected =
+      "00:00:10.102 ptt on\n00:00:11.502 key on\n00:00:12.502 key off\n00:00:12.802 ptt off\n00:00:12.802 end\n";
+  for (const char* zone : {"UTC", "Asia/Kolkata"}) {
+    std::vector<std::string> utc = args;
+    utc.insert(utc.end(), {"--clock", "utc"});
+    Result r = Cli(utc, {{"TZ", zone}});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, expected) << zone;
+    std::ofstream(SettingsFolder() / "vorel.ini") << "[clock]\ntime=utc\n";
+    r = Cli(args, {{"TZ", zone}});
+    EXPECT_EQ(r.Out, expected) << zone << ", from vorel.ini";
+    fs::remove(SettingsFolder() / "vorel.ini");
+  }
+}
+
+TEST_F(VorelCli, SimulateRunsTheClockInAZoneWithStepsAndTellsThem) {
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::string Ini;  // vorel.ini, if any
+    std::string Out;
+  };
+  const Case cases[] = {
+      // The change to winter time inside a dash of 3 s: the dash lasts 3 s.
+      {"Autumn",
+       {"--tz", "Europe/Brussels", "--date", "2025-10-26", "--at", "02:59:58.000"},
+       "",
+       "02:59:58.002 ptt on\n02:59:59.402 key on\n02:00:00.002 clock stepped -3600.000 s\n"
+       "02:00:02.402 key off\n02:00:02.702 ptt off\n02:00:02.702 end\n"},
+      // Shown in UTC the same night has no step.
+      {"AutumnInUtc",
+       {"--tz", "Europe/Brussels", "--date", "2025-10-26", "--at", "00:59:58.000"},
+       "[clock]\ntime=utc\n",
+       "00:59:58.002 ptt on\n00:59:59.402 key on\n01:00:02.402 key off\n01:00:02.702 ptt off\n"
+       "01:00:02.702 end\n"},
+      // Two steps at their moments of the wall clock; the dash keeps its 3 s.
+      {"TwoSteps",
+       {"--set", "DotLengthMs=1000", "--step", "12:00:01.000=+0.3", "--step", "12:00:05.000=-7200"},
+       "",
+       "12:00:00.002 ptt on\n12:00:01.302 clock stepped +0.300 s\n12:00:01.702 key on\n12:00:02.702 key off\n"
+       "10:00:05.002 clock stepped -7200.000 s\n10:00:05.702 key on\n10:00:08.702 key off\n"
+       "10:00:09.002 ptt off\n10:00:09.002 end\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(SettingsFolder() / "vorel.ini");
+    if (!c.Ini.empty()) std::ofstream(SettingsFolder() / "vorel.ini") << c.Ini;
+    std::vector<std::string> args{"simulate", "--set", c.Name == std::string("TwoSteps") ? "Texts1=ET" : "Texts1=E",
+                                  "--set", "DotLengthMs=3000"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const Result r = Cli(args);
+    ASSERT_EQ(r.Status, 0) << c.Name << ": " << r.Err;
+    EXPECT_EQ(r.Out, c.Out) << c.Name;
+  }
+}
+
+TEST_F(VorelCli, SimulateWithJitterRepeatsForTheSameSeed) {
+  const std::vector<std::string> args{"simulate", "--set", "Texts1=PARIS", "--jitter", "300"};
+  const Result first = Cli(args);
+  ASSERT_EQ(first.Status, 0) << first.Err;
+  EXPECT_EQ(Cli(args).Out, first.Out);
+  std::vector<std::string> seeded = args;
+  seeded.insert(seeded.end(), {"--seed", "2"});
+  EXPECT_NE(Cli(seeded).Out, first.Out);
+  EXPECT_NE(Cli({"simulate", "--set", "Texts1=PARIS"}).Out, first.Out);
+}
+
+TEST_F(VorelCli, SimulateRefusesBadClockOptions) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Named;
+  };
+  const Case cases[] = {
+      {{"--tz", "Mars/Olympus_Mons"}, "--tz"},
+      {{"--tz", "../../etc/passwd"}, "--tz"},
+      {{"--date", "2025-02-29"}, "--date"},
+      {{"--date", "25-10-26"}, "--date"},
+      {{"--step", "12:00=+3"}, "--step"},
+      {{"--step", "12:00:00.000"}, "--step"},
+      {{"--step", "12:00:00.000=3s"}, "--step"},
+      {{"--step", "12:00:00.000=+0.3", "--step", "25:00:00=1"}, "--step"},
+      {{"--step", "12:00:00=+1.2345"}, "--step"},
+      {{"--jitter", "-5"}, "--jitter"},
+      {{"--jitter", "10001"}, "--jitter"},
+      {{"--seed", "x"}, "--seed"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"simulate"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const Result r = Cli(args);
+    EXPECT_EQ(r.Status, 2) << c.Args.back();
+    EXPECT_EQ(r.Out, "") << c.Args.back();
+    EXPECT_NE(r.Err.find(c.Named + " takes"), std::string::npos) << r.Err;
+  }
+}
+
 // The first bytes of a PNG file and the size in its header.
 struct PngHeader {
   bool Signature = false;
@@ -412,7 +512,60 @@ TEST_F(VorelCli, RunWithoutAUsablePortSaysWhyAndKeysNothing) {
   close(slave);
   close(master);
   EXPECT_EQ(noLines.Status, 1);
-  EXPECT_EQ(noLines.Err, "vorel-cli: " + std::string(pty) + " has no RTS/DTR control lines\n");
+  EXPECT_TRUE(noLines.Err.ends_with("\nvorel-cli: " + std::string(pty) + " has no RTS/DTR control lines\n"))
+      << noLines.Err;
+}
+
+// This machine's clock as the kernel keeps it: the tests below expect what
+// either state must give.
+bool KernelClockSynchronised() {
+  timex state{};
+  const int result = ntp_adjtime(&state);
+  return result != -1 && result != TIME_ERROR && (state.status & STA_UNSYNC) == 0;
+}
+
+TEST_F(VorelCli, RunSaysTheClocksHealthAndRefusesAnUnsynchronisedOneWhenAsked) {
+  const bool synced = KernelClockSynchronised();
+  std::ofstream(SettingsFolder() / "vorel.ini") << "[ports]\nCOM1=/nonexistent/ttyUSB9\n[clock]\ntime=utc\n";
+  const std::vector<std::string> run{"run", "--set", "Texts1=E", "--set", "PortNumber=1", "--later", "120000"};
+  const std::string warning = "the transmission may start off its instant";
+
+  Result r = Cli(run);
+  EXPECT_EQ(r.Status, 1) << "the port is missing: " << r.Err;
+  const std::string health = synced ? "vorel-cli: clock synchronised, \u00b1" : "vorel-cli: clock NOT synchronised;";
+  EXPECT_TRUE(r.Err.starts_with(health)) << r.Err;
+  EXPECT_NE(r.Err.find("; times of day are UTC\n"), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Err.find(warning) != std::string::npos, !synced) << r.Err;
+
+  r = Cli({"run", "--set", "Texts1=E", "--set", "PortNumber=1", "--clock", "local"});
+  EXPECT_NE(r.Err.find("; times of day are local time\n"), std::string::npos) << "--clock over vorel.ini";
+  EXPECT_EQ(r.Err.find(warning), std::string::npos) << "a start now does not wait for any instant";
+
+  std::vector<std::string> required = run;
+  required.push_back("--require-synced-clock");
+  r = Cli(required);
+  if (synced) {
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_NE(r.Err.find("/nonexistent/ttyUSB9: no such device"), std::string::npos) << r.Err;
+  } else {
+    EXPECT_EQ(r.Status, 2) << r.Err;
+    EXPECT_NE(r.Err.find("vorel-cli: clock NOT synchronised and --require-synced-clock was given: nothing is sent\n"),
+              std::string::npos)
+        << r.Err;
+    EXPECT_EQ(r.Err.find("ttyUSB9"), std::string::npos) << "refused before any port is touched";
+  }
+}
+
+TEST_F(VorelCli, ProbePrintsTheClocksHealthAndZone) {
+  const bool synced = KernelClockSynchronised();
+  Result r = Cli({"probe"});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  const std::string health = synced ? "Clock:\n  clock synchronised, \u00b1" : "Clock:\n  clock NOT synchronised (";
+  EXPECT_NE(r.Out.find(health), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find(" ms, at most "), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("\n  [clock] time=local: times of day are local time\n"), std::string::npos) << r.Out;
+  r = Cli({"probe", "--clock", "utc"});
+  EXPECT_NE(r.Out.find("\n  [clock] time=utc: times of day are UTC\n"), std::string::npos) << r.Out;
 }
 
 TEST_F(VorelCli, ProbeNamesEachPortsDeviceAndItsProblem) {

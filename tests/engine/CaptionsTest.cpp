@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "engine/Simulator.h"
+
 namespace vorel::engine {
 namespace {
 
@@ -13,17 +17,22 @@ struct RepeatLabelCase {
   const char* AfterOne;
 };
 
-// The set-up shows one period more than the interval when it is a multiple of
-// the period; after a text the smallest multiple not below it.
+// The interval shown is the cycle the engine keeps, the same at set-up and
+// after every text: the interval without synchronisation, the first
+// synchronisation instant strictly after it with one.
 const RepeatLabelCase RepeatLabelCases[] = {
-    {3, 10, 0, "Repeat text : 3 times (0 done) at 11 min. interval",
+    {3, 10, 0, "Repeat text : 3 times (0 done) at 10 min. interval",
      "Repeat text : 3 times (1 done) at 10 min. interval"},
-    {0, 3, 0, "Repeat text : endless (0 done) at 4 min. interval", "Repeat text : endless (1 done) at 3 min. interval"},
+    {0, 3, 0, "Repeat text : endless (0 done) at 3 min. interval", "Repeat text : endless (1 done) at 3 min. interval"},
     {1, 10, 0, "Repeat text : 1 time", "Repeat text : 1 time"},
+    {2, 1, 0, "Repeat text : 2 times (0 done) at 1 min. interval", "Repeat text : 2 times (1 done) at 1 min. interval"},
     {2, 12, 5, "Repeat text : 2 times (0 done) at 15 min. interval",
      "Repeat text : 2 times (1 done) at 15 min. interval"},
     {2, 10, 5, "Repeat text : 2 times (0 done) at 15 min. interval",
-     "Repeat text : 2 times (1 done) at 10 min. interval"},
+     "Repeat text : 2 times (1 done) at 15 min. interval"},
+    {0, 1, 1, "Repeat text : endless (0 done) at 2 min. interval", "Repeat text : endless (1 done) at 2 min. interval"},
+    {10, 255, 60, "Repeat text : 10 times (0 done) at 300 min. interval",
+     "Repeat text : 10 times (1 done) at 300 min. interval"},
 };
 
 TEST(CaptionsTest, RepeatLabel) {
@@ -34,12 +43,48 @@ TEST(CaptionsTest, RepeatLabel) {
 }
 
 TEST(CaptionsTest, WindowCaptions) {
-  EXPECT_EQ(TransmittingCaption("14:21:30"), "Vorel (V3.17) : Transmitting (started at 14:21:30)");
-  EXPECT_EQ(WaitingCaptionText("14:21:30", false), "Vorel (V3.17) : Transmission will start at 14:21:30");
-  EXPECT_EQ(WaitingCaptionText("14:21:30", true), "Vorel (V3.17) : Transmission will start tomorrow at 14:21:30");
+  // Local time as the captions always read; in UTC each time says so.
+  for (const bool utc : {false, true}) {
+    const std::string zone = utc ? " UTC" : "";
+    EXPECT_EQ(TransmittingCaption("14:21:30", utc), "Vorel (V3.17) : Transmitting (started at 14:21:30" + zone + ")");
+    EXPECT_EQ(WaitingCaptionText("14:21:30", false, utc),
+              "Vorel (V3.17) : Transmission will start at 14:21:30" + zone);
+    EXPECT_EQ(WaitingCaptionText("14:21:30", true, utc),
+              "Vorel (V3.17) : Transmission will start tomorrow at 14:21:30" + zone);
+    EXPECT_EQ(QsoKeyingCaption(false, 5000, "14:00:05", utc),
+              "Vorel (V3.17) : QSO mode (QRSS : 5 s dot) started at 14:00:05" + zone);
+    EXPECT_EQ(CaptionTime("00:00:00", utc), "00:00:00" + zone);
+  }
   EXPECT_EQ(QsoCaption(false, 5000), "Vorel (V3.17) : QSO mode (QRSS : 5 s dot)");
   EXPECT_EQ(QsoCaption(true, 1999), "Vorel (V3.17) : QSO mode (DFCW : 1 s dot)");
-  EXPECT_EQ(QsoKeyingCaption(false, 5000, "14:00:05"), "Vorel (V3.17) : QSO mode (QRSS : 5 s dot) started at 14:00:05");
+}
+
+// The engine's captions in UTC: the wait, the start on its second (the
+// suffix never enters the comparison of times), and a QSO line.
+TEST(CaptionsTest, TheEngineSaysUtcInEveryCaption) {
+  for (const bool utc : {false, true}) {
+    const std::string zone = utc ? " UTC" : "";
+    settings::KeyerSettings s;
+    s.Text(1) = "E";
+    s.StartTime = "000010";
+    Simulator sim(s, 23 * 3'600'000 + 59 * 60'000 + 50'000);
+    sim.Run().UtcTimes = utc;
+    sim.OpenTransmit(false);
+    EXPECT_EQ(sim.State().WaitingCaption, "Vorel (V3.17) : Transmission will start tomorrow at 00:00:10" + zone);
+    sim.RunFor(15'050);  // past midnight: tomorrow's start is today's
+    EXPECT_EQ(sim.State().WaitingCaption, "Vorel (V3.17) : Transmission will start at 00:00:10" + zone);
+    EXPECT_EQ(sim.Host().LabelText(EngineText::Status), "00:00:05 (transmission will start at 00:00:10)");
+    ASSERT_EQ(sim.RunFor(60'000), SimEnd::Closed);
+    EXPECT_EQ(sim.Host().Caption(), "Vorel (V3.17) : Transmitting (started at 00:00:10" + zone + ")");
+
+    settings::KeyerSettings q;
+    q.DotLengthMs = 5000;
+    Simulator qso(q, 12 * 3'600'000);
+    qso.Run().UtcTimes = utc;
+    qso.OpenQso();
+    qso.SendQso("E");
+    EXPECT_EQ(qso.Host().Caption(), "Vorel (V3.17) : QSO mode (QRSS : 5 s dot) started at 12:00:00" + zone);
+  }
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ TEST_F(SequencingTest, RepeatLabelCountsTheTransmissions) {
   Simulator& sim = run.Sim();
   sim.OpenTransmit(true);
   const SimHost& host = sim.Host();
-  EXPECT_EQ(host.LabelText(EngineText::Repeat), "Repeat text : 3 times (0 done) at 11 min. interval");
+  EXPECT_EQ(host.LabelText(EngineText::Repeat), "Repeat text : 3 times (0 done) at 10 min. interval");
   std::vector<std::string> seen;
   for (int n = 1; n <= 3; ++n) {
     sim.RunUntil(n * 10 * Minute - 1000);
@@ -193,7 +193,7 @@ TEST_F(SequencingTest, RepeatLabelCountsTheTransmissions) {
 }
 
 TEST_F(SequencingTest, NonStopRepeatTimeFromTheCycle) {
-  // 130 s of text: (130 + 5) div 60 + 1 = 3 minutes, shown as 4 at set-up.
+  // 130 s of text: (130 + 5) div 60 + 1 = 3 minutes, the cycle shown at set-up.
   run.Settings.Text(1) = "TTTTTTTTTTTTTTTTTTTTTE";  // 21 x 6 s + 4 s
   run.Settings.RepeatCount = 0;
   run.Settings.RepeatInterval = 0;
@@ -202,7 +202,7 @@ TEST_F(SequencingTest, NonStopRepeatTimeFromTheCycle) {
   EXPECT_EQ(sim.State().TextSeconds, 130);
   EXPECT_EQ(sim.State().RepeatMinutes, 3);
   EXPECT_TRUE(sim.State().RepeatPending);
-  EXPECT_EQ(sim.Host().LabelText(EngineText::Repeat), "Repeat text : endless (0 done) at 4 min. interval");
+  EXPECT_EQ(sim.Host().LabelText(EngineText::Repeat), "Repeat text : endless (0 done) at 3 min. interval");
   sim.RunFor(10 * Minute);
   EXPECT_EQ(Only(RowsFrom(sim.Log(), Noon), {"ptt on"}),
             (Timeline{{2, "ptt on"}, {3 * Minute + 2, "ptt on"}, {6 * Minute + 2, "ptt on"},

@@ -18,6 +18,7 @@
 #include "hw/ISpeaker.h"
 #include "runtime/IRuntimeEvents.h"
 #include "runtime/IRuntimeFactory.h"
+#include "support/FakeClockHealth.h"
 
 namespace vorel::testing {
 
@@ -137,9 +138,11 @@ class RecordingFactory final : public runtime::IRuntimeFactory {
   SwitchLog Log;
   RecordingOutput Port{Log, "COM1"};
   std::vector<ManualTimer*> Timers;  // in the order the runtime asked for them: ticks, caption, deadline
+  FakeClockHealth Health;  // synchronised until a test says otherwise
 
   hw::IClock& Clock() override { return SimClock; }
   hw::ISleeper& Sleeper() override { return FSleeper; }
+  hw::IClockHealth& ClockHealth() override { return Health; }
   std::unique_ptr<hw::IOutput> NewPort(const settings::PortRef& port, const settings::SideConfig&) override;
   ManualTimer& KeyTicks() { return *Timers.at(0); }
   ManualTimer& CaptionTicks() { return *Timers.at(1); }

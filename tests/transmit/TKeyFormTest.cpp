@@ -29,10 +29,10 @@ struct SetupCase {
 
 const SetupCase SetupCases[] = {
     {"TransmitNow", 0, true, false,
-     {"GrayLabel", "SpeedLabel", "TextLabel", "RepeatLabel", "CancelBitBtn"},
+     {"GrayLabel", "SpeedLabel", "TextLabel", "RepeatLabel", "CancelBitBtn", "LiveView"},
      "Vorel (V3.17) : Transmitting (started at 12:00:00)", BitBtnKind::Cancel, "Cancel", "QRSS : 3 s dot"},
     {"TransmitLaterDfcw", 0, false, true,
-     {"GrayLabel", "SpeedLabel", "TextLabel", "RepeatLabel", "CancelBitBtn"},
+     {"GrayLabel", "SpeedLabel", "TextLabel", "RepeatLabel", "CancelBitBtn", "LiveView"},
      "Vorel (V3.17) : Transmission will start at 14:21:30            12:00:00", BitBtnKind::Cancel, "Cancel",
      "DFCW : 3 s dot"},
     {"OpenPort", 1, true, false, {"MsgLabel", "CancelBitBtn"}, "Initializing serial port", BitBtnKind::Ok,
@@ -40,10 +40,10 @@ const SetupCase SetupCases[] = {
     {"ReleasePort", 2, true, false, {"MsgLabel", "CancelBitBtn"}, "Releasing serial port", BitBtnKind::Ok,
      "OK", nullptr},
     {"Test", 3, true, false,
-     {"CancelBitBtn", "PushPttButton", "ReleasePttButton", "PushKeyButton", "ReleaseKeyButton"},
+     {"CancelBitBtn", "PushPttButton", "ReleasePttButton", "PushKeyButton", "ReleaseKeyButton", "LiveView"},
      "Transmitter test", BitBtnKind::Cancel, "Cancel", nullptr},
     {"QsoDfcw", 4, true, true,
-     {"GrayLabel", "SpeedLabel", "TextEdit", "CancelBitBtn", "EditBitBtn", "TxBitBtn"},
+     {"GrayLabel", "SpeedLabel", "TextEdit", "CancelBitBtn", "EditBitBtn", "TxBitBtn", "LiveView"},
      "Vorel (V3.17) : QSO mode (DFCW : 3 s dot)        12:00:00", BitBtnKind::Cancel, "Cancel", "Text :"},
 };
 
@@ -118,6 +118,16 @@ TEST_F(KeyFormTest, CaptionClockReadsVorelWhileMinimised) {
   Clock.Advance(5000);
   Form.ShowTimerTimer();
   EXPECT_EQ(Form.windowTitle(), "Vorel (V3.17) : Transmission will start at 14:21:30            12:00:05");
+}
+
+// In UTC both the caption's time and the clock after it say so.
+TEST_F(KeyFormTest, CaptionAndItsClockSayUtc) {
+  Run.UtcTimes = true;
+  Settings.StartTime = "142130";
+  Open(0, false);
+  Clock.Advance(5000);
+  Form.ShowTimerTimer();
+  EXPECT_EQ(Form.windowTitle(), "Vorel (V3.17) : Transmission will start at 14:21:30 UTC            12:00:05 UTC");
 }
 
 // ---------------------------------------------------------------- port windows
@@ -397,37 +407,51 @@ struct RepeatCase {
   std::uint8_t Count;
   std::uint8_t Interval;
   std::uint8_t Sync;
-  const char* Setup;
+  std::int32_t CycleMinutes;  // shown, and kept from one repeat's key-down of "E" to the next
 };
 
-TEST_F(KeyFormTest, RepeatLabelAtSetup) {
+// The label's interval is the cycle the engine really keeps, at set-up and
+// after every text: the interval, or the first synchronisation instant
+// strictly after it.
+TEST_F(KeyFormTest, RepeatLabelShowsTheCycleTheEngineKeeps) {
   const RepeatCase cases[] = {
-      {0, 10, 0, "Repeat text : endless (0 done) at 11 min. interval"},
-      {1, 10, 0, "Repeat text : 1 time"},
-      {3, 10, 0, "Repeat text : 3 times (0 done) at 11 min. interval"},
-      {3, 12, 3, "Repeat text : 3 times (0 done) at 15 min. interval"},
-      {3, 10, 3, "Repeat text : 3 times (0 done) at 15 min. interval"},
+      {3, 10, 0, 10}, {0, 1, 0, 1}, {3, 1, 1, 2}, {3, 12, 3, 15}, {3, 10, 3, 15}, {3, 0, 0, 1}, {3, 5, 2, 6},
   };
+  Settings.Texts[0] = "E";
+  Run.PortOpen = true;
   for (const RepeatCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "count " << int(c.Count) << ", interval " << int(c.Interval) << ", sync "
+                                    << int(c.Sync));
     Settings.RepeatCount = c.Count;
     Settings.RepeatInterval = c.Interval;
     Settings.SyncPeriod = c.Sync;
+    ClearCalls();
     Open(0);
-    EXPECT_EQ(Form.RepeatLabel.text().toStdString(), c.Setup);
-    EXPECT_TRUE(Form.RepeatLabel.isVisible());
+    const std::string count = c.Count == 0 ? "endless (" : std::to_string(c.Count) + " times (";
+    const std::string interval = " done) at " + std::to_string(c.CycleMinutes) + " min. interval";
+    EXPECT_EQ(Form.RepeatLabel.text().toStdString(), "Repeat text : " + count + "0" + interval);
+    const auto keyDowns = [this] {
+      std::vector<std::int64_t> at;
+      for (const SwitchRecord& r : Machine.Log.Records)
+        if (r.Call == "key on") at.push_back(r.AtMs);
+      return at;
+    };
+    ASSERT_TRUE(TickUntil([this] { return Form.RepeatLabel.text().contains("1 done"); }, 40000));
+    EXPECT_EQ(Form.RepeatLabel.text().toStdString(), "Repeat text : " + count + "1" + interval);
+    // From the second start to the third: the first starts on a whole second
+    // after the command and settles the transmitter first.
+    ASSERT_TRUE(TickUntil([&] { return keyDowns().size() >= 3; }, 80000));
+    EXPECT_EQ(keyDowns()[2] - keyDowns()[1], c.CycleMinutes * 60'000);
+    EXPECT_EQ(Form.RepeatLabel.text().toStdString(), "Repeat text : " + count + "2" + interval);
     Form.CancelBitBtn.click();
   }
 }
 
-TEST_F(KeyFormTest, RepeatLabelCountsTheTextsDone) {
-  Settings.Texts[0] = "E";
-  Settings.RepeatCount = 3;
-  Settings.RepeatInterval = 10;
-  Run.PortOpen = true;
+TEST_F(KeyFormTest, RepeatLabelOfASingleTransmission) {
+  Settings.RepeatCount = 1;
   Open(0);
-  ASSERT_TRUE(TickUntil([this] { return Form.RepeatLabel.text().contains("1 done"); }));
-  EXPECT_EQ(Form.RepeatLabel.text(), "Repeat text : 3 times (1 done) at 10 min. interval");
-  EXPECT_TRUE(Form.isVisible());
+  EXPECT_EQ(Form.RepeatLabel.text(), "Repeat text : 1 time");
+  EXPECT_TRUE(Form.RepeatLabel.isVisible());
 }
 
 TEST_F(KeyFormTest, WindowClosesItselfAfterTheLastTransmission) {

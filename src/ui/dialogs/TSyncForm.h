@@ -8,7 +8,9 @@
 
 namespace vorel::ui {
 
-// Setup > Sync.: the period (1 to 60 minutes) to whose multiples a start is aligned.
+// Setup > Sync.: the period (1 to 60 minutes) to whose multiples a start is
+// aligned, and whether every time of day is local time or UTC ([clock] time=
+// in vorel.ini).
 class TSyncForm : public TSettingsDialog {
   Q_OBJECT
 
@@ -19,6 +21,7 @@ class TSyncForm : public TSettingsDialog {
 
   QGridLayout Layout;
   TRadioGroup SyncRadioGroup;  // position = SyncPeriod
+  TRadioGroup TimeRadioGroup;  // 0 local time, 1 UTC
   QPushButton OkBitBtn;
   QPushButton CancelBitBtn;
 

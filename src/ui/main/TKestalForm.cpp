@@ -9,7 +9,9 @@
 #include <utility>
 
 #include "core/TextConv.h"
+#include "engine/Captions.h"
 #include "service/SettingsFolder.h"
+#include "settings/ClockConfig.h"
 #include "settings/ModeConfig.h"
 #include "settings/OutputConfig.h"
 #include "transmit/Latin1.h"
@@ -27,8 +29,8 @@ const char* const StartHint = "a COM or LPT  port must be activated to enable St
 
 TKestalForm::TKestalForm(settings::KeyerSettings& settings, settings::RunState& run, settings::SettingsFile& file,
                          settings::SideConfig& side, std::filesystem::path folder,
-                         hw::IClock& clock, transmit::IMessageBox& messages, IProgramWindows& windows,
-                         QWidget* parent)
+                         hw::IClock& clock, hw::IClockHealth& clockHealth, transmit::IMessageBox& messages,
+                         IProgramWindows& windows, QWidget* parent)
     : QMainWindow(parent),
       // Alt and the underlined letter open a menu; within a menu the letter
       // alone picks an item. Start takes its A: T is the Text menu's.
@@ -43,6 +45,7 @@ TKestalForm::TKestalForm(settings::KeyerSettings& settings, settings::RunState& 
       FSide(side),
       FFolder(std::move(folder)),
       FClock(clock),
+      FClockHealth(clockHealth),
       FMessages(messages),
       FWindows(windows),
       FClockTimer(clock) {
@@ -128,13 +131,25 @@ void TKestalForm::FormCreate() {
   red.setColor(QPalette::WindowText, Qt::red);
   FailureLabel.setPalette(red);
   FailureLabel.setWordWrap(true);
-  statusBar()->addWidget(&FailureLabel, 1);
-  statusBar()->hide();
+  FailureLabel.hide();
+  // The time and its health stay in sight at the foot, where the eye goes
+  // before a start on a time of day; a lost line takes the whole width above them.
+  TimeLabel.setObjectName(QStringLiteral("TimeLabel"));
+  ClockHealthLabel.setObjectName(QStringLiteral("ClockHealthLabel"));
+  FootLayout.setContentsMargins(0, 0, 0, 0);
+  FootLayout.addWidget(&FailureLabel, 0, 0, 1, 3);
+  FootLayout.addWidget(&TimeLabel, 1, 1);
+  FootLayout.addWidget(&ClockHealthLabel, 1, 2);
+  FootLayout.setColumnStretch(0, 1);
+  FootLayout.setHorizontalSpacing(12);
+  FootPanel.setLayout(&FootLayout);
+  statusBar()->addWidget(&FootPanel, 1);
   SetStartEnabled(false);
   FSettings = settings::KeyerSettings{};
   FFile.Load(FFolder / settings::SettingsFileName, FSettings);
   settings::ApplyPortChoice(FSettings, FSide);
   settings::ApplyModeChoice(FSettings, FSide);
+  ApplyClockChoice();
   FClockTimer.start(TickMs);
 }
 
@@ -148,7 +163,12 @@ bool TKestalForm::StartEnabled() const { return StartMenu.menuAction()->isEnable
 
 void TKestalForm::ShowLineFailure(const QString& message) {
   FailureLabel.setText(message);
-  statusBar()->show();
+  FailureLabel.show();
+}
+
+void TKestalForm::ApplyClockChoice() {
+  FRun.UtcTimes = settings::ClockIsUtc(FSide);
+  if (UseUtcClock) UseUtcClock(FRun.UtcTimes);
 }
 
 void TKestalForm::showEvent(QShowEvent* event) {
@@ -173,8 +193,24 @@ void TKestalForm::FormActivate() {
 
 void TKestalForm::ClockTimerTimer() {
   if (isMinimized()) return;
+  const QString time =
+      QString::fromStdString(engine::CaptionTime(core::FormatTimeOfDayMs(FClock.NowMs()), FRun.UtcTimes));
   setWindowTitle(QStringLiteral("Vorel    (V") + transmit::FromLatin1(settings::VersionText) +
-                 QStringLiteral(")            ") + QString::fromStdString(core::FormatTimeOfDayMs(FClock.NowMs())));
+                 QStringLiteral(")            ") + time);
+  TimeLabel.setText(time);
+  ShowClockHealth();
+}
+
+void TKestalForm::ShowClockHealth() {
+  const hw::ClockHealthState state = FClockHealth.Read();
+  const QString text = QString::fromStdString(hw::DescribeClockHealth(state));
+  if (text == ClockHealthLabel.text()) return;
+  ClockHealthLabel.setText(text);
+  QPalette palette = ClockHealthLabel.palette();
+  palette.setColor(QPalette::WindowText, state.Known && !state.Synchronised
+                                             ? QColor(Qt::red)
+                                             : statusBar()->palette().color(QPalette::WindowText));
+  ClockHealthLabel.setPalette(palette);
 }
 
 void TKestalForm::closeEvent(QCloseEvent* event) {

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QShortcut>
 #include <QString>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
+#include "hw/ClockHealth.h"
 #include "hw/IClock.h"
 #include "hw/PhaseLockedTimer.h"
 #include "settings/KeyerSettings.h"
@@ -20,7 +23,8 @@
 namespace vorel::ui {
 
 // The main window, KestalForm: the logo under the menu, the clock in the
-// title. Creating it loads the settings; its first activation opens the
+// title and, at the foot, beside the time, how far it can be trusted.
+// Creating it loads the settings; its first activation opens the
 // configured port; its menu offers every dialog, checks the settings before a
 // transmission and hands it to the transmission window; closing it releases
 // the port and saves the settings, and the program ends.
@@ -31,7 +35,8 @@ class TKestalForm : public QMainWindow {
   // folder holds VOREL.SET and vorel.ini (see ChooseSettingsLocation); it is made at the first save.
   TKestalForm(settings::KeyerSettings& settings, settings::RunState& run, settings::SettingsFile& file,
               settings::SideConfig& side, std::filesystem::path folder, hw::IClock& clock,
-              transmit::IMessageBox& messages, IProgramWindows& windows, QWidget* parent = nullptr);
+              hw::IClockHealth& clockHealth, transmit::IMessageBox& messages, IProgramWindows& windows,
+              QWidget* parent = nullptr);
 
   // Setup menu.
   void SetupComClick();
@@ -44,7 +49,7 @@ class TKestalForm : public QMainWindow {
   void SetupSoundClick() { FWindows.ShowWindow(ProgramWindow::Tone); }
   void SetupDfcwClick() { FWindows.ShowWindow(ProgramWindow::Fsk); }
   void SetupIdClick() { FWindows.ShowWindow(ProgramWindow::CwId); }
-  void SetupSyncClick() { FWindows.ShowWindow(ProgramWindow::Sync); }
+  void SetupSyncClick();
   void SetupAudioClick() { FWindows.ShowWindow(ProgramWindow::Audio); }
   // Text menu: texts 1 to 10, then the two identification texts.
   void Text11Click() { EditText(1); }
@@ -78,7 +83,7 @@ class TKestalForm : public QMainWindow {
   void FormActivate();
   // Releases an open port, then saves the settings.
   void FormClose();
-  void ClockTimerTimer();  // the title clock
+  void ClockTimerTimer();  // the title clock, the time and the clock's health at the foot
   void OpenMenuBar();      // F10
 
   // Writes VOREL.SET and vorel.ini into the folder, except one refused at
@@ -90,7 +95,16 @@ class TKestalForm : public QMainWindow {
   bool HasClosed() const { return FClosed; }
   // A lost line, in red at the bottom of the window until the next transmission.
   void ShowLineFailure(const QString& message);
+  // Takes [clock] time= from vorel.ini: the captions, and the clock through UseUtcClock.
+  void ApplyClockChoice();
+  // Sets the machine's clock to UTC (true) or local time; the program wires it.
+  std::function<void(bool utc)> UseUtcClock;
+  // The foot of the window: a lost line across it, the time and its health under it.
+  QWidget FootPanel;
+  QGridLayout FootLayout;
   QLabel FailureLabel;
+  QLabel TimeLabel;         // "14:21:30", "14:21:30 UTC"
+  QLabel ClockHealthLabel;  // "clock synchronised, ±3 ms"; "clock NOT synchronised" in red
 
   QMenu SetupMenu;
   QMenu TextMenu;
@@ -113,6 +127,10 @@ class TKestalForm : public QMainWindow {
   void SetStartEnabled(bool enabled);
   // The DFCW gap check, and the repeat check when asked; false after an "Error" message.
   bool StartChecks(bool withRepeatCheck);
+  // A start on a time of day (a start time, a synchronisation) on a clock the
+  // kernel says is not synchronised: true only when the user still wants it.
+  bool ClockGoodEnoughFor(bool startNow);
+  void ShowClockHealth();
   void ShowError(const QString& text);
   // A "Warning" for each settings file refused at loading, naming it and why.
   void ShowFileProblems();
@@ -128,6 +146,7 @@ class TKestalForm : public QMainWindow {
   settings::SideConfig& FSide;
   std::filesystem::path FFolder;
   hw::IClock& FClock;
+  hw::IClockHealth& FClockHealth;
   transmit::IMessageBox& FMessages;
   IProgramWindows& FWindows;
   hw::PhaseLockedTimer FClockTimer;

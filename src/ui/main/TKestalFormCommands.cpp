@@ -1,9 +1,10 @@
 // The main window's commands: the port dialog, the start commands with their
 // checks, text editing and exit.
-#include <QStatusBar>
+#include <QMessageBox>
 #include <optional>
 
 #include "engine/StartChecks.h"
+#include "settings/ClockConfig.h"
 #include "transmit/Latin1.h"
 #include "ui/main/TKestalForm.h"
 
@@ -32,8 +33,27 @@ bool TKestalForm::StartChecks(bool withRepeatCheck) {
   return !refusal;
 }
 
+bool TKestalForm::ClockGoodEnoughFor(bool startNow) {
+  if (!settings::StartsOnTimeOfDay(FSettings, startNow)) return true;
+  // An unknown state (no kernel answer) is no reason to stop a start the
+  // program always made; only a clock known to run free is.
+  const hw::ClockHealthState state = FClockHealth.Read();
+  if (!state.Known || state.Synchronised) return true;
+  QMessageBox ask(QMessageBox::Warning, QStringLiteral("Warning"),
+                  QStringLiteral("The clock is not synchronised: the transmission may start off its instant. "
+                                 "Start anyway?"),
+                  QMessageBox::Yes | QMessageBox::No, this);
+  ask.setDefaultButton(QMessageBox::No);
+  return ask.exec() == QMessageBox::Yes;
+}
+
+void TKestalForm::SetupSyncClick() {
+  FWindows.ShowWindow(ProgramWindow::Sync);
+  ApplyClockChoice();  // the dialog may have changed [clock] time=
+}
+
 void TKestalForm::TransmitHidden() {
-  statusBar()->hide();  // an earlier failure was seen; this transmission has its own
+  FailureLabel.hide();  // an earlier failure was seen; this transmission has its own
   FClockTimer.stop();
   hide();
   FWindows.ShowKeyForm();
@@ -43,6 +63,7 @@ void TKestalForm::TransmitHidden() {
 
 void TKestalForm::StartNowClick() {
   if (!StartChecks(true)) return;
+  if (!ClockGoodEnoughFor(true)) return;
   FRun.StartNow = true;
   FRun.KeyFormMode = settings::KeyFormMode::Transmit;
   TransmitHidden();
@@ -52,6 +73,7 @@ void TKestalForm::StartLaterClick() {
   FWindows.ShowWindow(ProgramWindow::StartTime);
   if (FRun.DialogCancelled) return;
   if (!StartChecks(true)) return;
+  if (!ClockGoodEnoughFor(false)) return;
   FRun.StartNow = false;
   FRun.KeyFormMode = settings::KeyFormMode::Transmit;
   TransmitHidden();
@@ -65,6 +87,8 @@ void TKestalForm::StartTestClick() {
 
 void TKestalForm::StartQsoClick() {
   if (!StartChecks(false)) return;
+  // Each QSO line waits for the next synchronisation instant.
+  if (!ClockGoodEnoughFor(true)) return;
   FRun.StartNow = true;
   FRun.KeyFormMode = settings::KeyFormMode::Qso;
   TransmitHidden();

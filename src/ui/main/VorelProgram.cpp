@@ -8,13 +8,15 @@
 
 namespace vorel::ui {
 
-VorelProgram::VorelProgram(std::filesystem::path folder, runtime::IRuntimeFactory& factory)
+VorelProgram::VorelProgram(std::filesystem::path folder, runtime::IRuntimeFactory& factory,
+                           std::function<void(bool utc)> useUtcClock)
     : FFolder(std::move(folder)),
       FSide(LoadSideConfig(FFolder)),
       FRuntime(factory, FRun, FSide),
       FMessages(FMsgForm),
       FContext{FSettings, FRun, FSide, FMessages, [this] { ShowKeyForm(); }, [this] { SaveSideConfig(); }},
-      FKestalForm(FSettings, FRun, FFile, FSide, FFolder, factory.Clock(), FMessages, *this),
+      FKestalForm(FSettings, FRun, FFile, FSide, FFolder, factory.Clock(), factory.ClockHealth(), FMessages,
+                  *this),
       FCopyrightForm(),
       FTextForm(FContext),
       FComForm(FContext),
@@ -38,6 +40,8 @@ VorelProgram::VorelProgram(std::filesystem::path folder, runtime::IRuntimeFactor
       FSyncForm(FContext),
       FAudioForm(FContext),
       FPreviewForm(FSettings, FSide, factory.Clock()) {
+  FKestalForm.UseUtcClock = std::move(useUtcClock);
+  FKestalForm.ApplyClockChoice();  // the window read vorel.ini before it had the clock
   FKeyForm.OnLinesLost = [this](const QString& message) { FKestalForm.ShowLineFailure(message); };
   if (!FRuntime.ToneProblem().empty()) std::fprintf(stderr, "vorel: %s\n", FRuntime.ToneProblem().c_str());
   FKeyForm.ShowPreview = [this] { ShowPreviewOfTransmission(); };

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -58,8 +59,11 @@ class MessageWindowRef final : public transmit::IMessageBox {
 // window, created once at start-up (main window first) and kept until the end.
 class VorelProgram final : public IProgramWindows {
  public:
-  // folder holds VOREL.SET and vorel.ini; the transmitter is built by factory.
-  VorelProgram(std::filesystem::path folder, runtime::IRuntimeFactory& factory);
+  // folder holds VOREL.SET and vorel.ini; the transmitter is built by
+  // factory; useUtcClock sets the factory's clock to UTC or local time as
+  // [clock] time= says (none: a clock that has no zone, as in tests).
+  VorelProgram(std::filesystem::path folder, runtime::IRuntimeFactory& factory,
+               std::function<void(bool utc)> useUtcClock = {});
   VorelProgram(const VorelProgram&) = delete;
   VorelProgram& operator=(const VorelProgram&) = delete;
   ~VorelProgram() override;

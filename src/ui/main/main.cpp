@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   const auto where =
       vorel::service::ChooseSettingsLocation(vorel::service::CurrentSettingsInputs(std::nullopt));
   vorel::runtime::SystemFactory machine;
-  vorel::ui::VorelProgram program(where.Folder, machine);
+  vorel::ui::VorelProgram program(where.Folder, machine, [&machine](bool utc) { machine.UseUtc(utc); });
   app.SetErrorReport(&program.Messages());
   // exit, not quit: quit would first close every window and give up when one refuses.
   QObject::connect(&program.MainWindow(), &vorel::ui::TKestalForm::Closed, [] { QCoreApplication::exit(0); });

@@ -64,6 +64,8 @@ TPreviewForm::TPreviewForm(const settings::KeyerSettings& settings, const settin
   connect(&FrameBox, &QComboBox::currentIndexChanged, this, &TPreviewForm::Redraw);
   connect(&StartBox, &QComboBox::currentIndexChanged, this, &TPreviewForm::Redraw);
   connect(&CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+  FNowTimer.setInterval(1000);
+  connect(&FNowTimer, &QTimer::timeout, this, &TPreviewForm::FollowNow);
 }
 
 std::int32_t TPreviewForm::FrameMinutes() const { return FrameBox.currentData().toInt(); }
@@ -71,15 +73,35 @@ std::int32_t TPreviewForm::FrameMinutes() const { return FrameBox.currentData().
 void TPreviewForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!event->spontaneous()) Redraw();  // the settings may have changed since
+  UpdateNowTimer();
 }
+
+void TPreviewForm::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  UpdateNowTimer();
+}
+
+void TPreviewForm::UpdateNowTimer() {
+  if (FPlan && isVisible()) {
+    if (!FNowTimer.isActive()) FNowTimer.start();
+  } else {
+    FNowTimer.stop();
+  }
+}
+
+void TPreviewForm::FollowNow() { SetNow(FClock.NowMs()); }
 
 void TPreviewForm::Plan(std::int32_t startMs, bool startNow) {
   FPlan = std::pair{startMs, startNow};
   Redraw();
+  FollowNow();
+  UpdateNowTimer();
 }
 
 void TPreviewForm::ClearPlan() {
   FPlan.reset();
+  FNowMs.reset();
+  UpdateNowTimer();
   Redraw();
 }
 

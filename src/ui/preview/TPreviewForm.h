@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cstdint>
 #include <optional>
@@ -39,6 +40,10 @@ class TPreviewForm : public QDialog {
   // start that has it. ClearNow() removes it.
   void SetNow(std::int32_t timeOfDayMs);
   void ClearNow();
+  // While a planned transmission's picture is shown, the cursor follows the
+  // clock every second; this is one such step.
+  void FollowNow();
+  bool FollowsNow() const { return FNowTimer.isActive(); }
 
   const QImage& Picture() const { return FImage; }
   const preview::PreviewLayout& Layout() const { return FPictureLayout; }
@@ -61,9 +66,11 @@ class TPreviewForm : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void Paint();
+  void UpdateNowTimer();
 
   const settings::KeyerSettings& FSettings;
   const settings::SideConfig& FSide;
@@ -75,6 +82,7 @@ class TPreviewForm : public QDialog {
   preview::PreviewOptions FOptions;
   preview::PreviewLayout FPictureLayout;
   QImage FImage;
+  QTimer FNowTimer;
 };
 
 }  // namespace vorel::ui

@@ -180,6 +180,42 @@ TEST_F(DialogTest, SyncDialogMapsPositionsToPeriods) {
   EXPECT_EQ(form.SyncRadioGroup.Item(6).text(), "1 hour");
 }
 
+// The time of day goes into vorel.ini, saved at once, and only when it changed.
+TEST_F(DialogTest, SyncDialogChoosesLocalTimeOrUtc) {
+  ui::TSyncForm form(Context);
+  EXPECT_EQ(form.TimeRadioGroup.Item(0).text(), "local time");
+  EXPECT_EQ(form.TimeRadioGroup.Item(1).text(), "UTC");
+  struct Case {
+    const char* Before;  // [clock] time= as the file has it; "" none
+    int Click;           // position clicked: 0 local time, 1 UTC; -1 none
+    bool Ok;
+    const char* After;
+    int Saves;
+  };
+  const Case cases[] = {
+      {"", -1, true, "", 0},          // the files of existing users stay as they are
+      {"", 0, true, "", 0},           // local is what they had
+      {"", 1, false, "", 0},          // Cancel
+      {"", 1, true, "utc", 1},
+      {"utc", 0, true, "local", 1},
+      {"utc", 1, true, "utc", 0},
+      {"garbage", 1, true, "utc", 1},  // read as local, so UTC is a change
+  };
+  for (const Case& c : cases) {
+    Side = settings::SideConfig{};
+    if (*c.Before != '\0') Side.SetValue("clock", "time", c.Before);
+    SideSaves = 0;
+    form.show();
+    EXPECT_EQ(form.TimeRadioGroup.ItemIndex(), std::string(c.Before) == "utc" ? 1 : 0) << c.Before;
+    if (c.Click >= 0) form.TimeRadioGroup.Item(c.Click).click();
+    (c.Ok ? form.OkBitBtn : form.CancelBitBtn).click();
+    EXPECT_EQ(Side.Value("clock", "time"), c.After)
+        << c.Before << " " << c.Click;
+    EXPECT_EQ(SideSaves, c.Saves) << c.Before << " " << c.Click;
+    EXPECT_FALSE(form.isVisible());
+  }
+}
+
 TEST_F(DialogTest, SyncDialogKeepsAPeriodOutsideItsList) {
   ui::TSyncForm form(Context);
   Settings.SyncPeriod = 9;

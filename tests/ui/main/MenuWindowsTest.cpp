@@ -10,6 +10,7 @@
 
 #include "engine/SimClock.h"
 #include "support/TempDir.h"
+#include "support/FakeClockHealth.h"
 #include "support/WindowFakes.h"
 #include "ui/main/FakeWindows.h"
 #include "ui/main/TKestalForm.h"
@@ -59,6 +60,7 @@ class MenuWindowsTest : public ::testing::TestWithParam<MenuItemCase> {
   settings::SettingsFile File;
   settings::SideConfig Side;
   engine::SimClock Clock{12 * 3'600'000};
+  FakeClockHealth Health;
   FakeMessageBox Messages{Run};
   FakeWindows Windows{Run};
   std::unique_ptr<ui::TKestalForm> Form;
@@ -77,7 +79,8 @@ class MenuWindowsTest : public ::testing::TestWithParam<MenuItemCase> {
 
 TEST_P(MenuWindowsTest, ItemOpensItsOwnWindow) {
   const MenuItemCase& c = GetParam();
-  Form = std::make_unique<ui::TKestalForm>(Settings, Run, File, Side, Dir.Path(), Clock, Messages, Windows);
+  Form = std::make_unique<ui::TKestalForm>(Settings, Run, File, Side, Dir.Path(), Clock, Health, Messages,
+                                             Windows);
   Form->show();
   QCoreApplication::processEvents();
   ASSERT_TRUE(Windows.Shown.empty()) << "no port configured: nothing opens at start";

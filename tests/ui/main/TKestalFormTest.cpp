@@ -2,12 +2,16 @@
 // and their checks, text editing, exit and closing.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
@@ -18,6 +22,7 @@
 #include "settings/Cycle.h"
 #include "settings/SettingsFile.h"
 #include "support/TempDir.h"
+#include "support/FakeClockHealth.h"
 #include "support/WindowFakes.h"
 #include "ui/main/FakeWindows.h"
 #include "ui/dialogs/TStartTimeForm.h"
@@ -48,6 +53,7 @@ class MainWindowTest : public ::testing::Test {
   settings::SettingsFile File;
   settings::SideConfig Side;
   engine::SimClock Clock{Noon};
+  FakeClockHealth Health;
   FakeMessageBox Messages{Run};
   FakeWindows Windows{Run};
   std::unique_ptr<ui::TKestalForm> Form;
@@ -59,7 +65,8 @@ class MainWindowTest : public ::testing::Test {
   // Creates the window (it loads the settings file) and shows it; its
   // activation runs once the window is on screen.
   void Start() {
-    Form = std::make_unique<ui::TKestalForm>(Settings, Run, File, Side, Dir.Path(), Clock, Messages, Windows);
+    Form = std::make_unique<ui::TKestalForm>(Settings, Run, File, Side, Dir.Path(), Clock, Health, Messages,
+                                             Windows);
     Form->show();
     QCoreApplication::processEvents();
   }
@@ -447,7 +454,7 @@ TEST_F(MainWindowTest, ClosingWithoutAPortOnlySaves) {
 // The XDG settings folder does not exist before the first save; the save makes it.
 TEST_F(MainWindowTest, AFolderNotMadeYetIsMadeAtTheFirstSave) {
   const std::filesystem::path folder = Dir / "config" / "vorel";
-  Form = std::make_unique<ui::TKestalForm>(Settings, Run, File, Side, folder, Clock, Messages, Windows);
+  Form = std::make_unique<ui::TKestalForm>(Settings, Run, File, Side, folder, Clock, Health, Messages, Windows);
   Form->show();
   QCoreApplication::processEvents();
   EXPECT_FALSE(std::filesystem::exists(folder)) << "nothing is made by starting";
@@ -480,6 +487,130 @@ TEST_F(MainWindowTest, ALostLineStaysInRedUntilTheNextTransmission) {
   Trigger(Form->StartMenu, "Now");
   EXPECT_FALSE(Form->FailureLabel.isVisible()) << "a new transmission has its own outcome";
 }
+
+// ------------------------------------------------------------ the clock
+
+const hw::ClockHealthState Unsynchronised{.Known = true, .Synchronised = false, .EstimatedErrorUs = 16'000'000};
+
+TEST_F(MainWindowTest, TheTimeAndItsHealthAtTheFootOfTheWindow) {
+  Health.State.EstimatedErrorUs = 3'000;
+  Start();
+  Form->ClockTimerTimer();
+  EXPECT_TRUE(Form->ClockHealthLabel.isVisible());
+  EXPECT_TRUE(Form->TimeLabel.isVisible());
+  EXPECT_EQ(Form->TimeLabel.text(), "12:00:00");
+  EXPECT_EQ(Form->ClockHealthLabel.text(), "clock synchronised, \u00b13 ms");
+  const QColor normal = Form->ClockHealthLabel.palette().color(QPalette::WindowText);
+  EXPECT_NE(normal, QColor(Qt::red));
+  EXPECT_FALSE(Form->FailureLabel.isVisible()) << "nothing has failed";
+
+  Health.State = Unsynchronised;
+  Clock.Advance(1000);
+  Form->ClockTimerTimer();
+  EXPECT_EQ(Form->TimeLabel.text(), "12:00:01");
+  EXPECT_EQ(Form->ClockHealthLabel.text(), "clock NOT synchronised");
+  EXPECT_EQ(Form->ClockHealthLabel.palette().color(QPalette::WindowText), QColor(Qt::red));
+
+  Health.State = hw::ClockHealthState{};
+  Form->ClockTimerTimer();
+  EXPECT_EQ(Form->ClockHealthLabel.text(), "clock state unknown");
+  EXPECT_EQ(Form->ClockHealthLabel.palette().color(QPalette::WindowText), normal) << "not known to be wrong";
+}
+
+// [clock] time=utc: the clock is set to UTC, and every time shown says so.
+TEST_F(MainWindowTest, UtcFromVorelIniAndFromTheSyncDialog) {
+  Side.SetValue("clock", "time", "utc");
+  Start();
+  EXPECT_TRUE(Run.UtcTimes);
+  std::vector<bool> told;
+  Form->UseUtcClock = [&told](bool utc) { told.push_back(utc); };
+  Form->ClockTimerTimer();
+  EXPECT_EQ(Form->windowTitle(), "Vorel    (V3.17)            12:00:00 UTC");
+  EXPECT_EQ(Form->TimeLabel.text(), "12:00:00 UTC");
+
+  Windows.OnWindow = [this](ProgramWindow window) {
+    if (window == ProgramWindow::Sync) Side.SetValue("clock", "time", "local");  // as its OK does
+  };
+  Trigger(Form->SetupMenu, "Sync.");
+  EXPECT_EQ(Windows.Shown.back(), WindowShown(ProgramWindow::Sync));
+  EXPECT_FALSE(Run.UtcTimes);
+  EXPECT_EQ(told, std::vector<bool>{false});
+  Form->ClockTimerTimer();
+  EXPECT_EQ(Form->windowTitle(), "Vorel    (V3.17)            12:00:00");
+}
+
+// Answers the clock's question if it comes, once the command's modal loop
+// runs; records what it asked.
+class ClockPrompt {
+ public:
+  explicit ClockPrompt(QMessageBox::StandardButton answer) {
+    QTimer::singleShot(0, [this, answer] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      Asked = box->text();
+      Caption = box->windowTitle();
+      Buttons = box->standardButtons();
+      Default = box->defaultButton() == box->button(QMessageBox::No);
+      box->button(answer)->click();
+    });
+  }
+  QString Asked;
+  QString Caption;
+  QMessageBox::StandardButtons Buttons;
+  bool Default = false;
+};
+
+struct ClockStartCase {
+  const char* Name;
+  const char* Item;  // Start menu item
+  std::uint8_t SyncPeriod;
+  bool Synchronised;
+  QMessageBox::StandardButton Answer;
+  bool Asks;
+  bool Starts;
+};
+
+const ClockStartCase ClockStartCases[] = {
+    {"NowUnsynchronised", "Now", 0, false, QMessageBox::No, false, true},  // starts on no instant
+    {"NowSynchronisedClock", "Now", 3, true, QMessageBox::No, false, true},
+    {"NowOnASyncInstantNo", "Now", 3, false, QMessageBox::No, true, false},
+    {"NowOnASyncInstantYes", "Now", 3, false, QMessageBox::Yes, true, true},
+    {"LaterSynchronisedClock", "Later", 0, true, QMessageBox::No, false, true},
+    {"LaterNo", "Later", 0, false, QMessageBox::No, true, false},
+    {"LaterYes", "Later", 0, false, QMessageBox::Yes, true, true},
+    {"QsoOnASyncInstantNo", "QSO", 4, false, QMessageBox::No, true, false},
+    {"QsoWithoutSync", "QSO", 0, false, QMessageBox::No, false, true},
+    {"TestNeverAsks", "Test", 4, false, QMessageBox::No, false, true},
+};
+
+class MainWindowClockStart : public MainWindowTest, public ::testing::WithParamInterface<ClockStartCase> {};
+
+TEST_P(MainWindowClockStart, AStartOnTheTimeOfDayAsksFirstWhenTheClockRunsFree) {
+  const ClockStartCase& c = GetParam();
+  Start();
+  Settings.Texts[0] = "CQ";
+  Settings.SyncPeriod = c.SyncPeriod;
+  if (!c.Synchronised) Health.State = Unsynchronised;
+  Windows.OnWindow = [&](ProgramWindow) { Run.DialogCancelled = false; };
+  ClockPrompt prompt(c.Answer);
+  Trigger(Form->StartMenu, c.Item);
+  QCoreApplication::processEvents();  // a question that never came: the answerer finds no box
+  if (c.Asks) {
+    EXPECT_EQ(prompt.Asked,
+              "The clock is not synchronised: the transmission may start off its instant. Start anyway?");
+    EXPECT_EQ(prompt.Buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_TRUE(prompt.Default) << "Enter must not start by chance";
+  } else {
+    EXPECT_TRUE(prompt.Asked.isEmpty()) << prompt.Asked.toStdString();
+  }
+  const bool started =
+      std::find_if(Windows.Shown.begin(), Windows.Shown.end(),
+                   [](const std::string& shown) { return shown.starts_with("KeyForm"); }) != Windows.Shown.end();
+  EXPECT_EQ(started, c.Starts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, MainWindowClockStart, ::testing::ValuesIn(ClockStartCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // ------------------------------------------------------------ special files
 

@@ -106,5 +106,33 @@ TEST_F(TPreviewFormTest, CursorFollowsNowOnThePlannedTransmission) {
   EXPECT_TRUE(Form.StartBox.isEnabled());
 }
 
+// Beside a running transmission the cursor follows the clock by itself.
+TEST_F(TPreviewFormTest, CursorOfAPlannedTransmissionFollowsTheClock) {
+  Settings.SetText(1, "EEEEEEEEEEEEEEEEEEEE");
+  Settings.DotLengthMs = 10'000;
+  Form.show();
+  EXPECT_FALSE(Form.FollowsNow()) << "the settings' own picture has no now";
+  Form.Plan(Clock.NowMs(), true);  // 12:04, set up by the transmission window
+  EXPECT_TRUE(Form.FollowsNow());
+  const auto cursorAt = [this](std::int64_t ms) {
+    const auto at = Form.Layout().Locate(ms);
+    if (!at) return false;
+    return Form.Picture().pixelColor(PreviewLayout::PlotLeft + at->second, Form.Layout().BandTop(at->first) + 3) ==
+           preview::CursorColor;
+  };
+  EXPECT_TRUE(cursorAt(Noon + 4 * 60'000)) << "at once";
+  Clock.Advance(5 * 60'000);
+  Form.FollowNow();
+  EXPECT_TRUE(cursorAt(Noon + 9 * 60'000));
+  EXPECT_FALSE(cursorAt(Noon + 4 * 60'000));
+  Form.hide();
+  EXPECT_FALSE(Form.FollowsNow());
+  Form.show();
+  EXPECT_TRUE(Form.FollowsNow());
+  Form.ClearPlan();
+  EXPECT_FALSE(Form.FollowsNow());
+  EXPECT_FALSE(cursorAt(Noon + 9 * 60'000));
+}
+
 }  // namespace
 }  // namespace vorel::ui

@@ -1,0 +1,42 @@
+#pragma once
+
+// What the live view under the transmission window says, worked out from the
+// engine's record at one instant (no Qt): when the text being sent ends, when
+// the next transmission starts, the clock with its zone.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/Timing.h"
+#include "engine/TransmissionState.h"
+#include "settings/KeyerSettings.h"
+
+namespace vorel::transmit {
+
+// The start the engine waits for (a start time, a synchronisation instant, a
+// repeat), or while a transmission runs the start of the repeat after it;
+// nothing when no further transmission is planned. Times of day in ms.
+std::optional<std::int32_t> NextStartMs(const engine::TransmissionState& state,
+                                        const settings::KeyerSettings& s, bool qsoMode);
+
+// A main text's times from its first element boundary: to the end of its
+// last character space (what TextDuration counts) and to its last key-up,
+// where its signal ends and the engine goes on.
+struct TextTimesMs {
+  std::int64_t AllMs = 0;
+  std::int64_t LastKeyUpMs = 0;
+};
+TextTimesMs TextTimes(std::string_view text, std::int32_t dotLengthMs, std::int32_t keyGapMs,
+                      const core::TimingMode& mode);
+
+// "text ends at 14:23:35 (2'05" left)", in whole seconds of the clock.
+std::string TextEndsText(std::int32_t endMs, std::int32_t nowMs);
+// "text takes 2'05""
+std::string TextTakesText(std::int32_t textSeconds);
+// "next start at 14:30:00"
+std::string NextStartText(std::int32_t startMs);
+// "14:21:30 UTC" or "14:21:30 local"
+std::string ClockText(std::int32_t nowMs, bool utc);
+
+}  // namespace vorel::transmit
