@@ -93,7 +93,8 @@ class KeyingEngine {
   bool LinesLost() const { return FState.LinesLost; }
 
   // Keys from now on as other does: its settings and its halt (a copy that
-  // runs ahead of it on a simulated clock, with a copy of its state).
+  // runs ahead of it on a simulated clock, with a copy of its state). The
+  // watch of the clock is not copied: the copy's clock is its own.
   void CopyKeyingOf(const KeyingEngine& other) {
     FSettings = other.FSettings;
     FHalted = other.FHalted;

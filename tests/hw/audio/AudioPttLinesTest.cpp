@@ -22,6 +22,7 @@ class PttFactory final : public runtime::IRuntimeFactory {
   RecordingFactory Inner;
   hw::IClock& Clock() override { return Inner.Clock(); }
   hw::ISleeper& Sleeper() override { return Inner.Sleeper(); }
+  hw::IClockHealth& ClockHealth() override { return Inner.ClockHealth(); }
   std::unique_ptr<hw::IOutput> NewPort(const settings::PortRef& port, const settings::SideConfig& side) override {
     return std::make_unique<hw::audio::AudioPttLines>(Inner.NewPort(port, side), FPtt);
   }
