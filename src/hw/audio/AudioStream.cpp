@@ -32,6 +32,7 @@ constexpr double RestartNs = 20e6;
 // than RestartNs is followed once it holds more than half the window. A reading further than this from the
 // estimate is counted as off the line.
 constexpr double OffLineNs = 0.3e6;
+constexpr std::size_t MedianReadings = 256;
 
 // A sound server may take the first buffers and then hold the stream back
 // until its own buffer is full (PulseAudio's prebuffering through ALSA's
@@ -289,10 +290,14 @@ void AudioStream::Measure(std::int64_t nowNs, std::int64_t firstSampleNs, std::i
   FTrend.N += 1, FTrend.X += tx, FTrend.Y += ty, FTrend.XX += tx * tx, FTrend.XY += tx * ty;
   const double sxx = FTrend.N * FTrend.XX - FTrend.X * FTrend.X;
   FOriginSlope = FTrend.N >= MinTrendReadings && sxx > 0 ? (FTrend.N * FTrend.XY - FTrend.X * FTrend.Y) / sxx : 0.0;
-  // The window's first FWindowCount places hold its readings, in whatever order.
-  for (std::size_t k = 0; k < FWindowCount; ++k)
-    FScratchMedian[k] = FWindow[k].second + FOriginSlope * (position - FWindow[k].first);
-  FOriginNs = median(FWindowCount);
+  // The window's first FWindowCount places hold its readings, in whatever
+  // order; a median of at most MedianReadings of them, evenly spread, is as
+  // sure and costs a quarter.
+  const std::size_t stride = (FWindowCount + MedianReadings - 1) / MedianReadings;
+  std::size_t n = 0;
+  for (std::size_t k = FWindowNext % stride; k < FWindowCount; k += stride)
+    FScratchMedian[n++] = FWindow[k].second + FOriginSlope * (position - FWindow[k].first);
+  FOriginNs = median(n);
   FFitSample = position;
   FMeasured = true;
   FSteadyReadings = consistent ? FSteadyReadings + 1 : 0;
