@@ -158,6 +158,12 @@ void RunPhase(PrivatePulse& pulse, const char* name, double seconds, int busyCou
   recorder.Stop(SIGINT);
   if (!closed) std::printf("  the stream did not close cleanly\n");
 
+  if (const char* dump = std::getenv("VOREL_BENCH_READINGS")) {
+    if (FILE* f = std::fopen((std::string(dump) + "." + name).c_str(), "w")) {
+      for (const auto& r : readings) std::fprintf(f, "%lld %lld\n", static_cast<long long>(r.Sample), static_cast<long long>(r.OutputTimeNs));
+      std::fclose(f);
+    }
+  }
   // Placed: against the line through the steady part of the readings.
   readings.erase(readings.begin(), readings.begin() + std::min<std::ptrdiff_t>(20, std::ssize(readings)));
   const Line line = Fit(readings);
@@ -195,9 +201,11 @@ void RunPhase(PrivatePulse& pulse, const char* name, double seconds, int busyCou
               nominal.Max);
   std::printf("  edge as placed - ideal:     p50 %.3f ms  p99 %.3f ms  max %.3f ms  (%zu edges)\n", in.P50, in.P99,
               in.Max, in.Count);
-  std::printf("  underruns %lld  late %lld  buffers %lld  card clock %+.1f ppm against CLOCK_MONOTONIC\n",
+  std::printf("  underruns %lld  late %lld  buffers %lld (%lld off the estimate by more than 0.3 ms)  card clock "
+              "%+.1f ppm against CLOCK_MONOTONIC\n",
               static_cast<long long>(counters.Underruns), static_cast<long long>(counters.Late),
-              static_cast<long long>(counters.Buffers), (line.Slope * 48'000 / 1e9 - 1) * 1e6);
+              static_cast<long long>(counters.Buffers), static_cast<long long>(counters.OffLine),
+              (line.Slope * 48'000 / 1e9 - 1) * 1e6);
   std::printf("  CPU %.3f %% of one core\n", 100 * cpu / wall);
   std::fflush(stdout);
 }

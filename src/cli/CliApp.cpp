@@ -3,6 +3,7 @@
 #include "cli/CommandLine.h"
 #include "cli/SettingFields.h"
 #include "settings/ClockConfig.h"
+#include "settings/ModeConfig.h"
 #include "settings/OutputConfig.h"
 
 namespace vorel::cli {
@@ -76,6 +77,7 @@ int RunCli(std::span<const Command> commands, std::span<const std::string> args,
     // Only in memory: vorel-cli never writes vorel.ini, so the file keeps its choice.
     if (inv.ClockUtc) settings::SetClockUtc(side, *inv.ClockUtc);
     settings::ApplyPortChoice(s, side);
+    settings::ApplyModeChoice(s, side);
     for (const std::string& assignment : inv.Sets) ApplySetting(s, assignment);
     // A refused file (a FIFO, a device, unreadable) is worked around with the
     // defaults, and said once: the command still runs.

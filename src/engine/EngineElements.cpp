@@ -37,6 +37,7 @@ void KeyingEngine::Transmitting() {
   }
   if (FState.KeyIsDown) {
     if (FSettings.DfcwMode) DfcwKeyUpCheck();
+    else if (Fskcw()) FskcwKeyUpCheck();
     else QrssKeyUpCheck();
   }
   QskReceiveCountdown();
@@ -86,6 +87,7 @@ char KeyingEngine::PeekNextSymbol() const {
 
 void KeyingEngine::StartElement(char symbol) {
   if (FSettings.DfcwMode) StartDfcwElement(symbol);
+  else if (Fskcw()) StartFskcwElement(symbol);
   else StartQrssElement(symbol);
 }
 
@@ -164,6 +166,7 @@ void KeyingEngine::PresetDfcwLine() {
 
 void KeyingEngine::EndOfText() {
   if (FSettings.DfcwMode) SetPtt(false);
+  if (Fskcw()) EndFskcwText();
   FState.CharIndex = 1;
   for (EngineText label : {EngineText::Current, EngineText::Sent}) {
     FEvents.TextChanged(label, "");

@@ -67,7 +67,7 @@ void KeyingEngine::StopIdDecision() {
   if (FState.StopIdActive) {
     PrepareId(FSettings.StopId);
   } else if (FState.RepeatPending && FState.RepeatMinutes > 0) {
-    SetPtt(false);
+    TransmitterOn(false);
     FState.EngineState = EngineState::WaitNextTransmission;
   } else {
     FState.NextSwitchTime = NextTickMark(Now());
@@ -144,7 +144,7 @@ void KeyingEngine::FinishId() {
       KeyWithSidetone(true);
       FState.EngineState = EngineState::CarrierHoldBegin;
     } else if (FState.RepeatPending && FState.RepeatMinutes > 0) {
-      SetPtt(false);
+      TransmitterOn(false);
       FState.EngineState = EngineState::WaitNextTransmission;
     } else {
       FState.NextSwitchTime = NextTickMark(Now());

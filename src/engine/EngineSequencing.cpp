@@ -61,7 +61,7 @@ void KeyingEngine::WaitStartTime() {
 
 void KeyingEngine::BeginTransmission() {
   if (!SyncEnabled()) {
-    if (!FSettings.DfcwMode) SetPtt(true);
+    TransmitterOn(true);
     FState.EngineState = EngineState::PrepareFirstElement;
     return;
   }
@@ -81,7 +81,7 @@ void KeyingEngine::AimAtIdStart() {
 void KeyingEngine::WaitIdStart() {
   FEvents.TextShown(EngineText::Status, true);
   if (!TimeReached(FState.NextSwitchTime, Now())) return;
-  if (!FSettings.DfcwMode) SetPtt(true);
+  TransmitterOn(true);
   FState.EngineState = EngineState::PrepareFirstElement;
 }
 
@@ -162,12 +162,12 @@ void KeyingEngine::WaitNextTransmission() {
     return;
   }
   // A repeat has no settling phase: the transmitter was on a moment ago.
-  if (!FSettings.DfcwMode) SetPtt(true);
+  TransmitterOn(true);
   FState.EngineState = EngineState::StartIdDecision;
 }
 
 void KeyingEngine::Stopping() {
-  SetPtt(false);
+  TransmitterOn(false);
   FTimers.TicksWanted(false);
   FTimers.CaptionClockWanted(true);
   FEvents.EditAllowed(true);

@@ -29,6 +29,7 @@ core::Text10 StartTimeTextOf(std::string_view hhmmss) {
 
 void KeyingEngine::ResetForActivation(const settings::KeyerSettings& settings) {
   FSettings = settings;
+  if (Fskcw()) FSettings.QskMode = 0;  // the carrier is held through the pauses: nothing to listen in
   FState.LinesLost = false;
   FState.LostOutput = "";
   FState.StartIdActive = false;

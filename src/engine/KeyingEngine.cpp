@@ -49,7 +49,7 @@ void KeyingEngine::UpdateStatusLine() {
                FormatMsTime(SecondsOfDayMs(FState.StartSeconds)) + ")";
       break;
     case EngineState::Transmitting:
-      status = t + (FSettings.DfcwMode ? " (transmitting DFCW)" : " (transmitting QRSS)");
+      status = t + (FSettings.DfcwMode ? " (transmitting DFCW)" : Fskcw() ? " (transmitting FSKCW)" : " (transmitting QRSS)");
       break;
     case EngineState::Stopping: status = t + " (stopping)"; break;
     case EngineState::Starting: status = t + " (starting)"; break;

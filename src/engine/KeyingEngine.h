@@ -98,6 +98,13 @@ class KeyingEngine {
   // later call replaces one not yet taken.
   void TakeSettingsAtNextStart(const settings::KeyerSettings& settings);
   bool SettingsWaiting() const { return FNextSettings.has_value(); }
+  // Keys from now on as other does: its settings and its halt (a copy that
+  // runs ahead of it on a simulated clock, with a copy of its state). The
+  // watch of the clock is not copied: the copy's clock is its own.
+  void CopyKeyingOf(const KeyingEngine& other) {
+    FSettings = other.FSettings;
+    FHalted = other.FHalted;
+  }
 
   // The symbol that follows the element just started: the rest of the current
   // pattern, else the first symbol of the next character that has one, else " ".
@@ -129,6 +136,19 @@ class KeyingEngine {
   void PresetDfcwLine();
   void SetDfcwLineFor(char symbol);
   void EndOfText();
+  // FSKCW (EngineFskcw.cpp): QRSS timing, the key line held from the first
+  // element to the end of the text, the PTT/DFCW line shifting while the
+  // Morse key is up (FskNormal; reversed: while it is down).
+  bool Fskcw() const { return FSettings.Fskcw(); }
+  // QRSS keys the transmitter's PTT around the text; DFCW and FSKCW use the line for the frequency.
+  bool PttAroundText() const { return !FSettings.DfcwMode && !Fskcw(); }
+  // The transmitter on from the start of a transmission to its end: QRSS's
+  // PTT; in DFCW and FSKCW the outputs' own transmit line (a PTT line beside the sound card).
+  void TransmitterOn(bool on);
+  void StartFskcwElement(char symbol);
+  void FskcwKeyUpCheck();
+  void FskcwMark(bool on);  // the Morse key down (mark) or up (space), the carrier held
+  void EndFskcwText();
   void ShowCharacterProgress(std::size_t index);
   // Index of the first character from `from` on that has a pattern (length + 1: none).
   std::size_t NextPatternIndex(std::size_t from) const;

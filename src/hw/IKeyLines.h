@@ -12,6 +12,13 @@ class IKeyLines {
   virtual ~IKeyLines() = default;
   virtual LineResult SetKeyLine(bool on) noexcept = 0;  // key the carrier
   virtual LineResult SetPttLine(bool on) noexcept = 0;  // PTT in QRSS, frequency select in DFCW
+  // The transmitter on around the text where the PTT/DFCW line carries the
+  // frequency (DFCW, FSKCW; QRSS keys its PTT on that line itself): for an
+  // output that keys a PTT of its own, as a line beside the sound card does.
+  virtual LineResult SetTransmitLine(bool on) noexcept {
+    static_cast<void>(on);
+    return LineOk();
+  }
   // Key off, tone off, PTT/DFCW off, in that order, everywhere; every step is
   // tried even when one fails, and the first failure is returned.
   virtual LineResult SwitchOffAll() noexcept = 0;

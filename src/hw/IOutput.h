@@ -25,6 +25,11 @@ class IOutput {
   virtual void TakeRunSettings(const settings::KeyerSettings& settings) noexcept = 0;
   virtual LineResult SetKeyLine(bool on) noexcept = 0;  // key the carrier
   virtual LineResult SetPttLine(bool on) noexcept = 0;  // PTT in QRSS, frequency select in DFCW
+  // The transmitter around the text in DFCW and FSKCW (IKeyLines::SetTransmitLine); most outputs have no use for it.
+  virtual LineResult SetTransmitLine(bool on) noexcept {
+    static_cast<void>(on);
+    return LineOk();
+  }
   // Lets the device go (its lines fall first); a failed close is in the
   // result, and the device counts as let go all the same.
   virtual LineResult Close() noexcept = 0;

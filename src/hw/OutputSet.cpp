@@ -43,6 +43,11 @@ LineResult OutputSet::SetPttLine(bool on) noexcept {
   return ForEach(&IOutput::SetPttLine, on);
 }
 
+LineResult OutputSet::SetTransmitLine(bool on) noexcept {
+  const std::lock_guard<std::mutex> lock(FMutex);
+  return ForEach(&IOutput::SetTransmitLine, on);
+}
+
 LineResult OutputSet::SwitchOffAll() noexcept {
   const std::lock_guard<std::mutex> lock(FMutex);
   return SwitchOffAllHeld();
@@ -61,6 +66,7 @@ LineResult OutputSet::SwitchOffAllHeld() noexcept {
   LineResult first = ForEach(&IOutput::SetKeyLine, false);
   Keep(first, FTone.SpeakerOff());
   Keep(first, ForEach(&IOutput::SetPttLine, false));
+  Keep(first, ForEach(&IOutput::SetTransmitLine, false));
   return first;
 }
 

@@ -1,21 +1,15 @@
 #include "preview/PreviewPlan.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 
 #include "engine/Simulator.h"
+#include "settings/ModeConfig.h"
 #include "settings/PlannerWarnings.h"
 
 namespace vorel::preview {
 
 namespace {
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
 
 // A number of vorel.ini, or nothing when it is unset or not a number.
 std::optional<double> Number(const settings::SideConfig& side, const char* key) {
@@ -39,7 +33,7 @@ std::string Seconds(std::int32_t ms) {
 
 PreviewMode ModeFor(const settings::KeyerSettings& s, const settings::SideConfig& side) {
   if (s.DfcwMode) return PreviewMode::Dfcw;
-  return Lower(side.Value("audio", "mode")) == "fskcw" ? PreviewMode::Fskcw : PreviewMode::Qrss;
+  return s.FskcwMode || settings::FskcwChosen(side) ? PreviewMode::Fskcw : PreviewMode::Qrss;
 }
 
 PreviewOptions OptionsFor(const settings::KeyerSettings& s, const settings::SideConfig& side,

@@ -15,7 +15,7 @@ Carrier CarrierOf(PreviewMode mode, bool key, bool ptt) {
   switch (mode) {
     case PreviewMode::Qrss: return key ? Carrier::Lower : Carrier::Off;
     case PreviewMode::Dfcw: return key ? (ptt ? Carrier::Upper : Carrier::Lower) : Carrier::Off;
-    case PreviewMode::Fskcw: return ptt ? (key ? Carrier::Upper : Carrier::Lower) : Carrier::Off;
+    case PreviewMode::Fskcw: return key ? (ptt ? Carrier::Upper : Carrier::Lower) : Carrier::Off;
   }
   return Carrier::Off;
 }

@@ -15,7 +15,7 @@ namespace vorel::preview {
 enum class PreviewMode : std::uint8_t {
   Qrss,   // the key switches one carrier
   Dfcw,   // the key switches the carrier; the PTT/DFCW line off = lower, on = upper frequency
-  Fskcw,  // the carrier stays on while the PTT is on; key down = upper, key up = the lower, shifted one
+  Fskcw,  // the key line holds the carrier for the whole text; the PTT/DFCW line on = upper (the Morse key up, FSK normal)
 };
 
 // A stretch of time on the run's own timeline: the simulated clock's time of

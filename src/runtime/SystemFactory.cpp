@@ -1,6 +1,7 @@
 #include "runtime/SystemFactory.h"
 
 #include "hw/audio/AudioOutput.h"
+#include "hw/audio/AudioPttLines.h"
 #include "hw/cat/CatPtt.h"
 #include "hw/lines/GpioLines.h"
 #include "hw/lines/PortLines.h"
@@ -31,8 +32,13 @@ class OwnedSpeaker final : public hw::ISpeaker {
 
 std::unique_ptr<hw::IOutput> SystemFactory::NewPort(const settings::PortRef& port,
                                                     const settings::SideConfig& config) {
-  if (port.Gpio()) return hw::lines::GpioLinesFromConfig(config);
-  return std::make_unique<hw::lines::PortLines>(port, config, FDevices);
+  std::unique_ptr<hw::IOutput> lines;
+  if (port.Gpio()) lines = hw::lines::GpioLinesFromConfig(config);
+  else lines = std::make_unique<hw::lines::PortLines>(port, config, FDevices);
+  // Beside the sound card one of the port's lines keys the transmitter's PTT.
+  const settings::AudioConfig audio = settings::ReadAudioConfig(config);
+  if (!audio.Enabled() || audio.Ptt == settings::AudioPtt::None) return lines;
+  return std::make_unique<hw::audio::AudioPttLines>(std::move(lines), audio.Ptt);
 }
 
 std::vector<std::unique_ptr<hw::IOutput>> SystemFactory::NewOutputs(const settings::SideConfig& config) {

@@ -1,6 +1,10 @@
 #include "runtime/TransmitterRuntime.h"
 
+#include <time.h>
+
+#include "engine/LookAhead.h"
 #include "engine/TimeOps.h"
+#include "hw/IPlannedOutput.h"
 
 namespace vorel::runtime {
 
@@ -19,10 +23,7 @@ TransmitterRuntime::TransmitterRuntime(IRuntimeFactory& factory, settings::RunSt
       FReopen(FExecutor->NewTimer()) {
   // The handlers run on the keying thread; each is a step of its own.
   FKeyTicks->SetHandler([this] {
-    Serve({}, [this] {
-      Stepped();
-      FEngine.KeyTimerTimer();
-    });
+    Tick();
     EndOfStep();
   });
   FCaptionTicks->SetHandler([this] {
@@ -115,12 +116,36 @@ void TransmitterRuntime::Serve(const ServedStep& step, Work work) {
 }
 
 void TransmitterRuntime::KeyTimerTimer() {
-  Command([this] {
-    Serve({}, [this] {
-      Stepped();
-      FEngine.KeyTimerTimer();
-    });
+  Command([this] { Tick(); });
+}
+
+void TransmitterRuntime::Tick() {
+  Serve({}, [this] {
+    Stepped();
+    FEngine.KeyTimerTimer();
+    PlanAhead();
   });
+}
+
+void TransmitterRuntime::PlanAhead() {
+  for (auto& other : FOthers) {
+    auto* planned = dynamic_cast<hw::IPlannedOutput*>(other.get());
+    if (planned == nullptr) continue;
+    // The time of day counts whole milliseconds of CLOCK_REALTIME: the part
+    // of the present millisecond puts the copy's ticks on their instants.
+    const std::int64_t nowNs = hw::MonotonicNowNs();
+    const std::int32_t nowMs = FClock.NowMs();
+    timespec real{};
+    clock_gettime(CLOCK_REALTIME, &real);
+    const std::int64_t fractionNs = real.tv_nsec % 1'000'000;
+    const std::int64_t forMs = planned->LeadNs() / 1'000'000 + LookAheadMarginMs;
+    const hw::PlannedLines lines = planned->LinesNow();
+    const std::vector<engine::LinesAhead> ahead = engine::LookAhead(
+        {FEngine, FState, FRun, nowMs, FKeyTicks->Active(), FWake->Active(), {0, lines.Key, lines.Ptt}}, forMs);
+    std::vector<hw::PlannedLines> changes;
+    for (const engine::LinesAhead& a : ahead) changes.push_back({nowNs - fractionNs + a.AtMs * 1'000'000, a.Key, a.Ptt});
+    planned->Plan(nowNs, nowNs - fractionNs + forMs * 1'000'000, changes);
+  }
 }
 
 void TransmitterRuntime::Stepped() {

@@ -11,7 +11,7 @@ std::string Duration(std::int64_t ms) {
 }
 
 std::string Mode(const settings::KeyerSettings& s) {
-  if (!s.DfcwMode) return "QRSS ratio " + std::to_string(s.ModeVariant);
+  if (!s.DfcwMode) return (s.Fskcw() ? "FSKCW ratio " : "QRSS ratio ") + std::to_string(s.ModeVariant);
   std::string space;
   switch (s.ModeVariant) {
     case 0:

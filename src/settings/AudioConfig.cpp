@@ -29,6 +29,15 @@ bool ToneInRange(std::int64_t centiHz) { return centiHz >= MinToneCentiHz && cen
 
 }  // namespace
 
+const char* AudioPttWord(AudioPtt ptt) {
+  switch (ptt) {
+    case AudioPtt::PttLine: return "ptt";
+    case AudioPtt::KeyLine: return "key";
+    case AudioPtt::None: return "none";
+  }
+  return "ptt";
+}
+
 std::string FormatCentiHz(std::int64_t centiHz) {
   const std::int64_t magnitude = centiHz < 0 ? -centiHz : centiHz;
   const std::int64_t hundredths = magnitude % 100;
@@ -78,6 +87,10 @@ AudioConfig ReadAudioConfig(const SideConfig& side) {
   if (const auto ramp = ParseInteger(value("ramp_ms")); ramp && *ramp >= 0 && *ramp <= MaxRampMs)
     audio.RampMs = static_cast<std::int32_t>(*ramp);
   if (const auto level = ParseNumber(value("level")); level && *level >= 0.0 && *level <= 1.0) audio.Level = *level;
+  std::string ptt = value("ptt");
+  for (char& c : ptt) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const AudioPtt choice : {AudioPtt::PttLine, AudioPtt::KeyLine, AudioPtt::None})
+    if (ptt == AudioPttWord(choice)) audio.Ptt = choice;
   return audio;
 }
 
@@ -89,6 +102,7 @@ void WriteAudioConfig(SideConfig& side, const AudioConfig& audio) {
   char level[32];
   const auto [end, error] = std::to_chars(level, level + sizeof level, audio.Level);
   side.SetValue(AudioSection, "level", error == std::errc{} ? std::string(level, end) : "0.5");
+  side.SetValue(AudioSection, "ptt", AudioPttWord(audio.Ptt));
 }
 
 }  // namespace vorel::settings

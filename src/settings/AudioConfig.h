@@ -14,13 +14,20 @@ namespace vorel::settings {
 //   shift_hz signed, added to tone_hz for the DFCW dash and the FSKCW space (5.00)
 //   ramp_ms  raised-cosine rise and fall, 0..500 (20)
 //   level    peak amplitude, 0..1 of full scale (0.5)
+//   ptt      ptt | key | none: with the sound card on, the PTT/DFCW line (ptt)
+//            or the key line (key) keys the transmitter's PTT around the
+//            text; none leaves the lines as they are without it (ptt)
 // Frequencies are kept in hundredths of a hertz, so 0.01 Hz steps stay exact.
+// Which line of the port keys the transmitter's PTT while the sound card sends.
+enum class AudioPtt : std::uint8_t { PttLine, KeyLine, None };
+
 struct AudioConfig {
   std::string Output = "none";
   std::int64_t ToneCentiHz = 150'000;
   std::int64_t ShiftCentiHz = 500;
   std::int32_t RampMs = 20;
   double Level = 0.5;
+  AudioPtt Ptt = AudioPtt::PttLine;
 
   bool Enabled() const { return Output != "none"; }
   double ToneHz() const { return static_cast<double>(ToneCentiHz) / 100.0; }
@@ -41,6 +48,9 @@ inline constexpr std::int32_t MaxRampMs = 500;
 AudioConfig ReadAudioConfig(const SideConfig& side);
 // Writes every key of [audio]; frequencies with two decimals ("1500.00", "-5.00").
 void WriteAudioConfig(SideConfig& side, const AudioConfig& audio);
+
+// "ptt", "key", "none" as vorel.ini writes them.
+const char* AudioPttWord(AudioPtt ptt);
 
 // "1500.00" or "-5.00" for hundredths of a hertz.
 std::string FormatCentiHz(std::int64_t centiHz);

@@ -29,6 +29,10 @@ struct IdMessage {
 // and each user reads them soundly (see README, "Odd values").
 struct KeyerSettings {
   bool DfcwMode = false;
+  // QRSS timing sent as FSKCW: the key line held for the whole text, the
+  // PTT/DFCW line shifting key up. Not in VOREL.SET (settings/ModeConfig.h);
+  // DfcwMode wins over it.
+  bool FskcwMode = false;
   bool FskNormal = true;
   bool DfcwTones = false;
   bool SwapLines = false;
@@ -61,6 +65,7 @@ struct KeyerSettings {
   // The selected text; an out-of-range SelectedText reads as the empty text.
   const Text70& SelectedTextRef() const;
 
+  bool Fskcw() const { return FskcwMode && !DfcwMode; }
   core::TimingMode Timing() const { return {DfcwMode, ModeVariant, OmitGaps}; }
 };
 

@@ -330,6 +330,7 @@ QString TKeyForm::Clock() const {
 }
 
 QString TKeyForm::ModeWord() const {
+  if (FSettings.Fskcw()) return QStringLiteral("FSKCW : ");
   return FSettings.DfcwMode ? QStringLiteral("DFCW : ") : QStringLiteral("QRSS : ");
 }
 

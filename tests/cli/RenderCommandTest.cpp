@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <cmath>
+#include <numbers>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -154,6 +155,95 @@ TEST_P(Render, TheFileHoldsEveryKeyEdgeOfTheTimelineOnItsSample) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, Render, testing::ValuesIn(Cases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.Name); });
+
+// FSKCW: one carrier from the first element to the end of the text, on the
+// mark (tone_hz) while the Morse key is down and on the space (tone_hz +
+// shift_hz) while it is up, as the PTT/DFCW line says; FSK reverse swaps
+// them (the line on, so the shifted tone, for the mark).
+struct FskcwCase {
+  const char* Name;
+  std::vector<std::string> Sets;
+  const char* Audio;
+  double MarkHz;
+  double SpaceHz;
+  bool SpaceOnPtt;  // the PTT/DFCW line is on for the space (FSK normal)
+};
+
+const FskcwCase FskcwCases[] = {
+    {"Normal", {"Texts1=EN", "DotLengthMs=1000"}, "tone_hz=1500.00\nshift_hz=5.00\n", 1500.00, 1505.00, true},
+    {"ReverseShiftBelow", {"Texts1=TE", "DotLengthMs=1000", "FskNormal=0", "ModeVariant=2"},
+     "tone_hz=700.25\nshift_hz=-3.50\nramp_ms=50\n", 696.75, 700.25, false},
+};
+
+void PrintTo(const FskcwCase& c, std::ostream* os) { *os << c.Name; }
+
+class RenderFskcw : public testing::TestWithParam<FskcwCase> {};
+
+TEST_P(RenderFskcw, OneCarrierOnTheMarkAndTheSpaceAsTheLinesSay) {
+  const FskcwCase& c = GetParam();
+  vorel::testing_support::TempDir dir;
+  std::ofstream(dir / "vorel.ini") << "[mode]\nfskcw=1\n[audio]\noutput=none\n" << c.Audio;
+  std::vector<std::string> sim{"simulate", "--settings", (dir / "VOREL.SET").string()};
+  for (const std::string& s : c.Sets) sim.insert(sim.end(), {"--set", s});
+  std::vector<std::string> render = sim;
+  render[0] = "render";
+  render.insert(render.end(), {"--wav", "out.wav"});
+  const auto [simStatus, log] = Cli(dir.Path(), sim);
+  ASSERT_EQ(simStatus, 0);
+  ASSERT_EQ(Cli(dir.Path(), render).first, 0);
+  const auto sound = ReadSound(dir / "out.wav");
+
+  // The key line once on and once off around the whole text; the PTT/DFCW line switching in between.
+  std::vector<std::int64_t> keyOn, keyOff;
+  std::vector<std::pair<std::int64_t, bool>> ptt;  // sample, on
+  for (const Edge& e : Timeline(log)) {
+    const std::int64_t n = e.Ms * PerMs;
+    if (e.Event == "key on") keyOn.push_back(n);
+    else if (e.Event == "key off") keyOff.push_back(n);
+    else if (e.Event == "ptt on" || e.Event == "ptt off") ptt.emplace_back(n, e.Event == "ptt on");
+  }
+  ASSERT_EQ(keyOn.size(), 1u);
+  ASSERT_EQ(keyOff.size(), 1u);
+  ASSERT_GE(ptt.size(), 4u);
+  const std::int64_t on = keyOn.front(), off = keyOff.front();
+  // The mark of each element of QRSS timing: a dot 1 s, a dash ModeVariant s.
+  bool line = !c.SpaceOnPtt;  // the line on the first element's mark
+  std::int64_t from = on;
+  std::vector<std::int64_t> marks;
+  const auto segment = [&](std::int64_t to) {
+    const bool space = line == c.SpaceOnPtt;
+    const auto hz = ZeroCrossingHz(sound, from + 2000, to - 2000);
+    ASSERT_TRUE(hz) << from;
+    EXPECT_NEAR(*hz, space ? c.SpaceHz : c.MarkHz, 0.05) << "from sample " << from;
+    if (!space) marks.push_back((to - from) / PerMs);
+  };
+  for (const auto& [n, level] : ptt) {
+    if (n >= off || n <= on) continue;  // the end: the line falls with the key
+    segment(n);
+    from = n;
+    line = level;
+  }
+  segment(off);
+  EXPECT_EQ(marks.front() % 1000, 0);
+  for (const std::int64_t ms : marks) EXPECT_TRUE(ms == 1000 || ms == 2000 || ms == 3000) << ms;
+
+  // Never a gap in the carrier, and not one sample-to-sample jump beyond the
+  // steepest slope of the higher tone: each shift keeps the phase.
+  const double level = 0.5;
+  const double steepest = level * 2 * std::numbers::pi * std::max(c.MarkHz, c.SpaceHz) / 48'000;
+  const std::int64_t ramp = 48 * (std::string(c.Audio).find("ramp_ms=50") == std::string::npos ? 20 : 50);
+  for (std::int64_t n = on + ramp / 2; n + 480 < off - ramp / 2; n += 480)
+    ASSERT_NEAR(Peak(sound, n, n + 480), level, 2e-3) << "carrier at sample " << n;
+  double jump = 0;
+  for (std::int64_t n = on + ramp; n < off - ramp; ++n)
+    jump = std::max(jump, std::abs(sound.Samples[static_cast<std::size_t>(n + 1)] - sound.Samples[static_cast<std::size_t>(n)]));
+  EXPECT_LE(jump, steepest * 1.01 + 1.0 / 32768);
+  EXPECT_EQ(sound.Samples[static_cast<std::size_t>(on - ramp / 2 - 1)], 0.0);
+  EXPECT_EQ(sound.Samples[static_cast<std::size_t>(off + ramp / 2)], 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fskcw, RenderFskcw, testing::ValuesIn(FskcwCases),
+                         [](const testing::TestParamInfo<FskcwCase>& info) { return std::string(info.param.Name); });
 
 TEST(RenderCommand, WithoutAFileOrWithAnUnwritableOneSaysSo) {
   vorel::testing_support::TempDir dir;

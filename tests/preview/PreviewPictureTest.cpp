@@ -43,7 +43,7 @@ int CarrierAt(PreviewMode mode, bool key, bool ptt) {
   switch (mode) {
     case PreviewMode::Qrss: return key ? 1 : 0;
     case PreviewMode::Dfcw: return key ? (ptt ? 2 : 1) : 0;
-    case PreviewMode::Fskcw: return ptt ? (key ? 2 : 1) : 0;
+    case PreviewMode::Fskcw: return key ? (ptt ? 2 : 1) : 0;
   }
   return 0;
 }
@@ -174,8 +174,12 @@ const Picture Pictures[] = {
        s.SetText(1, "ET");
      },
      PreviewMode::Dfcw, Noon, 10, 0, 0.005},
-    {"FskcwCarrierThroughTheText", [](settings::KeyerSettings& s) { s.SetText(1, "EE"); }, PreviewMode::Fskcw, Noon, 10,
-     0, 0.005},
+    {"FskcwCarrierThroughTheText",
+     [](settings::KeyerSettings& s) {
+       s.FskcwMode = true;
+       s.SetText(1, "EE");
+     },
+     PreviewMode::Fskcw, Noon, 10, 0, 0.005},
     {"AcrossOneMinuteFrames", [](settings::KeyerSettings& s) { s.SetText(1, "EEEEEEE"); }, PreviewMode::Qrss,
      Noon + 30'000, 1, 0, 0.005},
     {"StartIdentificationAt12Wpm",
@@ -258,9 +262,11 @@ TEST(PreviewPicture, DfcwDotOnTheLowerRowDashOnTheUpper) {
   EXPECT_GT(d.L.LineY(0, false), d.L.LineY(0, true)) << "frequency up";
 }
 
-// FSKCW: from PTT on to PTT off the carrier is on one frequency or the other.
+// FSKCW: from the first element to the end of the last the carrier is on one
+// frequency or the other: the marks on the lower, the pause between them shifted up.
 TEST(PreviewPicture, FskcwCarrierNeverStopsDuringTheText) {
   settings::KeyerSettings s;
+  s.FskcwMode = true;
   s.DotLengthMs = 3000;
   s.SetText(1, "EE");
   const Drawn d = DrawRun(s, PreviewMode::Fskcw, Noon);
@@ -271,7 +277,8 @@ TEST(PreviewPicture, FskcwCarrierNeverStopsDuringTheText) {
     const int x = d.L.Locate(ms)->second;
     EXPECT_NEAR(d.Level(0, false, x) + d.Level(0, true, x), 1.0, 0.005) << ms;
   }
-  EXPECT_EQ(d.T.Upper.size(), 2u) << "the two dots up";
+  EXPECT_EQ(d.T.Lower.size(), 2u) << "the two dots on the mark";
+  EXPECT_EQ(d.T.Upper.size(), 1u) << "the pause between them on the space";
 }
 
 // An identification at 12 WPM keys 100 ms dots: at a second a column it is a

@@ -19,8 +19,9 @@ TEST(OptionsFor, TakeTheAudioSettingsWhenSetAndSound) {
       {"Nothing set", {}, false, PreviewMode::Qrss, 20, 5},
       {"Nothing set, DFCW", {}, true, PreviewMode::Dfcw, 20, 5},
       {"Ramp and shift", {{"ramp_ms", "8"}, {"shift_hz", "2.5"}}, true, PreviewMode::Dfcw, 8, 2.5},
-      {"FSKCW by the sound-card mode", {{"mode", "FSKCW"}, {"shift_hz", "1"}}, false, PreviewMode::Fskcw, 20, 1},
-      {"DFCW settings win over the sound-card mode", {{"mode", "fskcw"}}, true, PreviewMode::Dfcw, 20, 5},
+      {"FSKCW chosen in vorel.ini", {{"fskcw", "1"}, {"shift_hz", "1"}}, false, PreviewMode::Fskcw, 20, 1},
+      {"DFCW settings win over FSKCW", {{"fskcw", "yes"}}, true, PreviewMode::Dfcw, 20, 5},
+      {"FSKCW not chosen", {{"fskcw", "0"}}, false, PreviewMode::Qrss, 20, 5},
       {"No ramp at all", {{"ramp_ms", "0"}}, false, PreviewMode::Qrss, 0, 5},
       {"Unreadable values", {{"ramp_ms", "soft"}, {"shift_hz", "-3"}}, false, PreviewMode::Qrss, 20, 5},
       {"A ramp beyond ten seconds", {{"ramp_ms", "20000"}, {"shift_hz", "0"}}, false, PreviewMode::Qrss, 20, 5},
@@ -28,7 +29,7 @@ TEST(OptionsFor, TakeTheAudioSettingsWhenSetAndSound) {
   for (const AudioCase& c : cases) {
     SCOPED_TRACE(c.Name);
     settings::SideConfig side;
-    for (const auto& [key, value] : c.Audio) side.SetValue("audio", key, value);
+    for (const auto& [key, value] : c.Audio) side.SetValue(std::string_view(key) == "fskcw" ? "mode" : "audio", key, value);
     settings::KeyerSettings s;
     s.DfcwMode = c.Dfcw;
     EXPECT_EQ(ModeFor(s, side), c.Mode);

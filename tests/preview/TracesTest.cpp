@@ -30,8 +30,8 @@ TEST(TracesFromLog, EachModeReadsTheLinesItsOwnWay) {
       {"QRSS: the key alone", PreviewMode::Qrss, {{1100, 1200}, {1300, 1350}, {1500, 1600}}, {}},
       {"DFCW: PTT/DFCW on is the upper frequency", PreviewMode::Dfcw, {{1500, 1600}},
        {{1100, 1200}, {1300, 1350}}},
-      {"FSKCW: the carrier while the PTT is on, key up shifted", PreviewMode::Fskcw,
-       {{1050, 1100}, {1200, 1300}, {1350, 1400}}, {{1100, 1200}, {1300, 1350}}},
+      {"FSKCW: the key holds the carrier, PTT/DFCW on (the Morse key up) is the upper frequency",
+       PreviewMode::Fskcw, {{1500, 1600}}, {{1100, 1200}, {1300, 1350}}},
   };
   for (const LogCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -1,4 +1,5 @@
 #include "settings/AudioConfig.h"
+#include "settings/ModeConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,10 @@ TEST(AudioConfig, EveryValueReadsSoundly) {
       {"level=nan\n", d},
       {"level=inf\n", d},
       {"level=-0.1\n", d},
+      {"ptt=key\n", with([](AudioConfig& a) { a.Ptt = AudioPtt::KeyLine; })},
+      {"ptt=NONE\n", with([](AudioConfig& a) { a.Ptt = AudioPtt::None; })},
+      {"ptt=ptt\n", d},
+      {"ptt=rts\n", d},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadFrom(c.Line), c.Expected) << c.Line;
 }
@@ -87,7 +92,7 @@ TEST(AudioConfig, WrittenValuesReadBackAndKeepTheRestOfTheFile) {
   SideConfig side;
   ASSERT_TRUE(side.Load(dir / "vorel.ini"));
   const AudioConfig written{.Output = "default", .ToneCentiHz = 150'001, .ShiftCentiHz = -7, .RampMs = 0,
-                            .Level = 0.3};
+                            .Level = 0.3, .Ptt = AudioPtt::KeyLine};
   WriteAudioConfig(side, written);
   ASSERT_TRUE(side.Save(dir / "vorel.ini"));
 
@@ -96,6 +101,7 @@ TEST(AudioConfig, WrittenValuesReadBackAndKeepTheRestOfTheFile) {
   EXPECT_EQ(ReadAudioConfig(again), written);
   EXPECT_EQ(again.Value("audio", "tone_hz"), "1500.01");
   EXPECT_EQ(again.Value("audio", "shift_hz"), "-0.07");
+  EXPECT_EQ(again.Value("audio", "ptt"), "key");
   EXPECT_EQ(again.PortDevice("COM1"), "/dev/ttyUSB0");
 }
 
@@ -106,6 +112,44 @@ TEST(AudioConfig, HundredthsOfAHertzAsText) {
     EXPECT_EQ(FormatCentiHz(centi), text);
     EXPECT_EQ(ParseCentiHz(text), centi) << text;
   }
+}
+
+}  // namespace
+}  // namespace vorel::settings
+
+namespace vorel::settings {
+namespace {
+
+// FSKCW in vorel.ini beside VOREL.SET's QRSS; a file's DFCW wins over it.
+TEST(ModeConfig, FskcwChosenInVorelIniOnlyOverQrss) {
+  struct Case {
+    const char* Ini;
+    bool Dfcw;
+    bool Fskcw;
+  };
+  const Case cases[] = {
+      {"", false, false},           {"[mode]\nfskcw=1\n", false, true}, {"[MODE]\nFSKCW=Yes\n", false, true},
+      {"[mode]\nfskcw=0\n", false, false}, {"[mode]\nfskcw=2\n", false, false}, {"[mode]\nfskcw=1\n", true, false},
+  };
+  for (const Case& c : cases) {
+    testing_support::TempDir dir;
+    std::ofstream(dir / "vorel.ini") << c.Ini;
+    SideConfig side;
+    ASSERT_TRUE(side.Load(dir / "vorel.ini"));
+    KeyerSettings s;
+    s.DfcwMode = c.Dfcw;
+    s.FskcwMode = true;  // whatever it held, the files decide
+    ApplyModeChoice(s, side);
+    EXPECT_EQ(s.Fskcw(), c.Fskcw) << c.Ini;
+    EXPECT_EQ(s.FskcwMode, c.Fskcw) << c.Ini;
+  }
+  SideConfig side;
+  SetFskcwChosen(side, false);
+  EXPECT_EQ(side.Value("mode", "fskcw"), "") << "an untouched file stays as it is";
+  SetFskcwChosen(side, true);
+  EXPECT_TRUE(FskcwChosen(side));
+  SetFskcwChosen(side, false);
+  EXPECT_EQ(side.Value("mode", "fskcw"), "0");
 }
 
 }  // namespace

@@ -12,11 +12,15 @@ SignalSettings SignalFor(const settings::AudioConfig& audio, SignalMode mode) {
 }
 
 SignalMode SignalModeOf(const settings::KeyerSettings& settings) {
-  return settings.DfcwMode ? SignalMode::Dfcw : SignalMode::Qrss;
+  if (settings.DfcwMode) return SignalMode::Dfcw;
+  return settings.Fskcw() ? SignalMode::Fskcw : SignalMode::Qrss;
 }
 
 AudioOutput::AudioOutput(const settings::AudioConfig& audio)
-    : FDevice(audio.Output), FStream(SignalFor(audio, SignalMode::Qrss)) {}
+    : FDevice(audio.Output),
+      FStream(SignalFor(audio, SignalMode::Qrss)),
+      FPlan([this](std::int64_t instantNs, bool key, bool ptt) { return FStream.Running() && FStream.Schedule(instantNs, key, ptt); },
+            [this] { FStream.DropPending(); }) {}
 
 void AudioOutput::TakeRunSettings(const settings::KeyerSettings& settings) noexcept {
   // The lines stay logical here: which wire is the key line is the port's
@@ -40,8 +44,43 @@ LineResult AudioOutput::Result(bool queued) const {
   return {device, "more than " + std::to_string(AudioStream::QueueSize) + " switchings waiting"};
 }
 
-LineResult AudioOutput::SetKeyLine(bool on) noexcept { return ScheduleKeyLine(MonotonicNowNs(), on); }
-LineResult AudioOutput::SetPttLine(bool on) noexcept { return SchedulePttLine(MonotonicNowNs(), on); }
+LineResult AudioOutput::SetKeyLine(bool on) noexcept {
+  const std::scoped_lock lock(FPlanMutex);
+  if (!FStream.Running()) return Result(false);
+  FKey = on;
+  return Result(FPlan.Live(MonotonicNowNs(), FKey, FPtt));
+}
+
+LineResult AudioOutput::SetPttLine(bool on) noexcept {
+  const std::scoped_lock lock(FPlanMutex);
+  if (!FStream.Running()) return Result(false);
+  FPtt = on;
+  return Result(FPlan.Live(MonotonicNowNs(), FKey, FPtt));
+}
+
+LineResult AudioOutput::SetTransmitLine(bool on) noexcept {
+  if (on) return LineOk();
+  const std::scoped_lock lock(FPlanMutex);
+  FKey = FPtt = false;
+  return Result(FPlan.SwitchOff(MonotonicNowNs()));
+}
+
+PlannedLines AudioOutput::LinesNow() const noexcept {
+  const std::scoped_lock lock(FPlanMutex);
+  const std::int64_t now = MonotonicNowNs();
+  if (FPlan.PlannedUntil() >= now) return FPlan.LinesAt(now);
+  return {now, FKey, FPtt};
+}
+
+void AudioOutput::Plan(std::int64_t fromNs, std::int64_t untilNs, std::span<const PlannedLines> changes) noexcept {
+  const std::scoped_lock lock(FPlanMutex);
+  FPlan.Plan(fromNs, untilNs, changes);
+}
+
+std::int64_t AudioOutput::Departures() const {
+  const std::scoped_lock lock(FPlanMutex);
+  return FPlan.Departures();
+}
 
 LineResult AudioOutput::ScheduleKeyLine(std::int64_t instantNs, bool on) noexcept {
   return Result(FStream.Running() && FStream.ScheduleKey(instantNs, on));
@@ -54,6 +93,11 @@ LineResult AudioOutput::ScheduleLines(std::int64_t instantNs, bool key, bool ptt
 }
 
 LineResult AudioOutput::Close() noexcept {
+  {
+    const std::scoped_lock lock(FPlanMutex);
+    FKey = FPtt = false;
+    static_cast<void>(FPlan.SwitchOff(MonotonicNowNs()));
+  }
   if (FStream.Stop()) return LineOk();
   return {DeviceLabel(), "the sound card did not play out the fall of the tone or did not close cleanly"};
 }

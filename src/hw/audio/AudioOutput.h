@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "hw/IOutput.h"
+#include "hw/IPlannedOutput.h"
+#include "hw/audio/AudioPlan.h"
 #include "hw/audio/AudioStream.h"
 #include "settings/AudioConfig.h"
 
@@ -11,16 +14,20 @@ namespace vorel::hw::audio {
 
 // The tone in SignalMode's terms from [audio] and the mode of the text.
 SignalSettings SignalFor(const settings::AudioConfig& audio, SignalMode mode);
-// The mode a transmission's settings key: DFCW, else QRSS.
+// The mode a transmission's settings key: DFCW, FSKCW, else QRSS.
 SignalMode SignalModeOf(const settings::KeyerSettings& settings);
 
-// The sound card as one way to the transmitter. The line calls mean "now" and
-// ramp in at once (they reach the air a device latency later); a runtime that
-// knows its switchings ahead calls ScheduleKeyLine/SchedulePttLine at least
-// AudioStream::LeadTimeNs before each instant, and the edge leaves the card on
-// the sample of that instant. The mode is the transmission's (TakeRunSettings);
-// QRSS until one begins.
-class AudioOutput final : public IOutput {
+// The sound card as one way to the transmitter. The keying plans its
+// switchings ahead (IPlannedOutput: a look-ahead of the engine after every
+// step), each at least LeadTimeNs before its instant, and every edge leaves
+// the card on the sample of its instant; the engine's line calls then only
+// confirm the plan (AudioPlan). A line call off the plan, or with no plan,
+// means "now" and ramps in at once (it reaches the air a device latency
+// later); the transmit line off (the end of a transmission, Cancel, a lost
+// line, the program's end) drops the plan and silences at once.
+// ScheduleKeyLine/SchedulePttLine place a switching at an instant directly.
+// The mode is the transmission's (TakeRunSettings); QRSS until one begins.
+class AudioOutput final : public IOutput, public IPlannedOutput {
  public:
   static constexpr std::int64_t LeadTimeNs = AudioStream::LeadTimeNs;
 
@@ -32,7 +39,15 @@ class AudioOutput final : public IOutput {
   void TakeRunSettings(const settings::KeyerSettings& settings) noexcept override;
   LineResult SetKeyLine(bool on) noexcept override;
   LineResult SetPttLine(bool on) noexcept override;
+  LineResult SetTransmitLine(bool on) noexcept override;
   LineResult Close() noexcept override;
+
+  // IPlannedOutput
+  std::int64_t LeadNs() const noexcept override { return LeadTimeNs; }
+  PlannedLines LinesNow() const noexcept override;
+  void Plan(std::int64_t fromNs, std::int64_t untilNs, std::span<const PlannedLines> changes) noexcept override;
+  // Live calls that departed from a plan.
+  std::int64_t Departures() const;
 
   // The line from instantNs (CLOCK_MONOTONIC, MonotonicNowNs()) on.
   LineResult ScheduleKeyLine(std::int64_t instantNs, bool on) noexcept;
@@ -49,6 +64,11 @@ class AudioOutput final : public IOutput {
   std::string FDevice;
   AudioStream FStream;
   std::string FFailure;
+  // The keying's thread plans and switches; a watchdog may switch off from its own.
+  mutable std::mutex FPlanMutex;
+  AudioPlan FPlan;
+  bool FKey = false;  // the engine's lines as last called
+  bool FPtt = false;
 };
 
 }  // namespace vorel::hw::audio

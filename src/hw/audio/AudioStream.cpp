@@ -15,14 +15,25 @@ namespace vorel::hw::audio {
 namespace {
 
 constexpr double NsPerSecond = 1e9;
-// The output times of the last this many buffers (about 5 s with
-// PulseAudio's 37.5 ms periods) make the estimate: enough to average out a
-// server's period steps and the scheduling noise of a loaded machine. Its
-// trend is taken once there are this many readings.
+// The output times of the buffers of about the last 40 s make the estimate
+// (1024 readings with PulseAudio's 37.5 ms periods). Its trend is taken once
+// there are this many readings.
 constexpr std::size_t MinTrendReadings = 32;
 // A reading this far from the estimate is a new timeline (the device
 // restarted after an underrun): taken as it is.
 constexpr double RestartNs = 20e6;
+// The readings of one timeline lie within a few tens of microseconds of a
+// line, but PulseAudio's reported delay wanders off at times: it steps by 1
+// to 3 ms and walks back in steps over about 6 s, while the samples leave the
+// sink at their steady pace (the recording of its monitor shows no step). So
+// the level is the median of the window's readings, each carried to now
+// along the trend, which such a stretch does not move; the trend is a line
+// through every reading of the timeline. A timeline that really moved by less
+// than RestartNs is followed once it holds more than half the window. A reading further than this from the
+// estimate is counted as off the line.
+constexpr double OffLineNs = 0.3e6;
+constexpr std::size_t MedianReadings = 256;
+
 // A sound server may take the first buffers and then hold the stream back
 // until its own buffer is full (PulseAudio's prebuffering through ALSA's
 // pulse plugin: about 1.5 s), so the readings of the first buffers say
@@ -79,7 +90,7 @@ std::string AudioStream::Start(const std::string& device) {
   FMeasured = false;
   FSteady = false;
   FSteadyReadings = 0;
-  FBuffers = FUnderruns = FLate = FDropped = 0;
+  FBuffers = FUnderruns = FLate = FDropped = FOffLine = 0;
   FQuiet = true;
   const std::string named = "audio device '" + device + "': ";
 
@@ -179,7 +190,7 @@ bool AudioStream::Schedule(std::int64_t instantNs, bool key, bool ptt) noexcept 
     return false;
   }
   FQuiet = false;
-  FQueue[tail % QueueSize] = {instantNs, key, ptt, FModeNext};
+  FQueue[tail % QueueSize] = {instantNs, key, ptt, FModeNext, FGeneration.load(std::memory_order_relaxed)};
   FTail.store(tail + 1, std::memory_order_release);
   FKeyNext = key;
   FPttNext = ptt;
@@ -204,13 +215,18 @@ bool AudioStream::SchedulePtt(std::int64_t instantNs, bool on) noexcept {
   return Schedule(instantNs, key, on);
 }
 
+void AudioStream::DropPending() noexcept {
+  const std::scoped_lock lock(FProducer);
+  FGeneration.fetch_add(1, std::memory_order_release);
+}
+
 void AudioStream::SetMode(SignalMode mode) noexcept {
   const std::scoped_lock lock(FProducer);
   FModeNext = mode;
 }
 
 AudioStream::Counters AudioStream::Stats() const noexcept {
-  return {FBuffers.load(), FUnderruns.load(), FLate.load(), FDropped.load()};
+  return {FBuffers.load(), FUnderruns.load(), FLate.load(), FDropped.load(), FOffLine.load()};
 }
 
 void AudioStream::KeepRecords(bool keep) {
@@ -255,24 +271,33 @@ void AudioStream::Measure(std::int64_t nowNs, std::int64_t firstSampleNs, std::i
   FLastCallbackNs = nowNs;
   FLastFrames = frames;
 
-  // A line through the last readings: their level now, and its trend, which
-  // is the card's clock against CLOCK_MONOTONIC and a server's latency still
-  // settling; a plain average would lag behind either.
-  if (!FMeasured || std::abs(origin - predicted) > RestartNs) FWindowCount = FWindowNext = 0;
+  const double residual = std::abs(origin - predicted);
+  if (FMeasured && residual > OffLineNs && residual <= RestartNs) ++FOffLine;
+  if (!FMeasured || residual > RestartNs) FWindowCount = FWindowNext = 0;
   FWindow[FWindowNext] = {position, origin};
   FWindowNext = (FWindowNext + 1) % FWindow.size();
   FWindowCount = std::min(FWindowCount + 1, FWindow.size());
-  double meanX = 0, meanY = 0;
-  for (std::size_t i = 0; i < FWindowCount; ++i) meanX += FWindow[i].first, meanY += FWindow[i].second;
-  meanX /= static_cast<double>(FWindowCount);
-  meanY /= static_cast<double>(FWindowCount);
-  double sxx = 0, sxy = 0;
-  for (std::size_t i = 0; i < FWindowCount; ++i) {
-    sxx += (FWindow[i].first - meanX) * (FWindow[i].first - meanX);
-    sxy += (FWindow[i].first - meanX) * (FWindow[i].second - meanY);
-  }
-  FOriginSlope = FWindowCount >= MinTrendReadings && sxx > 0 ? sxy / sxx : 0.0;
-  FOriginNs = meanY + FOriginSlope * (position - meanX);
+  const auto median = [this](std::size_t n) {  // of the first n of FScratchMedian
+    const auto mid = FScratchMedian.begin() + static_cast<std::ptrdiff_t>(n / 2);
+    std::nth_element(FScratchMedian.begin(), mid, FScratchMedian.begin() + static_cast<std::ptrdiff_t>(n));
+    return *mid;
+  };
+  // The trend by least squares over the whole timeline: a few seconds off the
+  // line hardly tilt a line through minutes of readings.
+  if (FWindowCount == 1) FTrend = {};
+  if (FTrend.N == 0) FTrend.X0 = position, FTrend.Y0 = origin;
+  const double tx = position - FTrend.X0, ty = origin - FTrend.Y0;
+  FTrend.N += 1, FTrend.X += tx, FTrend.Y += ty, FTrend.XX += tx * tx, FTrend.XY += tx * ty;
+  const double sxx = FTrend.N * FTrend.XX - FTrend.X * FTrend.X;
+  FOriginSlope = FTrend.N >= MinTrendReadings && sxx > 0 ? (FTrend.N * FTrend.XY - FTrend.X * FTrend.Y) / sxx : 0.0;
+  // The window's first FWindowCount places hold its readings, in whatever
+  // order; a median of at most MedianReadings of them, evenly spread, is as
+  // sure and costs a quarter.
+  const std::size_t stride = (FWindowCount + MedianReadings - 1) / MedianReadings;
+  std::size_t n = 0;
+  for (std::size_t k = FWindowNext % stride; k < FWindowCount; k += stride)
+    FScratchMedian[n++] = FWindow[k].second + FOriginSlope * (position - FWindow[k].first);
+  FOriginNs = median(n);
   FFitSample = position;
   FMeasured = true;
   FSteadyReadings = consistent ? FSteadyReadings + 1 : 0;
@@ -333,6 +358,10 @@ int AudioStream::Fill(float* out, unsigned long frames, double dacTime, double s
   std::size_t head = FHead.load(std::memory_order_relaxed);
   while (head != FTail.load(std::memory_order_acquire)) {
     const Change change = FQueue[head % QueueSize];
+    if (change.Generation != FGeneration.load(std::memory_order_acquire)) {
+      FHead.store(++head, std::memory_order_release);  // dropped
+      continue;
+    }
     const std::int64_t sample = SampleAt(change.InstantNs);
     if (sample >= horizon) break;
     FGenerator.SetMode(change.Mode);

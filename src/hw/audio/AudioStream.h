@@ -26,7 +26,8 @@ std::int64_t MonotonicNowNs() noexcept;
 // knows which sample will leave the card at which instant, and a change takes
 // effect on the sample whose output time is its instant. A line through the
 // readings of the last buffers smooths them (the delay a sound server reports
-// moves in steps of its own period) and follows the card's clock as it drifts. The latency is
+// moves in steps of its own period) by medians, which the seconds a server's
+// reported delay wanders off do not move, and follows the card's clock as it drifts. The latency is
 // compensated, not added: a change must be told at least LeadTimeNs before
 // its instant; one told later, or for an instant already past, is placed as
 // early as its ramp still can be and counted as late.
@@ -45,6 +46,7 @@ class AudioStream {
     std::int64_t Underruns = 0;  // buffers the device ran out of (paOutputUnderflow)
     std::int64_t Late = 0;       // changes moved later than their instant
     std::int64_t Dropped = 0;    // changes refused because the queue was full
+    std::int64_t OffLine = 0;    // buffers whose output time lay off the estimate (a server's wandering delay)
   };
   // Where a change went: its instant and the output time of its sample as
   // the stream reckoned it when it placed it.
@@ -82,6 +84,10 @@ class AudioStream {
   // How the lines become the tone from the next change on (a transmission in
   // another mode); kept for the next Start too.
   void SetMode(SignalMode mode) noexcept;
+  // Every change told and not yet played is dropped: the next one told plays
+  // as soon as the stream can (at most a buffer and half a ramp later, the
+  // part the device already has).
+  void DropPending() noexcept;
 
   Counters Stats() const noexcept;
   // For measuring: keep the placement of every change and every buffer's reading.
@@ -97,6 +103,7 @@ class AudioStream {
     bool Key;
     bool Ptt;
     SignalMode Mode;
+    std::uint32_t Generation;  // changes told before the last DropPending have an older one
   };
   static int Callback(const void* input, void* output, unsigned long frames, const void* timeInfo,
                       unsigned long statusFlags, void* self);
@@ -122,12 +129,17 @@ class AudioStream {
   bool FKeyNext = false;              // the lines as last told, under FProducer
   bool FPttNext = false;
   SignalMode FModeNext;
+  std::atomic<std::uint32_t> FGeneration{0};
 
   // The callback's own: the output time of sample 0 as the recent buffers tell it, in ns.
   double FOriginNs = 0;     // at FFitSample
   double FOriginSlope = 0;  // ns of origin per sample: the card's rate against CLOCK_MONOTONIC
   double FFitSample = 0;
-  std::array<std::pair<double, double>, 128> FWindow{};  // (sample, origin ns) of the last buffers
+  std::array<std::pair<double, double>, 1024> FWindow{};  // (sample, origin ns) of the last buffers
+  std::array<double, 1024> FScratchMedian{};
+  struct TrendSums {  // of (sample, origin) since the timeline began, from its first reading
+    double X0 = 0, Y0 = 0, N = 0, X = 0, Y = 0, XX = 0, XY = 0;
+  } FTrend;
   std::size_t FWindowNext = 0;
   std::size_t FWindowCount = 0;
   bool FMeasured = false;
@@ -139,6 +151,7 @@ class AudioStream {
   std::atomic<std::int64_t> FUnderruns{0};
   std::atomic<std::int64_t> FLate{0};
   std::atomic<std::int64_t> FDropped{0};
+  std::atomic<std::int64_t> FOffLine{0};
   std::atomic<bool> FQuiet{true};
   std::atomic<std::int64_t> FQuietUntilNs{0};  // output time of the end of the last sound rendered
   std::atomic<bool> FRunning{false};

@@ -1,5 +1,6 @@
 #include "ui/dialogs/TAudioForm.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -27,6 +28,8 @@ TAudioForm::TAudioForm(DialogContext& context, QWidget* parent, DeviceLister dev
       ShiftLabel(QStringLiteral("Shift (Hz) :")),
       RampLabel(QStringLiteral("Ramp (ms) :")),
       LevelLabel(QStringLiteral("Level (0..1) :")),
+      PttRadioGroup(QStringLiteral("PTT around the text :"),
+                    {QStringLiteral("PTT/DFCW line"), QStringLiteral("key line"), QStringLiteral("none")}),
       OkBitBtn(QStringLiteral("OK")),
       CancelBitBtn(QStringLiteral("Cancel")),
       FDevices(devices ? std::move(devices) : PortAudioDevices) {
@@ -37,6 +40,7 @@ TAudioForm::TAudioForm(DialogContext& context, QWidget* parent, DeviceLister dev
   ShiftEdit.setToolTip(QStringLiteral("added for the DFCW dash and the FSKCW space (-1000.00Hz - 1000.00Hz)"));
   RampEdit.setToolTip(QStringLiteral("raised-cosine rise and fall (0ms - 500ms)"));
   LevelEdit.setToolTip(QStringLiteral("peak level, 1 is full scale (0 - 1)"));
+  PttRadioGroup.setToolTip(QStringLiteral("the port's line that keys the transmitter's PTT while the sound card sends"));
   setLayout(&Layout);
   Layout.setSizeConstraint(QLayout::SetFixedSize);
   Layout.addWidget(&OutputLabel, 0, 0);
@@ -49,7 +53,8 @@ TAudioForm::TAudioForm(DialogContext& context, QWidget* parent, DeviceLister dev
   Layout.addWidget(&RampEdit, 3, 1);
   Layout.addWidget(&LevelLabel, 4, 0);
   Layout.addWidget(&LevelEdit, 4, 1);
-  Layout.addWidget(&ButtonBar(), 5, 0, 1, 2);
+  Layout.addWidget(&PttRadioGroup, 5, 0, 1, 2);
+  Layout.addWidget(&ButtonBar(), 6, 0, 1, 2);
   WireButtons(
       OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
 }
@@ -66,6 +71,7 @@ void TAudioForm::FormActivate() {
   ShiftEdit.setText(FromText(settings::FormatCentiHz(audio.ShiftCentiHz)));
   RampEdit.setText(QString::number(audio.RampMs));
   LevelEdit.setText(QString::number(audio.Level));
+  PttRadioGroup.SetItemIndex(static_cast<int>(audio.Ptt));
 }
 
 std::optional<std::int64_t> TAudioForm::CheckCentiHz(QLineEdit& field, std::int64_t lo, std::int64_t hi,
@@ -104,7 +110,8 @@ void TAudioForm::OkBitBtnClick() {
                               .ToneCentiHz = *tone,
                               .ShiftCentiHz = *shift,
                               .RampMs = *ramp,
-                              .Level = level};
+                              .Level = level,
+                              .Ptt = static_cast<settings::AudioPtt>(std::max(0, PttRadioGroup.ItemIndex()))};
   if (audio == settings::ReadAudioConfig(FContext.Side)) return;
   settings::WriteAudioConfig(FContext.Side, audio);
   FContext.SaveSideConfig();

@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "ui/dialogs/TRadioGroup.h"
 #include "ui/dialogs/TSettingsDialog.h"
 
 namespace vorel::ui {
 
 // Setup > Audio: the beacon signal from the sound card, [audio] in vorel.ini:
-// the output device, the tone, the DFCW/FSKCW shift, the ramp and the level.
+// the output device, the tone, the DFCW/FSKCW shift, the ramp, the level and
+// which line of the port keys the transmitter's PTT around the text.
 // OK checks every entry (each wrong one says so), stores them and writes
 // vorel.ini; Cancel changes nothing.
 class TAudioForm : public TSettingsDialog {
@@ -40,6 +42,7 @@ class TAudioForm : public TSettingsDialog {
   QLineEdit RampEdit;
   QLabel LevelLabel;
   QLineEdit LevelEdit;
+  TRadioGroup PttRadioGroup;  // PTT/DFCW line, key line, none
   QPushButton OkBitBtn;
   QPushButton CancelBitBtn;
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "settings/ModeConfig.h"
+
 namespace vorel::ui {
 
 namespace {
@@ -11,16 +13,19 @@ struct ModePair {
   const char* Caption;
   bool DfcwMode;
   std::uint8_t ModeVariant;
+  bool FskcwMode = false;
 };
 
 // RatioRadioGroup positions: the same variant number means different things in
-// QRSS and DFCW, told apart by DfcwMode.
-constexpr std::array<ModePair, 5> Modes = {{
+// QRSS and DFCW, told apart by DfcwMode. FSKCW has QRSS's timing and ratios.
+constexpr std::array<ModePair, 7> Modes = {{
     {"QRSS , dash-dot ratio = 3", false, 3},
     {"QRSS , dash-dot ratio = 2", false, 2},
     {"DFCW , single space", true, 1},
     {"DFCW , double space", true, 2},
     {"DFCW, half space", true, 0},
+    {"FSKCW , dash-dot ratio = 3", false, 3, true},
+    {"FSKCW , dash-dot ratio = 2", false, 2, true},
 }};
 
 QStringList ModeCaptions() {
@@ -49,7 +54,8 @@ void TRatioForm::FormActivate() {
   const settings::KeyerSettings& s = FContext.Settings;
   for (int p = 0; p < static_cast<int>(Modes.size()); ++p) {
     const ModePair& mode = Modes[static_cast<std::size_t>(p)];
-    if (mode.DfcwMode == s.DfcwMode && mode.ModeVariant == s.ModeVariant) RatioRadioGroup.SetItemIndex(p);
+    if (mode.DfcwMode == s.DfcwMode && mode.ModeVariant == s.ModeVariant && mode.FskcwMode == s.Fskcw())
+      RatioRadioGroup.SetItemIndex(p);
   }
 }
 
@@ -59,6 +65,11 @@ void TRatioForm::OkBitBtnClick() {
   const ModePair& mode = Modes[static_cast<std::size_t>(position)];
   FContext.Settings.DfcwMode = mode.DfcwMode;
   FContext.Settings.ModeVariant = mode.ModeVariant;
+  FContext.Settings.FskcwMode = mode.FskcwMode;
+  // VOREL.SET holds FSKCW as QRSS; the choice itself goes into vorel.ini.
+  if (mode.FskcwMode == settings::FskcwChosen(FContext.Side)) return;
+  settings::SetFskcwChosen(FContext.Side, mode.FskcwMode);
+  if (FContext.SaveSideConfig) FContext.SaveSideConfig();
 }
 
 }  // namespace vorel::ui

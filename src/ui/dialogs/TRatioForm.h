@@ -8,8 +8,9 @@
 
 namespace vorel::ui {
 
-// Setup > Mode: QRSS with dash/dot ratio 3 or 2, or DFCW with single, double
-// or half space, as the five pairs of DfcwMode and ModeVariant.
+// Setup > Mode: QRSS with dash/dot ratio 3 or 2, DFCW with single, double
+// or half space, as the five pairs of DfcwMode and ModeVariant, or FSKCW with
+// QRSS's ratio 3 or 2 (FskcwMode, kept in vorel.ini).
 class TRatioForm : public TSettingsDialog {
   Q_OBJECT
 

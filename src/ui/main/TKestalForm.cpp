@@ -12,6 +12,7 @@
 #include "engine/Captions.h"
 #include "service/SettingsFolder.h"
 #include "settings/ClockConfig.h"
+#include "settings/ModeConfig.h"
 #include "settings/OutputConfig.h"
 #include "transmit/Latin1.h"
 #include "ui/help/Pictures.h"
@@ -147,6 +148,7 @@ void TKestalForm::FormCreate() {
   FSettings = settings::KeyerSettings{};
   FFile.Load(FFolder / settings::SettingsFileName, FSettings);
   settings::ApplyPortChoice(FSettings, FSide);
+  settings::ApplyModeChoice(FSettings, FSide);
   ApplyClockChoice();
   FClockTimer.start(TickMs);
 }

@@ -89,5 +89,27 @@ TEST_F(AudioDialogTest, Entries) {
   }
 }
 
+// The line that keys PTT: shown as stored, stored as chosen.
+TEST_F(AudioDialogTest, ThePttLineChoice) {
+  const std::pair<const char*, settings::AudioPtt> choices[] = {
+      {"ptt", settings::AudioPtt::PttLine}, {"key", settings::AudioPtt::KeyLine}, {"none", settings::AudioPtt::None}};
+  for (const auto& [word, ptt] : choices) {
+    Side = {};
+    Side.SetValue("audio", "ptt", word);
+    Form.show();
+    EXPECT_EQ(Form.PttRadioGroup.ItemIndex(), static_cast<int>(ptt)) << word;
+    Form.CancelBitBtn.click();
+  }
+  Side = {};
+  Form.show();
+  EXPECT_EQ(Form.PttRadioGroup.ItemIndex(), 0) << "the PTT/DFCW line unless told otherwise";
+  EXPECT_EQ(Form.PttRadioGroup.Item(1).text(), "key line");
+  Form.OutputBox.setCurrentText("default");
+  Form.PttRadioGroup.Item(1).click();
+  Form.OkBitBtn.click();
+  EXPECT_EQ(Side.Value("audio", "ptt"), "key");
+  EXPECT_EQ(settings::ReadAudioConfig(Side).Ptt, settings::AudioPtt::KeyLine);
+}
+
 }  // namespace
 }  // namespace vorel

@@ -1,3 +1,4 @@
+#include "settings/ModeConfig.h"
 #include "ui/dialogs/DialogFixture.h"
 #include "ui/dialogs/TCwIdForm.h"
 #include "ui/dialogs/TFSKForm.h"
@@ -15,17 +16,20 @@ TEST_F(DialogTest, ModeDialogPositionsAreTheModeTable) {
     int Position;
     bool DfcwMode;
     std::uint8_t ModeVariant;
+    bool Fskcw;
     const char* Caption;
   };
   const Case cases[] = {
-      {0, false, 3, "QRSS , dash-dot ratio = 3"}, {1, false, 2, "QRSS , dash-dot ratio = 2"},
-      {2, true, 1, "DFCW , single space"},        {3, true, 2, "DFCW , double space"},
-      {4, true, 0, "DFCW, half space"},
+      {0, false, 3, false, "QRSS , dash-dot ratio = 3"},  {1, false, 2, false, "QRSS , dash-dot ratio = 2"},
+      {2, true, 1, false, "DFCW , single space"},         {3, true, 2, false, "DFCW , double space"},
+      {4, true, 0, false, "DFCW, half space"},            {5, false, 3, true, "FSKCW , dash-dot ratio = 3"},
+      {6, false, 2, true, "FSKCW , dash-dot ratio = 2"},
   };
   ui::TRatioForm form(Context);
   for (const Case& c : cases) {
     Settings.DfcwMode = c.DfcwMode;
     Settings.ModeVariant = c.ModeVariant;
+    Settings.FskcwMode = c.Fskcw;
     form.show();
     EXPECT_EQ(form.RatioRadioGroup.ItemIndex(), c.Position) << c.Caption;
     EXPECT_EQ(form.RatioRadioGroup.Item(c.Position).text(), c.Caption);
@@ -33,17 +37,25 @@ TEST_F(DialogTest, ModeDialogPositionsAreTheModeTable) {
 
     Settings.DfcwMode = !c.DfcwMode;
     Settings.ModeVariant = 9;
+    Settings.FskcwMode = !c.Fskcw;
+    const bool wasChosen = settings::FskcwChosen(Side);
+    const int saves = SideSaves;
     form.show();
     form.RatioRadioGroup.Item(c.Position).click();
     form.OkBitBtn.click();
     EXPECT_EQ(Settings.DfcwMode, c.DfcwMode) << c.Caption;
     EXPECT_EQ(Settings.ModeVariant, c.ModeVariant) << c.Caption;
+    EXPECT_EQ(Settings.Fskcw(), c.Fskcw) << c.Caption;
+    // FSKCW lives in vorel.ini, written only when the choice changed.
+    EXPECT_EQ(settings::FskcwChosen(Side), c.Fskcw) << c.Caption;
+    EXPECT_EQ(SideSaves - saves, wasChosen != c.Fskcw ? 1 : 0) << c.Caption;
   }
+  EXPECT_EQ(Side.Value("mode", "fskcw"), "1");
   // A pair outside the table (QRSS with variant 1) keeps the last selection.
   Settings.DfcwMode = false;
   Settings.ModeVariant = 1;
   form.show();
-  EXPECT_EQ(form.RatioRadioGroup.ItemIndex(), 4);
+  EXPECT_EQ(form.RatioRadioGroup.ItemIndex(), 6);
 }
 
 class DfcwDialogTest : public DialogTest {

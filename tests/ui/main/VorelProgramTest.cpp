@@ -132,7 +132,7 @@ TEST_F(VorelProgramTest, EveryMenuItemReachesItsWindow) {
 TEST_F(VorelProgramTest, PreviewWindowDrawsTheProgramsSettings) {
   {
     std::ofstream side(Dir / settings::SideConfigFileName, std::ios::app);
-    side << "[audio]\nshift_hz=3\nmode=fskcw\n";
+    side << "[audio]\nshift_hz=3\n[mode]\nfskcw=1\n";
   }
   WriteSettings(0);
   ui::VorelProgram program(Dir.Path(), Machine);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "settings/KeyerSettings.h"
+#include "settings/SideConfig.h"
+
+namespace vorel::settings {
+
+// FSKCW is chosen in vorel.ini: [mode] fskcw=1. VOREL.SET has no room for a
+// third mode, so a file written while FSKCW is chosen holds QRSS (DfcwMode 0,
+// the dash/dot ratio as chosen), which is FSKCW's timing: a program that knows
+// nothing of FSKCW sends the same text as QRSS.
+inline constexpr const char* ModeSection = "mode";
+
+bool FskcwChosen(const SideConfig& config);  // [mode] fskcw=1 (also "yes", "true", "on")
+void SetFskcwChosen(SideConfig& config, bool chosen);
+// After VOREL.SET and vorel.ini are read: FSKCW when the file holds QRSS and
+// vorel.ini chooses it; a file's DFCW wins (another program chose DFCW).
+void ApplyModeChoice(KeyerSettings& settings, const SideConfig& config);
+
+}  // namespace vorel::settings

@@ -1,0 +1,163 @@
+// The look-ahead of the engine: a copy stepped on a simulated clock from
+// every tick of the live engine knows every switching the live one then makes,
+// on its instant and well before it.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/LookAhead.h"
+#include "engine/SimHost.h"
+#include "EngineTestSupport.h"
+#include "core/Ticks.h"
+#include "hw/OutputSet.h"
+
+namespace vorel::engine::testing {
+namespace {
+
+// The live engine on its own simulated clock, stepped at its ticks.
+struct LiveRig {
+  explicit LiveRig(settings::KeyerSettings& s) : Settings(s) { Outputs.Add(Lines); }
+  settings::KeyerSettings& Settings;
+  settings::RunState Run;
+  TransmissionState State;
+  SimClock Clock{Noon};
+  SimEventLog Log{Clock};
+  SimLines Lines{Log};
+  SimSpeaker Speaker{Log, Clock};
+  hw::OutputSet Outputs{Speaker};
+  SimHost Host{Settings};
+  KeyingEngine Engine{Run, State, Clock, Outputs, Speaker, Host, Host};
+};
+
+// Each switching as the lines stand after it, by elapsed ms.
+using Switchings = std::map<std::int64_t, std::pair<bool, bool>>;
+
+Switchings LiveSwitchings(const SimEventLog& log) {
+  Switchings live;
+  bool key = false, ptt = false;
+  for (const SimEvent& e : log.Events()) {
+    if (e.Text == "key on" || e.Text == "key off") key = e.Text == "key on";
+    else if (e.Text == "ptt on" || e.Text == "ptt off") ptt = e.Text == "ptt on";
+    else continue;
+    live[e.ElapsedMs] = {key, ptt};
+  }
+  return live;
+}
+
+struct Case {
+  const char* Name;
+  void (*Setup)(settings::KeyerSettings&);
+};
+
+const Case Cases[] = {
+    {"Qrss", [](settings::KeyerSettings& s) { s.SetText(1, "TEST"); }},
+    {"DfcwWithGapsAndRepeats",
+     [](settings::KeyerSettings& s) {
+       s.SetText(1, "NA N");
+       s.DfcwMode = true;
+       s.ModeVariant = 1;
+       s.KeyGapMs = 300;
+       s.RepeatCount = 2;
+       s.RepeatInterval = 1;
+     }},
+    {"FskcwReverse",
+     [](settings::KeyerSettings& s) {
+       s.SetText(1, "EK");
+       s.FskcwMode = true;
+       s.FskNormal = false;
+     }},
+    {"SynchronisedWithIdentificationsAt6Wpm",
+     [](settings::KeyerSettings& s) {
+       s.SetText(1, "E");
+       s.SyncPeriod = 1;
+       s.StartId = settings::IdMessage{core::Text70("DE X"), true, 6};
+       s.StopId = settings::IdMessage{core::Text70("K"), true, 6};
+     }},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.Name; }
+
+class LookAheadRun : public ::testing::TestWithParam<Case> {};
+
+TEST_P(LookAheadRun, EverySwitchingIsKnownALeadAheadOnItsInstant) {
+  settings::KeyerSettings s;
+  s.DotLengthMs = 1200;
+  GetParam().Setup(s);
+  LiveRig live(s);
+  live.Run.KeyFormMode = settings::KeyFormMode::Transmit;
+  live.Run.StartNow = true;
+  live.Run.PortOpen = true;
+  live.Engine.ResetForActivation(s);
+  live.Engine.SetupTransmit();
+
+  constexpr std::int64_t ForMs = 750;
+  Switchings planned;
+  std::map<std::int64_t, std::int64_t> leadOf;  // ms between planning and the instant
+  std::int64_t until = 0;
+  std::pair<bool, bool> lines{false, false};
+  for (int tick = 0; tick < 30'000 && live.Host.KeyTimerEnabled(); ++tick) {
+    const std::int64_t since = ((live.Clock.TimeOfDayMs() - core::TickGuardMs) % 100 + 100) % 100;
+    live.Clock.Advance(100 - since);
+    live.Engine.KeyTimerTimer();
+    ASSERT_FALSE(live.Host.PendingWake()) << "no fast identification here";
+    const std::int64_t now = live.Clock.ElapsedMs();
+    const auto stand = LiveSwitchings(live.Log);
+    if (!stand.empty()) lines = stand.rbegin()->second;
+    const std::vector<LinesAhead> ahead = LookAhead(
+        {live.Engine, live.State, live.Run, live.Clock.NowMs(), live.Host.KeyTimerEnabled(), false,
+         {0, lines.first, lines.second}},
+        ForMs);
+    // As the sound card takes a plan: each switching once, at the first look that reaches it.
+    for (const LinesAhead& a : ahead) {
+      ASSERT_GT(a.AtMs, 0) << "only what is still to come";
+      if (now + a.AtMs <= until) {
+        EXPECT_EQ(planned[now + a.AtMs], std::make_pair(a.Key, a.Ptt)) << "a later look agrees at " << now + a.AtMs;
+        continue;
+      }
+      planned[now + a.AtMs] = {a.Key, a.Ptt};
+      leadOf[now + a.AtMs] = a.AtMs;
+    }
+    until = now + ForMs;
+  }
+  ASSERT_FALSE(live.Host.KeyTimerEnabled()) << "the run ended";
+  Switchings live2 = LiveSwitchings(live.Log);
+  // The first tick's switchings (the PTT at the start) come before any look: told at once.
+  live2.erase(live2.begin());
+  planned.erase(planned.begin(), planned.upper_bound(live.Log.Events().front().ElapsedMs));
+  EXPECT_EQ(planned, live2);
+  for (const auto& [at, lead] : leadOf) {
+    if (live2.count(at) != 0) {
+      EXPECT_GE(lead, 650) << "planned at least 650 ms before " << at;
+    }
+  }
+  EXPECT_GE(live2.size(), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LookAheadRun, ::testing::ValuesIn(Cases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.Name); });
+
+// A fast identification keys on deadlines of its own: the look-ahead says
+// nothing from its start on, and nothing while its deadline waits.
+TEST(LookAhead, NothingFromAFastIdentificationOn) {
+  settings::KeyerSettings s;
+  s.SetText(1, "E");
+  s.StartId = settings::IdMessage{core::Text70("E"), true, 12};
+  LiveRig live(s);
+  live.Run.KeyFormMode = settings::KeyFormMode::Transmit;
+  live.Run.StartNow = true;
+  live.Engine.ResetForActivation(s);
+  live.Engine.SetupTransmit();
+  for (int tick = 0; tick < 40 && !live.Host.PendingWake(); ++tick) {
+    const std::int64_t since = ((live.Clock.TimeOfDayMs() - core::TickGuardMs) % 100 + 100) % 100;
+    live.Clock.Advance(100 - since);
+    live.Engine.KeyTimerTimer();
+    const auto ahead = LookAhead({live.Engine, live.State, live.Run, live.Clock.NowMs(), true, false, {}}, 750);
+    for (const LinesAhead& a : ahead) EXPECT_FALSE(a.Key) << "the identification's elements are not planned";
+  }
+  ASSERT_TRUE(live.Host.PendingWake());
+  EXPECT_TRUE(LookAhead({live.Engine, live.State, live.Run, live.Clock.NowMs(), true, true, {}}, 750).empty());
+}
+
+}  // namespace
+}  // namespace vorel::engine::testing
