@@ -11,11 +11,12 @@ namespace vorel::engine {
 
 std::vector<LinesAhead> LookAhead(const LookAheadInput& in, std::int64_t forMs) {
   std::vector<LinesAhead> ahead;
-  if (!in.Ticking || in.DeadlinePending) return ahead;
+  if (!in.Ticking && !in.Deadline) return ahead;
   settings::RunState run = in.Run;
   TransmissionState state = in.State;
   settings::KeyerSettings user;  // the copy takes its own settings from the live engine, never from here
   SimClock clock(in.NowMs);
+  clock.SetTickBase(in.TickMs);
   SimEventLog log(clock);
   SimLines lines(log);
   SimSpeaker speaker(log, clock);
@@ -27,14 +28,29 @@ std::vector<LinesAhead> LookAhead(const LookAheadInput& in, std::int64_t forMs) 
   static_cast<void>(lines.SetKeyLine(in.Lines.Key));
   static_cast<void>(lines.SetPttLine(in.Lines.Ptt));
   const std::size_t seeded = log.Events().size();
-  host.TicksWanted(true);
+  host.TicksWanted(in.Ticking);
+  if (in.Deadline) host.WakeAt(*in.Deadline);
   const std::int64_t tick = core::TickIntervalMs;
-  for (;;) {
-    const std::int64_t sincePhase = ((clock.TimeOfDayMs() - core::TickGuardMs) % tick + tick) % tick;
-    const std::int64_t next = clock.ElapsedMs() + tick - sincePhase;
-    if (next > forMs || !host.KeyTimerEnabled() || host.PendingWake() || host.Closed()) break;
-    clock.Advance(next - clock.ElapsedMs());
-    engine.KeyTimerTimer();
+  while (!host.Closed()) {
+    // The next step of the live engine: its tick, or the deadline when that comes first.
+    std::optional<std::int64_t> next;
+    if (host.KeyTimerEnabled()) {
+      const std::int64_t sincePhase = ((clock.TimeOfDayMs() - core::TickGuardMs) % tick + tick) % tick;
+      next = clock.ElapsedMs() + tick - sincePhase;
+    }
+    const std::optional<std::uint32_t> wake = host.PendingWake();
+    const std::int64_t wakeIn =
+        wake ? std::max<std::int64_t>(0, static_cast<std::int32_t>(*wake - clock.TickMs())) : 0;
+    const bool deadline = wake && (!next || clock.ElapsedMs() + wakeIn <= *next);
+    if (deadline) next = clock.ElapsedMs() + wakeIn;
+    if (!next || *next > forMs) break;
+    clock.Advance(*next - clock.ElapsedMs());
+    if (deadline) {
+      static_cast<void>(host.TakeWake());
+      engine.DeadlineReached();
+    } else {
+      engine.KeyTimerTimer();
+    }
   }
   LinesAhead now = in.Lines;
   const auto& events = log.Events();
@@ -47,11 +63,6 @@ std::vector<LinesAhead> LookAhead(const LookAheadInput& in, std::int64_t forMs) 
     // Switchings of one step come at one instant: the last says how the lines stand.
     if (!ahead.empty() && ahead.back().AtMs == now.AtMs) ahead.back() = now;
     else ahead.push_back(now);
-  }
-  // A fast identification the copy began keys on deadlines it cannot see ahead: nothing from its start on.
-  if (host.PendingWake()) {
-    const std::int64_t from = clock.ElapsedMs();
-    std::erase_if(ahead, [from](const LinesAhead& l) { return l.AtMs >= from; });
   }
   return ahead;
 }

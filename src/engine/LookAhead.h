@@ -26,17 +26,18 @@ struct LinesAhead {
 // lines within forMs is returned with its instant after nowMs, each the
 // lines from that instant on; lines is how they stand now.
 //
-// Nothing is predicted (nothing returned) while a fast identification waits
-// for a deadline of its own: its elements come on the tick counter, which the
-// copy does not share.
+// A fast identification's elements come at deadlines on the tick counter:
+// the copy's counter starts where the live one stands, so they are
+// predicted on their instants too.
 struct LookAheadInput {
   const KeyingEngine& Engine;
   const TransmissionState& State;
   const settings::RunState& Run;
-  std::int32_t NowMs;        // time of day
-  bool Ticking;              // the live engine wants ticks
-  bool DeadlinePending;      // a deadline of a fast identification is armed
-  LinesAhead Lines;          // the lines now (AtMs 0)
+  std::int32_t NowMs;                      // time of day
+  std::uint32_t TickMs;                    // the live tick counter now
+  bool Ticking;                            // the live engine wants ticks
+  std::optional<std::uint32_t> Deadline;   // the armed deadline of a fast identification
+  LinesAhead Lines;                        // the lines now (AtMs 0)
 };
 std::vector<LinesAhead> LookAhead(const LookAheadInput& input, std::int64_t forMs);
 

@@ -99,7 +99,7 @@ SimClock::SimClock(const SimClockSetup& setup)
 
 std::int32_t SimClock::NowMs() { return TimeOfDayMs(); }
 
-std::uint32_t SimClock::TickMs() { return static_cast<std::uint32_t>(FElapsedMs); }
+std::uint32_t SimClock::TickMs() { return FTickBase + static_cast<std::uint32_t>(FElapsedMs); }
 
 std::int32_t SimClock::TimeOfDayMs() const {
   const std::int64_t shown = Zoned() ? UtcMs() + OffsetMs() : UtcMs();

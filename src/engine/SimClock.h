@@ -43,7 +43,9 @@ class SimClock final : public hw::IClock {
   explicit SimClock(const SimClockSetup& setup);
 
   std::int32_t NowMs() override;    // time of day shown, 0 .. 86,399,999
-  std::uint32_t TickMs() override;  // ms since the start
+  std::uint32_t TickMs() override;  // ms since the start, from the tick base on
+  // The tick counter reads base at the start (a copy that runs ahead of a live clock).
+  void SetTickBase(std::uint32_t base) { FTickBase = base; }
 
   void Advance(std::int64_t ms);  // ms >= 0; steps that fall within happen on the way
   void Step(std::int64_t deltaMs) { FSteppedMs += deltaMs; }  // the wall clock jumps now
@@ -59,6 +61,7 @@ class SimClock final : public hw::IClock {
 
   std::int64_t FUtcStartMs = 0;
   std::int64_t FElapsedMs = 0;
+  std::uint32_t FTickBase = 0;
   std::int64_t FSteppedMs = 0;
   std::string FZone;
   bool FShowsUtc = false;

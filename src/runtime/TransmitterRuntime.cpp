@@ -34,6 +34,7 @@ TransmitterRuntime::TransmitterRuntime(IRuntimeFactory& factory, settings::RunSt
     Serve({true, FDeadlineTickMs}, [this] {
       Stepped();
       FEngine.DeadlineReached();
+      PlanAhead();
     });
     EndOfStep();
   });
@@ -141,7 +142,9 @@ void TransmitterRuntime::PlanAhead() {
     const std::int64_t forMs = planned->LeadNs() / 1'000'000 + LookAheadMarginMs;
     const hw::PlannedLines lines = planned->LinesNow();
     const std::vector<engine::LinesAhead> ahead = engine::LookAhead(
-        {FEngine, FState, FRun, nowMs, FKeyTicks->Active(), FWake->Active(), {0, lines.Key, lines.Ptt}}, forMs);
+        {FEngine, FState, FRun, nowMs, FClock.TickMs(), FKeyTicks->Active(),
+         FWake->Active() ? std::optional<std::uint32_t>(FDeadlineTickMs) : std::nullopt, {0, lines.Key, lines.Ptt}},
+        forMs);
     std::vector<hw::PlannedLines> changes;
     for (const engine::LinesAhead& a : ahead) changes.push_back({nowNs - fractionNs + a.AtMs * 1'000'000, a.Key, a.Ptt});
     planned->Plan(nowNs, nowNs - fractionNs + forMs * 1'000'000, changes);

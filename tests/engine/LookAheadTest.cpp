@@ -15,9 +15,31 @@
 namespace vorel::engine::testing {
 namespace {
 
-// The live engine on its own simulated clock, stepped at its ticks.
+// The live engine on its own simulated clock, stepped at its ticks and at
+// the deadlines of its fast identifications.
 struct LiveRig {
   explicit LiveRig(settings::KeyerSettings& s) : Settings(s) { Outputs.Add(Lines); }
+  // The next step, whichever comes first; false when the engine wants none.
+  bool Step() {
+    std::optional<std::int64_t> next;
+    if (Host.KeyTimerEnabled()) {
+      const std::int64_t since = ((Clock.TimeOfDayMs() - core::TickGuardMs) % 100 + 100) % 100;
+      next = Clock.ElapsedMs() + 100 - since;
+    }
+    const std::optional<std::uint32_t> wake = Host.PendingWake();
+    const bool deadline =
+        wake && (!next || Clock.ElapsedMs() + static_cast<std::int32_t>(*wake - Clock.TickMs()) <= *next);
+    if (deadline) next = Clock.ElapsedMs() + std::max<std::int32_t>(0, static_cast<std::int32_t>(*wake - Clock.TickMs()));
+    if (!next) return false;
+    Clock.Advance(*next - Clock.ElapsedMs());
+    if (deadline) {
+      static_cast<void>(Host.TakeWake());
+      Engine.DeadlineReached();
+    } else {
+      Engine.KeyTimerTimer();
+    }
+    return true;
+  }
   settings::KeyerSettings& Settings;
   settings::RunState Run;
   TransmissionState State;
@@ -74,6 +96,19 @@ const Case Cases[] = {
        s.StartId = settings::IdMessage{core::Text70("DE X"), true, 6};
        s.StopId = settings::IdMessage{core::Text70("K"), true, 6};
      }},
+    // Fast identifications key on deadlines of their own: known ahead too.
+    {"FastIdentificationsAt12And15Wpm",
+     [](settings::KeyerSettings& s) {
+       s.SetText(1, "ET");
+       s.StartId = settings::IdMessage{core::Text70("DE TEST"), true, 12};
+       s.StopId = settings::IdMessage{core::Text70("PARIS"), true, 15};
+     }},
+    {"DfcwWithAFastStartIdentification",
+     [](settings::KeyerSettings& s) {
+       s.SetText(1, "N");
+       s.DfcwMode = true;
+       s.StartId = settings::IdMessage{core::Text70("VVV"), true, 9};
+     }},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.Name; }
@@ -91,22 +126,19 @@ TEST_P(LookAheadRun, EverySwitchingIsKnownALeadAheadOnItsInstant) {
   live.Engine.ResetForActivation(s);
   live.Engine.SetupTransmit();
 
-  constexpr std::int64_t ForMs = 750;
+  // As the runtime looks: the sound card's lead and a margin for the longest gap between steps.
+  constexpr std::int64_t ForMs = 1600;
   Switchings planned;
   std::map<std::int64_t, std::int64_t> leadOf;  // ms between planning and the instant
   std::int64_t until = 0;
   std::pair<bool, bool> lines{false, false};
-  for (int tick = 0; tick < 30'000 && live.Host.KeyTimerEnabled(); ++tick) {
-    const std::int64_t since = ((live.Clock.TimeOfDayMs() - core::TickGuardMs) % 100 + 100) % 100;
-    live.Clock.Advance(100 - since);
-    live.Engine.KeyTimerTimer();
-    ASSERT_FALSE(live.Host.PendingWake()) << "no fast identification here";
+  for (int step = 0; step < 30'000 && live.Step(); ++step) {
     const std::int64_t now = live.Clock.ElapsedMs();
     const auto stand = LiveSwitchings(live.Log);
     if (!stand.empty()) lines = stand.rbegin()->second;
     const std::vector<LinesAhead> ahead = LookAhead(
-        {live.Engine, live.State, live.Run, live.Clock.NowMs(), live.Host.KeyTimerEnabled(), false,
-         {0, lines.first, lines.second}},
+        {live.Engine, live.State, live.Run, live.Clock.NowMs(), live.Clock.TickMs(), live.Host.KeyTimerEnabled(),
+         live.Host.PendingWake(), {0, lines.first, lines.second}},
         ForMs);
     // As the sound card takes a plan: each switching once, at the first look that reaches it.
     for (const LinesAhead& a : ahead) {
@@ -120,7 +152,7 @@ TEST_P(LookAheadRun, EverySwitchingIsKnownALeadAheadOnItsInstant) {
     }
     until = now + ForMs;
   }
-  ASSERT_FALSE(live.Host.KeyTimerEnabled()) << "the run ended";
+  ASSERT_FALSE(live.Host.KeyTimerEnabled() || live.Host.PendingWake()) << "the run ended";
   Switchings live2 = LiveSwitchings(live.Log);
   // The first tick's switchings (the PTT at the start) come before any look: told at once.
   live2.erase(live2.begin());
@@ -136,28 +168,6 @@ TEST_P(LookAheadRun, EverySwitchingIsKnownALeadAheadOnItsInstant) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, LookAheadRun, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.Name); });
-
-// A fast identification keys on deadlines of its own: the look-ahead says
-// nothing from its start on, and nothing while its deadline waits.
-TEST(LookAhead, NothingFromAFastIdentificationOn) {
-  settings::KeyerSettings s;
-  s.SetText(1, "E");
-  s.StartId = settings::IdMessage{core::Text70("E"), true, 12};
-  LiveRig live(s);
-  live.Run.KeyFormMode = settings::KeyFormMode::Transmit;
-  live.Run.StartNow = true;
-  live.Engine.ResetForActivation(s);
-  live.Engine.SetupTransmit();
-  for (int tick = 0; tick < 40 && !live.Host.PendingWake(); ++tick) {
-    const std::int64_t since = ((live.Clock.TimeOfDayMs() - core::TickGuardMs) % 100 + 100) % 100;
-    live.Clock.Advance(100 - since);
-    live.Engine.KeyTimerTimer();
-    const auto ahead = LookAhead({live.Engine, live.State, live.Run, live.Clock.NowMs(), true, false, {}}, 750);
-    for (const LinesAhead& a : ahead) EXPECT_FALSE(a.Key) << "the identification's elements are not planned";
-  }
-  ASSERT_TRUE(live.Host.PendingWake());
-  EXPECT_TRUE(LookAhead({live.Engine, live.State, live.Run, live.Clock.NowMs(), true, true, {}}, 750).empty());
-}
 
 }  // namespace
 }  // namespace vorel::engine::testing
