@@ -96,6 +96,27 @@ double Peak(const vorel::testing_support::Sound& s, std::int64_t begin, std::int
   return peak;
 }
 
+// simulate's event log and render's WAV file (out.wav) of the same settings,
+// and vorel.ini beside them, in the test's folder only.
+struct Rendered {
+  std::string Log;
+  int RenderStatus = 0;
+  std::string Said;
+};
+
+Rendered SimulateAndRender(const fs::path& dir, const std::vector<std::string>& sets, const std::string& ini) {
+  std::ofstream(dir / "vorel.ini") << ini;
+  std::vector<std::string> sim{"simulate", "--settings", (dir / "VOREL.SET").string()};
+  for (const std::string& s : sets) sim.insert(sim.end(), {"--set", s});
+  std::vector<std::string> render = sim;
+  render[0] = "render";
+  render.insert(render.end(), {"--wav", "out.wav"});
+  const auto [simStatus, log] = Cli(dir, sim);
+  EXPECT_EQ(simStatus, 0);
+  const auto [renderStatus, said] = Cli(dir, render);
+  return {log, renderStatus, said};
+}
+
 void PrintTo(const Case& c, std::ostream* os) { *os << c.Name; }
 
 class Render : public testing::TestWithParam<Case> {};
@@ -103,17 +124,8 @@ class Render : public testing::TestWithParam<Case> {};
 TEST_P(Render, TheFileHoldsEveryKeyEdgeOfTheTimelineOnItsSample) {
   const Case& c = GetParam();
   vorel::testing_support::TempDir dir;
-  std::ofstream(dir / "vorel.ini") << "[audio]\noutput=none\n" << c.Audio;
-  // The settings, and vorel.ini beside them, in the test's folder only.
-  std::vector<std::string> sim{"simulate", "--settings", (dir / "VOREL.SET").string()};
-  for (const std::string& s : c.Sets) sim.insert(sim.end(), {"--set", s});
-  std::vector<std::string> render = sim;
-  render[0] = "render";
-  render.insert(render.end(), {"--wav", "out.wav"});
-
-  const auto [simStatus, log] = Cli(dir.Path(), sim);
-  ASSERT_EQ(simStatus, 0);
-  const auto [renderStatus, said] = Cli(dir.Path(), render);
+  const auto [log, renderStatus, said] =
+      SimulateAndRender(dir.Path(), c.Sets, std::string("[audio]\noutput=none\n") + c.Audio);
   ASSERT_EQ(renderStatus, 0);
   const auto sound = ReadSound(dir / "out.wav");
   EXPECT_EQ(said, "out.wav: " + std::to_string(sound.Samples.size()) + " samples at 48000 Hz\n");
@@ -182,15 +194,10 @@ class RenderFskcw : public testing::TestWithParam<FskcwCase> {};
 TEST_P(RenderFskcw, OneCarrierOnTheMarkAndTheSpaceAsTheLinesSay) {
   const FskcwCase& c = GetParam();
   vorel::testing_support::TempDir dir;
-  std::ofstream(dir / "vorel.ini") << "[mode]\nfskcw=1\n[audio]\noutput=none\n" << c.Audio;
-  std::vector<std::string> sim{"simulate", "--settings", (dir / "VOREL.SET").string()};
-  for (const std::string& s : c.Sets) sim.insert(sim.end(), {"--set", s});
-  std::vector<std::string> render = sim;
-  render[0] = "render";
-  render.insert(render.end(), {"--wav", "out.wav"});
-  const auto [simStatus, log] = Cli(dir.Path(), sim);
-  ASSERT_EQ(simStatus, 0);
-  ASSERT_EQ(Cli(dir.Path(), render).first, 0);
+  const Rendered rendered =
+      SimulateAndRender(dir.Path(), c.Sets, std::string("[mode]\nfskcw=1\n[audio]\noutput=none\n") + c.Audio);
+  ASSERT_EQ(rendered.RenderStatus, 0);
+  const std::string& log = rendered.Log;
   const auto sound = ReadSound(dir / "out.wav");
 
   // The key line once on and once off around the whole text; the PTT/DFCW line switching in between.
