@@ -6,6 +6,7 @@
 #include "core/TextConv.h"
 #include "core/Timing.h"
 #include "engine/Captions.h"
+#include "transmit/ClockQuestion.h"
 #include "transmit/Latin1.h"
 #include "transmit/TKeyForm.h"
 
@@ -188,6 +189,11 @@ void TKeyForm::TxBitBtnClick() {
     default:
       TakeStartTimeEntry();
       break;
+  }
+  // A line at a time of day asks first on a free-running clock, as Start does.
+  if (!FSettings.StartTime.Empty() && !StartOnThisClock(this, FRuntime.ClockHealth())) {
+    EditBitBtn.setEnabled(true);
+    return;
   }
   TxBitBtn.setText(QStringLiteral("RX"));
   FRuntime.StartQso(FSettings.StartTime.View());

@@ -4,6 +4,7 @@
 
 #include "core/TextConv.h"
 #include "core/Timing.h"
+#include "support/ClockPrompt.h"
 #include "transmit/KeyFormFixture.h"
 
 namespace vorel::testing {
@@ -158,6 +159,41 @@ TEST_F(QsoModeTest, InvalidStartTimeKeepsTheStartField) {
   EXPECT_EQ(Form.QsoField(), 1);
   EXPECT_EQ(Settings.StartTime, "142130");
   EXPECT_EQ(Form.TextEdit.text(), "CQ");
+}
+
+// A line at a typed time of day asks first on a clock known to run free;
+// No sends nothing and leaves the line to be sent, a line now never asks.
+TEST_F(QsoModeTest, ALineAtATimeOfDayOnAFreeRunningClockAsksFirst) {
+  Machine.Health.SetSynchronised(false);
+  OpenQso();
+  GoToField(3);
+  Type("142130");
+  {
+    ClockPrompt prompt(QMessageBox::No);
+    Form.TxBitBtn.click();
+    EXPECT_EQ(prompt.Asked,
+              "The clock is not synchronised: the transmission may start off its instant. Start anyway?");
+  }
+  EXPECT_EQ(Form.TxBitBtn.text(), "TX");
+  EXPECT_TRUE(Form.EditBitBtn.isEnabled());
+  EXPECT_EQ(State.EngineState, engine::EngineState::Idle);
+  {
+    ClockPrompt prompt(QMessageBox::Yes);
+    Form.TxBitBtn.click();
+    EXPECT_FALSE(prompt.Asked.isEmpty());
+  }
+  EXPECT_EQ(Form.TxBitBtn.text(), "RX");
+  EXPECT_EQ(State.EngineState, engine::EngineState::WaitStartTime);
+  Form.TxBitBtn.click();  // RX
+  ASSERT_TRUE(TickUntil([this] { return !State.QsoTransmitting; }));
+
+  Form.TxBitBtn.show();
+  GoToField(3);
+  Type("");
+  ClockPrompt prompt(QMessageBox::No);
+  Form.TxBitBtn.click();
+  EXPECT_TRUE(prompt.Asked.isEmpty()) << "a line now starts on no instant";
+  EXPECT_EQ(Form.TxBitBtn.text(), "RX");
 }
 
 TEST_F(QsoModeTest, StartTimeWaitsInGreyThenTheNextTxStartsAtOnce) {

@@ -1,10 +1,10 @@
 // The main window's commands: the port dialog, the start commands with their
 // checks, text editing and exit.
-#include <QMessageBox>
 #include <optional>
 
 #include "engine/StartChecks.h"
 #include "settings/ClockConfig.h"
+#include "transmit/ClockQuestion.h"
 #include "transmit/Latin1.h"
 #include "ui/main/TKestalForm.h"
 
@@ -35,16 +35,7 @@ bool TKestalForm::StartChecks(bool withRepeatCheck) {
 
 bool TKestalForm::ClockGoodEnoughFor(bool startNow) {
   if (!settings::StartsOnTimeOfDay(FSettings, startNow)) return true;
-  // An unknown state (no kernel answer) is no reason to stop a start the
-  // program always made; only a clock known to run free is.
-  const hw::ClockHealthState state = FClockHealth.Read();
-  if (!state.Known || state.Synchronised) return true;
-  QMessageBox ask(QMessageBox::Warning, QStringLiteral("Warning"),
-                  QStringLiteral("The clock is not synchronised: the transmission may start off its instant. "
-                                 "Start anyway?"),
-                  QMessageBox::Yes | QMessageBox::No, this);
-  ask.setDefaultButton(QMessageBox::No);
-  return ask.exec() == QMessageBox::Yes;
+  return transmit::StartOnThisClock(this, FClockHealth.Read());
 }
 
 void TKestalForm::SetupSyncClick() {

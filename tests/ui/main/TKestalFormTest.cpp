@@ -22,6 +22,7 @@
 #include "settings/Cycle.h"
 #include "settings/SettingsFile.h"
 #include "support/TempDir.h"
+#include "support/ClockPrompt.h"
 #include "support/FakeClockHealth.h"
 #include "support/WindowFakes.h"
 #include "ui/main/FakeWindows.h"
@@ -538,27 +539,6 @@ TEST_F(MainWindowTest, UtcFromVorelIniAndFromTheSyncDialog) {
   Form->ClockTimerTimer();
   EXPECT_EQ(Form->windowTitle(), "Vorel    (V3.17)            12:00:00");
 }
-
-// Answers the clock's question if it comes, once the command's modal loop
-// runs; records what it asked.
-class ClockPrompt {
- public:
-  explicit ClockPrompt(QMessageBox::StandardButton answer) {
-    QTimer::singleShot(0, [this, answer] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr) return;
-      Asked = box->text();
-      Caption = box->windowTitle();
-      Buttons = box->standardButtons();
-      Default = box->defaultButton() == box->button(QMessageBox::No);
-      box->button(answer)->click();
-    });
-  }
-  QString Asked;
-  QString Caption;
-  QMessageBox::StandardButtons Buttons;
-  bool Default = false;
-};
 
 struct ClockStartCase {
   const char* Name;
