@@ -20,12 +20,12 @@ std::int64_t TimerFd::NowNs() const {
 bool TimerFd::ArmAt(std::int64_t atNs) noexcept {
   // A zero it_value disarms: an instant at or before the epoch becomes its first nanosecond.
   if (atNs <= 0) atNs = 1;
-  itimerspec spec{};
-  spec.it_value.tv_sec = static_cast<time_t>(atNs / 1'000'000'000);
-  spec.it_value.tv_nsec = static_cast<long>(atNs % 1'000'000'000);
+  itimerspec at{};
+  at.it_value.tv_sec = static_cast<time_t>(atNs / 1'000'000'000);
+  at.it_value.tv_nsec = static_cast<long>(atNs % 1'000'000'000);
   int flags = TFD_TIMER_ABSTIME;
   if (FClock == CLOCK_REALTIME) flags |= TFD_TIMER_CANCEL_ON_SET;
-  return ::timerfd_settime(FFd.Get(), flags, &spec, nullptr) == 0;
+  return ::timerfd_settime(FFd.Get(), flags, &at, nullptr) == 0;
 }
 
 void TimerFd::Disarm() noexcept {
