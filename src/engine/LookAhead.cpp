@@ -1,6 +1,5 @@
 #include "engine/LookAhead.h"
 
-#include "core/Ticks.h"
 #include "engine/SimClock.h"
 #include "engine/SimDevices.h"
 #include "engine/SimEventLog.h"
@@ -30,22 +29,11 @@ std::vector<LinesAhead> LookAhead(const LookAheadInput& in, std::int64_t forMs) 
   const std::size_t seeded = log.Events().size();
   host.TicksWanted(in.Ticking);
   if (in.Deadline) host.WakeAt(*in.Deadline);
-  const std::int64_t tick = core::TickIntervalMs;
   while (!host.Closed()) {
-    // The next step of the live engine: its tick, or the deadline when that comes first.
-    std::optional<std::int64_t> next;
-    if (host.KeyTimerEnabled()) {
-      const std::int64_t sincePhase = ((clock.TimeOfDayMs() - core::TickGuardMs) % tick + tick) % tick;
-      next = clock.ElapsedMs() + tick - sincePhase;
-    }
-    const std::optional<std::uint32_t> wake = host.PendingWake();
-    const std::int64_t wakeIn =
-        wake ? std::max<std::int64_t>(0, static_cast<std::int32_t>(*wake - clock.TickMs())) : 0;
-    const bool deadline = wake && (!next || clock.ElapsedMs() + wakeIn <= *next);
-    if (deadline) next = clock.ElapsedMs() + wakeIn;
-    if (!next || *next > forMs) break;
-    clock.Advance(*next - clock.ElapsedMs());
-    if (deadline) {
+    const std::optional<SimStep> step = NextStep(clock, host);
+    if (!step || step->AtElapsedMs > forMs) break;
+    clock.Advance(step->AtElapsedMs - clock.ElapsedMs());
+    if (step->Deadline) {
       static_cast<void>(host.TakeWake());
       engine.DeadlineReached();
     } else {

@@ -1,7 +1,10 @@
 #include "engine/SimHost.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+
+#include "core/Ticks.h"
 
 namespace vorel::engine {
 
@@ -34,6 +37,22 @@ void SimHost::Close() {
   FShowTimer = false;
   FWake.reset();
   FClosed = true;
+}
+
+std::int64_t MsToNextTick(const SimClock& clock) {
+  const std::int64_t tick = core::TickIntervalMs;
+  const std::int64_t sincePhase = ((clock.TimeOfDayMs() - core::TickGuardMs) % tick + tick) % tick;
+  return tick - sincePhase;
+}
+
+std::optional<SimStep> NextStep(SimClock& clock, const SimHost& host) {
+  if (const std::optional<std::uint32_t> wake = host.PendingWake()) {
+    // A deadline on the tick counter: unsigned, so a wrap costs nothing; a passed one is now.
+    const std::int64_t in = std::max<std::int32_t>(static_cast<std::int32_t>(*wake - clock.TickMs()), 0);
+    return SimStep{clock.ElapsedMs() + in, true};
+  }
+  if (!host.KeyTimerEnabled()) return std::nullopt;
+  return SimStep{clock.ElapsedMs() + MsToNextTick(clock), false};
 }
 
 }  // namespace vorel::engine

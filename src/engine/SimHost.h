@@ -82,4 +82,15 @@ class SimHost final : public IEngineTimers, public IEngineEvents {
   std::array<bool, TextCount> FShown{};
 };
 
+// How the runtime steps an engine, on a simulated clock: a pending deadline
+// of a fast identification first (the ticks stop meanwhile), else the next
+// tick just after a 100 ms mark, when ticks are wanted.
+struct SimStep {
+  std::int64_t AtElapsedMs = 0;
+  bool Deadline = false;
+};
+// Ms from now to the next 100 ms mark + guard strictly after now.
+std::int64_t MsToNextTick(const SimClock& clock);
+std::optional<SimStep> NextStep(SimClock& clock, const SimHost& host);
+
 }  // namespace vorel::engine

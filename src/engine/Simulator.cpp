@@ -111,14 +111,12 @@ SimEnd Simulator::RunUntil(std::int64_t elapsedMs) {
       FQsoEndingsSeen = FHost.QsoEndings();
       return SimEnd::QsoEnded;
     }
-    if (const std::optional<std::uint32_t> wake = FHost.PendingWake()) {
-      // A deadline on the tick counter: unsigned, so a wrap costs nothing.
-      const std::int64_t at = FClock.ElapsedMs() + static_cast<std::int32_t>(*wake - FClock.TickMs());
-      if (at >= elapsedMs) {
+    if (const std::optional<SimStep> step = NextStep(FClock, FHost); step && step->Deadline) {
+      if (step->AtElapsedMs >= elapsedMs) {
         FClock.Advance(elapsedMs - FClock.ElapsedMs());
         return SimEnd::Limit;
       }
-      FClock.Advance(std::max<std::int64_t>(at - FClock.ElapsedMs(), 0));
+      FClock.Advance(step->AtElapsedMs - FClock.ElapsedMs());
       FHost.TakeWake();
       if (FHost.DuringWait) FHost.DuringWait();
       FEngine.DeadlineReached();
@@ -126,7 +124,7 @@ SimEnd Simulator::RunUntil(std::int64_t elapsedMs) {
       continue;
     }
     // A late tick is the machine's delay; a deadline above is kept exactly.
-    std::int64_t next = FClock.ElapsedMs() + MsToNextTick();
+    std::int64_t next = FClock.ElapsedMs() + MsToNextTick(FClock);
     if (FTickLateness) next += std::max<std::int64_t>(0, FTickLateness(FTicks));
     // With no ticks wanted nothing more happens until someone acts: the window just stays.
     if (!FHost.KeyTimerEnabled() || next >= elapsedMs) {
@@ -138,13 +136,6 @@ SimEnd Simulator::RunUntil(std::int64_t elapsedMs) {
     FEngine.KeyTimerTimer();
     NoteState();
   }
-}
-
-std::int64_t Simulator::MsToNextTick() const {
-  // The next 100 ms mark + guard strictly after now.
-  const std::int64_t tick = core::TickIntervalMs;
-  const std::int64_t sincePhase = ((FClock.TimeOfDayMs() - core::TickGuardMs) % tick + tick) % tick;
-  return tick - sincePhase;
 }
 
 void Simulator::NoteState() {

@@ -80,7 +80,6 @@ class Simulator {
  private:
   void Activate(settings::KeyFormMode mode);
   void NoteState();  // logs a change of EngineState since the last look
-  std::int64_t MsToNextTick() const;
 
   settings::KeyerSettings& FSettings;
   settings::RunState FRun;

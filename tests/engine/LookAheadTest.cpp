@@ -9,7 +9,6 @@
 #include "engine/LookAhead.h"
 #include "engine/SimHost.h"
 #include "EngineTestSupport.h"
-#include "core/Ticks.h"
 #include "hw/OutputSet.h"
 
 namespace vorel::engine::testing {
@@ -21,18 +20,10 @@ struct LiveRig {
   explicit LiveRig(settings::KeyerSettings& s) : Settings(s) { Outputs.Add(Lines); }
   // The next step, whichever comes first; false when the engine wants none.
   bool Step() {
-    std::optional<std::int64_t> next;
-    if (Host.KeyTimerEnabled()) {
-      const std::int64_t since = ((Clock.TimeOfDayMs() - core::TickGuardMs) % 100 + 100) % 100;
-      next = Clock.ElapsedMs() + 100 - since;
-    }
-    const std::optional<std::uint32_t> wake = Host.PendingWake();
-    const bool deadline =
-        wake && (!next || Clock.ElapsedMs() + static_cast<std::int32_t>(*wake - Clock.TickMs()) <= *next);
-    if (deadline) next = Clock.ElapsedMs() + std::max<std::int32_t>(0, static_cast<std::int32_t>(*wake - Clock.TickMs()));
-    if (!next) return false;
-    Clock.Advance(*next - Clock.ElapsedMs());
-    if (deadline) {
+    const std::optional<SimStep> step = NextStep(Clock, Host);
+    if (!step) return false;
+    Clock.Advance(step->AtElapsedMs - Clock.ElapsedMs());
+    if (step->Deadline) {
       static_cast<void>(Host.TakeWake());
       Engine.DeadlineReached();
     } else {
