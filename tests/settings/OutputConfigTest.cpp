@@ -18,6 +18,14 @@ SideConfig ConfigOf(const std::string& text) {
   return config;
 }
 
+// No problem when has is empty, else one that names it.
+void ExpectProblem(const std::string& problem, const char* has, const char* name) {
+  if (*has == '\0')
+    EXPECT_EQ(problem, "") << name;
+  else
+    EXPECT_NE(problem.find(has), std::string::npos) << name << ": " << problem;
+}
+
 struct CatCase {
   const char* Name;
   const char* Ini;
@@ -55,10 +63,7 @@ TEST(CatConfigRead, ValuesDefaultsAndGarbage) {
     EXPECT_EQ(cat.SpeedBaud, c.Speed) << c.Name;
     EXPECT_EQ(cat.Ptt, c.Ptt) << c.Name;
     EXPECT_EQ(cat.PttWanted(), c.PttWanted) << c.Name;
-    if (*c.ProblemHas == '\0')
-      EXPECT_EQ(cat.Problem, "") << c.Name;
-    else
-      EXPECT_NE(cat.Problem.find(c.ProblemHas), std::string::npos) << c.Name << ": " << cat.Problem;
+    ExpectProblem(cat.Problem, c.ProblemHas, c.Name);
   }
 }
 
@@ -94,10 +99,7 @@ TEST(GpioConfigRead, ValuesDefaultsAndGarbage) {
     EXPECT_EQ(gpio.KeyLine, c.Key) << c.Name;
     EXPECT_EQ(gpio.PttLine, c.Ptt) << c.Name;
     EXPECT_EQ(gpio.ActiveLow, c.ActiveLow) << c.Name;
-    if (*c.ProblemHas == '\0')
-      EXPECT_EQ(gpio.Problem, "") << c.Name;
-    else
-      EXPECT_NE(gpio.Problem.find(c.ProblemHas), std::string::npos) << c.Name << ": " << gpio.Problem;
+    ExpectProblem(gpio.Problem, c.ProblemHas, c.Name);
   }
 }
 
