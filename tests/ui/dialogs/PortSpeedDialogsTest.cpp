@@ -12,6 +12,15 @@ using Strings = std::vector<std::string>;
 
 class PortDialogTest : public DialogTest {
  protected:
+  // From portNumber (open or not), item `chosen` and OK; the port opens as `open` says.
+  void ChooseAndOk(std::uint8_t portNumber, bool portOpen, KeyFormRecorder::OpenResult open, int chosen) {
+    Settings.PortNumber = portNumber;
+    Run.PortOpen = portOpen;
+    KeyForm = {open, {}};
+    Form.show();
+    Form.SelectGroup.Item(chosen).click();
+    Form.OkBitBtn.click();
+  }
   TComForm Form{Context};
 };
 
@@ -59,12 +68,7 @@ TEST_F(PortDialogTest, OkReleasesTheOldPortThenOpensTheNew) {
       {"warning declined", 0, false, 10, R::Declined, {"open 20"}, 20, false},
   };
   for (const SwitchCase& c : cases) {
-    Settings.PortNumber = c.PortNumber;
-    Run.PortOpen = c.PortOpen;
-    KeyForm = {c.Open, {}};
-    Form.show();
-    Form.SelectGroup.Item(c.Chosen).click();
-    Form.OkBitBtn.click();
+    ChooseAndOk(c.PortNumber, c.PortOpen, c.Open, c.Chosen);
     EXPECT_EQ(KeyForm.Calls, c.Calls) << c.Name;
     EXPECT_EQ(Settings.PortNumber, c.PortNumberAfter) << c.Name;
     EXPECT_EQ(Run.PortOpen, c.PortOpenAfter) << c.Name;
@@ -201,12 +205,7 @@ TEST_F(PortDialogTest, ChoosingGpioOrLeavingItIsKeptInVorelIni) {
     Side = {};
     settings::SetGpioPortChosen(Side, c.PortNumber == Gpio);
     SideSaves = 0;
-    Settings.PortNumber = c.PortNumber;
-    Run.PortOpen = c.PortOpen;
-    KeyForm = {c.Open, {}};
-    Form.show();
-    Form.SelectGroup.Item(c.Chosen).click();
-    Form.OkBitBtn.click();
+    ChooseAndOk(c.PortNumber, c.PortOpen, c.Open, c.Chosen);
     EXPECT_EQ(KeyForm.Calls, c.Calls) << c.Name;
     EXPECT_EQ(Settings.PortNumber, c.PortNumberAfter) << c.Name;
     EXPECT_EQ(settings::GpioPortChosen(Side), c.GpioChosenAfter) << c.Name;
