@@ -210,6 +210,7 @@ void TKeyForm::FormActivate() {
   FTextEndMs.reset();
   FStatusWidth = 0;
   FClockIsUtc = settings::ClockIsUtc(FRuntime.Config());
+  FHealthSecond = -1;
   LiveView.setVisible(LiveViewShown());
   LiveView.SetLinesOnly(FRun.KeyFormMode == settings::KeyFormMode::Test);
   if (LiveViewShown()) FLiveTimer.start();

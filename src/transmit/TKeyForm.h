@@ -201,6 +201,7 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   QTimer FLiveTimer;
   bool FLinesFailed = false;  // until the next showing or the lines are back
   bool FClockIsUtc = false;
+  std::int32_t FHealthSecond = -1;  // the second of the time of day the health was last read in
   std::optional<std::int32_t> FTextEndMs;  // of the text being sent
 };
 

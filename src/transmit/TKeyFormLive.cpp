@@ -28,8 +28,12 @@ void TKeyForm::RefreshLiveView() {
   };
   LiveView.SetLamps(lamp(FRuntime.KeyLineOn()), lamp(FRuntime.PttLineOn()));
   LiveView.SetClock(QString::fromStdString(ClockText(now, FClockIsUtc)));
-  const hw::ClockHealthState health = FRuntime.ClockHealth();
-  LiveView.SetHealth(QString::fromStdString(hw::DescribeClockHealth(health)), health.Known && !health.Synchronised);
+  // The kernel is asked once a second, as the clock shown turns over.
+  if (now / 1000 != FHealthSecond) {
+    FHealthSecond = now / 1000;
+    const hw::ClockHealthState health = FRuntime.ClockHealth();
+    LiveView.SetHealth(QString::fromStdString(hw::DescribeClockHealth(health)), health.Known && !health.Synchronised);
+  }
   const bool qso = FRun.KeyFormMode == settings::KeyFormMode::Qso;
   if (FRun.KeyFormMode == settings::KeyFormMode::Test) {
     Relayout();

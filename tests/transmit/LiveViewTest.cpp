@@ -206,6 +206,10 @@ TEST_F(LiveViewTest, ClockSaysItsZoneAndHealth) {
   EXPECT_EQ(Live().ClockLabel.text(), "12:00:01 UTC");
   EXPECT_EQ(Live().HealthLabel.text(), "clock NOT synchronised");
   EXPECT_EQ(Live().HealthLabel.palette().color(QPalette::WindowText), QColor(Qt::red));
+  const int reads = Machine.Health.Reads;
+  Form.RefreshLiveView();
+  Form.RefreshLiveView();
+  EXPECT_EQ(Machine.Health.Reads, reads) << "the kernel is asked once a second";
 }
 
 TEST_F(LiveViewTest, PortWindowsHaveNone) {
