@@ -164,6 +164,7 @@ int RunRun(CommandContext& c) {
                     [&transmitter] { return transmitter.TimeOfDayMs(); }, [&status] { status.Break(); }},
                    s);
   transmitter.SetEvents(&view);
+  view.WatchSteps([&transmitter] { return transmitter.StepsServed(); });
   clock.Watch([&status](std::string_view health) { status.Message(health); });
   int caught = 0;
   std::string sideText = FileText(c.SideConfigPath);

@@ -112,8 +112,25 @@ void ServiceView::Ended(std::string_view why) {
 }
 
 void ServiceView::StepEnded() {
-  FParts.Meter.Flush();
   FollowState();
+  Stepped();
+}
+
+void ServiceView::WatchSteps(std::function<std::uint64_t()> stepsServed) {
+  FStepsServed = std::move(stepsServed);
+  FStepsSeen = FStepsServed();
+  FStepTimer.setInterval(100);
+  QObject::connect(&FStepTimer, &QTimer::timeout, [this] {
+    const std::uint64_t steps = FStepsServed();
+    if (steps == FStepsSeen) return;
+    FStepsSeen = steps;
+    Stepped();
+  });
+  FStepTimer.start();
+}
+
+void ServiceView::Stepped() {
+  FParts.Meter.Flush();
   Refresh();
   FParts.Report.Tick(FStatus);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QTimer>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,7 +18,7 @@ namespace vorel::cli {
 
 // vorel-cli run as a service sees it: everything the terminal shows, and
 // besides it what systemd, the status file and the logs are told: the status
-// line, a watchdog ping and the status at every step of the keying, the
+// line, a watchdog ping and the status while the keying steps, the
 // starts and ends of texts, identifications, failures, resumes, clock steps
 // and settings taken.
 class ServiceView final : public runtime::IRuntimeEvents {
@@ -36,6 +38,10 @@ class ServiceView final : public runtime::IRuntimeEvents {
   const service::RunStatus& Status() const { return FStatus; }
   // The run has ended: its last state, with why.
   void Ended(std::string_view why);
+  // From now on looks once a tick whether the keying still steps
+  // (stepsServed counts its steps) and, while it does, keeps the status and
+  // the watchdog ping going, as the steps that change nothing are not told.
+  void WatchSteps(std::function<std::uint64_t()> stepsServed);
 
   void CaptionChanged(std::string_view caption) override { FParts.Terminal.CaptionChanged(caption); }
   void TextChanged(engine::EngineText text, std::string_view value) override;
@@ -57,6 +63,7 @@ class ServiceView final : public runtime::IRuntimeEvents {
   void Failed(std::string what);
   void FollowState();  // the starts and ends the engine's state shows
   void Refresh();      // the status fields from the engine's record
+  void Stepped();      // the keying stepped: its edges, the status, the ping
 
   Parts FParts;
   settings::KeyerSettings FSettings;  // what the texts go out with
@@ -64,6 +71,9 @@ class ServiceView final : public runtime::IRuntimeEvents {
   std::string FWholeText;  // the progress display's text, as the engine last set it
   engine::EngineState FLastState = engine::EngineState::Idle;
   std::string FSending;  // the text whose start was logged and whose end was not
+  std::function<std::uint64_t()> FStepsServed;
+  std::uint64_t FStepsSeen = 0;
+  QTimer FStepTimer;
 };
 
 }  // namespace vorel::cli

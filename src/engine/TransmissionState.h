@@ -111,6 +111,8 @@ struct TransmissionState {
   core::Text255 WaitingCaption;
   bool SavedDfcwMode = false;
   std::uint8_t SavedModeVariant = 0;
+
+  friend bool operator==(const TransmissionState&, const TransmissionState&) = default;
 };
 
 }  // namespace vorel::engine

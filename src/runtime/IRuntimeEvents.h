@@ -19,7 +19,8 @@ class IRuntimeEvents : public engine::IEngineEvents {
  public:
   // Just after each 100 ms mark while the caption clock runs.
   virtual void CaptionClockTick() = 0;
-  // A step of the keying (a tick or a deadline) has ended.
+  // A step of the keying (a tick or a deadline) that told something or
+  // changed the state has ended; the quiet ones are not told.
   virtual void StepEnded() {}
 };
 

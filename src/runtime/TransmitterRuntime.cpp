@@ -18,7 +18,7 @@ TransmitterRuntime::TransmitterRuntime(IRuntimeFactory& factory, settings::RunSt
       FTone(factory.NewTone(config)),
       FEngine(run, FState, FClock, FOutputs, *FTone.Speaker, *this, *this),
       FKeyTicks(FExecutor->NewTimer()),
-      FCaptionTicks(FExecutor->NewTimer()),
+      FCaptionTicks(factory.NewTimer()),
       FWake(FExecutor->NewTimer()),
       FReopen(FExecutor->NewTimer()) {
   // The handlers run on the keying thread; each is a step of its own.
@@ -26,9 +26,11 @@ TransmitterRuntime::TransmitterRuntime(IRuntimeFactory& factory, settings::RunSt
     Tick();
     EndOfStep();
   });
+  // The caption clock is the window's alone: it ticks on the showing thread
+  // and wakes the keying thread for nothing.
   FCaptionTicks->SetHandler([this] {
-    Tell([](IRuntimeEvents& view) { view.CaptionClockTick(); });
-    EndOfStep();
+    DeliverTold();
+    if (FView) FView->CaptionClockTick();
   });
   FWake->SetHandler([this] {
     Serve({true, FDeadlineTickMs}, [this] {
@@ -61,16 +63,24 @@ void TransmitterRuntime::Command(const std::function<void()>& work) {
   DeliverTold();
 }
 
-void TransmitterRuntime::Tell(std::function<void(IRuntimeEvents&)> event) {
-  const std::lock_guard<std::mutex> lock(FToldMutex);
-  FTold.push_back({FState, std::move(event)});
-}
+void TransmitterRuntime::Tell(std::function<void(IRuntimeEvents&)> event) { Push({FState, std::move(event), {}}); }
 
-void TransmitterRuntime::EndOfStep() {
+void TransmitterRuntime::Push(Told told) {
   {
     const std::lock_guard<std::mutex> lock(FToldMutex);
-    FTold.push_back({FState, nullptr});
+    FTold.push_back(std::move(told));
   }
+  FLastTold = FState;
+  FToldInStep = true;
+}
+
+bool TransmitterRuntime::StepHasNews() const { return FToldInStep || !(FState == FLastTold); }
+
+void TransmitterRuntime::EndOfStep() {
+  if (!(FState == FLastTold)) Tell(nullptr);
+  // Most ticks change nothing the view sees: they wake no other thread.
+  if (!FToldInStep) return;
+  FToldInStep = false;
   // A command's caller delivers them itself as the command returns.
   if (!FInCommand) FExecutor->ToShowingThread([this] { DeliverTold(); });
 }
@@ -87,6 +97,10 @@ void TransmitterRuntime::DeliverTold() {
       FTold.pop_front();
     }
     FMirror.Apply(told.State);
+    if (told.CaptionClock) {
+      if (*told.CaptionClock) FCaptionTicks->StartTicks();
+      else FCaptionTicks->Stop();
+    }
     if (told.Event && FView) told.Event(*FView);
   }
 }
@@ -113,7 +127,8 @@ void TransmitterRuntime::Serve(const ServedStep& step, Work work) {
   if (FStepMeter) FStepMeter->StepBegins(step);
   work();
   if (FStepMeter) FStepMeter->StepEnded();
-  Tell([](IRuntimeEvents& view) { view.StepEnded(); });
+  FStepsServed.fetch_add(1, std::memory_order_relaxed);
+  if (StepHasNews()) Tell([](IRuntimeEvents& view) { view.StepEnded(); });
 }
 
 void TransmitterRuntime::KeyTimerTimer() {
@@ -227,6 +242,9 @@ void TransmitterRuntime::Activate(const settings::KeyerSettings& settings) {
     FSettingsOfRun = settings;
     if (FPort) FPort->TakeRunSettings(settings);
     for (auto& other : FOthers) other->TakeRunSettings(settings);
+    // The window starts with an empty status line.
+    FLastStatus.reset();
+    FStatusShown.reset();
     FEngine.ResetForActivation(settings);
   });
 }
@@ -244,7 +262,7 @@ void TransmitterRuntime::Stop() {
   Command([this] {
     Cancelled();
     FKeyTicks->Stop();
-    FCaptionTicks->Stop();
+    CaptionClock(false);
     FReopen->Stop();
   });
 }
@@ -252,7 +270,7 @@ void TransmitterRuntime::Stop() {
 void TransmitterRuntime::StopTimers() {
   Command([this] {
     FKeyTicks->Stop();
-    FCaptionTicks->Stop();
+    CaptionClock(false);
     FWake->Stop();
     FReopen->Stop();
   });
@@ -265,19 +283,15 @@ bool TransmitterRuntime::TicksActive() {
 }
 
 bool TransmitterRuntime::CaptionClockActive() {
-  bool active = false;
-  Command([&] { active = FCaptionTicks->Active(); });
-  return active;
+  Command([] {});  // what the keying thread told so far, delivered
+  return FCaptionTicks->Active();
 }
 
 void TransmitterRuntime::SetCaptionClock(bool on) {
   Command([this, on] { CaptionClock(on); });
 }
 
-void TransmitterRuntime::CaptionClock(bool on) {
-  if (on) FCaptionTicks->StartTicks();
-  else FCaptionTicks->Stop();
-}
+void TransmitterRuntime::CaptionClock(bool on) { Push({FState, nullptr, on}); }
 
 void TransmitterRuntime::TicksWanted(bool on) {
   if (!on) FKeyTicks->Stop();
@@ -295,10 +309,20 @@ void TransmitterRuntime::CaptionChanged(std::string_view caption) {
 }
 
 void TransmitterRuntime::TextChanged(engine::EngineText text, std::string_view value) {
+  // The status line is told every tick and changes once a second.
+  if (text == engine::EngineText::Status) {
+    if (FLastStatus == value) return;
+    FLastStatus = value;
+  }
   Tell([text, value = std::string(value)](IRuntimeEvents& view) { view.TextChanged(text, value); });
 }
 
 void TransmitterRuntime::TextShown(engine::EngineText text, bool shown) {
+  // While it waits, the engine shows the status line every tick.
+  if (text == engine::EngineText::Status) {
+    if (FStatusShown == shown) return;
+    FStatusShown = shown;
+  }
   Tell([text, shown](IRuntimeEvents& view) { view.TextShown(text, shown); });
 }
 

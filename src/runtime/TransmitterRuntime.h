@@ -1,9 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,6 +113,10 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   // Hears every step on the keying thread itself (an edge log measuring the
   // instants the lines change at); nullptr: none.
   void SetStepMeter(IStepMeter* meter);
+  // How many steps of the keying (ticks and deadlines) have run; safe from
+  // any thread. A view is told StepEnded only for the steps that changed
+  // something: this shows that the quiet ones still come.
+  std::uint64_t StepsServed() const { return FStepsServed.load(std::memory_order_relaxed); }
 
  private:
   // engine::IEngineTimers
@@ -135,13 +141,18 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   void Command(const std::function<void()>& work);
   // On the keying thread: an event for the view, with the state as it is now.
   void Tell(std::function<void(IRuntimeEvents&)> event);
-  // On the keying thread, at the end of every step: the state for the view;
-  // a step of the runtime's own timers then has it delivered.
+  // On the keying thread, at the end of every step: the state for the view
+  // when it changed; a step of the runtime's own timers that told anything
+  // then has it delivered.
   void EndOfStep();
+  // The step under way told something or changed the state.
+  bool StepHasNews() const;
   // On the showing thread: everything told so far, in order.
   void DeliverTold();
   bool OpenOutputs(settings::PortRef port);  // OpenPort on the keying thread
-  void CaptionClock(bool on);                // SetCaptionClock on the keying thread
+  // SetCaptionClock on the keying thread: the showing thread's timer follows
+  // in order with what is told.
+  void CaptionClock(bool on);
   void Cancelled();                          // Cancel on the keying thread
   void Check(const hw::LineResult& result);
   void TryReopen();  // every ReopenIntervalMs while lost lines are awaited
@@ -166,7 +177,9 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   struct Told {
     engine::TransmissionState State;
     std::function<void(IRuntimeEvents&)> Event;  // none: the state alone
+    std::optional<bool> CaptionClock;            // the caption clock started or stopped
   };
+  void Push(Told told);  // on its way to the view, as one more thing told
 
   IRuntimeFactory& FFactory;
   std::unique_ptr<IKeyingExecutor> FExecutor;  // first: its thread ends after everything it runs
@@ -181,7 +194,7 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   engine::TransmissionState FState;
   engine::KeyingEngine FEngine;
   std::unique_ptr<IRuntimeTimer> FKeyTicks;
-  std::unique_ptr<IRuntimeTimer> FCaptionTicks;
+  std::unique_ptr<IRuntimeTimer> FCaptionTicks;  // showing thread
   std::unique_ptr<IRuntimeTimer> FWake;
   std::unique_ptr<IRuntimeTimer> FReopen;
   settings::PortRef FPortRef;
@@ -195,6 +208,12 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   IStepMeter* FStepMeter = nullptr;  // keying thread
   std::mutex FToldMutex;
   std::deque<Told> FTold;
+  engine::TransmissionState FLastTold;      // keying thread: the state as last put on its way
+  bool FToldInStep = false;                 // keying thread: the step under way told something
+  // Keying thread: the status line as last told (views set it from these alone).
+  std::optional<std::string> FLastStatus;
+  std::optional<bool> FStatusShown;
+  std::atomic<std::uint64_t> FStepsServed{0};
   KeyWatchdog FWatchdog{[this] { return FOutputs.KeyOn(); }, [this] { return FOutputs.TrySwitchOffAll(); }};
   hw::SafetyGuard FGuard{FOutputs};  // last: it switches off before the rest goes
 };

@@ -162,6 +162,37 @@ TEST(KeyingThread, TheLabelsOfARunArriveOnTheShowingThreadInOrder) {
   runtime.SetEvents(nullptr);
 }
 
+// The caption clock of a delayed start is the window's own: its timer is the
+// showing thread's, started and stopped in order with what the engine tells,
+// and its ticks reach the view there without going through the keying thread.
+TEST(KeyingThread, TheCaptionClockTicksOnTheShowingThread) {
+  ThreadedFactory machine;
+  settings::RunState run;
+  run.StartNow = false;
+  settings::SideConfig side;
+  runtime::TransmitterRuntime runtime(machine, run, side);
+  LabelView view;
+  settings::KeyerSettings s = IdentifiedText();
+  s.StartId.Enabled = false;
+  s.StartTime = "120002";  // two seconds after the recorders' clock starts
+  StartNow(runtime, view, s);
+  ManualTimer& caption = machine.Inner.CaptionTicks();
+  EXPECT_TRUE(runtime.CaptionClockActive()) << "the wait for the start time shows the clock";
+  EXPECT_TRUE(caption.Ticking());
+  view.Told.clear();
+  caption.Fire();  // on this thread
+  EXPECT_EQ(view.Told, std::vector<std::string>{"clock"}) << "at once, not through the keying thread";
+  bool running = true;
+  for (int i = 0; i < 40 && running && runtime.CaptionClockActive(); ++i) {
+    machine.Thread->Call([&] { running = Step(machine.Inner); });
+  }
+  EXPECT_FALSE(runtime.CaptionClockActive()) << "the start stops it";
+  EXPECT_FALSE(caption.Ticking());
+  EXPECT_TRUE(view.AllOnShowingThread);
+  runtime.StopTimers();
+  runtime.SetEvents(nullptr);
+}
+
 // The runtime on this machine's clock and timerfds, with recording outputs.
 class SystemClockFactory final : public runtime::IRuntimeFactory {
  public:
@@ -177,7 +208,8 @@ class SystemClockFactory final : public runtime::IRuntimeFactory {
   runtime::ToneSource NewTone(const settings::SideConfig&) override {
     return {std::make_unique<RecordingSpeaker>(Log), {}};
   }
-  std::unique_ptr<runtime::IRuntimeTimer> NewTimer() override { return nullptr; }
+  // The caption clock, a hand-fired timer nobody fires here.
+  std::unique_ptr<runtime::IRuntimeTimer> NewTimer() override { return std::make_unique<ManualTimer>(); }
   std::unique_ptr<runtime::IKeyingExecutor> NewExecutor() override {
     return std::make_unique<runtime::KeyingThread>(
         [this](std::uint32_t tickMs) { return FClock.MonotonicNsOfTick(tickMs); });

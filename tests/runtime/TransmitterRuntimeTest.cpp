@@ -182,6 +182,63 @@ TEST_F(RuntimeTest, AFailedToneIsToldAndTheKeyingGoesOn) {
   Runtime->SetEvents(nullptr);
 }
 
+// Ten ticks a second during a long dot and during the wait for a start time:
+// a view hears of the steps that change something (here the status line, as
+// its second turns over) and of no other, while every step is counted.
+TEST_F(RuntimeTest, OnlyTheStepsThatChangeSomethingAreToldAndEveryStepIsCounted) {
+  struct StepView final : RecordingView {
+    std::vector<std::string> Statuses;
+    int Shown = 0;
+    int Steps = 0;
+    void TextChanged(engine::EngineText text, std::string_view value) override {
+      if (text == engine::EngineText::Status) Statuses.emplace_back(value);
+    }
+    void TextShown(engine::EngineText text, bool) override { Shown += text == engine::EngineText::Status ? 1 : 0; }
+    void StepEnded() override { ++Steps; }
+  };
+  for (const bool delayed : {false, true}) {
+    SCOPED_TRACE(delayed ? "waiting for the start time" : "keying a long dot");
+    Runtime.reset();
+    Runtime = std::make_unique<runtime::TransmitterRuntime>(Machine, Run, Side);
+    StepView view;
+    Runtime->SetEvents(&view);
+    ASSERT_TRUE(Runtime->OpenPort(settings::PortRef::Of(1)));
+    settings::KeyerSettings s;
+    s.SetText(1, "E");
+    s.DotLengthMs = 60'000;
+    if (delayed) {
+      s.StartTime = "235900";
+      Run.StartNow = false;
+      Runtime->Activate(s);
+      Runtime->SetupTransmit();
+    } else {
+      Transmit(s);
+    }
+    // Into the state looked at: the dot's first step after its key-on, or the wait's first tick.
+    for (int tick = 0; tick < 30 && (delayed ? tick < 1 : !Machine.Port.KeyOn); ++tick) {
+      Machine.SimClock.Advance(100);
+      Runtime->KeyTimerTimer();
+    }
+    Machine.SimClock.Advance(100);
+    Runtime->KeyTimerTimer();
+    ASSERT_EQ(Machine.Port.KeyOn, !delayed);
+    view.Statuses.clear();
+    view.Shown = 0;
+    view.Steps = 0;
+    const std::uint64_t before = Runtime->StepsServed();
+    for (int tick = 0; tick < 50; ++tick) {
+      Machine.SimClock.Advance(100);
+      Runtime->KeyTimerTimer();
+    }
+    EXPECT_EQ(Runtime->StepsServed() - before, 50u);
+    ASSERT_EQ(view.Statuses.size(), 5u) << "the status line once a second, not every tick";
+    for (std::size_t i = 1; i < view.Statuses.size(); ++i) EXPECT_NE(view.Statuses[i], view.Statuses[i - 1]);
+    EXPECT_EQ(view.Shown, 0) << "shown already";
+    EXPECT_EQ(view.Steps, 5) << "only the steps that told the status line";
+    Runtime->SetEvents(nullptr);
+  }
+}
+
 // The keying's own thread blocks (a window that takes long to draw) while a
 // long dot is keyed: the watchdog switches key and PTT off on its own thread,
 // and the next step treats it as a lost line.
@@ -207,9 +264,14 @@ TEST_F(RuntimeTest, AKeyingThatStallsWithTheKeyOnIsSwitchedOffWithinFiveSeconds)
   ASSERT_TRUE(Machine.Port.KeyOn);
   Machine.Log.Records.clear();
   view.BlockOnce = true;
-  const auto before = std::chrono::steady_clock::now();
-  Machine.SimClock.Advance(100);
-  Runtime->KeyTimerTimer();  // blocks in the window for more than the limit
+  // The status line is told as its second turns over: that tick blocks in
+  // the window for more than the limit.
+  auto before = std::chrono::steady_clock::now();
+  for (int tick = 0; tick < 10 && view.BlockOnce; ++tick) {
+    before = std::chrono::steady_clock::now();
+    Machine.SimClock.Advance(100);
+    Runtime->KeyTimerTimer();
+  }
   EXPECT_GE(std::chrono::steady_clock::now() - before, runtime::KeyWatchdog::Limit);
   // The next step takes the watchdog's word that it tripped, and with it
   // sees what the watchdog's thread switched (at the same instant: the
@@ -220,7 +282,7 @@ TEST_F(RuntimeTest, AKeyingThatStallsWithTheKeyOnIsSwitchedOffWithinFiveSeconds)
   EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 3),
             (std::vector<std::string>{"key off", "off", "ptt off"}))
       << "switched off while the keying's thread was blocked";
-  EXPECT_THAT(view.Told, ElementsAre("COM1 lost at 12:00:01: the keying stalled for more than 5 s, so key and "
+  EXPECT_THAT(view.Told, ElementsAre("COM1 lost at 12:00:02: the keying stalled for more than 5 s, so key and "
                                      "PTT were switched off",
                                      "ended"))
       << "a single transmission ends with it";
