@@ -16,12 +16,23 @@ std::int32_t TimeOfDayMs(int hour, int minute, int second, long nanoseconds) {
 std::int32_t SystemClock::NowMs() {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  // localtime_r follows the zone in effect (TZ, /etc/localtime) and its
-  // daylight-saving changes; gmtime_r has neither.
-  std::tm day{};
-  if (Utc()) ::gmtime_r(&now.tv_sec, &day);
-  else ::localtime_r(&now.tv_sec, &day);
-  return TimeOfDayMs(day.tm_hour, day.tm_min, day.tm_sec, now.tv_nsec);
+  const bool utc = Utc();
+  // The zone's offset changes on whole seconds only: one conversion a second
+  // serves every reading within it (a tick reads the clock several times).
+  const std::uint64_t key = (static_cast<std::uint64_t>(now.tv_sec) << 1 | (utc ? 1u : 0u)) << 17;
+  std::uint64_t second = FSecond.load(std::memory_order_relaxed);
+  if ((second & ~SecondFields) != key) {
+    // localtime_r follows the zone in effect (TZ, /etc/localtime) and its
+    // daylight-saving changes; gmtime_r has neither.
+    std::tm day{};
+    if (utc) ::gmtime_r(&now.tv_sec, &day);
+    else ::localtime_r(&now.tv_sec, &day);
+    second = key | static_cast<std::uint64_t>(day.tm_hour) << 12 | static_cast<std::uint64_t>(day.tm_min) << 6 |
+             static_cast<std::uint64_t>(std::min(day.tm_sec, 60));
+    FSecond.store(second, std::memory_order_relaxed);
+  }
+  return TimeOfDayMs(static_cast<int>(second >> 12 & 31), static_cast<int>(second >> 6 & 63),
+                     static_cast<int>(second & 63), now.tv_nsec);
 }
 
 namespace {

@@ -34,6 +34,10 @@ class SystemClock final : public IClock, public ISleeper {
 
  private:
   std::atomic<bool> FUtc{false};
+  // The last second converted: its CLOCK_REALTIME second and zone above
+  // SecondFields, the hour, minute and second of the day in them.
+  static constexpr std::uint64_t SecondFields = (std::uint64_t{1} << 17) - 1;
+  std::atomic<std::uint64_t> FSecond{~std::uint64_t{0}};
   std::int64_t FPhaseNs = 0;  // added to CLOCK_MONOTONIC: its ms boundaries are those of CLOCK_REALTIME
 };
 

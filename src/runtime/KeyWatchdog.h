@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -11,8 +12,8 @@ namespace vorel::runtime {
 
 // A thread of its own that keeps a carrier from staying on when the keying
 // stops running (an output call that hangs the keying thread): while the key is
-// on and no step of the keying came for LimitMs, it switches the key and the
-// PTT off and says so once. Steps of the keying come at least every 400 ms,
+// on and no step of the keying came for Limit (as its looks a quarter of a
+// second apart see it), it switches the key and the PTT off and says so once. Steps of the keying come at least every 400 ms,
 // so a live transmission never trips it.
 class KeyWatchdog {
  public:
@@ -35,7 +36,7 @@ class KeyWatchdog {
 
   std::function<bool()> FKeyOn;
   std::function<bool()> FSwitchOff;
-  std::atomic<std::chrono::steady_clock::rep> FLastPet;
+  std::atomic<std::uint64_t> FPets{0};
   std::atomic<bool> FTripped{false};
   std::mutex FMutex;
   std::condition_variable FWake;
