@@ -11,10 +11,11 @@
 namespace vorel::runtime {
 
 // A thread of its own that keeps a carrier from staying on when the keying
-// stops running (an output call that hangs the keying thread): while the key is
-// on and no step of the keying came for Limit (as its looks a quarter of a
-// second apart see it), it switches the key and the PTT off and says so once. Steps of the keying come at least every 400 ms,
-// so a live transmission never trips it.
+// stops running (an output call that hangs the keying thread): while the key
+// is on and no step of the keying came for Limit (as its looks a quarter of a
+// second apart see it), it switches the key and the PTT off and says so once.
+// Steps of the keying come at least every 400 ms, so a live transmission
+// never trips it.
 class KeyWatchdog {
  public:
   static constexpr std::chrono::milliseconds Limit{5'000};

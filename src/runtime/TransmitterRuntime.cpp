@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <utility>
+
 #include "engine/LookAhead.h"
 #include "engine/TimeOps.h"
 #include "hw/IPlannedOutput.h"
@@ -74,12 +76,12 @@ void TransmitterRuntime::Push(Told told) {
   FToldInStep = true;
 }
 
-bool TransmitterRuntime::StepHasNews() const { return FToldInStep || !(FState == FLastTold); }
-
 void TransmitterRuntime::EndOfStep() {
-  if (!(FState == FLastTold)) Tell(nullptr);
+  const bool served = std::exchange(FStepServed, false);
   // Most ticks change nothing the view sees: they wake no other thread.
-  if (!FToldInStep) return;
+  if (!FToldInStep && FState == FLastTold) return;
+  if (served) Tell([](IRuntimeEvents& view) { view.StepEnded(); });
+  else if (!(FState == FLastTold)) Tell(nullptr);
   FToldInStep = false;
   // A command's caller delivers them itself as the command returns.
   if (!FInCommand) FExecutor->ToShowingThread([this] { DeliverTold(); });
@@ -128,7 +130,7 @@ void TransmitterRuntime::Serve(const ServedStep& step, Work work) {
   work();
   if (FStepMeter) FStepMeter->StepEnded();
   FStepsServed.fetch_add(1, std::memory_order_relaxed);
-  if (StepHasNews()) Tell([](IRuntimeEvents& view) { view.StepEnded(); });
+  FStepServed = true;
 }
 
 void TransmitterRuntime::KeyTimerTimer() {

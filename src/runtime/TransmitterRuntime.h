@@ -141,12 +141,11 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   void Command(const std::function<void()>& work);
   // On the keying thread: an event for the view, with the state as it is now.
   void Tell(std::function<void(IRuntimeEvents&)> event);
-  // On the keying thread, at the end of every step: the state for the view
-  // when it changed; a step of the runtime's own timers that told anything
-  // then has it delivered.
+  // On the keying thread, at the end of every step: when it told anything
+  // or changed the state, the state for the view (with StepEnded after a
+  // tick or a deadline); a step of the runtime's own timers then has it
+  // delivered.
   void EndOfStep();
-  // The step under way told something or changed the state.
-  bool StepHasNews() const;
   // On the showing thread: everything told so far, in order.
   void DeliverTold();
   bool OpenOutputs(settings::PortRef port);  // OpenPort on the keying thread
@@ -210,6 +209,7 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   std::deque<Told> FTold;
   engine::TransmissionState FLastTold;      // keying thread: the state as last put on its way
   bool FToldInStep = false;                 // keying thread: the step under way told something
+  bool FStepServed = false;                 // keying thread: the step under way is a tick or a deadline
   // Keying thread: the status line as last told (views set it from these alone).
   std::optional<std::string> FLastStatus;
   std::optional<bool> FStatusShown;
