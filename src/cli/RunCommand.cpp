@@ -201,7 +201,7 @@ int RunRun(CommandContext& c) {
   report.Event({std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now()),
                 service::LogEvent::RunStart, "",
                 port.Name() + " (" + c.Side.PortDevice(port.Name()) + "), settings " + c.SettingsPath.string() +
-                    (endless ? ", endless" : "")});
+                    (endless ? ", endless" : "") + ", keying thread: " + transmitter.SchedulingPolicy()});
   transmitter.Activate(s);
   transmitter.SetupTransmit();
   // The port is open, the lines are off and the engine is set up: keying may start.

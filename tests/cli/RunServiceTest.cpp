@@ -3,6 +3,7 @@
 // socket of the test's own, the status file while it runs, the transmission
 // log and the edge log against the line changes the shim saw, SIGHUP.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
@@ -452,6 +453,8 @@ TEST_F(RunService, IntoTheJournalGoTheEventsNotTheStatusLineWhichSystemdHas) {
   ASSERT_GE(lines.size(), 5u) << journal.str();
   EXPECT_EQ(lines[0].rfind("vorel-cli: clock ", 0), 0u) << lines[0];
   EXPECT_EQ(lines[1].rfind("run start: COM1 (", 0), 0u) << lines[1];
+  // The run keys from the program's keying thread, whichever priority it got.
+  EXPECT_THAT(lines[1], ::testing::ContainsRegex(", keying thread: (real-time|normal) priority \\(SCHED_"));
   EXPECT_EQ(lines[2], "text start: \"E\", text 1, QRSS ratio 3, dot 300 ms, once");
   EXPECT_EQ(lines[3], "text end: \"E\", sent");
   EXPECT_EQ(lines[4].rfind("run end: the transmission ended; edges 4, late by p50 ", 0), 0u) << lines[4];

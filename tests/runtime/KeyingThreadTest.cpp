@@ -15,6 +15,7 @@
 
 #include "hw/SystemClock.h"
 #include "hw/TickArming.h"
+#include "runtime/ForwardingFactory.h"
 #include "runtime/KeyingThread.h"
 #include "runtime/TransmitterRuntime.h"
 #include "settings/SideConfig.h"
@@ -64,22 +65,11 @@ class LabelView final : public runtime::IRuntimeEvents {
 
 // The recorders with the runtime on a keying thread: the same hand-driven
 // timers, fired on the keying thread through Call.
-class ThreadedFactory final : public runtime::IRuntimeFactory {
+class ThreadedFactory final : public RecordersInside, public runtime::ForwardingFactory {
  public:
-  RecordingFactory Inner;
+  ThreadedFactory() : ForwardingFactory(Inner) {}
   runtime::KeyingThread* Thread = nullptr;
 
-  hw::IClock& Clock() override { return Inner.Clock(); }
-  hw::ISleeper& Sleeper() override { return Inner.Sleeper(); }
-  hw::IClockHealth& ClockHealth() override { return Inner.ClockHealth(); }
-  std::unique_ptr<hw::IOutput> NewPort(const settings::PortRef& p, const settings::SideConfig& c) override {
-    return Inner.NewPort(p, c);
-  }
-  std::vector<std::unique_ptr<hw::IOutput>> NewOutputs(const settings::SideConfig& c) override {
-    return Inner.NewOutputs(c);
-  }
-  runtime::ToneSource NewTone(const settings::SideConfig& c) override { return Inner.NewTone(c); }
-  std::unique_ptr<runtime::IRuntimeTimer> NewTimer() override { return Inner.NewTimer(); }
   std::unique_ptr<runtime::IKeyingExecutor> NewExecutor() override {
     auto thread = std::make_unique<runtime::KeyingThread>([this] { return Inner.NewTimer(); });
     Thread = thread.get();

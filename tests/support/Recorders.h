@@ -176,6 +176,13 @@ class RecordingFactory final : public runtime::IRuntimeFactory {
   ClockSleeper FSleeper{SimClock};
 };
 
+// The recorders held by a factory that changes a part of them and hands the
+// rest on: a base listed before runtime::ForwardingFactory, so they exist
+// when it is given them.
+struct RecordersInside {
+  RecordingFactory Inner;
+};
+
 // A port handed out by the factory: the recorded port under the asked name.
 class RecordedPort final : public hw::IOutput {
  public:

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "hw/audio/AudioPttLines.h"
+#include "runtime/ForwardingFactory.h"
 #include "runtime/TransmitterRuntime.h"
 #include "settings/SideConfig.h"
 #include "support/Recorders.h"
@@ -16,13 +17,9 @@ namespace {
 
 // The recording factory, with its port behind the sound card's PTT mapping;
 // the engine's own lines are recorded beside it as the output "engine".
-class PttFactory final : public runtime::IRuntimeFactory {
+class PttFactory final : public RecordersInside, public runtime::ForwardingFactory {
  public:
-  explicit PttFactory(settings::AudioPtt ptt) : FPtt(ptt) {}
-  RecordingFactory Inner;
-  hw::IClock& Clock() override { return Inner.Clock(); }
-  hw::ISleeper& Sleeper() override { return Inner.Sleeper(); }
-  hw::IClockHealth& ClockHealth() override { return Inner.ClockHealth(); }
+  explicit PttFactory(settings::AudioPtt ptt) : ForwardingFactory(Inner), FPtt(ptt) {}
   std::unique_ptr<hw::IOutput> NewPort(const settings::PortRef& port, const settings::SideConfig& side) override {
     return std::make_unique<hw::audio::AudioPttLines>(Inner.NewPort(port, side), FPtt);
   }
@@ -31,8 +28,6 @@ class PttFactory final : public runtime::IRuntimeFactory {
     outputs.push_back(std::make_unique<RecordingOutput>(Inner.Log, "engine"));
     return outputs;
   }
-  runtime::ToneSource NewTone(const settings::SideConfig& side) override { return Inner.NewTone(side); }
-  std::unique_ptr<runtime::IRuntimeTimer> NewTimer() override { return Inner.NewTimer(); }
 
  private:
   settings::AudioPtt FPtt;
