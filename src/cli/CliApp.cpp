@@ -51,6 +51,18 @@ void PrintHelp(std::span<const Command> commands, std::ostream& out) {
          "\nExit status: 0 done, 1 the command failed, 2 a bad command line, 3 nothing runs (status).\n";
 }
 
+void LoadSettings(const Invocation& inv, const std::filesystem::path& settingsPath,
+                  const std::filesystem::path& sidePath, settings::KeyerSettings& s, settings::SettingsFile& file,
+                  settings::SideConfig& side) {
+  file.Load(settingsPath, s);  // missing or short: the defaults, as at a first start
+  side.Load(sidePath);
+  // Only in memory: the file keeps its own choice.
+  if (inv.ClockUtc) settings::SetClockUtc(side, *inv.ClockUtc);
+  settings::ApplyPortChoice(s, side);
+  settings::ApplyModeChoice(s, side);
+  for (const std::string& assignment : inv.Sets) ApplySetting(s, assignment);
+}
+
 int RunCli(std::span<const Command> commands, std::span<const std::string> args, std::ostream& out,
            std::ostream& err) {
   try {
@@ -69,16 +81,10 @@ int RunCli(std::span<const Command> commands, std::span<const std::string> args,
         service::ChooseSettingsLocation(service::CurrentSettingsInputs(inv.SettingsPath));
     settings::KeyerSettings s;
     settings::SettingsFile file;
-    file.Load(where.SettingsFile, s);  // missing or short: the defaults, as at a first start
     // vorel.ini lives in the folder of the settings file.
     const std::filesystem::path sidePath = where.Folder / settings::SideConfigFileName;
     settings::SideConfig side;
-    side.Load(sidePath);
-    // Only in memory: vorel-cli never writes vorel.ini, so the file keeps its choice.
-    if (inv.ClockUtc) settings::SetClockUtc(side, *inv.ClockUtc);
-    settings::ApplyPortChoice(s, side);
-    settings::ApplyModeChoice(s, side);
-    for (const std::string& assignment : inv.Sets) ApplySetting(s, assignment);
+    LoadSettings(inv, where.SettingsFile, sidePath, s, file, side);
     // A refused file (a FIFO, a device, unreadable) is worked around with the
     // defaults, and said once: the command still runs.
     for (const std::string* problem : {&file.Problem(), &side.Problem()}) {

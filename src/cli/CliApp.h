@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <ostream>
 #include <span>
 #include <string>
@@ -14,6 +15,14 @@ namespace vorel::cli {
 // ExitUsage before anything is written; returns the exit status.
 int RunCli(std::span<const Command> commands, std::span<const std::string> args, std::ostream& out,
            std::ostream& err);
+
+// VOREL.SET and vorel.ini as every command sees them: the files, then the
+// command line's --clock and --set on top (only in memory: vorel-cli never
+// writes vorel.ini). A refused file leaves the defaults and says why in
+// file.Problem() or side.Problem().
+void LoadSettings(const Invocation& inv, const std::filesystem::path& settingsPath,
+                  const std::filesystem::path& sidePath, settings::KeyerSettings& s, settings::SettingsFile& file,
+                  settings::SideConfig& side);
 
 // The --help text: the usage, the commands with their options, the shared options.
 void PrintHelp(std::span<const Command> commands, std::ostream& out);

@@ -8,10 +8,9 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
+#include "cli/CliApp.h"
 #include "cli/Command.h"
 #include "cli/EdgeMeter.h"
 #include "cli/MeasuredFactory.h"
@@ -27,6 +26,7 @@
 #include "settings/ClockConfig.h"
 #include "settings/OutputConfig.h"
 #include "settings/PortRef.h"
+#include "settings/RegularFile.h"
 
 namespace vorel::cli {
 
@@ -64,10 +64,11 @@ class StatusLine {
   bool FShown = false;
 };
 
-// The bytes of vorel.ini as they are now: a change of any of them may change an output.
+// The bytes of vorel.ini as they are now: a change of any of them may change
+// an output. Read as the settings read it, so a FIFO there never hangs the run.
 std::string FileText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const settings::FileRead read = settings::ReadRegularFile(path, settings::SideConfigMaxBytes, true);
+  return {read.Bytes.begin(), read.Bytes.end()};
 }
 
 // An endless beacon is what a service keeps going; a counted run would end
@@ -90,11 +91,8 @@ struct Reread {
 Reread ReadSettingsAgain(CommandContext& c, bool endless) {
   Reread r;
   settings::SettingsFile file;
-  file.Load(c.SettingsPath, r.Settings);
-  r.Side.Load(c.SideConfigPath);
+  LoadSettings(c.Args, c.SettingsPath, c.SideConfigPath, r.Settings, file, r.Side);
   r.SideText = FileText(c.SideConfigPath);
-  settings::ApplyPortChoice(r.Settings, r.Side);
-  for (const std::string& assignment : c.Args.Sets) ApplySetting(r.Settings, assignment);
   for (const std::string* problem : {&file.Problem(), &r.Side.Problem()}) {
     if (!problem->empty()) r.Refusal = *problem;
   }

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "settings/ClockConfig.h"
@@ -22,6 +23,18 @@ int Report(CommandContext& c) {
   return 7;
 }
 
+// A command that reads the files again, as a run does on SIGHUP, and shows both readings.
+int Reread(CommandContext& c) {
+  settings::KeyerSettings again;
+  settings::SettingsFile file;
+  settings::SideConfig side;
+  LoadSettings(c.Args, c.SettingsPath, c.SideConfigPath, again, file, side);
+  for (const auto& [s, config] : {std::pair{&c.Settings, &c.Side}, std::pair{&again, &side}}) {
+    c.Out << "fskcw=" << s->Fskcw() << " dot=" << s->DotLengthMs << " utc=" << settings::ClockIsUtc(*config) << ";";
+  }
+  return 0;
+}
+
 int Refuse(CommandContext& c) {
   throw UsageError("bad value for --at: '" + c.Args.Value("--at").value_or("") + "'");
 }
@@ -30,6 +43,8 @@ const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
     {.Name = "report", .Summary = "shows its context", .Options = {}, .ArgumentsUsage = "[ANY]",
      .MaxArguments = 1, .Run = Report},
+    {.Name = "reread", .Summary = "reads the files again", .Options = {}, .ArgumentsUsage = "",
+     .MaxArguments = 0, .Run = Reread},
     {.Name = "refuse", .Summary = "refuses its option", .Options = {{"--at", "TIME", "a time"}},
      .ArgumentsUsage = "", .MaxArguments = 0, .Run = Refuse},
   };
@@ -90,6 +105,16 @@ TEST(RunCli, ClockOverridesVorelIniForOneRun) {
     const std::string kept{std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>()};
     EXPECT_EQ(kept, c.Ini ? c.Ini : "");
   }
+}
+
+// Reading the files again gives what the command started with: vorel.ini's
+// mode, the command line's --clock and --set on top.
+TEST(RunCli, SettingsReadAgainAreLayeredAsAtTheStart) {
+  testing_support::TempDir dir;
+  std::ofstream(dir / "vorel.ini") << "[mode]\nfskcw=1\n";
+  const Result r = Invoke({"reread", "--settings", (dir / "VOREL.SET").string(), "--clock", "utc", "--set",
+                           "DotLengthMs=3000"});
+  EXPECT_EQ(r.Out, "fskcw=1 dot=3000 utc=1;fskcw=1 dot=3000 utc=1;") << r.Err;
 }
 
 TEST(RunCli, UsageErrorsGoToStderrWithStatus2) {
