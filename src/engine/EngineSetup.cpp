@@ -28,8 +28,7 @@ core::Text10 StartTimeTextOf(std::string_view hhmmss) {
 }  // namespace
 
 void KeyingEngine::ResetForActivation(const settings::KeyerSettings& settings) {
-  FSettings = settings;
-  if (Fskcw()) FSettings.QskMode = 0;  // the carrier is held through the pauses: nothing to listen in
+  AdoptSettings(settings);
   FState.LinesLost = false;
   FState.LostOutput = "";
   FState.StartIdActive = false;
@@ -48,7 +47,12 @@ void KeyingEngine::ResetForActivation(const settings::KeyerSettings& settings) {
   NoteClock();
 }
 
-void KeyingEngine::SetupTransmit() {
+void KeyingEngine::AdoptSettings(const settings::KeyerSettings& settings) {
+  FSettings = settings;
+  if (Fskcw()) FSettings.QskMode = 0;  // the carrier is held through the pauses: nothing to listen in
+}
+
+void KeyingEngine::SetUpRepeats() {
   const core::Text70& text = FSettings.SelectedTextRef();
   FEvents.TextChanged(EngineText::Text, text.Str() + " ");
   if (FState.RepeatMinutes == 0) FState.RepeatMinutes = settings::CycleSeconds(FSettings) / 60 + 1;
@@ -57,8 +61,13 @@ void KeyingEngine::SetupTransmit() {
   FState.RepeatPending = std::int64_t{FState.RepeatMinutes} * 60 >= FState.TextSeconds;
   FEvents.TextChanged(EngineText::Repeat, RepeatSetupText(FSettings.RepeatCount, FState.RepeatMinutes,
                                                         settings::SyncPeriodMinutes(FSettings.SyncPeriod)));
-  FRun.DialogCancelled = false;
   FState.TransmissionNumber = 1;
+}
+
+void KeyingEngine::SetupTransmit() {
+  SetUpRepeats();
+  FRun.DialogCancelled = false;
+  const core::Text70& text = FSettings.SelectedTextRef();
   FState.TxText = text;
   FState.TxTextCopy = text;
   FState.LastChar = false;

@@ -98,11 +98,13 @@ class KeyingEngine {
   // later call replaces one not yet taken.
   void TakeSettingsAtNextStart(const settings::KeyerSettings& settings);
   bool SettingsWaiting() const { return FNextSettings.has_value(); }
-  // Keys from now on as other does: its settings and its halt (a copy that
+  // Keys from now on as other does: its settings, those it takes at the next
+  // repeat start, and its halt (a copy that
   // runs ahead of it on a simulated clock, with a copy of its state). The
   // watch of the clock is not copied: the copy's clock is its own.
   void CopyKeyingOf(const KeyingEngine& other) {
     FSettings = other.FSettings;
+    FNextSettings = other.FNextSettings;
     FHalted = other.FHalted;
   }
 
@@ -122,6 +124,12 @@ class KeyingEngine {
   void WaitNextTransmission();
   void Stopping();
   void TakeNextSettings();  // at a repeat start: the settings handed over become the run's
+  // The settings a run goes out with; FSKCW holds its carrier through the pauses, so no QSK.
+  void AdoptSettings(const settings::KeyerSettings& settings);
+  // The chosen text and its repeats as a start sets them up: its label, its
+  // length, the interval (one cycle when none is set), the repeat label, the
+  // count from one.
+  void SetUpRepeats();
   void EndOfTextBookkeeping();
   void EnterTransmitting();  // every entry into Transmitting: fixes an armed alarm
   void SetElementLengths(std::int32_t dotLengthMs);

@@ -20,9 +20,11 @@ class ReloadView final : public RecordingView {
   explicit ReloadView(engine::SimClock& clock) : FClock(clock) {}
   std::vector<std::int64_t> TakenAtMs;
   std::vector<std::int32_t> TakenDotMs;
+  std::vector<int> TakenQsk;
   void SettingsTaken(const settings::KeyerSettings& s) override {
     TakenAtMs.push_back(FClock.ElapsedMs());
     TakenDotMs.push_back(s.DotLengthMs);
+    TakenQsk.push_back(s.QskMode);
   }
 
  private:
@@ -107,6 +109,19 @@ TEST(RunReload, NewSettingsWaitForTheNextRepeatStart) {
   EXPECT_EQ(downs[1].second, 2000) << "the repeat has the new one";
   EXPECT_TRUE(b.View.Told.empty()) << "nothing failed";
   EXPECT_EQ(b.FirstAtOrAfter("release", 0), -1) << "an unchanged port stays held";
+}
+
+// FSKCW holds its carrier through the pauses: settings taken into it drop
+// QSK, as a Start into FSKCW does.
+TEST(RunReload, SettingsTakenIntoFskcwDropQskAsAStartDoes) {
+  BeaconRun b;
+  b.RunUntil(1500);
+  settings::KeyerSettings fskcw = b.Beacon;
+  fskcw.FskcwMode = true;
+  fskcw.QskMode = 1;
+  b.Runtime->TakeSettingsAtNextStart(fskcw, false, [] {});
+  b.RunUntil(66'000);
+  EXPECT_THAT(b.View.TakenQsk, ElementsAre(0));
 }
 
 TEST(RunReload, AChangedPortOrVorelIniIsOpenedAgainAtTheRepeatStartWithTheLinesOff) {

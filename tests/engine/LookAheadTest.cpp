@@ -61,6 +61,8 @@ Switchings LiveSwitchings(const SimEventLog& log) {
 struct Case {
   const char* Name;
   void (*Setup)(settings::KeyerSettings&);
+  // Settings handed over during the first text, taken at the next repeat start.
+  void (*Next)(settings::KeyerSettings&) = nullptr;
 };
 
 const Case Cases[] = {
@@ -73,6 +75,16 @@ const Case Cases[] = {
        s.KeyGapMs = 300;
        s.RepeatCount = 2;
        s.RepeatInterval = 1;
+     }},
+    {"QrssWhoseRepeatTakesNewSettings",
+     [](settings::KeyerSettings& s) {
+       s.SetText(1, "E");
+       s.RepeatCount = 2;
+       s.RepeatInterval = 1;
+     },
+     [](settings::KeyerSettings& s) {
+       s.SetText(1, "T");
+       s.DotLengthMs = 2400;
      }},
     {"FskcwReverse",
      [](settings::KeyerSettings& s) {
@@ -116,6 +128,11 @@ TEST_P(LookAheadRun, EverySwitchingIsKnownALeadAheadOnItsInstant) {
   live.Run.PortOpen = true;
   live.Engine.ResetForActivation(s);
   live.Engine.SetupTransmit();
+  if (GetParam().Next != nullptr) {
+    settings::KeyerSettings next = s;
+    GetParam().Next(next);
+    live.Engine.TakeSettingsAtNextStart(next);
+  }
 
   // As the runtime looks: the sound card's lead and a margin for the longest gap between steps.
   constexpr std::int64_t ForMs = 1600;
