@@ -55,11 +55,10 @@ void EdgeMeter::StepBegins(const runtime::ServedStep& step) {
     FServed = UtcUs(std::chrono::microseconds(realUs - realUs % 100'000));
     return;
   }
-  // The deadline is on the tick counter (CLOCK_MONOTONIC in ms, 32 bits):
-  // as far before now as the counter has gone past it.
-  const auto nowMs = static_cast<std::uint32_t>(static_cast<std::uint64_t>(Us(mono)) / 1000);
-  const auto pastMs = static_cast<std::int32_t>(nowMs - step.DeadlineTickMs);
-  const std::int64_t pastUs = std::int64_t{pastMs} * 1000 + Us(mono) % 1000;
+  // The deadline is on the tick counter: as far before now as the monotonic
+  // clock has gone past the instant the counter reached it.
+  const std::int64_t monoNs = std::int64_t{mono.tv_sec} * 1'000'000'000 + mono.tv_nsec;
+  const std::int64_t pastUs = (monoNs - FMonotonicNsOfTick(step.DeadlineTickMs)) / 1000;
   FServed = UtcUs(std::chrono::microseconds(realUs - pastUs));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,7 +23,10 @@ namespace vorel::cli {
 // the report hears of the edges on the thread that calls Flush.
 class EdgeMeter final : public runtime::IStepMeter {
  public:
-  explicit EdgeMeter(service::RunReport& report) : FReport(report) {}
+  // monotonicNsOfTick: the CLOCK_MONOTONIC instant at which the clock's tick
+  // counter reaches a value (the deadlines of fast identifications are on it).
+  EdgeMeter(service::RunReport& report, std::function<std::int64_t(std::uint32_t)> monotonicNsOfTick)
+      : FReport(report), FMonotonicNsOfTick(std::move(monotonicNsOfTick)) {}
 
   // The runtime's step: what the changes until StepEnded were meant for.
   void StepBegins(const runtime::ServedStep& step) override;
@@ -42,6 +46,7 @@ class EdgeMeter final : public runtime::IStepMeter {
 
  private:
   service::RunReport& FReport;
+  std::function<std::int64_t(std::uint32_t)> FMonotonicNsOfTick;
   std::optional<service::UtcUs> FServed;       // the stepping thread's only
   std::atomic<std::thread::id> FStepping{};   // the thread inside a step, if any
   std::atomic<bool> FKey{false};

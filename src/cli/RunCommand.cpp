@@ -142,7 +142,7 @@ int RunRun(CommandContext& c) {
     static_cast<void>(report.End(false));
     return ExitUsage;
   }
-  EdgeMeter meter(report);
+  EdgeMeter meter(report, [&machine](std::uint32_t tickMs) { return machine.MonotonicNsOfTick(tickMs); });
   MeasuredFactory measured(machine, meter);
   runtime::TransmitterRuntime transmitter(measured, run, c.Side);
   transmitter.SetStepMeter(&meter);
@@ -158,7 +158,7 @@ int RunRun(CommandContext& c) {
   StatusLine status(c.Err, journal);
   TerminalView terminal([&status](std::string_view text) { status.Show(text); },
                         [&status](std::string_view message) { status.Message(message); });
-  ServiceView view({terminal, report, meter, machine.ClockHealth(), transmitter.State(),
+  ServiceView view({terminal, report, meter, [&clock] { return clock.Described(); }, transmitter.State(),
                     [&transmitter] { return transmitter.TimeOfDayMs(); }, [&status] { status.Break(); }},
                    s);
   transmitter.SetEvents(&view);

@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "core/TextConv.h"
 #include "service/SettingsSummary.h"
 #include "service/Utf8.h"
 
@@ -29,7 +28,7 @@ std::string Trimmed(std::string_view text) {
 ServiceView::ServiceView(Parts parts, const settings::KeyerSettings& settings)
     : FParts(std::move(parts)), FSettings(settings) {
   FStatus.State = "starting";
-  FStatus.ClockHealth = hw::DescribeClockHealth(FParts.ClockHealth.Read());
+  FStatus.ClockHealth = FParts.ClockHealth();
 }
 
 void ServiceView::Log(LogEvent event, std::string text, std::string detail) {
@@ -121,15 +120,14 @@ void ServiceView::WatchSteps(std::function<std::uint64_t()> stepsServed) {
   FStepsSeen = FStepsServed();
   FStepTimer.setInterval(100);
   QObject::connect(&FStepTimer, &QTimer::timeout, [this] {
-    const std::uint64_t steps = FStepsServed();
-    if (steps == FStepsSeen) return;
-    FStepsSeen = steps;
-    Stepped();
+    if (FStepsServed() != FStepsSeen) Stepped();
   });
   FStepTimer.start();
 }
 
 void ServiceView::Stepped() {
+  // A step told already counts as seen: the next look does not do it again.
+  if (FStepsServed) FStepsSeen = FStepsServed();
   FParts.Meter.Flush();
   Refresh();
   FParts.Report.Tick(FStatus);
@@ -160,7 +158,7 @@ void ServiceView::FollowState() {
 void ServiceView::Refresh() {
   const engine::TransmissionState& s = FParts.State;
   FStatus.State = s.LinesLost ? "waiting for " + s.LostOutput.Str() : std::string(engine::EngineStateName(s.EngineState));
-  FStatus.ClockHealth = hw::DescribeClockHealth(FParts.ClockHealth.Read());
+  FStatus.ClockHealth = FParts.ClockHealth();
   FStatus.KeyOn = FParts.Meter.KeyOn();
   FStatus.PttOn = FParts.Meter.PttOn();
   FStatus.Text = FSending.empty() ? std::string() : service::Latin1ToUtf8(FWholeText);

@@ -9,7 +9,6 @@
 #include "cli/EdgeMeter.h"
 #include "cli/TerminalView.h"
 #include "engine/TransmissionState.h"
-#include "hw/ClockHealth.h"
 #include "runtime/IRuntimeEvents.h"
 #include "service/RunReport.h"
 #include "settings/KeyerSettings.h"
@@ -27,7 +26,8 @@ class ServiceView final : public runtime::IRuntimeEvents {
     TerminalView& Terminal;
     service::RunReport& Report;
     EdgeMeter& Meter;
-    hw::IClockHealth& ClockHealth;
+    // The clock's health as last looked at ("clock synchronised, ±3 ms").
+    std::function<std::string()> ClockHealth;
     const engine::TransmissionState& State;
     std::function<std::int32_t()> TimeOfDayMs;  // the runtime's clock
     std::function<void()> BeforeLogLine;       // a status line rewritten in place ends first

@@ -62,7 +62,7 @@ ToneSource SystemFactory::NewTone(const settings::SideConfig& config) {
 std::unique_ptr<IRuntimeTimer> SystemFactory::NewTimer() { return std::make_unique<QtRuntimeTimer>(FClock); }
 
 std::unique_ptr<IKeyingExecutor> SystemFactory::NewExecutor() {
-  return std::make_unique<KeyingThread>([this](std::uint32_t tickMs) { return FClock.MonotonicNsOfTick(tickMs); });
+  return std::make_unique<KeyingThread>([this](std::uint32_t tickMs) { return MonotonicNsOfTick(tickMs); });
 }
 
 }  // namespace vorel::runtime

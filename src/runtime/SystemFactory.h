@@ -23,6 +23,8 @@ class SystemFactory final : public IRuntimeFactory {
   std::unique_ptr<IRuntimeTimer> NewTimer() override;
   // A keying thread of its own, on timerfds of this clock.
   std::unique_ptr<IKeyingExecutor> NewExecutor() override;
+  // The CLOCK_MONOTONIC instant at which the clock's tick counter reaches tickMs.
+  std::int64_t MonotonicNsOfTick(std::uint32_t tickMs) const { return FClock.MonotonicNsOfTick(tickMs); }
 
  private:
   hw::SystemClock FClock;

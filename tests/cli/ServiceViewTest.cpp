@@ -10,6 +10,7 @@
 #include "cli/EdgeMeter.h"
 #include "cli/MeasuredFactory.h"
 #include "cli/ServiceView.h"
+#include "hw/ClockHealth.h"
 #include "runtime/TransmitterRuntime.h"
 #include "service/RunReport.h"
 #include "settings/SideConfig.h"
@@ -72,12 +73,14 @@ struct ViewedRun {
   settings::SideConfig Side;
   std::ostringstream Journal;
   service::RunReport Report{Journal, false, "vorel-cli"};
-  cli::EdgeMeter Meter{Report};
+  // The recorders' tick counter has no phase: tick ms n is monotonic ms n.
+  cli::EdgeMeter Meter{Report, [](std::uint32_t tickMs) { return std::int64_t{tickMs} * 1'000'000; }};
   cli::TerminalView Terminal{{}, {}};
   FixedHealth Health;
   cli::MeasuredFactory Measured{Machine, Meter};
   runtime::TransmitterRuntime Runtime{Measured, Run, Side};
-  cli::ServiceView View{{Terminal, Report, Meter, Health, Runtime.State(), [this] { return Runtime.TimeOfDayMs(); }, {}},
+  cli::ServiceView View{{Terminal, Report, Meter, [this] { return hw::DescribeClockHealth(Health.Read()); },
+                         Runtime.State(), [this] { return Runtime.TimeOfDayMs(); }, {}},
                         Settings};
 };
 
@@ -165,6 +168,30 @@ TEST(ServiceView, AStepOfTheClockIsLoggedAndTheTextGoesOn) {
   r.RunUntil(6'000);
   EXPECT_THAT(r.Events(), ElementsAre("text start|E", "clock step|", "text end|E"));
   EXPECT_NE(r.Journal.str().find("the time of day stepped by -60000.000 ms"), std::string::npos) << r.Journal.str();
+}
+
+// A fast identification's edge is measured from its deadline's instant as
+// the clock's own counter puts it (with its phase), not from a whole
+// millisecond of CLOCK_MONOTONIC: here the deadline fell 5 ms before the switch.
+TEST(EdgeMeterTest, ADeadlineIsMeasuredFromTheInstantTheCounterReachedIt) {
+  std::ostringstream journal;
+  service::RunReport report{journal, false, "vorel-cli"};
+  const auto monotonicNow = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+  };
+  const std::int64_t deadlineNs = monotonicNow() - 5'000'000 + 300'000;  // 0.3 ms into a millisecond
+  cli::EdgeMeter meter{report, [deadlineNs](std::uint32_t) { return deadlineNs; }};
+  const std::unique_ptr<hw::IOutput> output = meter.Output();
+  meter.StepBegins({true, 42});
+  static_cast<void>(output->SetKeyLine(true));
+  meter.StepEnded();
+  meter.Flush();
+  const service::EdgeSummary edges = report.Edges();
+  ASSERT_EQ(edges.Edges, 1u);
+  EXPECT_GE(edges.MaxUs, 4'700);
+  EXPECT_LT(edges.MaxUs, 4'700 + 2'000) << "late by the time since the deadline, a little more at most";
 }
 
 }  // namespace
