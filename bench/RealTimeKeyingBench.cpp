@@ -203,12 +203,39 @@ std::vector<double> ReferenceLoop(const std::vector<std::int64_t>& instants, con
   for (const std::int64_t at : instants) {
     if (stop.load()) break;
     const timespec until{static_cast<time_t>(at / 1'000'000'000), static_cast<long>(at % 1'000'000'000)};
-    while (::clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    while (::clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &until, nullptr) == EINTR && !stop.load()) {
     }
+    if (stop.load()) break;  // woken for the end, not at the instant
     lateMs.push_back(static_cast<double>(RealtimeNs() - at) / 1e6);
   }
   return lateMs;
 }
+
+// Processes that spin for as long as the run lasts, ended with it on every way out.
+class BusyProcesses {
+ public:
+  explicit BusyProcesses(int count) {
+    for (int i = 0; i < count; ++i) {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        std::atomic<unsigned long> spin{0};
+        for (;;) spin.fetch_add(1, std::memory_order_relaxed);
+      }
+      FChildren.push_back(child);
+    }
+  }
+  BusyProcesses(const BusyProcesses&) = delete;
+  BusyProcesses& operator=(const BusyProcesses&) = delete;
+  ~BusyProcesses() {
+    for (const pid_t child : FChildren) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, nullptr, 0);
+    }
+  }
+
+ private:
+  std::vector<pid_t> FChildren;
+};
 
 struct Figures {
   std::size_t Real = 0, Ideal = 0, Shifted = 0;
@@ -216,12 +243,15 @@ struct Figures {
   bool HasId = false;
 };
 
-Figures RunOne(const Case& c, Load load, std::int64_t seconds, const std::string& policy) {
+Figures RunOne(const Case& c, Load load, std::int64_t seconds) {
   Figures f;
   settings::KeyerSettings s;
   c.Set(s);
   s.PortNumber = 1;
-  if (const auto refusal = engine::StartRefusal(s, true)) std::printf("  refused: %.*s\n", static_cast<int>(refusal->size()), refusal->data());
+  if (const auto refusal = engine::StartRefusal(s, true)) {
+    std::printf("  refused: %.*s\n", static_cast<int>(refusal->size()), refusal->data());
+    return f;  // nothing keyed: no edges, a failed row
+  }
 
   // A later start a few seconds from now (the synchronised case 14 s before a minute).
   hw::SystemClock clock;
@@ -255,23 +285,14 @@ Figures RunOne(const Case& c, Load load, std::int64_t seconds, const std::string
         continue;
       }
       if (e.Text.rfind("key", 0) != 0 && e.Text.rfind("ptt", 0) != 0) continue;
-      ideal.push_back({midnight + std::int64_t{e.TimeOfDayMs} * 1'000'000, e.Text, inId});
+      // From the start's time of day on, so a run past midnight stays on its day.
+      ideal.push_back({midnight + (std::int64_t{nowMs} + e.ElapsedMs) * 1'000'000, e.Text, inId});
     }
   }
   f.Ideal = ideal.size();
   f.HasId = std::any_of(ideal.begin(), ideal.end(), [](const Edge& e) { return e.InId; });
 
-  std::vector<pid_t> busy;
-  if (load == Load::Busy) {
-    for (int i = 0; i < 15; ++i) {
-      const pid_t child = ::fork();
-      if (child == 0) {
-        std::atomic<unsigned long> spin{0};
-        for (;;) spin.fetch_add(1, std::memory_order_relaxed);
-      }
-      busy.push_back(child);
-    }
-  }
+  const BusyProcesses busy(load == Load::Busy ? 15 : 0);
 
   Pty pty;
   settings::SideConfig side;
@@ -359,11 +380,6 @@ Figures RunOne(const Case& c, Load load, std::int64_t seconds, const std::string
     f.P99 = Percentile(late, 0.99);
     f.Max = late.empty() ? 0 : *std::max_element(late.begin(), late.end());
   }
-  for (const pid_t child : busy) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-  }
-  static_cast<void>(policy);
   return f;
 }
 
@@ -383,12 +399,14 @@ int main(int argc, char** argv) {
   std::printf("%-5s %-4s %4s %4s  %6s %6s %6s  %6s %6s  %6s  %5s  %6s %6s | p50 p99  id  sim  gui  cpu\n", "case",
               "load", "s", "edges", "p50", "p99", "max", "refp50", "refp99", "id max", "shift", "cpu%", "proc%");
   bool all = true;
+  int runs = 0;
   for (const Case& c : Cases) {
     if (!onlyCase.empty() && onlyCase != c.Name) continue;
     for (const Load load : {Load::Idle, Load::Busy, Load::Gui}) {
       if (!onlyLoad.empty() && onlyLoad != LoadName(load)) continue;
       const std::int64_t s = seconds > 0 ? std::min(seconds, c.Seconds) : c.Seconds;
-      const Figures f = RunOne(c, load, s, policy);
+      const Figures f = RunOne(c, load, s);
+      ++runs;
       const bool p50 = f.P50 - f.RefP50 <= 0.2;
       const bool p99 = f.P99 - f.RefP99 <= 0.5;
       const bool id = !f.HasId || f.IdMax <= 1.0;
@@ -404,6 +422,7 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
   }
+  all = all && runs > 0;  // a case or load named wrongly runs nothing
   std::printf("\nevery goal holds: %s\n", all ? "yes" : "NO");
   return all ? 0 : 1;
 }
