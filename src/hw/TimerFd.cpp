@@ -5,7 +5,6 @@
 
 #include <cerrno>
 
-#include "hw/TickArming.h"
 
 namespace vorel::hw {
 

@@ -77,11 +77,6 @@ void AudioOutput::Plan(std::int64_t fromNs, std::int64_t untilNs, std::span<cons
   FPlan.Plan(fromNs, untilNs, changes);
 }
 
-std::int64_t AudioOutput::Departures() const {
-  const std::scoped_lock lock(FPlanMutex);
-  return FPlan.Departures();
-}
-
 LineResult AudioOutput::ScheduleKeyLine(std::int64_t instantNs, bool on) noexcept {
   return Result(FStream.Running() && FStream.ScheduleKey(instantNs, on));
 }

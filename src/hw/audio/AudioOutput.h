@@ -46,8 +46,6 @@ class AudioOutput final : public IOutput, public IPlannedOutput {
   std::int64_t LeadNs() const noexcept override { return LeadTimeNs; }
   PlannedLines LinesNow() const noexcept override;
   void Plan(std::int64_t fromNs, std::int64_t untilNs, std::span<const PlannedLines> changes) noexcept override;
-  // Live calls that departed from a plan.
-  std::int64_t Departures() const;
 
   // The line from instantNs (CLOCK_MONOTONIC, MonotonicNowNs()) on.
   LineResult ScheduleKeyLine(std::int64_t instantNs, bool on) noexcept;

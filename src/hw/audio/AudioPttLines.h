@@ -35,8 +35,6 @@ class AudioPttLines final : public IOutput {
   LineResult SetTransmitLine(bool on) noexcept override;
   LineResult Close() noexcept override;
 
-  IOutput& Port() { return *FPort; }
-
  private:
   bool Transmitting() const;
   LineResult Apply() noexcept;  // the port's two lines from the engine's three

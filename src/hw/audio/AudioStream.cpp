@@ -64,12 +64,6 @@ PaDeviceIndex FindDevice(const std::string& name) {
 
 }  // namespace
 
-std::int64_t MonotonicNowNs() noexcept {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
 AudioStream::AudioStream(const SignalSettings& settings)
     : FSettings(settings),
       FGenerator(settings),

@@ -9,13 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include "hw/IPlannedOutput.h"
 #include "hw/audio/ToneGenerator.h"
 
 namespace vorel::hw::audio {
 
-// Instants here are CLOCK_MONOTONIC nanoseconds: the clock PortAudio's
-// timestamps are measured against, which a step of the time of day cannot move.
-std::int64_t MonotonicNowNs() noexcept;
+// Instants here are CLOCK_MONOTONIC nanoseconds (hw::MonotonicNowNs): the clock
+// PortAudio's timestamps are measured against, which a step of the time of day
+// cannot move.
 
 // A sound-card stream that runs from Start to Stop and plays the tone of the
 // line changes it is told, each at its instant.
