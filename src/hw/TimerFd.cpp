@@ -5,7 +5,6 @@
 
 #include <cerrno>
 
-
 namespace vorel::hw {
 
 TimerFd::TimerFd(clockid_t clock) : FClock(clock), FFd(::timerfd_create(clock, TFD_NONBLOCK | TFD_CLOEXEC)) {}

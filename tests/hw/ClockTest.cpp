@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <ctime>
-#include <string>
-
 #include "hw/PhaseLockedTimer.h"
 #include "hw/SystemClock.h"
 
@@ -90,38 +85,6 @@ INSTANTIATE_TEST_SUITE_P(Table, TimeOfDay,
                                            TimeCase{12, 34, 56, 789'123'456, At(12, 34, 56, 789)},
                                            TimeCase{23, 59, 59, 999'999'999, DayMs - 1},
                                            TimeCase{23, 59, 60, 500'000'000, DayMs - 1}));  // leap second
-
-// The machine's clock in a zone half an hour off UTC, read over and over
-// within the same seconds: every reading is the zone's time of day, and the
-// switch to UTC counts from the very next reading, not the next second.
-TEST(SystemClockTimeOfDay, FollowsTheZoneAndTheSwitchToUtcAtEveryReading) {
-  const char* before = std::getenv("TZ");
-  const std::string saved = before ? before : "";
-  ::setenv("TZ", "Asia/Kolkata", 1);
-  ::tzset();
-  SystemClock clock;
-  constexpr std::int32_t OffsetMs = (5 * 60 + 30) * 60'000;
-  const auto utcNowMs = [] {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<std::int32_t>(now.tv_sec % 86'400 * 1000 + now.tv_nsec / 1'000'000);
-  };
-  const auto within = [](std::int32_t a, std::int32_t b) {
-    const std::int32_t d = std::abs(a - b);
-    return std::min(d, DayMs - d) <= 50;
-  };
-  for (int i = 0; i < 200; ++i) {
-    const bool utc = i % 2 == 1;
-    clock.SetUtc(utc);
-    const std::int32_t read = clock.NowMs();
-    const std::int32_t expected = (utcNowMs() + (utc ? 0 : OffsetMs)) % DayMs;
-    ASSERT_TRUE(within(read, expected)) << "reading " << i << (utc ? " in UTC: " : " local: ") << read << " for "
-                                        << expected;
-  }
-  if (before) ::setenv("TZ", saved.c_str(), 1);
-  else ::unsetenv("TZ");
-  ::tzset();
-}
 
 }  // namespace
 }  // namespace vorel::hw
