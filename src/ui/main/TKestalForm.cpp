@@ -197,6 +197,8 @@ void TKestalForm::ClockTimerTimer() {
       QString::fromStdString(engine::CaptionTime(core::FormatTimeOfDayMs(FClock.NowMs()), FRun.UtcTimes));
   setWindowTitle(QStringLiteral("Vorel    (V") + transmit::FromLatin1(settings::VersionText) +
                  QStringLiteral(")            ") + time);
+  // The kernel is asked once a second, as the clock shown turns over.
+  if (time == TimeLabel.text()) return;
   TimeLabel.setText(time);
   ShowClockHealth();
 }

@@ -513,6 +513,7 @@ TEST_F(MainWindowTest, TheTimeAndItsHealthAtTheFootOfTheWindow) {
   EXPECT_EQ(Form->ClockHealthLabel.palette().color(QPalette::WindowText), QColor(Qt::red));
 
   Health.State = hw::ClockHealthState{};
+  Clock.Advance(1000);  // the kernel is asked as the second turns over
   Form->ClockTimerTimer();
   EXPECT_EQ(Form->ClockHealthLabel.text(), "clock state unknown");
   EXPECT_EQ(Form->ClockHealthLabel.palette().color(QPalette::WindowText), normal) << "not known to be wrong";
