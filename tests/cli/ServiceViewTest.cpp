@@ -23,14 +23,10 @@ namespace {
 
 using ::testing::ElementsAre;
 
-class FixedHealth final : public hw::IClockHealth {
- public:
-  hw::ClockHealthState Read() override { return {true, true, 3000, 20000}; }
-};
-
 // A run as `run` wires it, on recorders: the report writes its log into the test's folder.
 struct ViewedRun {
   explicit ViewedRun(const settings::KeyerSettings& s) : Settings(s) {
+    Machine.Health.State.EstimatedErrorUs = 3'000;
     std::string problem;
     EXPECT_TRUE(Report.Open({Dir / "log.csv", "", Dir / "status.json"}, problem)) << problem;
     Runtime.SetEvents(&View);
@@ -76,10 +72,9 @@ struct ViewedRun {
   // The recorders' tick counter has no phase: tick ms n is monotonic ms n.
   cli::EdgeMeter Meter{Report, [](std::uint32_t tickMs) { return std::int64_t{tickMs} * 1'000'000; }};
   cli::TerminalView Terminal{{}, {}};
-  FixedHealth Health;
   cli::MeasuredFactory Measured{Machine, Meter};
   runtime::TransmitterRuntime Runtime{Measured, Run, Side};
-  cli::ServiceView View{{Terminal, Report, Meter, [this] { return hw::DescribeClockHealth(Health.Read()); },
+  cli::ServiceView View{{Terminal, Report, Meter, [this] { return hw::DescribeClockHealth(Machine.Health.Read()); },
                          Runtime.State(), [this] { return Runtime.TimeOfDayMs(); }, {}},
                         Settings};
 };

@@ -184,22 +184,11 @@ TEST(KeyingThread, TheCaptionClockTicksOnTheShowingThread) {
 }
 
 // The runtime on this machine's clock and timerfds, with recording outputs.
-class SystemClockFactory final : public runtime::IRuntimeFactory {
+class SystemClockFactory final : public RecordersInside, public runtime::ForwardingFactory {
  public:
-  SwitchLog Log;
-  RecordingOutput Port{Log, "COM1"};
+  SystemClockFactory() : ForwardingFactory(Inner) {}
   hw::IClock& Clock() override { return FClock; }
   hw::ISleeper& Sleeper() override { return FClock; }
-  hw::IClockHealth& ClockHealth() override { return FHealth; }
-  std::unique_ptr<hw::IOutput> NewPort(const settings::PortRef& port, const settings::SideConfig&) override {
-    return std::make_unique<RecordedPort>(Port, port.Name());
-  }
-  std::vector<std::unique_ptr<hw::IOutput>> NewOutputs(const settings::SideConfig&) override { return {}; }
-  runtime::ToneSource NewTone(const settings::SideConfig&) override {
-    return {std::make_unique<RecordingSpeaker>(Log), {}};
-  }
-  // The caption clock, a hand-fired timer nobody fires here.
-  std::unique_ptr<runtime::IRuntimeTimer> NewTimer() override { return std::make_unique<ManualTimer>(); }
   std::unique_ptr<runtime::IKeyingExecutor> NewExecutor() override {
     return std::make_unique<runtime::KeyingThread>(
         [this](std::uint32_t tickMs) { return FClock.MonotonicNsOfTick(tickMs); });
@@ -207,7 +196,6 @@ class SystemClockFactory final : public runtime::IRuntimeFactory {
 
  private:
   hw::SystemClock FClock;
-  FakeClockHealth FHealth;
 };
 
 TEST(KeyingThread, CancelDuringAnIdentificationReachesTheKeyingThreadWithinOneElement) {
@@ -215,7 +203,7 @@ TEST(KeyingThread, CancelDuringAnIdentificationReachesTheKeyingThreadWithinOneEl
   std::mutex mutex;
   std::condition_variable keyed;
   int keyOns = 0;
-  machine.Log.During = [&](std::string_view output, std::string_view call) {
+  machine.Inner.Log.During = [&](std::string_view output, std::string_view call) {
     if (output != "COM1" || call != "key on") return;
     {
       const std::lock_guard<std::mutex> lock(mutex);
@@ -243,12 +231,12 @@ TEST(KeyingThread, CancelDuringAnIdentificationReachesTheKeyingThreadWithinOneEl
   runtime.Cancel();
   const auto took = std::chrono::steady_clock::now() - before;
   EXPECT_LT(took, 133ms) << "within a dot of the identification";
-  EXPECT_FALSE(machine.Port.KeyOn);
-  EXPECT_FALSE(machine.Port.PttOn);
+  EXPECT_FALSE(machine.Inner.Port.KeyOn);
+  EXPECT_FALSE(machine.Inner.Port.PttOn);
   std::this_thread::sleep_for(500ms);  // the rest of the identification's deadlines
   runtime.StopTimers();                // and everything it did is seen here
   EXPECT_EQ(keyOns, 2) << "nothing keyed after Cancel";
-  EXPECT_FALSE(machine.Port.KeyOn);
+  EXPECT_FALSE(machine.Inner.Port.KeyOn);
 }
 
 // The timerfd timers themselves: ticks just after each mark + guard of the
