@@ -137,18 +137,18 @@ void RunPhase(PrivatePulse& pulse, const char* name, double seconds, int busyCou
   }
   const double cpuBefore = CpuSeconds();
   const auto wallBefore = std::chrono::steady_clock::now();
-  const std::int64_t first = hw::audio::MonotonicNowNs() + hw::audio::AudioOutput::LeadTimeNs + 100'000'000;
+  const std::int64_t first = hw::MonotonicNowNs() + hw::audio::AudioOutput::LeadTimeNs + 100'000'000;
   const auto edges = static_cast<std::int64_t>(seconds * 1e9 / EdgeEveryNs);
   std::vector<std::int64_t> instants;
   // The runtime's way: each switching told a lead time before its instant.
   for (std::int64_t k = 0; k < edges; ++k) {
     const std::int64_t instant = first + k * EdgeEveryNs;
     const std::int64_t tellAt = instant - hw::audio::AudioOutput::LeadTimeNs;
-    std::this_thread::sleep_for(std::chrono::nanoseconds(std::max<std::int64_t>(0, tellAt - hw::audio::MonotonicNowNs())));
+    std::this_thread::sleep_for(std::chrono::nanoseconds(std::max<std::int64_t>(0, tellAt - hw::MonotonicNowNs())));
     if (!output.ScheduleKeyLine(instant, k % 2 == 0).Ok()) std::printf("%s: edge %lld refused\n", name, static_cast<long long>(k));
     instants.push_back(instant);
   }
-  std::this_thread::sleep_for(std::chrono::nanoseconds(first + edges * EdgeEveryNs + 300'000'000 - hw::audio::MonotonicNowNs()));
+  std::this_thread::sleep_for(std::chrono::nanoseconds(first + edges * EdgeEveryNs + 300'000'000 - hw::MonotonicNowNs()));
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
   const double cpu = CpuSeconds() - cpuBefore;
   const auto counters = output.Stats();
