@@ -14,9 +14,9 @@ using namespace testing;
 Timeline Chimes(const EngineRun& run) { return Only(run.Rows(), {"chime"}); }
 
 // Chimes on the tick after the alarm time is reached, then 10 and 20 ticks
-// later; each chime takes 300 ms, which the following ticks wait out.
+// later; each sounds beside the keying, which goes on meanwhile.
 Timeline ChimesFrom(std::int64_t firstTick) {
-  return {{firstTick + 100, "chime"}, {firstTick + 1400, "chime"}, {firstTick + 2700, "chime"}};
+  return {{firstTick + 100, "chime"}, {firstTick + 1100, "chime"}, {firstTick + 2100, "chime"}};
 }
 
 class AlarmTest : public ::testing::Test {

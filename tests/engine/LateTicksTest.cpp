@@ -45,19 +45,19 @@ const LateTickCase LateTickCases[] = {
      {},
      {{2, "key on"}, {1002, "key off"}, {2002, "key on"}, {3002, "key off"}, EndOfText(3102)}},
     // The key-up tick of the first dot (tick 24, T + 1002) comes only after
-    // the second dot's boundary (T + 2000): no tick fell inside the key-up
-    // lead, so the key stays down from the first dot into the second.
-    {"MissedKeyUpLeadKeepsTheKeyDown",
+    // the second dot's boundary (T + 2000): it makes up the key-up and the
+    // second dot's start together, and the second dot's key-up is on time.
+    {"MissedKeyUpLeadIsMadeUp",
      [](settings::KeyerSettings& s) {
        s.DotLengthMs = 1000;
        s.Text(1) = "I";
      },
      {{24, 1100}},
-     {{2, "key on"}, {3002, "key off"}, EndOfText(3102)}},
+     {{2, "key on"}, {2102, "key off"}, {2102, "key on"}, {3002, "key off"}, EndOfText(3102)}},
     // A tick 3.3 s late finds three boundaries passed (T + 1000, + 2000,
-    // + 3000): it starts the dash of A, the next tick A's space, the one
-    // after N's dash; N's dot then comes on its own boundary again.
-    {"OneElementPerTickWhileCatchingUp",
+    // + 3000): it makes up A's dash, A's space and N's dash at once; N's dot
+    // comes on its own boundary.
+    {"EveryPassedBoundaryAtTheLateTick",
      [](settings::KeyerSettings& s) {
        s.DfcwMode = true;
        s.ModeVariant = 1;
@@ -69,8 +69,8 @@ const LateTickCase LateTickCases[] = {
      {{15, 3300}},
      {{2, "key on"},
       {3402, "ptt on"},
-      {3502, "key off"},
-      {3602, "key on"},
+      {3402, "key off"},
+      {3402, "key on"},
       {4002, "ptt off"},
       {5002, "key off"},
       EndOfText(6002)}},
@@ -96,22 +96,21 @@ TEST_P(LateTickTest, EdgesOfTheText) {
 INSTANTIATE_TEST_SUITE_P(Engine, LateTickTest, ::testing::ValuesIn(LateTickCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-TEST(LateTicksTest, DelayedStartWhoseSecondIsMissedWaitsADay) {
+TEST(LateTicksTest, DelayedStartWhoseSecondCameLateStillStarts) {
   EngineRun run;
   run.Settings.Text(1) = "E";
   run.Settings.StartTime = "120001";
   Simulator& sim = run.Sim();
-  sim.SetLogStates(true);
-  // The only tick inside 12:00:01 (tick 10, 12:00:01.002) comes at 12:00:02.002.
+  // No tick inside 12:00:01: tick 10 (12:00:01.002) comes at 12:00:02.002.
+  // It makes up the marks of 12:00:01, so the start is today's, its PTT
+  // (due at 12:00:01.102) late by 900 ms, and the text keeps its instants.
   sim.SetTickLateness(Late({{10, 1000}}));
   sim.OpenTransmit(false);
   ASSERT_EQ(sim.RunFor(2 * Day), SimEnd::Closed);
-  const Timeline started = Only(run.Rows(Noon, true), {"state BeginTransmission"});
-  ASSERT_FALSE(started.empty());
-  EXPECT_EQ(started.front(), (Row{Day + 1002, "state BeginTransmission"}));
+  EXPECT_EQ(Only(run.Rows(Noon), {"ptt on", "key on"}), (Timeline{{2002, "ptt on"}, {2502, "key on"}}));
 }
 
-TEST(LateTicksTest, SynchronisedStartDecidedAfterItsInstantTakesTheNextPeriod) {
+TEST(LateTicksTest, SynchronisedStartKeepsItsInstantWhenTheSettlingIsLate) {
   struct Case {
     const char* Name;
     std::map<std::int64_t, std::int64_t> LateTicks;
@@ -119,11 +118,12 @@ TEST(LateTicksTest, SynchronisedStartDecidedAfterItsInstantTakesTheNextPeriod) {
   };
   // One-minute synchronisation: the PTT goes on at 12:00:58.002 and the
   // decision falls at 12:00:59.302, in time for 12:01:00. A tick of the
-  // settling 800 ms late (12:00:58.502) moves the decision to 12:01:00.102,
-  // after the instant: the text waits for 12:02:00.
+  // settling 800 ms late (12:00:58.502) comes at 12:00:59.302 and makes up
+  // the settling's marks: the decision is on its mark and the text keeps
+  // its instant.
   const Case cases[] = {
       {"OnTime", {}, Minute + 2},
-      {"DecisionLate", {{585, 800}}, 2 * Minute + 2},
+      {"SettlingTickLate", {{585, 800}}, Minute + 2},
   };
   for (const Case& c : cases) {
     EngineRun run;
