@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <tuple>
 #include <string>
 
 #include "engine/EngineTestSupport.h"
@@ -271,6 +273,129 @@ TEST_P(BlockingIdTest, ALateStartingTickShortensTheFirstElementOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Engine, BlockingIdTest, ::testing::ValuesIn(BlockingCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
+}  // namespace vorel::engine
+
+namespace vorel::engine {
+namespace {
+
+using namespace testing;
+
+// Ticks late at random by up to the jitter, as on a loaded machine: every
+// mark a late tick passed is made up, so the run switches the same edges as
+// with ticks on time, each late by at most the jitter.
+struct JitterCase {
+  const char* Name;
+  std::function<void(settings::KeyerSettings&)> Set;
+  friend void PrintTo(const JitterCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+const JitterCase JitterCases[] = {
+    {"Qrss",
+     [](settings::KeyerSettings& s) {
+       s.DotLengthMs = 1000;
+       s.Text(1) = "TT";
+     }},
+    {"QrssOddDotLength",
+     [](settings::KeyerSettings& s) {
+       s.DotLengthMs = 1234;
+       s.Text(1) = "PARIS";
+     }},
+    {"DfcwWithGaps",
+     [](settings::KeyerSettings& s) {
+       s.DfcwMode = true;
+       s.ModeVariant = 1;
+       s.DotLengthMs = 1500;
+       s.KeyGapMs = 200;
+       s.Text(1) = "SOS";
+     }},
+    {"DfcwGapsOmitted",
+     [](settings::KeyerSettings& s) {
+       s.DfcwMode = true;
+       s.DotLengthMs = 1000;
+       s.KeyGapMs = 300;
+       s.OmitGaps = true;
+       s.Text(1) = "AN";
+     }},
+    {"SlowIdentifications",
+     [](settings::KeyerSettings& s) {
+       s.DotLengthMs = 1000;
+       s.Text(1) = "E";
+       s.StartId = Id("DE", true, 5);
+       s.StopId = Id("K", true, 5);
+     }},
+    {"FastIdentifications",
+     [](settings::KeyerSettings& s) {
+       s.DotLengthMs = 1000;
+       s.Text(1) = "E";
+       s.StartId = Id("TEST", true, 15);
+       s.StopId = Id("K", true, 15);
+     }},
+    {"Qsk",
+     [](settings::KeyerSettings& s) {
+       s.DotLengthMs = 2000;
+       s.Text(1) = "E E";
+       s.QskMode = 1;
+       s.QskTxDelayMs = 300;
+       s.QskRxDelayMs = 300;
+     }},
+    {"SynchronisedStartWithIdentification",
+     [](settings::KeyerSettings& s) {
+       s.DotLengthMs = 1000;
+       s.Text(1) = "TE";
+       s.SyncPeriod = 1;
+       s.StartId = Id("E", true, 6);
+     }},
+    {"SynchronisedRepeats",
+     [](settings::KeyerSettings& s) {
+       s.DotLengthMs = 1000;
+       s.Text(1) = "ET";
+       s.SyncPeriod = 1;
+       s.RepeatCount = 3;
+       s.RepeatInterval = 1;
+     }},
+    {"Fskcw",
+     [](settings::KeyerSettings& s) {
+       s.DotLengthMs = 1000;
+       s.FskcwMode = true;
+       s.Text(1) = "EN";
+     }},
+};
+
+Timeline Edges(const JitterCase& c, std::int64_t jitterMs, std::uint64_t seed) {
+  EngineRun run;
+  c.Set(run.Settings);
+  run.Sim().SetTickJitter(jitterMs, seed);
+  EXPECT_EQ(run.Transmit(), SimEnd::Closed);
+  return Only(run.Rows(Noon), {"key on", "key off", "ptt on", "ptt off"});
+}
+
+class JitteredTicks : public ::testing::TestWithParam<std::tuple<JitterCase, std::int64_t>> {};
+
+TEST_P(JitteredTicks, SameEdgesEachLateByAtMostTheJitter) {
+  const auto& [c, jitterMs] = GetParam();
+  const Timeline onTime = Edges(c, 0, 1);
+  ASSERT_GE(onTime.size(), 4u);
+  for (std::uint64_t seed = 1; seed <= 5; ++seed) {
+    const Timeline late = Edges(c, jitterMs, seed);
+    ASSERT_EQ(late.size(), onTime.size()) << "seed " << seed;
+    for (std::size_t i = 0; i < late.size(); ++i) {
+      EXPECT_EQ(late[i].What, onTime[i].What) << "seed " << seed << ", edge " << i;
+      const std::int64_t lateMs = late[i].AtMs - onTime[i].AtMs;
+      EXPECT_GE(lateMs, 0) << "seed " << seed << ", edge " << i << " " << onTime[i];
+      EXPECT_LE(lateMs, jitterMs) << "seed " << seed << ", edge " << i << " " << onTime[i];
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, JitteredTicks,
+                         ::testing::Combine(::testing::ValuesIn(JitterCases),
+                                            ::testing::Values(0, 1, 50, 99, 100, 101, 300, 999, 1000)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).Name) + "_" +
+                                  std::to_string(std::get<1>(info.param)) + "ms";
+                         });
 
 }  // namespace
 }  // namespace vorel::engine
