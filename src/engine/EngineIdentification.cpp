@@ -4,6 +4,7 @@
 
 #include "core/Morse.h"
 #include "engine/KeyingEngine.h"
+#include "engine/ServedInstant.h"
 #include "engine/TimeOps.h"
 
 namespace vorel::engine {
@@ -196,9 +197,12 @@ void KeyingEngine::DeadlineReached() {
   const std::uint32_t due = FState.FastIdStartTick + static_cast<std::uint32_t>(FState.FastIdAtMs);
   const std::uint32_t lateMs = at.TickMs - due;
   if (lateMs < static_cast<std::uint32_t>(ReachWindowMs)) at = {SubMs(at.WallMs, lateMs), due};
-  FStep = at;
-  FastIdDeadline();
-  FStep.reset();
+  {
+    const ServingScope serving(at.TickMs);
+    FStep = at;
+    FastIdDeadline();
+    FStep.reset();
+  }
   CheckHeldLines();
 }
 

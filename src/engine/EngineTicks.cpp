@@ -4,6 +4,7 @@
 // lateness and moves no later one.
 
 #include "engine/KeyingEngine.h"
+#include "engine/ServedInstant.h"
 
 namespace vorel::engine {
 
@@ -18,6 +19,8 @@ KeyingEngine::StepInstant KeyingEngine::ClockNow() const {
 }
 
 KeyingEngine::StepInstant KeyingEngine::LatestMark(StepInstant at) {
+  // The timer never fires before mark + guard: a tick read earlier within a
+  // mark is one that came late for the mark before.
   const std::int32_t late =
       ((at.WallMs - core::TickGuardMs) % core::TickIntervalMs + core::TickIntervalMs) % core::TickIntervalMs;
   return {SubMs(at.WallMs, late), at.TickMs - static_cast<std::uint32_t>(late)};
@@ -42,6 +45,7 @@ void KeyingEngine::KeyTimerTimer() {
 }
 
 void KeyingEngine::StepAt(StepInstant at, bool showStatus) {
+  const ServingScope serving(at.TickMs);
   FStep = at;
   FLastMarkTick = at.TickMs;
   if (showStatus) UpdateStatusLine();

@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "cli/EdgeMeter.h"
+#include "core/Ticks.h"
+#include "engine/ServedInstant.h"
 #include "cli/MeasuredFactory.h"
 #include "cli/ServiceView.h"
 #include "hw/ClockHealth.h"
@@ -35,6 +37,7 @@ struct ViewedRun {
     Run.StartNow = true;
     Runtime.Activate(s);
     Runtime.SetupTransmit();
+    Machine.SimClock.Advance(core::TickGuardMs);  // ticks at their marks + guard, as the timer gives them
   }
   ~ViewedRun() { Runtime.SetEvents(nullptr); }
 
@@ -187,6 +190,33 @@ TEST(EdgeMeterTest, ADeadlineIsMeasuredFromTheInstantTheCounterReachedIt) {
   ASSERT_EQ(edges.Edges, 1u);
   EXPECT_GE(edges.MaxUs, 4'700);
   EXPECT_LT(edges.MaxUs, 4'700 + 2'000) << "late by the time since the deadline, a little more at most";
+}
+
+// A late tick makes up the marks it passed: a switch of such a mark is
+// measured from that mark, as the engine says while it steps, so the edge
+// shows its whole lateness, not that of the tick that made it up.
+TEST(EdgeMeterTest, ASwitchOfAMadeUpMarkIsMeasuredFromThatMark) {
+  std::ostringstream journal;
+  service::RunReport report{journal, false, "vorel-cli"};
+  const auto monotonicNow = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+  };
+  const std::int64_t markNs = monotonicNow() - 7'000'000'000;  // 7 s ago, the machine stopped since
+  cli::EdgeMeter meter{report, [markNs](std::uint32_t tickMs) { return markNs + (tickMs - 1000) * 1'000'000LL; }};
+  const std::unique_ptr<hw::IOutput> output = meter.Output();
+  meter.StepBegins({});
+  {
+    const engine::ServingScope serving(1000);
+    static_cast<void>(output->SetKeyLine(true));
+  }
+  meter.StepEnded();
+  meter.Flush();
+  const service::EdgeSummary edges = report.Edges();
+  ASSERT_EQ(edges.Edges, 1u);
+  EXPECT_GE(edges.MaxUs, 7'000'000);
+  EXPECT_LT(edges.MaxUs, 7'000'000 + 2'000);
 }
 
 }  // namespace
