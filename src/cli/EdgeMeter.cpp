@@ -65,8 +65,9 @@ UtcUs EdgeMeter::UtcOfTick(std::uint32_t tickMs) const {
   // The instant is on the tick counter: as far before now as the monotonic
   // clock has gone past the instant the counter reached it.
   const std::int64_t monoNs = std::int64_t{mono.tv_sec} * 1'000'000'000 + mono.tv_nsec;
-  const std::int64_t pastUs = (monoNs - FMonotonicNsOfTick(tickMs)) / 1000;
-  return UtcUs(std::chrono::microseconds(Us(real) - pastUs));
+  const std::int64_t realNs = std::int64_t{real.tv_sec} * 1'000'000'000 + real.tv_nsec;
+  // To the nearest microsecond: the two readings lie a few tens of ns apart.
+  return UtcUs(std::chrono::microseconds((realNs - (monoNs - FMonotonicNsOfTick(tickMs)) + 500) / 1000));
 }
 
 void EdgeMeter::StepEnded() {
