@@ -239,8 +239,9 @@ class KeyingEngine {
   static constexpr std::int32_t StepThresholdMs = 50;
   // StartingTicks of a start: the transmitter settles for 11 ticks.
   static constexpr std::uint8_t SettlingTicks = 10;
-  // Marks made up after a late tick, at most: beyond the reach of TimeReached
-  // the marks would no longer judge their instants as the ticks did.
+  // Marks made up after a late tick, at most (100 minutes of them): bounds
+  // the work of one tick after a machine stopped for longer, which then
+  // steps from the tick itself.
   static constexpr std::int64_t MaxMarksMadeUp = ReachWindowMs / core::TickIntervalMs;
 
   settings::KeyerSettings FSettings;  // the run's own copy
