@@ -1,6 +1,7 @@
 #include "hw/tone/Speaker.h"
 
 #include <array>
+#include <system_error>
 
 #include "hw/TickWait.h"
 
@@ -60,7 +61,16 @@ LineResult Speaker::SpeakerChime() {
     FChimeFailure = LineOk();
   }
   FChimeWanted = true;
-  if (!FChimer.joinable()) FChimer = std::thread([this] { SoundChimes(); });
+  if (!FChimer.joinable()) {
+    try {
+      FChimer = std::thread([this] { SoundChimes(); });
+    } catch (const std::system_error& error) {
+      // No thread to be had: the chime is only its first tone, cut short.
+      FChimeWanted = false;
+      static_cast<void>(FBackend.Off());
+      return {"the chime's thread", error.code().message()};
+    }
+  }
   FChimeAsked.notify_one();
   return first;
 }
