@@ -14,7 +14,7 @@ std::string Usage(const Command& command) {
   // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) about
   // "literal" + std::string, wrongly.
   std::string usage(command.Name);
-  for (const OptionSpec& option : command.Options) {
+  for (const CommandOption& option : command.Options) {
     usage.append(" [").append(option.Name);
     if (!option.ValueName.empty()) usage.append(" ").append(option.ValueName);
     usage.append("]");
@@ -31,7 +31,7 @@ void PrintHelp(std::span<const Command> commands, std::ostream& out) {
          "\nCommands:\n";
   for (const Command& command : commands) {
     out << "  " << Usage(command) << "\n      " << command.Summary << '\n';
-    for (const OptionSpec& option : command.Options) {
+    for (const CommandOption& option : command.Options) {
       out << "      " << option.Name << (option.ValueName.empty() ? "" : " ") << option.ValueName << ": "
           << option.Help << '\n';
     }

@@ -8,9 +8,9 @@ namespace {
 
 // The option of that name as any command declares it: options are parsed before the
 // command is known, so their arity comes from whichever command declares them.
-const OptionSpec* FindOption(std::span<const Command> commands, std::string_view name) {
+const CommandOption* FindOption(std::span<const Command> commands, std::string_view name) {
   for (const Command& command : commands) {
-    for (const OptionSpec& option : command.Options) {
+    for (const CommandOption& option : command.Options) {
       if (option.Name == name) return &option;
     }
   }
@@ -18,7 +18,7 @@ const OptionSpec* FindOption(std::span<const Command> commands, std::string_view
 }
 
 bool Declares(const Command& command, std::string_view option) {
-  return std::ranges::any_of(command.Options, [option](const OptionSpec& o) { return o.Name == option; });
+  return std::ranges::any_of(command.Options, [option](const CommandOption& o) { return o.Name == option; });
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ Invocation ParseCommandLine(std::span<const std::string> args, std::span<const C
       if (zone != "utc" && zone != "local") throw UsageError("--clock takes utc or local, not '" + zone + "'");
       inv.ClockUtc = zone == "utc";
     } else if (arg.starts_with("-") && arg.size() > 1) {
-      const OptionSpec* option = FindOption(commands, arg);
+      const CommandOption* option = FindOption(commands, arg);
       if (option == nullptr) throw UsageError("unknown option '" + arg + "'");
       inv.Options[arg] = option->ValueName.empty() ? std::string() : valueOf();
       inv.AllValues[arg].push_back(inv.Options[arg]);
