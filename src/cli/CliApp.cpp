@@ -1,5 +1,6 @@
 #include "cli/CliApp.h"
 
+#include "cli/BashCompletion.h"
 #include "cli/CommandLine.h"
 #include "cli/SettingFields.h"
 #include "settings/ClockConfig.h"
@@ -23,20 +24,35 @@ std::string Usage(const Command& command) {
   return usage;
 }
 
+constexpr std::string_view ExitStatusHelp =
+    "\nExit status: 0 done, 1 the command failed (for run: what may work when tried again, as a busy\n"
+    "or missing device), 2 a bad command line or settings that cannot work, 3 nothing runs (status).\n";
+
+// What both helps show under a command's usage: the summary, each option.
+void PrintCommandBody(const Command& command, std::ostream& out) {
+  out << "      " << command.Summary << '\n';
+  for (const CommandOption& option : command.Options) {
+    out << "      " << option.Name << (option.ValueName.empty() ? "" : " ") << option.ValueName << ": "
+        << option.Help << '\n';
+  }
+}
+
 }  // namespace
 
 void PrintHelp(std::span<const Command> commands, std::ostream& out) {
   out << "Usage: vorel-cli [--settings FILE] [--set NAME=VALUE]... [--clock utc|local] COMMAND [OPTIONS]"
          " [ARGUMENTS]\n"
+         "The keyer's settings, durations, simulations and transmissions without windows.\n"
          "\nCommands:\n";
   for (const Command& command : commands) {
-    out << "  " << Usage(command) << "\n      " << command.Summary << '\n';
-    for (const CommandOption& option : command.Options) {
-      out << "      " << option.Name << (option.ValueName.empty() ? "" : " ") << option.ValueName << ": "
-          << option.Help << '\n';
-    }
+    out << "  " << Usage(command) << '\n';
+    PrintCommandBody(command, out);
   }
-  out << "\nOptions, before or after the command:\n"
+  out << "  help [COMMAND]\n"
+         "      this text, or one command's (as COMMAND --help)\n"
+         "  completion bash\n"
+         "      the bash completion of these commands and options\n"
+         "\nOptions, before or after the command:\n"
          "  --settings FILE   the settings file; vorel.ini is read from the same folder.\n"
          "                    Without it: VOREL.SET in the current folder when there is one,\n"
          "                    else $XDG_CONFIG_HOME/vorel/VOREL.SET (~/.config/vorel/VOREL.SET)\n"
@@ -48,7 +64,15 @@ void PrintHelp(std::span<const Command> commands, std::ostream& out) {
          "                    output) in UTC or in the local zone for this run, over [clock] time=\n"
          "  --help            this text\n"
          "  --version         the version of Vorel\n"
-         "\nExit status: 0 done, 1 the command failed, 2 a bad command line, 3 nothing runs (status).\n";
+         "  --                every argument after it is an argument, also one that begins with -\n"
+         "A value follows its option or is joined to it with =: --settings=FILE, --set=NAME=VALUE.\n"
+      << ExitStatusHelp;
+}
+
+void PrintCommandHelp(const Command& command, std::ostream& out) {
+  out << "Usage: vorel-cli [--settings FILE] [--set NAME=VALUE]... [--clock utc|local] " << Usage(command) << "\n";
+  PrintCommandBody(command, out);
+  out << "\nThe options before or after the command, the other commands: vorel-cli --help\n" << ExitStatusHelp;
 }
 
 void LoadSettings(const Invocation& inv, const std::filesystem::path& settingsPath,
@@ -68,11 +92,16 @@ int RunCli(std::span<const Command> commands, std::span<const std::string> args,
   try {
     const Invocation inv = ParseCommandLine(args, commands);
     if (inv.Version) {
-      out << settings::VersionText << '\n';
+      out << "vorel-cli " << settings::VersionText << '\n';
       return ExitOk;
     }
     if (inv.Help) {
-      PrintHelp(commands, out);
+      if (inv.CommandName.empty()) PrintHelp(commands, out);
+      else PrintCommandHelp(*FindCommand(commands, inv.CommandName), out);
+      return ExitOk;
+    }
+    if (inv.Completion) {
+      out << BashCompletion(commands);
       return ExitOk;
     }
     if (inv.CommandName.empty()) throw UsageError("no command given (see --help)");

@@ -49,6 +49,7 @@ struct Invocation {
   std::vector<std::string> Arguments;
   bool Help = false;
   bool Version = false;
+  bool Completion = false;  // completion bash
 
   bool Has(std::string_view option) const { return Options.contains(option); }
   // The value given to an option, or nothing when it was not given.

@@ -21,6 +21,18 @@ bool Declares(const Command& command, std::string_view option) {
   return std::ranges::any_of(command.Options, [option](const CommandOption& o) { return o.Name == option; });
 }
 
+// "--name=value" split in two; any other argument stays whole with no value.
+struct Split {
+  std::string Name;
+  std::optional<std::string> Value;
+};
+
+Split SplitOption(const std::string& arg) {
+  const std::size_t equals = arg.find('=');
+  if (!arg.starts_with("--") || equals == std::string::npos) return {arg, std::nullopt};
+  return {arg.substr(0, equals), arg.substr(equals + 1)};
+}
+
 }  // namespace
 
 std::optional<std::string> Invocation::Value(std::string_view option) const {
@@ -42,32 +54,58 @@ const Command* FindCommand(std::span<const Command> commands, std::string_view n
 Invocation ParseCommandLine(std::span<const std::string> args, std::span<const Command> commands) {
   Invocation inv;
   std::vector<std::string> positionals;
+  bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const auto valueOf = [&]() -> const std::string& {
+    if (optionsEnded) {
+      positionals.push_back(args[i]);
+      continue;
+    }
+    const auto [arg, attached] = SplitOption(args[i]);
+    const auto valueOf = [&]() -> std::string {
+      if (attached) return *attached;
       if (i + 1 == args.size()) throw UsageError("option '" + arg + "' needs a value");
       return args[++i];
     };
-    if (arg == "--help" || arg == "-h") {
+    const auto noValue = [&] {
+      if (attached) throw UsageError("option '" + arg + "' takes no value");
+    };
+    if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--help" || arg == "-h") {
+      noValue();
       inv.Help = true;
     } else if (arg == "--version") {
+      noValue();
       inv.Version = true;
     } else if (arg == "--settings") {
       inv.SettingsPath = valueOf();
     } else if (arg == "--set") {
       inv.Sets.push_back(valueOf());
     } else if (arg == "--clock") {
-      const std::string& zone = valueOf();
+      const std::string zone = valueOf();
       if (zone != "utc" && zone != "local") throw UsageError("--clock takes utc or local, not '" + zone + "'");
       inv.ClockUtc = zone == "utc";
     } else if (arg.starts_with("-") && arg.size() > 1) {
       const CommandOption* option = FindOption(commands, arg);
       if (option == nullptr) throw UsageError("unknown option '" + arg + "'");
+      if (option->ValueName.empty()) noValue();
       inv.Options[arg] = option->ValueName.empty() ? std::string() : valueOf();
       inv.AllValues[arg].push_back(inv.Options[arg]);
     } else {
       positionals.push_back(arg);
     }
+  }
+  if (!positionals.empty() && positionals.front() == CompletionCommandName) {
+    if (positionals.size() != 2 || positionals[1] != "bash") throw UsageError("completion takes one argument: bash");
+    if (!inv.Options.empty()) throw UsageError("completion has no option '" + inv.Options.begin()->first + "'");
+    inv.Completion = true;
+    return inv;
+  }
+  // help [COMMAND] is --help said as a command.
+  if (!positionals.empty() && positionals.front() == HelpCommandName) {
+    positionals.erase(positionals.begin());
+    inv.Help = true;
+    if (positionals.size() > 1) throw UsageError("unexpected argument '" + positionals[1] + "' for help");
   }
   if (positionals.empty()) {
     if (!inv.Options.empty()) throw UsageError("option '" + inv.Options.begin()->first + "' needs a command");
