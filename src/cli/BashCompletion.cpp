@@ -52,8 +52,9 @@ ValueOptions OptionsWithValues(std::span<const Command> commands) {
 
 std::string BashCompletion(std::span<const Command> commands) {
   std::string names;
-  for (const Command& command : commands) names.append(command.Name).append(" ");
-  names.append(HelpCommandName).append(" ").append(CompletionCommandName);
+  for (const std::span<const Command> table : {commands, BuiltinCommands()}) {
+    for (const Command& command : table) names.append(names.empty() ? "" : " ").append(command.Name);
+  }
   const ValueOptions values = OptionsWithValues(commands);
 
   std::ostringstream s;
@@ -83,10 +84,10 @@ std::string BashCompletion(std::span<const Command> commands) {
        "  esac\n"
        "  # the VALUE of --set NAME=VALUE\n"
        "  [[ $joined ]] && return\n"
-       "  local i command=\n"
+       "  local i command= ended=\n"
        "  for ((i = 1; i < COMP_CWORD; i++)); do\n"
        "    case ${COMP_WORDS[i]} in\n"
-       "      --) break ;;\n"
+       "      --) ended=1; break ;;\n"
        "      "
     << values.All
     << ")\n"
@@ -94,7 +95,7 @@ std::string BashCompletion(std::span<const Command> commands) {
        "        if [[ ${COMP_WORDS[i]} == = ]]; then ((i++)); fi ;;\n"
        "      =) ((i++)) ;;\n"
        "      -*) ;;\n"
-       "      *) command=${COMP_WORDS[i]}; break ;;\n"
+       "      *) [[ $command ]] || command=${COMP_WORDS[i]} ;;\n"
        "    esac\n"
        "  done\n"
        "  local options words\n"
@@ -109,7 +110,7 @@ std::string BashCompletion(std::span<const Command> commands) {
   s << "    " << HelpCommandName << ") words='" << names << "' ;;\n"
     << "    " << CompletionCommandName << ") words=bash ;;\n"
     << "  esac\n"
-       "  if [[ $cur == -* ]]; then\n"
+       "  if [[ $cur == -* && ! $ended ]]; then\n"
        "    COMPREPLY=($(compgen -W \"$options "
     << SharedOptions
     << "\" -- \"$cur\"))\n"

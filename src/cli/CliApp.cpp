@@ -44,15 +44,13 @@ void PrintHelp(std::span<const Command> commands, std::ostream& out) {
          " [ARGUMENTS]\n"
          "The keyer's settings, durations, simulations and transmissions without windows.\n"
          "\nCommands:\n";
-  for (const Command& command : commands) {
-    out << "  " << Usage(command) << '\n';
-    PrintCommandBody(command, out);
+  for (const std::span<const Command> table : {commands, BuiltinCommands()}) {
+    for (const Command& command : table) {
+      out << "  " << Usage(command) << '\n';
+      PrintCommandBody(command, out);
+    }
   }
-  out << "  help [COMMAND]\n"
-         "      this text, or one command's (as COMMAND --help)\n"
-         "  completion bash\n"
-         "      the bash completion of these commands and options\n"
-         "\nOptions, before or after the command:\n"
+  out << "\nOptions, before or after the command:\n"
          "  --settings FILE   the settings file; vorel.ini is read from the same folder.\n"
          "                    Without it: VOREL.SET in the current folder when there is one,\n"
          "                    else $XDG_CONFIG_HOME/vorel/VOREL.SET (~/.config/vorel/VOREL.SET)\n"
@@ -97,7 +95,7 @@ int RunCli(std::span<const Command> commands, std::span<const std::string> args,
     }
     if (inv.Help) {
       if (inv.CommandName.empty()) PrintHelp(commands, out);
-      else PrintCommandHelp(*FindCommand(commands, inv.CommandName), out);
+      else PrintCommandHelp(*FindAnyCommand(commands, inv.CommandName), out);
       return ExitOk;
     }
     if (inv.Completion) {

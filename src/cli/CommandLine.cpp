@@ -51,6 +51,29 @@ const Command* FindCommand(std::span<const Command> commands, std::string_view n
   return it == commands.end() ? nullptr : &*it;
 }
 
+std::span<const Command> BuiltinCommands() {
+  static const std::vector<Command> builtins = {
+      {.Name = HelpCommandName,
+       .Summary = "this text, or one command's (as COMMAND --help)",
+       .Options = {},
+       .ArgumentsUsage = "[COMMAND]",
+       .MaxArguments = 1,
+       .Run = nullptr},
+      {.Name = CompletionCommandName,
+       .Summary = "the bash completion of these commands and options, as a script for bash to source",
+       .Options = {},
+       .ArgumentsUsage = "bash",
+       .MaxArguments = 1,
+       .Run = nullptr},
+  };
+  return builtins;
+}
+
+const Command* FindAnyCommand(std::span<const Command> commands, std::string_view name) {
+  const Command* command = FindCommand(commands, name);
+  return command != nullptr ? command : FindCommand(BuiltinCommands(), name);
+}
+
 Invocation ParseCommandLine(std::span<const std::string> args, std::span<const Command> commands) {
   Invocation inv;
   std::vector<std::string> positionals;
@@ -95,14 +118,14 @@ Invocation ParseCommandLine(std::span<const std::string> args, std::span<const C
       positionals.push_back(arg);
     }
   }
-  if (!positionals.empty() && positionals.front() == CompletionCommandName) {
+  if (!inv.Help && !positionals.empty() && positionals.front() == CompletionCommandName) {
     if (positionals.size() != 2 || positionals[1] != "bash") throw UsageError("completion takes one argument: bash");
     if (!inv.Options.empty()) throw UsageError("completion has no option '" + inv.Options.begin()->first + "'");
     inv.Completion = true;
     return inv;
   }
-  // help [COMMAND] is --help said as a command.
-  if (!positionals.empty() && positionals.front() == HelpCommandName) {
+  // help [COMMAND] is --help said as a command; help --help is help's own.
+  if (!positionals.empty() && positionals.front() == HelpCommandName && !(inv.Help && positionals.size() == 1)) {
     positionals.erase(positionals.begin());
     inv.Help = true;
     if (positionals.size() > 1) throw UsageError("unexpected argument '" + positionals[1] + "' for help");
@@ -113,7 +136,7 @@ Invocation ParseCommandLine(std::span<const std::string> args, std::span<const C
   }
 
   inv.CommandName = positionals.front();
-  const Command* command = FindCommand(commands, inv.CommandName);
+  const Command* command = inv.Help ? FindAnyCommand(commands, inv.CommandName) : FindCommand(commands, inv.CommandName);
   if (command == nullptr) throw UsageError("unknown command '" + inv.CommandName + "' (see --help)");
   for (const auto& [name, value] : inv.Options) {
     if (!Declares(*command, name)) throw UsageError(inv.CommandName + " has no option '" + name + "'");

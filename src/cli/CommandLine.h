@@ -26,4 +26,10 @@ Invocation ParseCommandLine(std::span<const std::string> args, std::span<const C
 // The command of that name, or nullptr.
 const Command* FindCommand(std::span<const Command> commands, std::string_view name);
 
+// help and completion as the helps show them; RunCli does their work itself.
+std::span<const Command> BuiltinCommands();
+
+// The command of that name in the table or among the built-in ones, or nullptr.
+const Command* FindAnyCommand(std::span<const Command> commands, std::string_view name);
+
 }  // namespace vorel::cli

@@ -8,6 +8,7 @@
 #include <sys/timex.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -647,7 +648,43 @@ TEST_F(VorelCli, HelpAndVersion) {
   }
   const Result version = Cli({"--version"});
   EXPECT_EQ(version.Status, 0);
-  EXPECT_EQ(version.Out, std::string(vorel::settings::VersionText) + "\n");
+  EXPECT_EQ(version.Out, "vorel-cli " + std::string(vorel::settings::VersionText) + "\n");
+}
+
+// Every command the whole help lists has a help of its own, a few lines long,
+// asked for in any of the usual ways, and the = forms reach the command.
+TEST_F(VorelCli, EveryCommandHasAHelpOfItsOwn) {
+  const Result whole = Cli({"--help"});
+  std::istringstream lines(whole.Out.substr(whole.Out.find("\nCommands:\n")));
+  std::vector<std::string> commands;
+  for (std::string line; std::getline(lines, line) && !line.starts_with("Options");) {
+    if (line.starts_with("  ") && line[2] != ' ') commands.push_back(line.substr(2, line.find(' ', 2) - 2));
+  }
+  ASSERT_GE(commands.size(), 8u) << whole.Out;
+  for (const std::string& command : commands) {
+    const Result own = Cli({command, "--help"});
+    EXPECT_EQ(own.Status, 0) << command;
+    EXPECT_TRUE(own.Out.starts_with("Usage: vorel-cli [--settings FILE] [--set NAME=VALUE]... [--clock utc|local] " +
+                                    command))
+        << own.Out;
+    EXPECT_LT(std::count(own.Out.begin(), own.Out.end(), '\n'), 30) << own.Out;
+    EXPECT_EQ(Cli({"help", command}).Out, own.Out) << command;
+    EXPECT_EQ(Cli({"--settings=x.set", command, "-h"}).Out, own.Out) << command;
+    for (const std::string& other : commands) {
+      if (other != command) {
+        EXPECT_EQ(own.Out.find("\n  " + other + " "), std::string::npos) << other << " in " << own.Out;
+      }
+    }
+  }
+  EXPECT_FALSE(fs::exists(FDir / "x.set")) << "help runs nothing";
+
+  const Result joined = Cli({"--settings=other.set", "--set=Texts1=CQ", "settings", "--write", "--"});
+  ASSERT_EQ(joined.Status, 0) << joined.Err;
+  EXPECT_NE(joined.Out.find("\nTexts1=CQ\n"), std::string::npos) << joined.Out;
+  EXPECT_TRUE(fs::exists(FDir / "other.set"));
+  const Result dashes = Cli({"duration", "--", "--help"});
+  EXPECT_EQ(dashes.Status, 0) << dashes.Err;
+  EXPECT_TRUE(dashes.Out.starts_with("TextDuration=")) << "the text --HELP, not the help: " << dashes.Out;
 }
 
 }  // namespace
