@@ -21,4 +21,21 @@ bool StartAllowed(CommandContext& c, bool withRepeatCheck) {
   return !refusal;
 }
 
+std::optional<std::string> RunSettingsFault(const settings::KeyerSettings& s, bool endless) {
+  if (s.PortNumber == 0) {
+    return "no port is set (PortNumber=0); choose one with --set PortNumber=N"
+           " (1 to 9 for COM1 to COM9, 20 LPT1, 21 LPT2)";
+  }
+  const std::string n = std::to_string(int{s.SelectedText});
+  if (s.SelectedText < 1 || s.SelectedText > 10) return "SelectedText=" + n + " names no text (1 to 10)";
+  if (s.SelectedTextRef().View().find_first_not_of(' ') == std::string_view::npos) {
+    return "text " + n + " is empty (SelectedText=" + n + "), so nothing would be sent; give it one with --set Texts" +
+           n + "=TEXT";
+  }
+  if (endless && s.RepeatCount != 0) {
+    return "--endless sends endless repeats: set RepeatCount=0 (it is " + std::to_string(int{s.RepeatCount}) + ")";
+  }
+  return std::nullopt;
+}
+
 }  // namespace vorel::cli

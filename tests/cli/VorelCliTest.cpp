@@ -497,10 +497,50 @@ TEST_F(VorelCli, SimulateAndRunRefuseWhatStartRefuses) {
   }
 }
 
+// A service restarts a run that exits 1 and not one that exits 2: 2 for
+// settings no retry can mend, 1 for a device that may yet be there.
+TEST_F(VorelCli, RunExitsWith2ForSettingsThatCannotWorkAnd1ForWhatMayPass) {
+  // COM1 and COM2 lead nowhere, so no case can reach a real port.
+  std::ofstream(SettingsFolder() / "vorel.ini") << "[ports]\nCOM1=/nonexistent/ttyUSB9\nCOM2=/nonexistent/ttyUSB8\n";
+  struct Case {
+    std::vector<std::string> Sets;  // after run --set PortNumber=1 --set Texts1=E
+    int Status;
+    std::string Said;
+  };
+  const Case cases[] = {
+      {{"PortNumber=0"}, 2, "vorel-cli: no port is set (PortNumber=0); choose one with --set PortNumber=N"},
+      {{"Texts1="}, 2, "vorel-cli: text 1 is empty (SelectedText=1), so nothing would be sent"},
+      {{"Texts1=   "}, 2, "vorel-cli: text 1 is empty"},
+      {{"SelectedText=2"}, 2, "vorel-cli: text 2 is empty (SelectedText=2)"},
+      {{"SelectedText=0"}, 2, "vorel-cli: SelectedText=0 names no text (1 to 10)"},
+      {{"SelectedText=11", "Texts11=DE X"}, 2, "vorel-cli: SelectedText=11 names no text"},
+      {{"DfcwMode=1", "KeyGapMs=1000"}, 2, "DFCW : Dot length must exceed gap length"},
+      {{"Texts1=PARIS PARIS", "RepeatInterval=1", "RepeatCount=2"}, 2, "Repeat function : Text duration"},
+      {{"RepeatCount=2", "--endless"}, 2, "vorel-cli: --endless sends endless repeats: set RepeatCount=0 (it is 2)"},
+      {{"--later=250000"}, 2, "--later takes a time of day HHMMSS"},
+      {{}, 1, "vorel-cli: /nonexistent/ttyUSB9: no such device"},
+      {{"PortNumber=2", "RepeatCount=0", "--endless"}, 1, "/nonexistent/ttyUSB8: no such device"},
+      {{"SelectedText=2", "Texts2=E"}, 1, "/nonexistent/ttyUSB9: no such device"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"run", "--set", "PortNumber=1", "--set", "Texts1=E"};
+    for (const std::string& set : c.Sets) {
+      if (!set.starts_with("-")) args.push_back("--set");
+      args.push_back(set);
+    }
+    const Result r = Cli(args);
+    EXPECT_EQ(r.Status, c.Status) << c.Said << "\n" << r.Err;
+    EXPECT_NE(r.Err.find(c.Said), std::string::npos) << r.Err;
+    if (c.Status == 2) {
+      EXPECT_EQ(r.Err.find("ttyUSB"), std::string::npos) << "refused before any port: " << r.Err;
+    }
+  }
+}
+
 TEST_F(VorelCli, RunWithoutAUsablePortSaysWhyAndKeysNothing) {
   std::ofstream(SettingsFolder() / "vorel.ini") << "[ports]\nCOM1=/nonexistent/ttyUSB9\n";
   const Result none = Cli({"run", "--set", "Texts1=E"});
-  EXPECT_EQ(none.Status, 1);
+  EXPECT_EQ(none.Status, 2) << "no retry sets a port";
   EXPECT_NE(none.Err.find("no port is set"), std::string::npos) << none.Err;
 
   const Result missing = Cli({"run", "--set", "Texts1=E", "--set", "PortNumber=1"});
@@ -549,11 +589,10 @@ TEST_F(VorelCli, RunSaysTheClocksHealthAndRefusesAnUnsynchronisedOneWhenAsked) {
   std::vector<std::string> required = run;
   required.push_back("--require-synced-clock");
   r = Cli(required);
+  EXPECT_EQ(r.Status, 1) << "the clock may yet be synchronised, the device be there: " << r.Err;
   if (synced) {
-    EXPECT_EQ(r.Status, 1) << r.Err;
     EXPECT_NE(r.Err.find("/nonexistent/ttyUSB9: no such device"), std::string::npos) << r.Err;
   } else {
-    EXPECT_EQ(r.Status, 2) << r.Err;
     EXPECT_NE(r.Err.find("vorel-cli: clock NOT synchronised and --require-synced-clock was given: nothing is sent\n"),
               std::string::npos)
         << r.Err;
