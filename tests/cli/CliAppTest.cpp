@@ -133,7 +133,7 @@ TEST(RunCli, UsageErrorsGoToStderrWithStatus2) {
 TEST(RunCli, HelpListsEveryCommandAndVersionIsTheProgramsVersion) {
   const Result help = Invoke({"--help"});
   EXPECT_EQ(help.Status, ExitOk);
-  for (const char* text : {"report [ANY]", "shows its context", "refuse [--at TIME]", "--at TIME: a time",
+  for (const char* text : {"report [ANY]", "shows its context", "refuse [--at TIME]", "--at TIME  ", "  a time\n",
                            "--settings FILE", "--set NAME=VALUE", "--clock utc|local", "--version"}) {
     EXPECT_NE(help.Out.find(text), std::string::npos) << text;
   }
@@ -152,7 +152,7 @@ TEST(RunCli, HelpOfOneCommandShowsThatCommandOnly) {
     EXPECT_EQ(r.Status, ExitOk) << args.front();
     EXPECT_EQ(r.Err, "");
     EXPECT_TRUE(r.Out.starts_with("Usage: vorel-cli ")) << r.Out;
-    for (const char* text : {"refuse [--at TIME]\n", "refuses its option", "--at TIME: a time", "Exit status"}) {
+    for (const char* text : {"refuse [--at TIME]\n", "refuses its option", "--at TIME  ", "  a time\n", "Exit status"}) {
       EXPECT_NE(r.Out.find(text), std::string::npos) << text << "\n" << r.Out;
     }
     for (const char* other : {"report", "reread", "shows its context"}) {

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -690,6 +691,27 @@ TEST_F(VorelCli, HelpAndVersion) {
   EXPECT_EQ(version.Out, "vorel-cli " + std::string(vorel::settings::VersionText) + "\n");
 }
 
+// The manual page is made from --help: each option of each command must be an
+// item of it, which help2man makes only of an option line laid out as it expects.
+TEST_F(VorelCli, TheManualPageHasAnItemForEveryOption) {
+  const std::string page = (FDir / "page").string();
+  ASSERT_EQ(std::system(("zcat '" VOREL_CLI_MANUAL "' > '" + page + "'").c_str()), 0);
+  const std::string manual = ReadFile(page);
+  EXPECT_NE(manual.find(".TH VOREL-CLI \"1\""), std::string::npos) << manual.substr(0, 200);
+  EXPECT_NE(manual.find("vorel-cli " + std::string(vorel::settings::VersionText)), std::string::npos);
+  std::istringstream lines(Cli({"--help"}).Out);
+  std::size_t options = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("        --") && !line.starts_with("  --")) continue;
+    const std::size_t start = line.find("--");
+    std::string roff = "\\fB";
+    for (const char c : line.substr(start, line.find(' ', start) - start)) roff += c == '-' ? "\\-" : std::string(1, c);
+    EXPECT_NE(manual.find(".TP\n" + roff), std::string::npos) << line;
+    ++options;
+  }
+  EXPECT_GE(options, 25u);
+}
+
 // Every command the whole help lists has a help of its own, a few lines long,
 // asked for in any of the usual ways, and the = forms reach the command.
 TEST_F(VorelCli, EveryCommandHasAHelpOfItsOwn) {
@@ -703,10 +725,9 @@ TEST_F(VorelCli, EveryCommandHasAHelpOfItsOwn) {
   for (const std::string& command : commands) {
     const Result own = Cli({command, "--help"});
     EXPECT_EQ(own.Status, 0) << command;
-    EXPECT_TRUE(own.Out.starts_with("Usage: vorel-cli [--settings FILE] [--set NAME=VALUE]... [--clock utc|local] " +
-                                    command))
+    EXPECT_TRUE(own.Out.starts_with("Usage: vorel-cli " + command)) << own.Out;
+    EXPECT_LT(3 * std::count(own.Out.begin(), own.Out.end(), '\n'), std::count(whole.Out.begin(), whole.Out.end(), '\n'))
         << own.Out;
-    EXPECT_LT(std::count(own.Out.begin(), own.Out.end(), '\n'), 30) << own.Out;
     EXPECT_EQ(Cli({"help", command}).Out, own.Out) << command;
     EXPECT_EQ(Cli({"--settings=x.set", command, "-h"}).Out, own.Out) << command;
     for (const std::string& other : commands) {
