@@ -33,6 +33,25 @@ Split SplitOption(const std::string& arg) {
   return {arg.substr(0, equals), arg.substr(equals + 1)};
 }
 
+// Takes the built-in command out of the positionals: completion, which is
+// then the whole invocation (true), or help [COMMAND], which is --help said
+// as a command (help --help is help's own).
+bool TakeBuiltin(Invocation& inv, std::vector<std::string>& positionals) {
+  if (positionals.empty()) return false;
+  if (!inv.Help && positionals.front() == CompletionCommandName) {
+    if (positionals.size() != 2 || positionals[1] != "bash") throw UsageError("completion takes one argument: bash");
+    if (!inv.Options.empty()) throw UsageError("completion has no option '" + inv.Options.begin()->first + "'");
+    inv.Completion = true;
+    return true;
+  }
+  if (positionals.front() == HelpCommandName && !(inv.Help && positionals.size() == 1)) {
+    positionals.erase(positionals.begin());
+    inv.Help = true;
+    if (positionals.size() > 1) throw UsageError("unexpected argument '" + positionals[1] + "' for help");
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<std::string> Invocation::Value(std::string_view option) const {
@@ -118,18 +137,7 @@ Invocation ParseCommandLine(std::span<const std::string> args, std::span<const C
       positionals.push_back(arg);
     }
   }
-  if (!inv.Help && !positionals.empty() && positionals.front() == CompletionCommandName) {
-    if (positionals.size() != 2 || positionals[1] != "bash") throw UsageError("completion takes one argument: bash");
-    if (!inv.Options.empty()) throw UsageError("completion has no option '" + inv.Options.begin()->first + "'");
-    inv.Completion = true;
-    return inv;
-  }
-  // help [COMMAND] is --help said as a command; help --help is help's own.
-  if (!positionals.empty() && positionals.front() == HelpCommandName && !(inv.Help && positionals.size() == 1)) {
-    positionals.erase(positionals.begin());
-    inv.Help = true;
-    if (positionals.size() > 1) throw UsageError("unexpected argument '" + positionals[1] + "' for help");
-  }
+  if (TakeBuiltin(inv, positionals)) return inv;
   if (positionals.empty()) {
     if (!inv.Options.empty()) throw UsageError("option '" + inv.Options.begin()->first + "' needs a command");
     return inv;
