@@ -11,16 +11,24 @@ namespace vorel::cli {
 
 namespace {
 
-std::string Usage(const Command& command) {
-  // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) about
-  // "literal" + std::string, wrongly.
-  std::string usage(command.Name);
+// The pieces of a command's usage: its name, "[--option VALUE]" each, its arguments.
+std::vector<std::string> UsageItems(const Command& command) {
+  std::vector<std::string> items{std::string(command.Name)};
   for (const CommandOption& option : command.Options) {
-    usage.append(" [").append(option.Name);
-    if (!option.ValueName.empty()) usage.append(" ").append(option.ValueName);
-    usage.append("]");
+    // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) about
+    // "literal" + std::string, wrongly.
+    std::string item("[");
+    item.append(option.Name);
+    if (!option.ValueName.empty()) item.append(" ").append(option.ValueName);
+    items.push_back(item.append("]"));
   }
-  if (!command.ArgumentsUsage.empty()) usage.append(" ").append(command.ArgumentsUsage);
+  if (!command.ArgumentsUsage.empty()) items.emplace_back(command.ArgumentsUsage);
+  return items;
+}
+
+std::string Usage(const Command& command) {
+  std::string usage;
+  for (const std::string& item : UsageItems(command)) usage.append(usage.empty() ? "" : " ").append(item);
   return usage;
 }
 
@@ -31,21 +39,26 @@ constexpr std::string_view ExitStatusHelp =
 
 constexpr std::size_t HelpWidth = 79;
 
-// text in lines of at most width, the words as they come; the line breaks
-// of the text itself are spaces.
-std::vector<std::string> Wrapped(std::string_view text, std::size_t width) {
+// The words in lines of at most width (a longer word has a line of its own).
+std::vector<std::string> Wrapped(std::span<const std::string> words, std::size_t width) {
   std::vector<std::string> lines(1);
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t start = text.find_first_not_of(" \n", at);
-    if (start == std::string_view::npos) break;
-    const std::size_t end = std::min(text.find_first_of(" \n", start), text.size());
-    const std::string_view word = text.substr(start, end - start);
+  for (const std::string& word : words) {
     if (!lines.back().empty() && lines.back().size() + 1 + word.size() > width) lines.emplace_back();
     lines.back().append(lines.back().empty() ? "" : " ").append(word);
-    at = end;
   }
   return lines;
+}
+
+// text in lines of at most width; its own line breaks are spaces.
+std::vector<std::string> Wrapped(std::string_view text, std::size_t width) {
+  std::vector<std::string> words;
+  for (std::size_t at = text.find_first_not_of(" \n"); at != std::string_view::npos;
+       at = text.find_first_not_of(" \n", at)) {
+    const std::size_t end = std::min(text.find_first_of(" \n", at), text.size());
+    words.emplace_back(text.substr(at, end - at));
+    at = end;
+  }
+  return Wrapped(words, width);
 }
 
 // An option as help2man reads one: its name at indent, its text from column
@@ -130,7 +143,9 @@ void PrintHelp(std::span<const Command> commands, std::ostream& out) {
 }
 
 void PrintCommandHelp(const Command& command, std::ostream& out) {
-  const std::vector<std::string> usage = Wrapped("vorel-cli " + Usage(command), HelpWidth - 9);
+  std::vector<std::string> items = UsageItems(command);
+  items.insert(items.begin(), "vorel-cli");
+  const std::vector<std::string> usage = Wrapped(items, HelpWidth - 9);
   out << "Usage: " << usage.front() << '\n';
   for (std::size_t i = 1; i < usage.size(); ++i) out << "         " << usage[i] << '\n';
   PrintCommandBody(command, out);
