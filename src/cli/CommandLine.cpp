@@ -102,7 +102,10 @@ Invocation ParseCommandLine(std::span<const std::string> args, std::span<const C
       positionals.push_back(args[i]);
       continue;
     }
-    const auto [arg, attached] = SplitOption(args[i]);
+    // Named, not bound: clang 14 cannot capture structured bindings.
+    const Split split = SplitOption(args[i]);
+    const std::string& arg = split.Name;
+    const std::optional<std::string>& attached = split.Value;
     const auto valueOf = [&]() -> std::string {
       if (attached) return *attached;
       if (i + 1 == args.size()) throw UsageError("option '" + arg + "' needs a value");
