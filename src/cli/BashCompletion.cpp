@@ -84,7 +84,7 @@ std::string BashCompletion(std::span<const Command> commands) {
        "  esac\n"
        "  # the VALUE of --set NAME=VALUE\n"
        "  [[ $joined ]] && return\n"
-       "  local i command= ended=\n"
+       "  local i command= ended= arguments=0\n"
        "  for ((i = 1; i < COMP_CWORD; i++)); do\n"
        "    case ${COMP_WORDS[i]} in\n"
        "      --) ended=1; break ;;\n"
@@ -95,7 +95,7 @@ std::string BashCompletion(std::span<const Command> commands) {
        "        if [[ ${COMP_WORDS[i]} == = ]]; then ((i++)); fi ;;\n"
        "      =) ((i++)) ;;\n"
        "      -*) ;;\n"
-       "      *) [[ $command ]] || command=${COMP_WORDS[i]} ;;\n"
+       "      *) if [[ $command ]]; then ((arguments++)); else command=${COMP_WORDS[i]}; fi ;;\n"
        "    esac\n"
        "  done\n"
        "  local options words\n"
@@ -107,8 +107,9 @@ std::string BashCompletion(std::span<const Command> commands) {
     for (const CommandOption& option : command.Options) s << option.Name << ' ';
     s << "' ;;\n";
   }
-  s << "    " << HelpCommandName << ") words='" << names << "' ;;\n"
-    << "    " << CompletionCommandName << ") words=bash ;;\n"
+  // Their one argument, once.
+  s << "    " << HelpCommandName << ") ((arguments)) || words='" << names << "' ;;\n"
+    << "    " << CompletionCommandName << ") ((arguments)) || words=bash ;;\n"
     << "  esac\n"
        "  if [[ $cur == -* && ! $ended ]]; then\n"
        "    COMPREPLY=($(compgen -W \"$options "

@@ -196,6 +196,8 @@ TEST(RunCli, TheBashCompletionCompletesTheTablesCommandsAndOptions) {
       {{"--settings", "x", "--set", "A", "=", "1", "ref"}, "refuse "},
       {{"--at", "=", "1", "ref"}, "refuse "},
       {{"help", "rer"}, "reread "},
+      {{"help", "reread", ""}, ""},
+      {{"completion", "bash", ""}, ""},
       {{"completion", ""}, "bash "},
       {{"report", "--", "-"}, ""},
   };
