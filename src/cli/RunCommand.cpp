@@ -91,7 +91,7 @@ Reread ReadSettingsAgain(CommandContext& c, bool endless) {
   if (r.Refusal.empty()) {
     if (const auto refusal = engine::StartRefusal(r.Settings, true)) r.Refusal = *refusal;
   }
-  if (r.Refusal.empty()) r.Refusal = RunSettingsFault(r.Settings, endless).value_or("");
+  if (r.Refusal.empty()) r.Refusal = RunSettingsFault(r.Settings, r.Side, endless).value_or("");
   return r;
 }
 
@@ -103,7 +103,7 @@ int RunRun(CommandContext& c) {
   const bool endless = c.Args.Has("--endless");
   // Settings that can never work end the run with ExitUsage: a service is not restarted on them.
   if (!StartAllowed(c, true)) return ExitUsage;
-  if (const auto fault = RunSettingsFault(s, endless)) {
+  if (const auto fault = RunSettingsFault(s, c.Side, endless)) {
     c.Err << "vorel-cli: " << *fault << '\n';
     return ExitUsage;
   }

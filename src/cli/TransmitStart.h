@@ -19,9 +19,10 @@ bool TakeStartTime(CommandContext& c);
 bool StartAllowed(CommandContext& c, bool withRepeatCheck);
 
 // Why settings can never make a run that keys, however often it is tried
-// again: no port, nothing to send, a counted repeat for --endless. Nothing
-// when they can. A run refuses them with ExitUsage, which a service does not
+// again: no port, GPIO lines vorel.ini does not name, nothing to send, a
+// counted repeat for --endless. Nothing when they can. A run refuses them with ExitUsage, which a service does not
 // restart on, where a busy or missing device is ExitFailure and is tried again.
-std::optional<std::string> RunSettingsFault(const settings::KeyerSettings& s, bool endless);
+std::optional<std::string> RunSettingsFault(const settings::KeyerSettings& s, const settings::SideConfig& side,
+                                            bool endless);
 
 }  // namespace vorel::cli

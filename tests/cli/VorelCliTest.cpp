@@ -510,6 +510,7 @@ TEST_F(VorelCli, RunExitsWith2ForSettingsThatCannotWorkAnd1ForWhatMayPass) {
   };
   const Case cases[] = {
       {{"PortNumber=0"}, 2, "vorel-cli: no port is set (PortNumber=0); choose one with --set PortNumber=N"},
+      {{"PortNumber=30"}, 2, "vorel-cli: vorel.ini [gpio] has no key="},
       {{"Texts1="}, 2, "vorel-cli: text 1 is empty (SelectedText=1), so nothing would be sent"},
       {{"Texts1=   "}, 2, "vorel-cli: text 1 is empty"},
       {{"SelectedText=2"}, 2, "vorel-cli: text 2 is empty (SelectedText=2)"},
