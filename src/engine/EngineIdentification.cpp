@@ -203,6 +203,7 @@ void KeyingEngine::DeadlineReached() {
     FastIdDeadline();
     FStep.reset();
   }
+  FEvents.StateWorked();
   CheckHeldLines();
 }
 

@@ -51,6 +51,7 @@ void KeyingEngine::StepAt(StepInstant at, bool showStatus) {
   if (showStatus) UpdateStatusLine();
   StateWork();
   FStep.reset();
+  FEvents.StateWorked();
 }
 
 void KeyingEngine::WantTicks(bool on) {
