@@ -283,8 +283,9 @@ namespace {
 using namespace testing;
 
 // Ticks late at random by up to the jitter, as on a loaded machine: every
-// mark a late tick passed is made up, so the run switches the same edges as
-// with ticks on time, each late by at most the jitter.
+// mark a late tick passed is made up, so the run switches the same edges and
+// goes through the same states as with ticks on time, each late by at most
+// the jitter.
 struct JitterCase {
   const char* Name;
   std::function<void(settings::KeyerSettings&)> Set;
@@ -368,7 +369,8 @@ Timeline Edges(const JitterCase& c, std::int64_t jitterMs, std::uint64_t seed) {
   c.Set(run.Settings);
   run.Sim().SetTickJitter(jitterMs, seed);
   EXPECT_EQ(run.Transmit(), SimEnd::Closed);
-  return Only(run.Rows(Noon), {"key on", "key off", "ptt on", "ptt off"});
+  // Every line of the log: the edges, the tones and each state passed through.
+  return run.Rows(Noon, true);
 }
 
 class JitteredTicks : public ::testing::TestWithParam<std::tuple<JitterCase, std::int64_t>> {};
