@@ -32,6 +32,7 @@ struct PortEdge {
 class LateTickRun {
  public:
   std::function<std::int64_t(int tick)> LateMs = [](int) { return 0; };
+  std::int64_t WakeLateMs = 0;    // every deadline comes this late
   std::int64_t DelayEndsMs = -1;  // a stall's end: from there every edge is on its instant
 
   std::vector<PortEdge> Transmit(const settings::KeyerSettings& settings, std::int64_t forMs) {
@@ -44,9 +45,10 @@ class LateTickRun {
     for (int tick = 0; clock.ElapsedMs() < forMs;) {
       ManualTimer& wake = FMachine.Wake();
       if (wake.Active()) {
-        const std::int64_t dueIn = std::int64_t{wake.Deadline} - clock.TickMs();
+        const std::int64_t dueIn = std::int64_t{wake.Deadline} - clock.TickMs() + WakeLateMs;
         if (dueIn > 0) clock.Advance(dueIn);
         wake.Fire();
+        if (WakeLateMs > 0) DelayEndsMs = clock.ElapsedMs() + core::TickIntervalMs;
         continue;
       }
       if (!FMachine.KeyTicks().Ticking()) break;
@@ -139,6 +141,9 @@ const LatenessCase LatenessCases[] = {
          return std::int64_t{2500};
        };
      }},
+    // Every deadline of a fast identification 150 ms late: its elements are,
+    // and the text after it is on its instants again.
+    {"Deadlines150", 150, [](LateTickRun& r) { r.WakeLateMs = 150; }},
     // The step that keys the second element takes 300 ms in its switch:
     // the ticks that should have come meanwhile do not.
     {"SlowSwitch300", 300,
