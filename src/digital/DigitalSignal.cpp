@@ -1,0 +1,118 @@
+#include "digital/DigitalSignal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+
+namespace vorel::digital {
+
+namespace {
+
+constexpr double GfskBt = 2.0;
+constexpr double WsprRampSeconds = 0.010;
+constexpr double Fst4wRampSymbols = 0.25;
+// e(y) sampled over half a symbol; linear interpolation between the points
+// is exact to about 1e-8 of a turn, far below a 16-bit sample's step.
+constexpr std::size_t CorrectionPoints = 4096;
+constexpr double TwoToThe64 = 18446744073709551616.0;
+
+// The Gaussian's standard deviation in symbols, from the pulse
+// 1/2 [erf(c B (t + 1/2)) - erf(c B (t - 1/2))] with c = pi sqrt(2 / ln 2).
+double GaussianSigma() { return std::sqrt(std::numbers::ln2) / (2 * std::numbers::pi * GfskBt); }
+
+// The phase, in turns per unit tone step, the smoothed step adds to the
+// sharp one at distance y from the boundary: sigma phi(y/sigma) - |y| Q(|y|/sigma).
+double ExactCorrection(double y) {
+  const double sigma = GaussianSigma();
+  const double x = std::abs(y) / sigma;
+  const double phi = std::exp(-x * x / 2) / std::sqrt(2 * std::numbers::pi);
+  const double q = std::erfc(x / std::numbers::sqrt2) / 2;
+  return sigma * phi - std::abs(y) * q;
+}
+
+}  // namespace
+
+DigitalSignal::DigitalSignal(DigitalMode mode, std::span<const std::uint8_t> symbols,
+                             const DigitalSignalSettings& settings)
+    : FMode(mode), FSettings(settings) {
+  if (std::ssize(symbols) != SymbolCount(mode))
+    throw std::invalid_argument(std::string(ModeName(mode)) + " sends " + std::to_string(SymbolCount(mode)) +
+                                " symbols, not " + std::to_string(symbols.size()));
+  if (std::ranges::any_of(symbols, [](std::uint8_t s) { return s > 3; }))
+    throw std::invalid_argument("a symbol is a tone from 0 to 3");
+  if (settings.SampleRate <= 0) throw std::invalid_argument("the sample rate must be positive");
+
+  const double spacing = ToneSpacingHz(mode);
+  FBaseHz = IsWspr(mode) ? settings.AudioHz - 1.5 * spacing : settings.AudioHz;
+  if (!(FBaseHz > 0) || !(ToneHz(3) < settings.SampleRate / 2.0))
+    throw std::invalid_argument("the four tones from " + std::to_string(FBaseHz) + " Hz do not fit below half of " +
+                                std::to_string(settings.SampleRate) + " Hz");
+  if (!(settings.Level >= 0 && settings.Level <= 1)) throw std::invalid_argument("the level is 0 to 1");
+
+  FTones.reserve(symbols.size() + 2);
+  FTones.push_back(static_cast<std::int8_t>(symbols.front()));
+  for (const std::uint8_t s : symbols) FTones.push_back(static_cast<std::int8_t>(s));
+  FTones.push_back(static_cast<std::int8_t>(symbols.back()));
+
+  // Time in units of 1 / (12000 * rate) s, so both a symbol and a sample are whole numbers of them.
+  FClockPerSymbol = std::int64_t{SamplesPerSymbol(mode)} * settings.SampleRate;
+  FClockPerSample = SymbolClockRate;
+  const std::int64_t clockTotal = std::int64_t{SymbolCount(mode)} * FClockPerSymbol;
+  FTotal = (clockTotal + FClockPerSample - 1) / FClockPerSample;
+
+  FIncrement = static_cast<std::uint64_t>(FBaseHz / settings.SampleRate * TwoToThe64);  // below 2^63
+  FRampSymbols = IsWspr(mode) ? WsprRampSeconds * spacing : Fst4wRampSymbols;
+
+  if (!IsWspr(mode)) {
+    FCorrection.resize(CorrectionPoints + 1);
+    for (std::size_t i = 0; i <= CorrectionPoints; ++i)
+      FCorrection[i] = ExactCorrection(0.5 * static_cast<double>(i) / CorrectionPoints);
+  }
+}
+
+double DigitalSignal::ToneHz(int tone) const { return FBaseHz + tone * ToneSpacingHz(FMode); }
+
+double DigitalSignal::Correction(double y) const {
+  const double at = y * (2 * CorrectionPoints);
+  if (at >= static_cast<double>(CorrectionPoints)) return 0;
+  const auto i = static_cast<std::size_t>(at);
+  const double f = at - static_cast<double>(i);
+  return FCorrection[i] + f * (FCorrection[i + 1] - FCorrection[i]);
+}
+
+void DigitalSignal::Render(std::int64_t first, std::span<float> out) const {
+  const bool gfsk = !FCorrection.empty();
+  const double symbols = static_cast<double>(SymbolCount(FMode));
+  const double perSymbol = 1.0 / static_cast<double>(FClockPerSymbol);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const std::int64_t n = first + static_cast<std::int64_t>(i);
+    if (n < 0 || n >= FTotal) {
+      out[i] = 0;
+      continue;
+    }
+    const std::int64_t clock = n * FClockPerSample;
+    const std::int64_t k = clock / FClockPerSymbol;  // the symbol under way
+    const double frac = static_cast<double>(clock - k * FClockPerSymbol) * perSymbol;
+    const auto index = static_cast<std::size_t>(k) + 1;  // FTones has one held symbol in front
+    double turns = FTones[index] * frac;
+    if (gfsk) {
+      turns += frac < 0.5 ? (FTones[index] - FTones[index - 1]) * Correction(frac)
+                          : (FTones[index + 1] - FTones[index]) * Correction(1 - frac);
+    }
+    // Unsigned arithmetic wraps at 2^64: the carrier's phase at sample n, exactly.
+    turns += static_cast<double>(static_cast<std::uint64_t>(n) * FIncrement) / TwoToThe64;
+    turns -= std::floor(turns);
+
+    const double u = static_cast<double>(k) + frac;
+    double envelope = 1;
+    if (u < FRampSymbols)
+      envelope = 0.5 * (1 - std::cos(std::numbers::pi * u / FRampSymbols));
+    else if (symbols - u < FRampSymbols)
+      envelope = 0.5 * (1 - std::cos(std::numbers::pi * (symbols - u) / FRampSymbols));
+    out[i] = static_cast<float>(FSettings.Level * envelope * std::sin(2 * std::numbers::pi * turns));
+  }
+}
+
+}  // namespace vorel::digital
