@@ -1,6 +1,7 @@
 #include "digital/DigitalSignal.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -17,6 +18,40 @@ constexpr double Fst4wRampSymbols = 0.25;
 // is exact to about 1e-8 of a turn, far below a 16-bit sample's step.
 constexpr std::size_t CorrectionPoints = 4096;
 constexpr double TwoToThe64 = 18446744073709551616.0;
+constexpr double TwoToThe60 = 1152921504606846976.0;
+
+// Turns (within +-8) to the phase, 2^64 to a turn: the whole turns fall off
+// the top, 2^-60 of a turn is the step.
+std::uint64_t TurnsToPhase(double turns) {
+  return static_cast<std::uint64_t>(static_cast<std::int64_t>(turns * TwoToThe60)) << 4;
+}
+
+// sin and cos at 2^SineBits points of the turn; between them the angle
+// addition formula with Taylor terms small enough for double precision
+// (the remainder is below 2 pi / 4096, so the first terms left out are
+// below 1e-16).
+constexpr int SineBits = 12;
+struct SineTable {
+  std::array<double, (1u << SineBits)> Sin{};
+  std::array<double, (1u << SineBits)> Cos{};
+  SineTable() {
+    for (std::size_t i = 0; i < Sin.size(); ++i) {
+      const double angle = 2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(Sin.size());
+      Sin[i] = std::sin(angle);
+      Cos[i] = std::cos(angle);
+    }
+  }
+};
+
+double Sine(std::uint64_t phase) {
+  static const SineTable table;
+  const auto i = static_cast<std::size_t>(phase >> (64 - SineBits));
+  const double d = static_cast<double>(phase << SineBits >> SineBits) * (2 * std::numbers::pi / TwoToThe64);
+  const double d2 = d * d;
+  const double sinD = d * (1 - d2 / 6 * (1 - d2 / 20));
+  const double cosD = 1 - d2 / 2 * (1 - d2 / 12);
+  return table.Sin[i] * cosD + table.Cos[i] * sinD;
+}
 
 // The Gaussian's standard deviation in symbols, from the pulse
 // 1/2 [erf(c B (t + 1/2)) - erf(c B (t - 1/2))] with c = pi sqrt(2 / ln 2).
@@ -86,24 +121,27 @@ void DigitalSignal::Render(std::int64_t first, std::span<float> out) const {
   const bool gfsk = !FCorrection.empty();
   const double symbols = static_cast<double>(SymbolCount(FMode));
   const double perSymbol = 1.0 / static_cast<double>(FClockPerSymbol);
+  // The symbol under way and the place in it, by integer arithmetic: a
+  // division for the block's first sample, then a whole sample's step each.
+  const std::int64_t start = std::max<std::int64_t>(first, 0);
+  std::int64_t k = start * FClockPerSample / FClockPerSymbol;
+  std::int64_t within = start * FClockPerSample - k * FClockPerSymbol;
+  // Unsigned arithmetic wraps at 2^64: the carrier's phase at sample n is n times the increment, exactly.
+  std::uint64_t carrier = static_cast<std::uint64_t>(start) * FIncrement;
   for (std::size_t i = 0; i < out.size(); ++i) {
     const std::int64_t n = first + static_cast<std::int64_t>(i);
     if (n < 0 || n >= FTotal) {
       out[i] = 0;
       continue;
     }
-    const std::int64_t clock = n * FClockPerSample;
-    const std::int64_t k = clock / FClockPerSymbol;  // the symbol under way
-    const double frac = static_cast<double>(clock - k * FClockPerSymbol) * perSymbol;
+    const double frac = static_cast<double>(within) * perSymbol;
     const auto index = static_cast<std::size_t>(k) + 1;  // FTones has one held symbol in front
     double turns = FTones[index] * frac;
     if (gfsk) {
       turns += frac < 0.5 ? (FTones[index] - FTones[index - 1]) * Correction(frac)
                           : (FTones[index + 1] - FTones[index]) * Correction(1 - frac);
     }
-    // Unsigned arithmetic wraps at 2^64: the carrier's phase at sample n, exactly.
-    turns += static_cast<double>(static_cast<std::uint64_t>(n) * FIncrement) / TwoToThe64;
-    turns -= std::floor(turns);
+    const std::uint64_t phase = carrier + TurnsToPhase(turns);
 
     const double u = static_cast<double>(k) + frac;
     double envelope = 1;
@@ -111,7 +149,14 @@ void DigitalSignal::Render(std::int64_t first, std::span<float> out) const {
       envelope = 0.5 * (1 - std::cos(std::numbers::pi * u / FRampSymbols));
     else if (symbols - u < FRampSymbols)
       envelope = 0.5 * (1 - std::cos(std::numbers::pi * (symbols - u) / FRampSymbols));
-    out[i] = static_cast<float>(FSettings.Level * envelope * std::sin(2 * std::numbers::pi * turns));
+    out[i] = static_cast<float>(FSettings.Level * envelope * Sine(phase));
+
+    carrier += FIncrement;
+    within += FClockPerSample;
+    if (within >= FClockPerSymbol) {
+      within -= FClockPerSymbol;
+      ++k;
+    }
   }
 }
 
