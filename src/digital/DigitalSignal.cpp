@@ -67,7 +67,22 @@ double ExactCorrection(double y) {
   return sigma * phi - std::abs(y) * q;
 }
 
+double ToneZeroHz(DigitalMode mode, double audioHz) {
+  return IsWspr(mode) ? audioHz - 1.5 * ToneSpacingHz(mode) : audioHz;
+}
+
 }  // namespace
+
+std::string SignalProblem(DigitalMode mode, const DigitalSignalSettings& settings) {
+  if (settings.SampleRate <= 0) return "a sample rate of " + std::to_string(settings.SampleRate) + " Hz";
+  const double lowest = ToneZeroHz(mode, settings.AudioHz);
+  const double highest = lowest + 3 * ToneSpacingHz(mode);
+  if (!(lowest > 0) || !(highest < settings.SampleRate / 2.0))
+    return std::string(ModeName(mode)) + "'s tones at " + std::to_string(settings.AudioHz) +
+           " Hz do not fit between 0 Hz and half the sample rate of " + std::to_string(settings.SampleRate) + " Hz";
+  if (!(settings.Level >= 0 && settings.Level <= 1)) return "a level outside 0 to 1 of full scale";
+  return {};
+}
 
 DigitalSignal::DigitalSignal(DigitalMode mode, std::span<const std::uint8_t> symbols,
                              const DigitalSignalSettings& settings)
@@ -77,14 +92,11 @@ DigitalSignal::DigitalSignal(DigitalMode mode, std::span<const std::uint8_t> sym
                                 " symbols, not " + std::to_string(symbols.size()));
   if (std::ranges::any_of(symbols, [](std::uint8_t s) { return s > 3; }))
     throw std::invalid_argument("a symbol is a tone from 0 to 3");
-  if (settings.SampleRate <= 0) throw std::invalid_argument("the sample rate must be positive");
+  if (const std::string problem = SignalProblem(mode, settings); !problem.empty())
+    throw std::invalid_argument(problem);
 
   const double spacing = ToneSpacingHz(mode);
-  FBaseHz = IsWspr(mode) ? settings.AudioHz - 1.5 * spacing : settings.AudioHz;
-  if (!(FBaseHz > 0) || !(ToneHz(3) < settings.SampleRate / 2.0))
-    throw std::invalid_argument("the four tones from " + std::to_string(FBaseHz) + " Hz do not fit below half of " +
-                                std::to_string(settings.SampleRate) + " Hz");
-  if (!(settings.Level >= 0 && settings.Level <= 1)) throw std::invalid_argument("the level is 0 to 1");
+  FBaseHz = ToneZeroHz(mode, settings.AudioHz);
 
   FTones.reserve(symbols.size() + 2);
   FTones.push_back(static_cast<std::int8_t>(symbols.front()));

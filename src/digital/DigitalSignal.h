@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "digital/DigitalMode.h"
@@ -13,6 +14,11 @@ struct DigitalSignalSettings {
   double AudioHz = 1500.0;  // what the decoders report: WSPR the centre of the four tones, FST4W tone 0
   double Level = 0.5;       // peak amplitude, 0..1 of full scale
 };
+
+// Why the settings cannot sound the mode's tones (a rate that is not
+// positive, a tone at or below 0 Hz or at or above half the rate, a level
+// outside 0..1); empty when they can.
+std::string SignalProblem(DigitalMode mode, const DigitalSignalSettings& settings);
 
 // The samples of one digital transmission, at any rate. Sample 0 starts the
 // first symbol; the transmission lasts SymbolCount symbols of the mode.
@@ -38,8 +44,8 @@ struct DigitalSignalSettings {
 // changes nothing.
 class DigitalSignal {
  public:
-  // symbols: SymbolCount(mode) values 0..3; the settings must leave every
-  // tone between 0 and half the sample rate (std::invalid_argument otherwise).
+  // symbols: SymbolCount(mode) values 0..3; settings without a SignalProblem
+  // (std::invalid_argument otherwise).
   DigitalSignal(DigitalMode mode, std::span<const std::uint8_t> symbols, const DigitalSignalSettings& settings);
 
   std::int64_t TotalSamples() const { return FTotal; }

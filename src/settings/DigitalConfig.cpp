@@ -42,7 +42,7 @@ DigitalConfig ReadDigitalConfig(const SideConfig& config) {
   if (chosen == "1")
     d.Chosen = true;
   else if (!chosen.empty() && chosen != "0")
-    d.Problems.push_back(Bad(ModeSection, DigitalKey, chosen, "use 1 (the digital beacon) or 0 (the Morse mode)"));
+    d.ChoiceProblem = Bad(ModeSection, DigitalKey, chosen, "use 1 (the digital beacon) or 0 (the Morse mode)");
 
   const std::string mode = value("mode");
   bool modeKnown = false;

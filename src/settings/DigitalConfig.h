@@ -34,13 +34,16 @@ struct DigitalConfig {
   std::int32_t Dbm = 0;
   std::int64_t AudioCentiHz = 150'000;
   std::int32_t SharePercent = 100;
-  // Every value that cannot be used, each named: "vorel.ini [digital] dbm=38:
-  // WSPR carries only ...". With any of them the digital beacon refuses to
-  // start: no value is replaced by a guess.
+  // [mode] digital= neither 1 nor 0 (nor missing), named: then neither the
+  // digital beacon nor the Morse mode is known to be meant.
+  std::string ChoiceProblem;
+  // Every [digital] value that cannot be used, each named: "vorel.ini
+  // [digital] dbm=38: WSPR carries only ...". With any of them the digital
+  // beacon refuses to start: no value is replaced by a guess.
   std::vector<std::string> Problems;
 
   double AudioHz() const { return static_cast<double>(AudioCentiHz) / 100.0; }
-  // The message to send; nothing when a problem stands in the way.
+  // The message to send; nothing when a [digital] problem stands in the way.
   std::optional<digital::BeaconMessage> Message() const;
 };
 

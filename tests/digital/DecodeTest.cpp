@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "digital/DigitalSignal.h"
-#include "digital/Fst4wEncoder.h"
+#include "digital/BeaconMessage.h"
 #include "digital/PeriodWav.h"
 #include "digital/ReferenceTools.h"
-#include "digital/WsprEncoder.h"
 #include "support/TempDir.h"
 
 namespace vorel::digital {
@@ -48,14 +47,14 @@ struct Case {
   const char* Name;
   DigitalMode Mode;
   double AudioHz;
-  std::optional<double> SnrDb;  // nothing: no noise, at the [audio] level's default
+  std::optional<double> SnrDb;  // nothing: no noise, at the default [audio] level
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.Name; }
 
 class Decoders : public testing::TestWithParam<Case> {};
 
-// The decoders find the message, its time and its frequency in what the
-// generator renders. They report whole hertz (wsprd the frequency in MHz to
+// The decoders find the message, its time and its frequency in what
+// `vorel-cli render --rate 12000` writes. They report whole hertz (wsprd the frequency in MHz to
 // 1 Hz), so each mode is rendered 0.3 Hz above one whole hertz and 0.3 Hz
 // below the next: both read as that hertz only if the frequency is right
 // within 0.2 Hz. In noise at the limit the decoders place the signal less
@@ -64,19 +63,19 @@ class Decoders : public testing::TestWithParam<Case> {};
 TEST_P(Decoders, FindTheMessageItsTimeAndItsFrequency) {
   const Case& c = GetParam();
   testing_support::TempDir dir;
-  const auto wspr = IsWspr(c.Mode);
-  std::vector<std::uint8_t> symbols;
-  if (wspr) {
-    const auto s = WsprSymbols(Message);
-    symbols.assign(s.begin(), s.end());
-  } else {
-    const auto s = Fst4wSymbols(Message);
-    symbols.assign(s.begin(), s.end());
-  }
-  const double level = c.SnrDb ? testing_support::LevelForSnr(*c.SnrDb) : 0.5;
-  const DigitalSignal signal(c.Mode, symbols, {12'000, c.AudioHz, level});
+  const bool wspr = IsWspr(c.Mode);
+  std::ostringstream ini;
+  ini.precision(12);
+  ini << "[mode]\ndigital=1\n[digital]\nmode=" << ModeWord(c.Mode) << "\ncall=" << Message.Call
+      << "\ngrid=" << Message.Grid << "\ndbm=" << Message.Dbm << "\naudio_hz=" << c.AudioHz << "\n";
+  if (c.SnrDb) ini << "[audio]\nlevel=" << testing_support::LevelForSnr(*c.SnrDb) << "\n";
+  std::ofstream(dir / "vorel.ini") << ini.str();
   const auto wav = dir / "period.wav";
-  testing_support::WritePeriodWav(wav, signal, c.Mode, c.SnrDb.has_value());
+  const auto render = RunTool({VOREL_CLI_PATH, "--settings", (dir / "VOREL.SET").string(), "render", "--wav",
+                               wav.string(), "--rate", "12000"},
+                              dir.Path(), 60);
+  ASSERT_EQ(render.Status, 0) << render.Out;
+  if (c.SnrDb) testing_support::AddNoise(wav);
 
   const std::string period = std::to_string(PeriodSeconds(c.Mode));
   const auto run = wspr ? RunTool({"wsprd", wav.string()}, dir.Path(), 240)
@@ -95,7 +94,7 @@ TEST_P(Decoders, FindTheMessageItsTimeAndItsFrequency) {
 
 // WSPR's limit is about -28 dB in 2500 Hz, FST4W's -32 (120 s) to -44 dB
 // (1800 s); the noisy cases are 1 dB above. The FST4W-900 and -1800 cases
-// take the longest (the decoder searches a long file): about a minute each.
+// take the longest, 5 to 20 s each (the decoder searches a long file).
 const Case Cases[] = {
     {"Wspr2Above", DigitalMode::Wspr2, 1500.3, std::nullopt},
     {"Wspr2Below", DigitalMode::Wspr2, 1500.7, std::nullopt},

@@ -1,18 +1,16 @@
 #pragma once
 
-// A whole period as the decoders read it: 12000 Hz, 16-bit mono, starting on
-// the period's boundary, the transmission 1 s in; white noise added when asked.
+// White noise added to a rendered period, for the decoders at their limits.
 
 #include <sndfile.h>
 
 #include <cmath>
 #include <filesystem>
-#include <optional>
 #include <random>
 #include <stdexcept>
 #include <vector>
 
-#include "digital/DigitalSignal.h"
+#include "hw/audio/SignalAnalysis.h"
 
 namespace vorel::testing_support {
 
@@ -26,29 +24,22 @@ inline double LevelForSnr(double snrDb) {
   return std::sqrt(2 * std::pow(10.0, snrDb / 10) * NoiseSigma * NoiseSigma * 2500.0 / 6000.0);
 }
 
-inline void WritePeriodWav(const std::filesystem::path& path, const digital::DigitalSignal& signal,
-                           digital::DigitalMode mode, bool noise) {
-  constexpr std::int32_t Rate = 12'000;
+// Rewrites the mono 16-bit file with NoiseSigma of white Gaussian noise added.
+inline void AddNoise(const std::filesystem::path& path) {
+  const Sound sound = ReadSound(path);
   SF_INFO info{};
-  info.samplerate = Rate;
+  info.samplerate = sound.Rate;
   info.channels = 1;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
   if (file == nullptr) throw std::runtime_error(path.string() + ": " + sf_strerror(nullptr));
   std::mt19937_64 random(20'261'231);  // the same noise every run
   std::normal_distribution<double> gauss(0.0, NoiseSigma);
-  const std::int64_t total = std::int64_t{digital::PeriodSeconds(mode)} * Rate;
-  std::vector<float> block(Rate);
-  for (std::int64_t at = 0; at < total; at += Rate) {
-    signal.Render(at - Rate, block);  // the first symbol 1 s after the boundary
-    if (noise)
-      for (float& x : block) x += static_cast<float>(gauss(random));
-    if (sf_writef_float(file, block.data(), Rate) != Rate) {
-      sf_close(file);
-      throw std::runtime_error(path.string() + ": cannot write");
-    }
-  }
-  if (sf_close(file) != 0) throw std::runtime_error(path.string() + ": cannot finish");
+  std::vector<double> noisy(sound.Samples);
+  for (double& x : noisy) x += gauss(random);
+  const auto frames = static_cast<sf_count_t>(noisy.size());
+  const bool written = sf_writef_double(file, noisy.data(), frames) == frames;
+  if (sf_close(file) != 0 || !written) throw std::runtime_error(path.string() + ": cannot write");
 }
 
 }  // namespace vorel::testing_support

@@ -93,11 +93,12 @@ TEST(DigitalConfig, WsprPowersEndIn037) {
 
 TEST(DigitalConfig, TheChoiceIsOneOrZero) {
   EXPECT_TRUE(ReadDigitalConfig(Load(std::string("[mode]\ndigital=1\n") + GoodDigital)).Chosen);
+  EXPECT_EQ(ReadDigitalConfig(Load(std::string("[mode]\ndigital=1\n") + GoodDigital)).ChoiceProblem, "");
   EXPECT_FALSE(ReadDigitalConfig(Load(std::string("[mode]\ndigital=0\n") + GoodDigital)).Chosen);
   const DigitalConfig d = ReadDigitalConfig(Load(std::string("[mode]\ndigital=yes\n") + GoodDigital));
   EXPECT_FALSE(d.Chosen);
-  ASSERT_EQ(d.Problems.size(), 1u);
-  EXPECT_EQ(d.Problems.front(), "vorel.ini [mode] digital=yes: use 1 (the digital beacon) or 0 (the Morse mode)");
+  EXPECT_EQ(d.Problems, std::vector<std::string>{});
+  EXPECT_EQ(d.ChoiceProblem, "vorel.ini [mode] digital=yes: use 1 (the digital beacon) or 0 (the Morse mode)");
 }
 
 TEST(DigitalConfig, MissingKeysThatHaveNoSafeDefaultAreProblems) {
