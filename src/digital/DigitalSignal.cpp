@@ -135,7 +135,7 @@ void DigitalSignal::Render(std::int64_t first, std::span<float> out) const {
   const double perSymbol = 1.0 / static_cast<double>(FClockPerSymbol);
   // The symbol under way and the place in it, by integer arithmetic: a
   // division for the block's first sample, then a whole sample's step each.
-  const std::int64_t start = std::max<std::int64_t>(first, 0);
+  const std::int64_t start = std::clamp<std::int64_t>(first, 0, FTotal);
   std::int64_t k = start * FClockPerSample / FClockPerSymbol;
   std::int64_t within = start * FClockPerSample - k * FClockPerSymbol;
   // Unsigned arithmetic wraps at 2^64: the carrier's phase at sample n is n times the increment, exactly.
