@@ -43,10 +43,14 @@ struct SineTable {
   }
 };
 
+const SineTable Table;
+
 double Sine(std::uint64_t phase) {
-  static const SineTable table;
+  const SineTable& table = Table;
   const auto i = static_cast<std::size_t>(phase >> (64 - SineBits));
-  const double d = static_cast<double>(phase << SineBits >> SineBits) * (2 * std::numbers::pi / TwoToThe64);
+  // Through a signed integer, which converts in one instruction: the remainder is below 2^52.
+  const auto rest = static_cast<std::int64_t>(phase << SineBits >> SineBits);
+  const double d = static_cast<double>(rest) * (2 * std::numbers::pi / TwoToThe64);
   const double d2 = d * d;
   const double sinD = d * (1 - d2 / 6 * (1 - d2 / 20));
   const double cosD = 1 - d2 / 2 * (1 - d2 / 12);
@@ -124,28 +128,33 @@ double DigitalSignal::ToneHz(int tone) const { return FBaseHz + tone * ToneSpaci
 double DigitalSignal::Correction(double y) const {
   const double at = y * (2 * CorrectionPoints);
   if (at >= static_cast<double>(CorrectionPoints)) return 0;
-  const auto i = static_cast<std::size_t>(at);
+  const auto i = static_cast<std::int64_t>(at);
   const double f = at - static_cast<double>(i);
-  return FCorrection[i] + f * (FCorrection[i + 1] - FCorrection[i]);
+  const auto j = static_cast<std::size_t>(i);
+  return FCorrection[j] + f * (FCorrection[j + 1] - FCorrection[j]);
 }
 
 void DigitalSignal::Render(std::int64_t first, std::span<float> out) const {
+  // Silence outside the transmission; [begin, end) of out is inside it.
+  const std::int64_t size = std::ssize(out);
+  const auto begin = static_cast<std::size_t>(std::clamp<std::int64_t>(-first, 0, size));
+  const auto end = static_cast<std::size_t>(std::clamp<std::int64_t>(FTotal - first, 0, size));
+  std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(begin), 0.0f);
+  std::fill(out.begin() + static_cast<std::ptrdiff_t>(std::max(begin, end)), out.end(), 0.0f);
+  if (begin >= end) return;
+
   const bool gfsk = !FCorrection.empty();
+  const std::int64_t lastSymbol = SymbolCount(FMode) - 1;
   const double symbols = static_cast<double>(SymbolCount(FMode));
   const double perSymbol = 1.0 / static_cast<double>(FClockPerSymbol);
   // The symbol under way and the place in it, by integer arithmetic: a
   // division for the block's first sample, then a whole sample's step each.
-  const std::int64_t start = std::clamp<std::int64_t>(first, 0, FTotal);
+  const std::int64_t start = first + static_cast<std::int64_t>(begin);
   std::int64_t k = start * FClockPerSample / FClockPerSymbol;
   std::int64_t within = start * FClockPerSample - k * FClockPerSymbol;
   // Unsigned arithmetic wraps at 2^64: the carrier's phase at sample n is n times the increment, exactly.
   std::uint64_t carrier = static_cast<std::uint64_t>(start) * FIncrement;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const std::int64_t n = first + static_cast<std::int64_t>(i);
-    if (n < 0 || n >= FTotal) {
-      out[i] = 0;
-      continue;
-    }
+  for (std::size_t i = begin; i < end; ++i) {
     const double frac = static_cast<double>(within) * perSymbol;
     const auto index = static_cast<std::size_t>(k) + 1;  // FTones has one held symbol in front
     double turns = FTones[index] * frac;
@@ -155,12 +164,14 @@ void DigitalSignal::Render(std::int64_t first, std::span<float> out) const {
     }
     const std::uint64_t phase = carrier + TurnsToPhase(turns);
 
-    const double u = static_cast<double>(k) + frac;
     double envelope = 1;
-    if (u < FRampSymbols)
-      envelope = 0.5 * (1 - std::cos(std::numbers::pi * u / FRampSymbols));
-    else if (symbols - u < FRampSymbols)
-      envelope = 0.5 * (1 - std::cos(std::numbers::pi * (symbols - u) / FRampSymbols));
+    if (k == 0 || k == lastSymbol) {
+      const double u = static_cast<double>(k) + frac;
+      if (u < FRampSymbols)
+        envelope = 0.5 * (1 - std::cos(std::numbers::pi * u / FRampSymbols));
+      else if (symbols - u < FRampSymbols)
+        envelope = 0.5 * (1 - std::cos(std::numbers::pi * (symbols - u) / FRampSymbols));
+    }
     out[i] = static_cast<float>(FSettings.Level * envelope * Sine(phase));
 
     carrier += FIncrement;

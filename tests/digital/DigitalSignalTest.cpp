@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -155,6 +156,17 @@ TEST(DigitalSignal, BlocksOfAnySizeGiveTheSameSamples) {
     at += n;
   }
   EXPECT_EQ(blocks, whole);
+
+  // One block over the whole and beyond both ends: silence, the same samples, silence.
+  std::vector<float> wider(whole.size() + 3000);
+  signal.Render(-1000, wider);
+  std::vector<float> padded(1000, 0.0f);
+  padded.insert(padded.end(), whole.begin(), whole.end());
+  padded.resize(wider.size(), 0.0f);
+  EXPECT_EQ(wider, padded);
+  std::vector<float> far(16, 1.0f);
+  signal.Render(std::numeric_limits<std::int64_t>::max() / 2, far);
+  EXPECT_EQ(far, std::vector<float>(16, 0.0f));
 }
 
 TEST(DigitalSignal, LastsItsSymbolsAtEveryRate) {
