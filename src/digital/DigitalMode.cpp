@@ -79,4 +79,9 @@ std::int64_t NextStartNs(DigitalMode mode, std::int64_t nowNs, std::int64_t lead
   return boundary + StartDelayNs;
 }
 
+std::int32_t PeriodsBetweenStarts(DigitalMode mode, std::int32_t intervalMinutes) {
+  const std::int32_t period = PeriodSeconds(mode);
+  return std::max(1, (std::max(intervalMinutes, 0) * 60 + period - 1) / period);
+}
+
 }  // namespace vorel::digital

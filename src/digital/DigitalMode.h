@@ -40,4 +40,9 @@ std::int64_t TransmissionNs(DigitalMode mode);
 // what PTT and the sound card need before the first symbol.
 std::int64_t NextStartNs(DigitalMode mode, std::int64_t nowNs, std::int64_t leadNs);
 
+// Periods from one start to the next for a repeat interval in minutes (0:
+// every period): the interval rounded up to whole periods, so a start always
+// falls on a boundary (5 minutes of WSPR-2 become every third period, 6 minutes).
+std::int32_t PeriodsBetweenStarts(DigitalMode mode, std::int32_t intervalMinutes);
+
 }  // namespace vorel::digital

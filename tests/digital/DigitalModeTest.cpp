@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace vorel::digital {
 namespace {
 
@@ -77,6 +80,22 @@ TEST(DigitalMode, NextStartOverADay) {
       ASSERT_LT(start - period - now, 2 * Second);
     }
   }
+}
+
+// Every interval of the settings (0..255 minutes): the starts fall on
+// boundaries, never sooner than asked, and less than a period later.
+TEST(DigitalMode, RepeatIntervalsRoundUpToWholePeriods) {
+  for (const DigitalMode mode : AllDigitalModes) {
+    for (std::int32_t minutes = 0; minutes <= 255; ++minutes) {
+      SCOPED_TRACE(std::string(ModeName(mode)) + " every " + std::to_string(minutes) + " min");
+      const std::int32_t seconds = PeriodsBetweenStarts(mode, minutes) * PeriodSeconds(mode);
+      EXPECT_GE(seconds, std::max(minutes * 60, PeriodSeconds(mode)));
+      EXPECT_LT(seconds, std::max(minutes * 60, PeriodSeconds(mode)) + PeriodSeconds(mode));
+    }
+  }
+  EXPECT_EQ(PeriodsBetweenStarts(DigitalMode::Wspr2, 5), 3);
+  EXPECT_EQ(PeriodsBetweenStarts(DigitalMode::Fst4w1800, 60), 2);
+  EXPECT_EQ(PeriodsBetweenStarts(DigitalMode::Fst4w900, 10), 1);
 }
 
 }  // namespace
