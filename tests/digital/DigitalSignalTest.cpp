@@ -79,6 +79,53 @@ TEST(DigitalSignal, AHeldToneIsThePlainSineToTheLastSample) {
   }
 }
 
+// The FST4W waveform against the modulation as the protocol states it, built
+// here the long way: the frequency of every sample from the Gaussian pulses of
+// the three nearest symbols, p(t) = 1/2 [erf(c B (t + 1/2)) - erf(c B (t - 1/2))],
+// c = pi sqrt(2 / ln 2), B = 2, integrated sample by sample (trapezoids), the
+// first and last quarter symbol ramped with a raised cosine. The first and
+// last symbols are held beyond the ends.
+TEST(DigitalSignal, Fst4wIsTheGaussianPulsesSummedSampleBySample) {
+  const DigitalMode mode = DigitalMode::Fst4w120;
+  const std::vector<std::uint8_t> symbols = SymbolsOf(mode);
+  const DigitalSignal signal(mode, symbols, {12'000, 1500.0, 0.5});
+  const std::vector<float> out = RenderAll(signal);
+
+  const long double nsps = 8200;
+  const long double spacing = 12000.0L / nsps;
+  const long double cb = std::numbers::pi_v<long double> * std::sqrt(2 / std::numbers::ln2_v<long double>) * 2;
+  const auto pulse = [cb](long double t) {
+    if (std::abs(t) > 1.5L) return 0.0L;
+    return (std::erf(cb * (t + 0.5L)) - std::erf(cb * (t - 0.5L))) / 2;
+  };
+  const auto n = static_cast<long double>(symbols.size());
+  const auto tone = [&symbols](long j) {
+    return static_cast<long double>(symbols[static_cast<std::size_t>(std::clamp<long>(j, 0, std::ssize(symbols) - 1))]);
+  };
+  const auto hz = [&](long double sample) {
+    const long double t = sample / nsps;  // in symbols
+    long double sum = 0;
+    for (long j = static_cast<long>(std::floor(t)) - 2; j <= static_cast<long>(std::floor(t)) + 2; ++j)
+      sum += tone(j) * pulse(t - static_cast<long double>(j) - 0.5L);
+    return 1500.0L + spacing * sum;
+  };
+  long double turns = 0;
+  double worst = 0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const auto sample = static_cast<long double>(i);
+    const long double u = sample / nsps;
+    long double envelope = 1;
+    if (u < 0.25L) envelope = (1 - std::cos(4 * std::numbers::pi_v<long double> * u)) / 2;
+    if (n - u < 0.25L) envelope = (1 - std::cos(4 * std::numbers::pi_v<long double> * (n - u))) / 2;
+    const long double expected = 0.5L * envelope * std::sin(2 * std::numbers::pi_v<long double> * turns);
+    worst = std::max(worst, static_cast<double>(std::abs(out[i] - expected)));
+    turns += (hz(sample) + hz(sample + 1)) / 2 / 12000;
+    turns -= std::floor(turns);
+  }
+  // A float's resolution (6e-8 at 0.5); plain FSK, without the pulses, is 0.24 off.
+  EXPECT_LT(worst, 1e-6);
+}
+
 // Each symbol sounds on its own tone in its middle, where the Gaussian
 // pulses of the neighbours have settled.
 TEST(DigitalSignal, EverySymbolSoundsOnItsTone) {
