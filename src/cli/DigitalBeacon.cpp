@@ -80,6 +80,11 @@ std::optional<int> RenderDigital(CommandContext& c, const std::string& path) {
     if (c.Args.Has("--rate")) throw UsageError("render --rate is for the digital beacon ([mode] digital=1)");
     return std::nullopt;
   }
+  // simulate's options place a Morse transmission on a simulated clock; the
+  // digital beacon's file is always one whole period.
+  for (const auto& [option, value] : c.Args.Options)
+    if (option != "--wav" && option != "--rate")
+      throw UsageError("render " + option + " is for the Morse modes: the digital beacon renders one whole period");
   const std::int32_t rate = RenderRate(c);
   const settings::AudioConfig audio = settings::ReadAudioConfig(c.Side);
   const digital::BeaconMessage message = *digital->Message();

@@ -88,6 +88,8 @@ TEST_F(DigitalCli, WhatCannotBeSentIsRefusedByName) {
        "render --rate 8000: FST4W-120's tones at 4999"},
       {Beacon("fst4w-120"), {"render", "--wav", "x.wav", "--rate", "12k"}, "render --rate takes a sample rate"},
       {"", {"render", "--wav", "x.wav", "--rate", "12000"}, "render --rate is for the digital beacon"},
+      {Beacon("wspr-2"), {"render", "--wav", "x.wav", "--at", "12:00:00"},
+       "render --at is for the Morse modes: the digital beacon renders one whole period"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Ini);
