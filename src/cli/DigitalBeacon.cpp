@@ -68,7 +68,7 @@ std::string Seconds(std::int64_t ns) {
 
 }  // namespace
 
-OptionSpec RateOption() {
+CommandOption RateOption() {
   return {"--rate", "HZ", "the digital beacon's sample rate (48000; 12000 is what the decoders read)"};
 }
 

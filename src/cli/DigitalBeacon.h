@@ -20,6 +20,6 @@ std::optional<int> RenderDigital(CommandContext& c, const std::string& path);
 std::optional<int> DigitalDuration(CommandContext& c);
 
 // render --rate, for the digital beacon.
-OptionSpec RateOption();
+CommandOption RateOption();
 
 }  // namespace vorel::cli
