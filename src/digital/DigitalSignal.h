@@ -27,11 +27,11 @@ std::string SignalProblem(DigitalMode mode, const DigitalSignalSettings& setting
 //   first and last quarter symbol ramped with a raised cosine. WSPR-2 gets a
 //   10 ms raised-cosine rise and fall, which keeps the key clicks of a hard
 //   start off the band and leaves the first symbol whole for the decoder.
-// - Every sample is computed from its index alone: the carrier as an integer
-//   phase of 2^64 to a turn (index times increment), the tones from the
-//   symbol and the place in it by integer arithmetic. Nothing is summed from
-//   sample to sample, so the last symbol of a 30-minute transmission is as
-//   exact as the first. A tone step changes the phase by a whole number of
+// - Every sample follows from its index by exact integer arithmetic: the
+//   carrier's phase (2^64 to a turn) is the index times the increment, the
+//   symbol and the place in it a quotient and a remainder. No rounding is
+//   carried from sample to sample, so the last symbol of a 30-minute
+//   transmission is as exact as the first. A tone step changes the phase by a whole number of
 //   turns over a symbol (the spacing is the symbol rate), so only the phase
 //   within the current symbol matters.
 // - The Gaussian pulse of FST4W spreads a tone step over neighbouring
