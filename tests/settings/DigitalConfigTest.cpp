@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 
-#include "support/TempDir.h"
+#include "support/SideConfigText.h"
 
 namespace vorel::settings {
 namespace {
@@ -14,13 +13,7 @@ using digital::DigitalMode;
 
 const char* const GoodDigital = "[digital]\nmode=fst4w-300\ncall=G4ABC\ngrid=IO91\ndbm=37\naudio_hz=1500\n";
 
-SideConfig Load(const std::string& text) {
-  testing_support::TempDir dir;
-  std::ofstream(dir / "vorel.ini") << text;
-  SideConfig side;
-  EXPECT_TRUE(side.Load(dir / "vorel.ini"));
-  return side;
-}
+SideConfig Load(const std::string& text) { return testing_support::SideConfigOf(text); }
 
 TEST(DigitalConfig, ReadsTheBeaconAsWritten) {
   const DigitalConfig d = ReadDigitalConfig(Load(std::string("[mode]\ndigital=1\n") + GoodDigital + "share=20\n"));
