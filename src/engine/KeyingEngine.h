@@ -239,10 +239,10 @@ class KeyingEngine {
   static constexpr std::int32_t StepThresholdMs = 50;
   // StartingTicks of a start: the transmitter settles for 11 ticks.
   static constexpr std::uint8_t SettlingTicks = 10;
-  // Marks made up after a late tick, at most (100 minutes of them): bounds
-  // the work of one tick after a machine stopped for longer, which then
-  // steps from the tick itself.
-  static constexpr std::int64_t MaxMarksMadeUp = ReachWindowMs / core::TickIntervalMs;
+  // Marks made up after a late tick, at most a day of them (a fraction of a
+  // second of work): a process stopped for hours goes on with its cycle.
+  // After a longer stop the tick stands for itself alone.
+  static constexpr std::int64_t MaxMarksMadeUp = DayMs / core::TickIntervalMs;
 
   settings::KeyerSettings FSettings;  // the run's own copy
   std::optional<settings::KeyerSettings> FNextSettings;  // taken at the next repeat start

@@ -373,6 +373,34 @@ Timeline Edges(const JitterCase& c, std::int64_t jitterMs, std::uint64_t seed) {
   return run.Rows(Noon, true);
 }
 
+// A machine stopped for hours in the middle of a text (SIGSTOP, a suspend
+// of the process): the tick after it makes up every mark, so the text's
+// remaining edges come at once and the beacon goes on with its cycle.
+TEST(StalledTicks, AStopOfHoursMakesUpItsMarksAndKeepsTheCycle) {
+  for (const std::int64_t stallMs : {2 * Hour, 11 * Hour}) {
+    const auto edges = [stallMs](bool stalled) {
+      EngineRun run;
+      run.Settings.DotLengthMs = 1000;
+      run.Settings.Text(1) = "EEE";
+      run.Settings.RepeatCount = 0;
+      run.Settings.RepeatInterval = 10;
+      // Tick 20, in the first E's key-down.
+      if (stalled) run.Sim().SetTickLateness([stallMs](std::int64_t n) { return n == 20 ? stallMs : 0; });
+      EXPECT_EQ(run.Transmit(Noon, stallMs + Hour), SimEnd::Limit);
+      return Only(run.Rows(Noon), {"key on", "key off", "ptt on", "ptt off"});
+    };
+    const Timeline onTime = edges(false);
+    const Timeline stalled = edges(true);
+    ASSERT_EQ(stalled.size(), onTime.size()) << stallMs;
+    const std::int64_t resumed = 2'002 + stallMs;
+    for (std::size_t i = 0; i < stalled.size(); ++i) {
+      EXPECT_EQ(stalled[i].What, onTime[i].What) << stallMs << ", edge " << i;
+      if (onTime[i].AtMs < resumed) EXPECT_LE(stalled[i].AtMs, resumed) << stallMs << ", edge " << i;
+      else EXPECT_EQ(stalled[i].AtMs, onTime[i].AtMs) << stallMs << ", edge " << i << " after the stop";
+    }
+  }
+}
+
 class JitteredTicks : public ::testing::TestWithParam<std::tuple<JitterCase, std::int64_t>> {};
 
 TEST_P(JitteredTicks, SameEdgesEachLateByAtMostTheJitter) {
