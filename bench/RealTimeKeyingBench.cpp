@@ -108,6 +108,9 @@ class QuietView final : public runtime::IRuntimeEvents {
     std::printf("  lines lost: %.*s\n", static_cast<int>(m.size()), m.data());
   }
   void LinesBack() override {}
+  void KeyingInterrupted(std::string_view m) override {
+    std::printf("  interrupted: %.*s\n", static_cast<int>(m.size()), m.data());
+  }
   void CaptionClockTick() override {}
 };
 

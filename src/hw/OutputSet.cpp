@@ -12,12 +12,14 @@ void Keep(LineResult& first, LineResult next) noexcept {
 }  // namespace
 
 void OutputSet::Add(IOutput& output) {
-  const std::lock_guard<std::mutex> lock(FMutex);
+  const std::lock_guard<std::timed_mutex> switching(FSwitchMutex);
+  const std::lock_guard<std::mutex> list(FListMutex);
   if (std::find(FOutputs.begin(), FOutputs.end(), &output) == FOutputs.end()) FOutputs.push_back(&output);
 }
 
 void OutputSet::Remove(IOutput& output) {
-  const std::lock_guard<std::mutex> lock(FMutex);
+  const std::lock_guard<std::timed_mutex> switching(FSwitchMutex);
+  const std::lock_guard<std::mutex> list(FListMutex);
   std::erase(FOutputs, &output);
 }
 
@@ -31,41 +33,51 @@ LineResult OutputSet::ForEach(LineResult (IOutput::*line)(bool) noexcept, bool o
   return first;
 }
 
-LineResult OutputSet::SetKeyLine(bool on) noexcept {
-  const std::lock_guard<std::mutex> lock(FMutex);
-  FKeyOn.store(on);
-  return ForEach(&IOutput::SetKeyLine, on);
+LineResult OutputSet::Switch(LineResult (IOutput::*line)(bool) noexcept, std::atomic<bool>* asked,
+                             bool on) noexcept {
+  const std::lock_guard<std::timed_mutex> lock(FSwitchMutex);
+  // Checked under the lock, so a hold that came before this switch wins.
+  if (on && FHeldOff.load()) return LineOk();
+  // On before the calls, off once they returned: a switch-off that hangs
+  // leaves the line on for whoever watches it.
+  if (asked && on) asked->store(true);
+  LineResult result = ForEach(line, on);
+  if (asked && !on) asked->store(false);
+  return result;
 }
 
-LineResult OutputSet::SetPttLine(bool on) noexcept {
-  const std::lock_guard<std::mutex> lock(FMutex);
-  FPttOn.store(on);
-  return ForEach(&IOutput::SetPttLine, on);
-}
+LineResult OutputSet::SetKeyLine(bool on) noexcept { return Switch(&IOutput::SetKeyLine, &FKeyOn, on); }
 
-LineResult OutputSet::SetTransmitLine(bool on) noexcept {
-  const std::lock_guard<std::mutex> lock(FMutex);
-  return ForEach(&IOutput::SetTransmitLine, on);
-}
+LineResult OutputSet::SetPttLine(bool on) noexcept { return Switch(&IOutput::SetPttLine, &FPttOn, on); }
+
+LineResult OutputSet::SetTransmitLine(bool on) noexcept { return Switch(&IOutput::SetTransmitLine, nullptr, on); }
 
 LineResult OutputSet::SwitchOffAll() noexcept {
-  const std::lock_guard<std::mutex> lock(FMutex);
+  const std::lock_guard<std::timed_mutex> lock(FSwitchMutex);
   return SwitchOffAllHeld();
 }
 
-bool OutputSet::TrySwitchOffAll() noexcept {
-  const std::unique_lock<std::mutex> lock(FMutex, std::try_to_lock);
-  if (!lock.owns_lock()) return false;
-  static_cast<void>(SwitchOffAllHeld());  // the watchdog's own message says what happened
-  return true;
+LineResult OutputSet::SwitchOffNow() noexcept {
+  const std::lock_guard<std::mutex> list(FListMutex);
+  std::unique_lock<std::timed_mutex> switching(FSwitchMutex, SwitchWaitMs);
+  if (switching.owns_lock()) return SwitchOffAllHeld();
+  LineResult first = SwitchOffAllHeld();
+  // A slow switch that ends now may have put a line on after the one above.
+  if (switching.try_lock_for(SwitchWaitMs)) Keep(first, SwitchOffAllHeld());
+  return first;
+}
+
+LineResult OutputSet::HoldOff() noexcept {
+  FHeldOff.store(true);
+  return SwitchOffNow();
 }
 
 LineResult OutputSet::SwitchOffAllHeld() noexcept {
-  FKeyOn.store(false);
-  FPttOn.store(false);
   LineResult first = ForEach(&IOutput::SetKeyLine, false);
+  FKeyOn.store(false);
   Keep(first, FTone.SpeakerOff());
   Keep(first, ForEach(&IOutput::SetPttLine, false));
+  FPttOn.store(false);
   Keep(first, ForEach(&IOutput::SetTransmitLine, false));
   return first;
 }

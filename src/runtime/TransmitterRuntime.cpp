@@ -2,9 +2,13 @@
 
 #include <time.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include <utility>
 
 #include "engine/LookAhead.h"
+#include "core/TextConv.h"
 #include "engine/TimeOps.h"
 #include "hw/IPlannedOutput.h"
 
@@ -22,7 +26,8 @@ TransmitterRuntime::TransmitterRuntime(IRuntimeFactory& factory, settings::RunSt
       FKeyTicks(FExecutor->NewTimer()),
       FCaptionTicks(factory.NewTimer()),
       FWake(FExecutor->NewTimer()),
-      FReopen(FExecutor->NewTimer()) {
+      FReopen(FExecutor->NewTimer()),
+      FCarrierLimit(FExecutor->NewTimer()) {
   // The handlers run on the keying thread; each is a step of its own.
   FKeyTicks->SetHandler([this] {
     Tick();
@@ -36,7 +41,6 @@ TransmitterRuntime::TransmitterRuntime(IRuntimeFactory& factory, settings::RunSt
   });
   FWake->SetHandler([this] {
     Serve({true, FDeadlineTickMs}, [this] {
-      Stepped();
       FEngine.DeadlineReached();
       PlanAhead();
     });
@@ -44,6 +48,15 @@ TransmitterRuntime::TransmitterRuntime(IRuntimeFactory& factory, settings::RunSt
   });
   FReopen->SetHandler([this] {
     TryReopen();
+    EndOfStep();
+  });
+  FCarrierLimit->SetHandler([this] {
+    if (FState.TestKeyDown) {
+      FEngine.ReleaseTestKey();
+      Tell([](IRuntimeEvents& view) {
+        view.KeyingInterrupted("the test carrier was switched off after 10 minutes, the longest it is held");
+      });
+    }
     EndOfStep();
   });
 }
@@ -58,6 +71,7 @@ void TransmitterRuntime::Command(const std::function<void()>& work) {
   FExecutor->Call([&] {
     FInCommand = true;
     edits.ApplyTo(FState);
+    Stepped();
     work();
     EndOfStep();
     FInCommand = false;
@@ -77,6 +91,7 @@ void TransmitterRuntime::Push(Told told) {
 }
 
 void TransmitterRuntime::EndOfStep() {
+  FWatchdog.Pet(NextStepDueInMs());
   const bool served = std::exchange(FStepServed, false);
   // Most ticks change nothing the view sees: they wake no other thread.
   if (!FToldInStep && FState == FLastTold) return;
@@ -126,6 +141,7 @@ void TransmitterRuntime::DropOutputs() {
 
 template <typename Work>
 void TransmitterRuntime::Serve(const ServedStep& step, Work work) {
+  Stepped();
   if (FStepMeter) FStepMeter->StepBegins(step);
   work();
   if (FStepMeter) FStepMeter->StepEnded();
@@ -139,7 +155,6 @@ void TransmitterRuntime::KeyTimerTimer() {
 
 void TransmitterRuntime::Tick() {
   Serve({}, [this] {
-    Stepped();
     FEngine.KeyTimerTimer();
     PlanAhead();
   });
@@ -169,10 +184,62 @@ void TransmitterRuntime::PlanAhead() {
 }
 
 void TransmitterRuntime::Stepped() {
-  FWatchdog.Pet();
-  if (!FWatchdog.TakeTripped()) return;
+  if (FWatchdog.TakeTripped()) Interrupt(std::string(KeyWatchdog::TripMessage));
+}
+
+std::optional<std::int64_t> TransmitterRuntime::NextStepDueInMs() {
+  std::optional<std::int64_t> due;
+  const auto within = [&due](std::int64_t ms) { due = std::min(due.value_or(ms), std::max<std::int64_t>(ms, 0)); };
+  const std::uint32_t now = FClock.TickMs();
+  if (FKeyTicks->Active()) within(100);
+  // The tick counter wraps: the difference, as a signed count, is the wait.
+  if (FWake->Active()) within(static_cast<std::int32_t>(FDeadlineTickMs - now));
+  if (FCarrierLimit->Active()) within(static_cast<std::int32_t>(FCarrierLimitTickMs - now));
+  return due;
+}
+
+void TransmitterRuntime::Interrupt(const std::string& why) {
   const std::string name = FPort ? FPort->Name() : std::string("the port");
-  FEngine.OutputsFailed({name, "the keying stalled for more than 5 s, so key and PTT were switched off", name});
+  FCarrierLimit->Stop();
+  FInterruption = why;
+  FEngine.OutputsFailed({name, why, name});
+  // A real loss that came first stays one: the engine told nothing now.
+  if (FInterruption) {
+    FInterruption.reset();
+    return;
+  }
+  FInterrupting = true;
+  FEngine.OutputsBack();
+  FInterrupting = false;
+}
+
+void TransmitterRuntime::Continued(int signal, std::int64_t stoppedMs) {
+  Command([&] {
+    const char* name = ::sigabbrev_np(signal);
+    Interrupt("the program was stopped (SIG" + std::string(name ? name : "?") + ") for " + std::to_string((stoppedMs + 500) / 1000) + " s, with every line off");
+    FOutputs.ReleaseHold();
+  });
+}
+
+bool TransmitterRuntime::WatchSignals(std::function<void(int)> onSignal, std::function<void()> onReload) {
+  return FGuard.WatchSignals(std::move(onSignal), std::move(onReload),
+                             [this](int signal, std::int64_t stoppedMs) { Continued(signal, stoppedMs); });
+}
+
+void TransmitterRuntime::PushTestKey() {
+  Command([this] {
+    NewStart([this] { FEngine.PushTestKey(); });
+    if (!FState.TestKeyDown || FCarrierLimit->Active()) return;
+    FCarrierLimitTickMs = FClock.TickMs() + TestCarrierLimitMs;
+    FCarrierLimit->StartOnce(FCarrierLimitTickMs);
+  });
+}
+
+void TransmitterRuntime::ReleaseTestKey() {
+  Command([this] {
+    FEngine.ReleaseTestKey();
+    FCarrierLimit->Stop();
+  });
 }
 
 std::int32_t TransmitterRuntime::TimeOfDayMs() { return engine::NowMs(FClock); }
@@ -253,6 +320,7 @@ void TransmitterRuntime::Activate(const settings::KeyerSettings& settings) {
 
 void TransmitterRuntime::Cancelled() {
   FWake->Stop();
+  FCarrierLimit->Stop();
   FEngine.SwitchOff();
 }
 
@@ -271,6 +339,7 @@ void TransmitterRuntime::Stop() {
 
 void TransmitterRuntime::StopTimers() {
   Command([this] {
+    FCarrierLimit->Stop();
     FKeyTicks->Stop();
     CaptionClock(false);
     FWake->Stop();
@@ -351,6 +420,13 @@ void TransmitterRuntime::OutputFailed(const hw::LineResult& failure) {
 
 void TransmitterRuntime::LinesLost(const hw::LineResult& failure, std::string_view message, bool waitsForThem) {
   FWake->Stop();
+  if (FInterruption) {
+    const std::string told =
+        "the transmission was interrupted at " + core::FormatTimeOfDayMs(engine::NowMs(FClock)) + ": " + *FInterruption;
+    FInterruption.reset();
+    Tell([told](IRuntimeEvents& view) { view.KeyingInterrupted(told); });
+    return;
+  }
   Tell([failure, message = std::string(message), waitsForThem](IRuntimeEvents& view) {
     view.LinesLost(failure, message, waitsForThem);
   });
@@ -373,6 +449,7 @@ void TransmitterRuntime::TryReopen() {
 }
 
 void TransmitterRuntime::LinesBack() {
+  if (FInterrupting) return;  // they were never lost
   Tell([](IRuntimeEvents& view) { view.LinesBack(); });
 }
 

@@ -70,15 +70,15 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
 
   // The engine's set-ups and commands, as the window's buttons give them.
   void Activate(const settings::KeyerSettings& settings);
-  void SetupTransmit() { Command([this] { FEngine.SetupTransmit(); }); }
-  void SetupQso() { Command([this] { FEngine.SetupQso(); }); }
+  void SetupTransmit() { Command([this] { NewStart([this] { FEngine.SetupTransmit(); }); }); }
+  void SetupQso() { Command([this] { NewStart([this] { FEngine.SetupQso(); }); }); }
   void StartQso(std::string_view startTime) {
-    Command([this, startTime] { FEngine.StartQsoTransmission(startTime); });
+    Command([this, startTime] { NewStart([&] { FEngine.StartQsoTransmission(startTime); }); });
   }
   void StopQso() { Command([this] { FEngine.StopQsoTransmission(); }); }
-  void SetupTest() { Command([this] { FEngine.SetupTest(); }); }
-  void PushTestKey() { Command([this] { FEngine.PushTestKey(); }); }
-  void ReleaseTestKey() { Command([this] { FEngine.ReleaseTestKey(); }); }
+  void SetupTest() { Command([this] { NewStart([this] { FEngine.SetupTest(); }); }); }
+  void PushTestKey();
+  void ReleaseTestKey();
   // Cancel: key, tone, PTT/DFCW off; a fast identification keys nothing more.
   void Cancel();
   // The program ends: Cancel, and no timer runs any more.
@@ -96,12 +96,14 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   // A lost port is tried again this often while a beacon waits for it.
   static constexpr std::uint32_t ReopenIntervalMs = 10'000;
 
-  // Catches SIGINT, SIGTERM and SIGHUP: everything off first, then onSignal.
-  // With onReload, SIGHUP switches nothing off and calls onReload (a service
-  // re-reading its settings), as often as it comes.
-  bool WatchSignals(std::function<void(int signal)> onSignal, std::function<void()> onReload = {}) {
-    return FGuard.WatchSignals(std::move(onSignal), std::move(onReload));
-  }
+  // Catches SIGINT, SIGTERM and SIGHUP: everything off and held off first,
+  // then onSignal. With onReload, SIGHUP switches nothing off and calls
+  // onReload (a service re-reading its settings), as often as it comes.
+  // Ctrl-Z (SIGTSTP, SIGTTIN, SIGTTOU) switches everything off before the
+  // process stops; once it goes on, the transmission under way has ended.
+  bool WatchSignals(std::function<void(int signal)> onSignal, std::function<void()> onReload = {});
+  // A held test carrier goes off after this long.
+  static constexpr std::uint32_t TestCarrierLimitMs = 10 * 60'000;
 
   // New settings for a running beacon, taken at the next repeat start and
   // never in the middle of a text. reopen: the port or vorel.ini changed, so
@@ -158,6 +160,19 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   // Every step of the keying: the watchdog is fed, and a stall it switched
   // off counts as a lost line.
   void Stepped();
+  // What the watchdog is told at the end of each step: when the next step is due.
+  std::optional<std::int64_t> NextStepDueInMs();
+  // On the keying thread: the transmission under way ends here, everything
+  // off, the outputs kept; a beacon of repeats goes on at its next start.
+  void Interrupt(const std::string& why);
+  // On the keying thread: a start by the window or the command line; lines
+  // held off by a signal may come on again.
+  template <typename Work> void NewStart(Work work) {
+    FOutputs.ReleaseHold();
+    work();
+  }
+  // After SIGCONT: the stop ended the transmission.
+  void Continued(int signal, std::int64_t stoppedMs);
   void Tick();  // one step of the engine on the keying thread, then the look-ahead
   // A step that switches lines at the instant `step` serves.
   template <typename Work> void Serve(const ServedStep& step, Work work);
@@ -196,6 +211,12 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   std::unique_ptr<IRuntimeTimer> FCaptionTicks;  // showing thread
   std::unique_ptr<IRuntimeTimer> FWake;
   std::unique_ptr<IRuntimeTimer> FReopen;
+  std::unique_ptr<IRuntimeTimer> FCarrierLimit;  // a held test carrier's end
+  std::uint32_t FCarrierLimitTickMs = 0;         // keying thread: what FCarrierLimit was set for
+  // Keying thread: why the lines the engine loses now are not lost (an
+  // interruption); LinesLost then keeps the outputs and tells the view so.
+  std::optional<std::string> FInterruption;
+  bool FInterrupting = false;
   settings::PortRef FPortRef;
   settings::KeyerSettings FSettingsOfRun;  // what the outputs took at the last activation
   IRuntimeEvents* FView = nullptr;  // showing thread
@@ -214,7 +235,8 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   std::optional<std::string> FLastStatus;
   std::optional<bool> FStatusShown;
   std::atomic<std::uint64_t> FStepsServed{0};
-  KeyWatchdog FWatchdog{[this] { return FOutputs.KeyOn(); }, [this] { return FOutputs.TrySwitchOffAll(); }};
+  KeyWatchdog FWatchdog{{[this] { return FOutputs.KeyOn(); }, [this] { return FOutputs.SwitchOffNow(); },
+                         FFactory.WatchdogClock(), FFactory.WatchdogGiveUp()}};
   hw::SafetyGuard FGuard{FOutputs};  // last: it switches off before the rest goes
 };
 

@@ -53,6 +53,7 @@ class LabelView final : public runtime::IRuntimeEvents {
   void OutputFailed(const hw::LineResult& f) override { Note("failed " + f.Error); }
   void LinesLost(const hw::LineResult&, std::string_view message, bool) override { Note(std::string(message)); }
   void LinesBack() override { Note("back"); }
+  void KeyingInterrupted(std::string_view message) override { Note(std::string(message)); }
   void CaptionClockTick() override { Note("clock"); }
 
  private:
