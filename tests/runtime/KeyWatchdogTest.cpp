@@ -100,8 +100,10 @@ TEST_P(HungOutput, TheLinesGoOffOrTheProgramEndsWithItsMessageWithinSixSeconds) 
   RecordingOutput port(log, "COM1");
   HangingOutput hanging(c.HangsOnce);
   hw::OutputSet outputs(tone);
-  outputs.Add(hanging);
+  // The port first: the hung call is the last of the keying's, so the
+  // recorder is never called from two threads at once.
   outputs.Add(port);
+  outputs.Add(hanging);
   std::atomic<std::int64_t> nowMs{0};
   std::atomic<bool> gaveUp{false};
   std::string message;
@@ -115,6 +117,7 @@ TEST_P(HungOutput, TheLinesGoOffOrTheProgramEndsWithItsMessageWithinSixSeconds) 
                                      gaveUp = true;
                                    }});
     ASSERT_TRUE(outputs.SetKeyLine(true).Ok());
+    ASSERT_TRUE(outputs.SetPttLine(true).Ok());
     watchdog.Pet(100);  // the next tick is due in 100 ms
     std::thread keying([&] { static_cast<void>(outputs.SetKeyLine(false)); });
     hanging.WaitUntilHung();
@@ -132,10 +135,9 @@ TEST_P(HungOutput, TheLinesGoOffOrTheProgramEndsWithItsMessageWithinSixSeconds) 
     keying.join();
   }
   if (c.LinesOff) {
-    EXPECT_FALSE(port.KeyOn);
-    EXPECT_FALSE(port.PttOn);
-    const std::vector<std::string> calls = log.Calls();
-    EXPECT_THAT(calls, ::testing::Contains("off")) << "the tone too";
+    EXPECT_FALSE(hanging.KeyOn());
+    EXPECT_FALSE(port.PttOn) << "the PTT the hung keying never reached";
+    EXPECT_THAT(log.Calls(), ::testing::Contains("off")) << "the tone too";
   }
 }
 
