@@ -3,9 +3,15 @@
 // window's Cancel does. Under systemd it is a Type=notify service: READY
 // once the port is open, STATUS with the status line, a watchdog ping at
 // every step of the keying, the status file, the transmission log and the
-// edge log; SIGHUP takes new settings at the next repeat start.
+// edge log; SIGHUP takes new settings at the next repeat start. In a
+// terminal SIGHUP is the terminal gone: everything off, the run ends (129).
+// Ctrl-Z switches everything off before the run stops; after SIGCONT the
+// text under way has ended, a beacon goes on at its next start.
 
+#include <syslog.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <QCoreApplication>
 #include <iostream>
@@ -104,6 +110,20 @@ Reread ReadSettingsAgain(CommandContext& c, bool endless) {
   return r;
 }
 
+// Started by systemd (a unit's process has these), SIGHUP is the reload;
+// anywhere else it is a hang-up.
+bool UnderServiceManager() { return std::getenv("NOTIFY_SOCKET") != nullptr || std::getenv("INVOCATION_ID") != nullptr; }
+
+// SIGPIPE is ignored while the run keys: a stderr that is a pipe whose
+// reader ended fails its writes instead, and that is said once where it can
+// still be read.
+void TellOfALostStderr(const std::ostream& err) {
+  if (!err.fail()) return;
+  ::openlog("vorel-cli", LOG_PID, LOG_USER);
+  ::syslog(LOG_WARNING, "run: stderr could not be written (a closed pipe?): its lines were dropped");
+  ::closelog();
+}
+
 int RunRun(CommandContext& c) {
   settings::KeyerSettings& s = c.Settings;
   settings::RunState run;
@@ -188,7 +208,7 @@ int RunRun(CommandContext& c) {
         transmitter.Stop();
         QCoreApplication::exit(0);
       },
-      reload);
+      UnderServiceManager() ? std::function<void()>(reload) : std::function<void()>());
   if (!watching) {
     c.Err << "vorel-cli: cannot catch Ctrl-C and SIGTERM, so nothing is sent\n";
     static_cast<void>(report.End(false));
@@ -219,6 +239,7 @@ int RunRun(CommandContext& c) {
   transmitter.SetEvents(nullptr);
   const std::string summary = report.End(clean && released);
   status.Message(summary);
+  TellOfALostStderr(c.Err);
   if (caught != 0) return 128 + caught;
   return terminal.LinesFailed() ? ExitFailure : ExitOk;
 }
@@ -229,8 +250,9 @@ Command RunCommand() {
   return {
       .Name = "run",
       .Summary = "the transmission (start now, or at --later) in real time on the configured port and\n"
-                 "      tone output, the status line on stderr; Ctrl-C or SIGTERM cancels it, SIGHUP\n"
-                 "      reads the settings again for the next repeat; ends with the edge timing",
+                 "      tone output, the status line on stderr; Ctrl-C, SIGTERM or a hang-up cancels it,\n"
+                 "      under systemd SIGHUP reads the settings again for the next repeat; ends with the\n"
+                 "      edge timing",
       .Options = {{"--later", "HHMMSS", "start at this time of day, as Start > Later"},
                   {"--endless", "", "a beacon of endless repeats (RepeatCount=0) that outlasts lost lines"},
                   {"--log", "FILE", "the transmission log as CSV (UTC times), besides stderr"},
