@@ -11,6 +11,7 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include <QCoreApplication>
@@ -125,6 +126,8 @@ void TellOfALostStderr(const std::ostream& err) {
 }
 
 int RunRun(CommandContext& c) {
+  // From the first line written on: a reader that went away ends no run.
+  ::signal(SIGPIPE, SIG_IGN);
   settings::KeyerSettings& s = c.Settings;
   settings::RunState run;
   run.KeyFormMode = settings::KeyFormMode::Transmit;
@@ -231,7 +234,7 @@ int RunRun(CommandContext& c) {
   if (!released) c.Err << "vorel-cli: the port could not be released cleanly\n";
   const bool clean = caught != 0 || (terminal.Ended() && !terminal.LinesFailed());
   const std::string why = caught != 0 ? "stopped by signal " + std::to_string(caught)
-                        : terminal.LinesFailed() ? "the transmission ended after a lost line"
+                        : terminal.LinesFailed() ? "the transmission ended after a lost line or an interruption"
                                                  : "the transmission ended";
   transmitter.SetStepMeter(nullptr);
   meter.Flush();
