@@ -46,6 +46,8 @@ TransmitterRuntime::TransmitterRuntime(IRuntimeFactory& factory, settings::RunSt
     });
     EndOfStep();
   });
+  // Showing thread: nothing more can be keyed.
+  FExecutor->WhenStopped([this](const std::string& reason) { KeyingLoopEnded(reason); });
   FReopen->SetHandler([this] {
     TryReopen();
     EndOfStep();
@@ -62,21 +64,38 @@ TransmitterRuntime::TransmitterRuntime(IRuntimeFactory& factory, settings::RunSt
 }
 
 TransmitterRuntime::~TransmitterRuntime() {
-  Stop();
-  Command([this] { DropOutputs(); });
+  try {
+    Stop();
+    Command([this] { DropOutputs(); });
+  } catch (const KeyingStopped&) {
+    // Switched off as the loop ended; the outputs close as they go.
+  }
 }
 
 void TransmitterRuntime::Command(const std::function<void()>& work) {
   const StateMirror::Edits edits = FMirror.TakeEdits();
-  FExecutor->Call([&] {
-    FInCommand = true;
-    edits.ApplyTo(FState);
-    Stepped();
-    work();
-    EndOfStep();
-    FInCommand = false;
-  });
+  try {
+    FExecutor->Call([&] {
+      FInCommand = true;
+      edits.ApplyTo(FState);
+      Stepped();
+      work();
+      EndOfStep();
+      FInCommand = false;
+    });
+  } catch (const KeyingStopped&) {
+    static_cast<void>(FOutputs.SwitchOffNow());
+    throw;
+  }
   DeliverTold();
+}
+
+void TransmitterRuntime::KeyingLoopEnded(const std::string& reason) {
+  static_cast<void>(FOutputs.HoldOff());
+  const std::string name = FPort ? FPort->Name() : std::string("the port");
+  if (!FView) return;
+  FView->LinesLost({name, reason, name}, reason + "; everything was switched off", false);
+  FView->TransmissionEnded();
 }
 
 void TransmitterRuntime::Tell(std::function<void(IRuntimeEvents&)> event) { Push({FState, std::move(event), {}}); }

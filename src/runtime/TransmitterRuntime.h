@@ -69,6 +69,8 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   hw::ClockHealthState ClockHealth() { return FFactory.ClockHealth().Read(); }
 
   // The engine's set-ups and commands, as the window's buttons give them.
+  // Every call throws KeyingStopped once the keying thread's loop has ended
+  // on a failure; everything is switched off then.
   void Activate(const settings::KeyerSettings& settings);
   void SetupTransmit() { Command([this] { NewStart([this] { FEngine.SetupTransmit(); }); }); }
   void SetupQso() { Command([this] { NewStart([this] { FEngine.SetupQso(); }); }); }
@@ -173,6 +175,8 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   }
   // After SIGCONT: the stop ended the transmission.
   void Continued(int signal, std::int64_t stoppedMs);
+  // On the showing thread: the keying thread's loop ended on a failure.
+  void KeyingLoopEnded(const std::string& reason);
   void Tick();  // one step of the engine on the keying thread, then the look-ahead
   // A step that switches lines at the instant `step` serves.
   template <typename Work> void Serve(const ServedStep& step, Work work);

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
@@ -290,6 +292,73 @@ TEST(KeyingThread, TicksComeAfterEachMarkAndDeadlinesWhenTheCounterReachesThem) 
   EXPECT_GE(static_cast<std::int32_t>(reached - deadline), 0);
   lock.unlock();
   timer.reset();
+}
+
+// The loop's wait fails while a long dot is keyed: everything goes off, the
+// view hears of it, and a later command fails instead of waiting forever.
+TEST(KeyingThread, ALoopThatCannotGoOnSwitchesOffAndFailsItsCallers) {
+  ThreadedFactory machine;
+  settings::RunState run;
+  run.StartNow = true;
+  settings::SideConfig side;
+  LabelView view;
+  runtime::TransmitterRuntime runtime(machine, run, side);
+  settings::KeyerSettings s;
+  s.SetText(1, "E");
+  s.DotLengthMs = 60'000;
+  StartNow(runtime, view, s);
+  for (int tick = 0; tick < 30 && !runtime.KeyLineOn(); ++tick) {
+    machine.Thread->Call([&] { static_cast<void>(Step(machine.Inner)); });
+  }
+  ASSERT_TRUE(runtime.KeyLineOn());
+  machine.Thread->BreakNextWait(EBADF);
+  for (int pass = 0; pass < 1000 && (view.Told.empty() || view.Told.back() != "ended"); ++pass) {
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_GE(view.Told.size(), 2u);
+  EXPECT_THAT(view.Told[view.Told.size() - 2], ::testing::HasSubstr("epoll_wait failed: Bad file descriptor"));
+  EXPECT_FALSE(runtime.KeyLineOn());
+  EXPECT_FALSE(runtime.PttLineOn());
+  EXPECT_THROW(runtime.Cancel(), runtime::KeyingStopped) << "no command waits for a loop that ended";
+  runtime.SetEvents(nullptr);
+}
+
+// SIGINT between one tick's switch and the next: the guard holds everything
+// off, and the ticks that still come before the stop key nothing.
+TEST(KeyingThread, NoLineComesOnAfterTheGuardSwitchedOff) {
+  ThreadedFactory machine;
+  settings::RunState run;
+  run.StartNow = true;
+  settings::SideConfig side;
+  LabelView view;
+  runtime::TransmitterRuntime runtime(machine, run, side);
+  settings::KeyerSettings s;
+  s.SetText(1, "EEEEEEEEEE");
+  s.DotLengthMs = 200;
+  StartNow(runtime, view, s);
+  bool signalled = false;
+  ASSERT_TRUE(runtime.WatchSignals([&](int) { signalled = true; }));
+  for (int tick = 0; tick < 30 && !runtime.KeyLineOn(); ++tick) {
+    machine.Thread->Call([&] { static_cast<void>(Step(machine.Inner)); });
+  }
+  ASSERT_TRUE(runtime.KeyLineOn());
+  ::raise(SIGINT);
+  for (int pass = 0; pass < 1000 && !signalled; ++pass) QCoreApplication::processEvents();
+  ASSERT_TRUE(signalled);
+  // The ticks go on (the owner has not stopped the engine yet): a dot each 400 ms.
+  std::size_t before = 0;
+  machine.Thread->Call([&] { before = machine.Inner.Log.Records.size(); });
+  for (int tick = 0; tick < 20; ++tick) machine.Thread->Call([&] { static_cast<void>(Step(machine.Inner)); });
+  machine.Thread->Call([&] {
+    EXPECT_FALSE(machine.Inner.Port.KeyOn);
+    EXPECT_FALSE(machine.Inner.Port.PttOn);
+    for (std::size_t i = before; i < machine.Inner.Log.Records.size(); ++i) {
+      EXPECT_THAT(machine.Inner.Log.Records[i].Call, ::testing::Not(::testing::EndsWith(" on")));
+    }
+  });
+  runtime.Stop();
+  runtime.SetEvents(nullptr);
 }
 
 }  // namespace
