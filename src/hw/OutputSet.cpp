@@ -1,6 +1,8 @@
 #include "hw/OutputSet.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace vorel::hw {
 
@@ -9,16 +11,28 @@ namespace {
 void Keep(LineResult& first, LineResult next) noexcept {
   if (first.Ok() && !next.Ok()) first = std::move(next);
 }
+
+// A bounded wait for a lock, by polling: a switch takes well under a
+// millisecond, and a poll is what the thread sanitizer can follow
+// (timed_mutex's clocked lock it cannot).
+bool TryLockWithin(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds limit) noexcept {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!lock.try_lock()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
+}
 }  // namespace
 
 void OutputSet::Add(IOutput& output) {
-  const std::lock_guard<std::timed_mutex> switching(FSwitchMutex);
+  const std::lock_guard<std::mutex> switching(FSwitchMutex);
   const std::lock_guard<std::mutex> list(FListMutex);
   if (std::find(FOutputs.begin(), FOutputs.end(), &output) == FOutputs.end()) FOutputs.push_back(&output);
 }
 
 void OutputSet::Remove(IOutput& output) {
-  const std::lock_guard<std::timed_mutex> switching(FSwitchMutex);
+  const std::lock_guard<std::mutex> switching(FSwitchMutex);
   const std::lock_guard<std::mutex> list(FListMutex);
   std::erase(FOutputs, &output);
 }
@@ -35,7 +49,7 @@ LineResult OutputSet::ForEach(LineResult (IOutput::*line)(bool) noexcept, bool o
 
 LineResult OutputSet::Switch(LineResult (IOutput::*line)(bool) noexcept, std::atomic<bool>* asked,
                              bool on) noexcept {
-  const std::lock_guard<std::timed_mutex> lock(FSwitchMutex);
+  const std::lock_guard<std::mutex> lock(FSwitchMutex);
   // Checked under the lock, so a hold that came before this switch wins.
   if (on && FHeldOff.load()) return LineOk();
   // On before the calls, off once they returned: a switch-off that hangs
@@ -53,17 +67,17 @@ LineResult OutputSet::SetPttLine(bool on) noexcept { return Switch(&IOutput::Set
 LineResult OutputSet::SetTransmitLine(bool on) noexcept { return Switch(&IOutput::SetTransmitLine, nullptr, on); }
 
 LineResult OutputSet::SwitchOffAll() noexcept {
-  const std::lock_guard<std::timed_mutex> lock(FSwitchMutex);
+  const std::lock_guard<std::mutex> lock(FSwitchMutex);
   return SwitchOffAllHeld();
 }
 
 LineResult OutputSet::SwitchOffNow() noexcept {
   const std::lock_guard<std::mutex> list(FListMutex);
-  std::unique_lock<std::timed_mutex> switching(FSwitchMutex, SwitchWaitMs);
-  if (switching.owns_lock()) return SwitchOffAllHeld();
+  std::unique_lock<std::mutex> switching(FSwitchMutex, std::defer_lock);
+  if (TryLockWithin(switching, SwitchWaitMs)) return SwitchOffAllHeld();
   LineResult first = SwitchOffAllHeld();
   // A slow switch that ends now may have put a line on after the one above.
-  if (switching.try_lock_for(SwitchWaitMs)) Keep(first, SwitchOffAllHeld());
+  if (TryLockWithin(switching, SwitchWaitMs)) Keep(first, SwitchOffAllHeld());
   return first;
 }
 

@@ -56,7 +56,7 @@ class OutputSet final : public IKeyLines {
   std::vector<IOutput*> FOutputs;  // changed with both mutexes held, read with either
   // One switch at a time from the keying's thread. Held across output calls,
   // so nothing that must not wait for a hung call takes it.
-  std::timed_mutex FSwitchMutex;
+  std::mutex FSwitchMutex;
   // Held by Add/Remove and by SwitchOffNow, never by a switch of the keying's
   // thread: an output stays in place while SwitchOffNow calls it. Taken after
   // FSwitchMutex, never before it.

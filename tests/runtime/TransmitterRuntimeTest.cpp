@@ -312,7 +312,8 @@ TEST_F(WatchedRuntime, AKeyingThatStallsWithTheKeyOnIsSwitchedOffAndTheTransmiss
   view.Block = [&] {
     Machine.WatchdogMs += 6'000;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (Runtime->KeyLineOn() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    // The PTT goes off last: once it is, the recorder is the test's again.
+    while (Runtime->PttLineOn() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
   };
   for (int tick = 0; tick < 10 && view.Block; ++tick) Ticks(1);
   ASSERT_FALSE(view.Block);
