@@ -22,7 +22,7 @@ TransmitterRuntime::TransmitterRuntime(IRuntimeFactory& factory, settings::RunSt
       FConfig(config),
       FClock(factory.Clock()),
       FTone(factory.NewTone(config)),
-      FEngine(run, FState, FClock, FOutputs, *FTone.Speaker, *this, *this),
+      FEngine(FRun.Copy(), FState, FClock, FOutputs, *FTone.Speaker, *this, *this),
       FKeyTicks(FExecutor->NewTimer()),
       FCaptionTicks(factory.NewTimer()),
       FWake(FExecutor->NewTimer()),
@@ -74,15 +74,19 @@ TransmitterRuntime::~TransmitterRuntime() {
 
 void TransmitterRuntime::Command(const std::function<void()>& work) {
   const StateMirror::Edits edits = FMirror.TakeEdits();
+  settings::RunState run = FRun.Original();
   try {
     FExecutor->Call([&] {
       FInCommand = true;
       edits.ApplyTo(FState);
+      FRun.Copy() = run;
       Stepped();
       work();
       EndOfStep();
+      run = FRun.Copy();
       FInCommand = false;
     });
+    FRun.HandBack(run);
   } catch (const KeyingStopped&) {
     static_cast<void>(FOutputs.SwitchOffNow());
     throw;
@@ -193,7 +197,7 @@ void TransmitterRuntime::PlanAhead() {
     const std::int64_t forMs = planned->LeadNs() / 1'000'000 + LookAheadMarginMs;
     const hw::PlannedLines lines = planned->LinesNow();
     const std::vector<engine::LinesAhead> ahead = engine::LookAhead(
-        {FEngine, FState, FRun, nowMs, FClock.TickMs(), FKeyTicks->Active(),
+        {FEngine, FState, FRun.Copy(), nowMs, FClock.TickMs(), FKeyTicks->Active(),
          FWake->Active() ? std::optional<std::uint32_t>(FDeadlineTickMs) : std::nullopt, {0, lines.Key, lines.Ptt}},
         forMs);
     std::vector<hw::PlannedLines> changes;
@@ -266,7 +270,11 @@ std::int32_t TransmitterRuntime::TimeOfDayMs() { return engine::NowMs(FClock); }
 bool TransmitterRuntime::OpenPort(settings::PortRef port) {
   bool opened = false;
   Command([&] { opened = OpenOutputs(port); });
-  if (port.LptBase() != 0) FRun.LptBase = port.LptBase();
+  if (port.LptBase() != 0) {
+    settings::RunState run = FRun.Original();
+    run.LptBase = port.LptBase();
+    FRun.HandBack(run);
+  }
   return opened;
 }
 

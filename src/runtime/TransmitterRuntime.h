@@ -18,6 +18,7 @@
 #include "runtime/IRuntimeFactory.h"
 #include "runtime/IKeyingExecutor.h"
 #include "runtime/KeyWatchdog.h"
+#include "runtime/KeyingCopy.h"
 #include "runtime/StateMirror.h"
 #include "settings/KeyerSettings.h"
 #include "settings/PortRef.h"
@@ -201,7 +202,7 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
 
   IRuntimeFactory& FFactory;
   std::unique_ptr<IKeyingExecutor> FExecutor;  // first: its thread ends after everything it runs
-  settings::RunState& FRun;
+  KeyingCopy<settings::RunState> FRun;  // the caller's RunState; the engine works on its copy
   const settings::SideConfig& FConfig;
   hw::IClock& FClock;
   ToneSource FTone;
