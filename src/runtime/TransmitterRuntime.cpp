@@ -1,16 +1,12 @@
 #include "runtime/TransmitterRuntime.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include <utility>
 
-#include "engine/LookAhead.h"
 #include "core/TextConv.h"
 #include "engine/TimeOps.h"
-#include "hw/IPlannedOutput.h"
 
 namespace vorel::runtime {
 
@@ -148,6 +144,7 @@ void TransmitterRuntime::DeliverTold() {
 // Closing happens on the way to another opening or out of the program: its
 // result has nobody left to tell.
 void TransmitterRuntime::CloseOthers() {
+  FPlanner.Forget();
   for (auto& other : FOthers) {
     FOutputs.Remove(*other);
     static_cast<void>(other->Close());
@@ -184,26 +181,8 @@ void TransmitterRuntime::Tick() {
 }
 
 void TransmitterRuntime::PlanAhead() {
-  for (auto& other : FOthers) {
-    auto* planned = dynamic_cast<hw::IPlannedOutput*>(other.get());
-    if (planned == nullptr) continue;
-    // The time of day counts whole milliseconds of CLOCK_REALTIME: the part
-    // of the present millisecond puts the copy's ticks on their instants.
-    const std::int64_t nowNs = hw::MonotonicNowNs();
-    const std::int32_t nowMs = FClock.NowMs();
-    timespec real{};
-    clock_gettime(CLOCK_REALTIME, &real);
-    const std::int64_t fractionNs = real.tv_nsec % 1'000'000;
-    const std::int64_t forMs = planned->LeadNs() / 1'000'000 + LookAheadMarginMs;
-    const hw::PlannedLines lines = planned->LinesNow();
-    const std::vector<engine::LinesAhead> ahead = engine::LookAhead(
-        {FEngine, FState, FRun.Copy(), nowMs, FClock.TickMs(), FKeyTicks->Active(),
-         FWake->Active() ? std::optional<std::uint32_t>(FDeadlineTickMs) : std::nullopt, {0, lines.Key, lines.Ptt}},
-        forMs);
-    std::vector<hw::PlannedLines> changes;
-    for (const engine::LinesAhead& a : ahead) changes.push_back({nowNs - fractionNs + a.AtMs * 1'000'000, a.Key, a.Ptt});
-    planned->Plan(nowNs, nowNs - fractionNs + forMs * 1'000'000, changes);
-  }
+  FPlanner.Plan({FEngine, FState, FRun.Copy(), FClock, FKeyTicks->Active(),
+                 FWake->Active() ? std::optional<std::uint32_t>(FDeadlineTickMs) : std::nullopt});
 }
 
 void TransmitterRuntime::Stepped() {
@@ -299,6 +278,7 @@ bool TransmitterRuntime::OpenOutputs(settings::PortRef port) {
       return false;
     }
     FOutputs.Add(*other);
+    FPlanner.Track(*other);
     FOthers.push_back(std::move(other));
   }
   FPortReason.clear();
@@ -320,6 +300,7 @@ bool TransmitterRuntime::ReleasePort() {
     Check(FOutputs.SetKeyLine(false));
     Check(FOutputs.SetPttLine(false));
     closed = FPort->Close().Ok();
+    FPlanner.Forget();
     for (auto& other : FOthers) {
       FOutputs.Remove(*other);
       closed = other->Close().Ok() && closed;

@@ -19,6 +19,7 @@
 #include "runtime/IKeyingExecutor.h"
 #include "runtime/KeyWatchdog.h"
 #include "runtime/KeyingCopy.h"
+#include "runtime/LookAheadPlanner.h"
 #include "runtime/StateMirror.h"
 #include "settings/KeyerSettings.h"
 #include "settings/PortRef.h"
@@ -181,14 +182,7 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   void Tick();  // one step of the engine on the keying thread, then the look-ahead
   // A step that switches lines at the instant `step` serves.
   template <typename Work> void Serve(const ServedStep& step, Work work);
-  // After each step (a tick or a deadline): the next switchings, from a look-ahead of the engine,
-  // told to the outputs that send better knowing them (the sound card).
-  void PlanAhead();
-  // The look-ahead reaches this far past an output's lead, so that every
-  // switching is planned at least the lead before it at the step before:
-  // steps come every tick, and during a fast identification at its
-  // deadlines, the longest gap a word space at 9 WPM (7 x 133 ms).
-  static constexpr std::int64_t LookAheadMarginMs = 1000;
+  void PlanAhead();  // after each step (a tick or a deadline)
   void CloseOthers();  // the outputs beside the port closed and out of the composite
   void DropOutputs();  // the same, and the port
 
@@ -209,6 +203,7 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   hw::OutputSet FOutputs{*FTone.Speaker};
   std::unique_ptr<hw::IOutput> FPort;
   std::vector<std::unique_ptr<hw::IOutput>> FOthers;  // beside the port: CAT PTT, the sound card
+  LookAheadPlanner FPlanner;                          // keying thread: those of FOthers that plan
   std::string FPortReason;
   engine::TransmissionState FState;
   engine::KeyingEngine FEngine;
