@@ -32,11 +32,11 @@ TransmitterRuntime::TransmitterRuntime(IRuntimeFactory& factory, settings::RunSt
   // The caption clock is the window's alone: it ticks on the showing thread
   // and wakes the keying thread for nothing.
   FCaptionTicks->SetHandler([this] {
-    DeliverTold();
+    DeliverToView();
     if (FView) FView->CaptionClockTick();
   });
   FWake->SetHandler([this] {
-    Serve({true, FDeadlineTickMs}, [this] {
+    RunStep({true, FDeadlineTickMs}, [this] {
       FEngine.DeadlineReached();
       PlanAhead();
     });
@@ -51,7 +51,7 @@ TransmitterRuntime::TransmitterRuntime(IRuntimeFactory& factory, settings::RunSt
   FCarrierLimit->SetHandler([this] {
     if (FState.TestKeyDown) {
       FEngine.ReleaseTestKey();
-      Tell([](IRuntimeEvents& view) {
+      TellView([](IRuntimeEvents& view) {
         view.KeyingInterrupted("the test carrier was switched off after 10 minutes, the longest it is held");
       });
     }
@@ -76,7 +76,7 @@ void TransmitterRuntime::Command(const std::function<void()>& work) {
       FInCommand = true;
       edits.ApplyTo(FState);
       FRun.Copy() = run;
-      Stepped();
+      TakeWatchdogTrip();
       work();
       EndOfStep();
       run = FRun.Copy();
@@ -87,7 +87,7 @@ void TransmitterRuntime::Command(const std::function<void()>& work) {
     static_cast<void>(FOutputs.SwitchOffNow());
     throw;
   }
-  DeliverTold();
+  DeliverToView();
 }
 
 void TransmitterRuntime::KeyingLoopEnded(const std::string& reason) {
@@ -98,47 +98,35 @@ void TransmitterRuntime::KeyingLoopEnded(const std::string& reason) {
   FView->TransmissionEnded();
 }
 
-void TransmitterRuntime::Tell(std::function<void(IRuntimeEvents&)> event) { Push({FState, std::move(event), {}}); }
+void TransmitterRuntime::TellView(std::function<void(IRuntimeEvents&)> event) { Post({FState, std::move(event), {}}); }
 
-void TransmitterRuntime::Push(Told told) {
-  {
-    const std::lock_guard<std::mutex> lock(FToldMutex);
-    FTold.push_back(std::move(told));
-  }
-  FLastTold = FState;
-  FToldInStep = true;
+void TransmitterRuntime::Post(EventRelay::Message message) {
+  FRelay.Post(std::move(message));
+  FLastStateTold = FState;
+  FStepTold = true;
 }
 
 void TransmitterRuntime::EndOfStep() {
   FWatchdog.Pet(NextStepDueInMs());
   const bool served = std::exchange(FStepServed, false);
   // Most ticks change nothing the view sees: they wake no other thread.
-  if (!FToldInStep && FState == FLastTold) return;
-  if (served) Tell([](IRuntimeEvents& view) { view.StepEnded(); });
-  else if (!(FState == FLastTold)) Tell(nullptr);
-  FToldInStep = false;
+  if (!FStepTold && FState == FLastStateTold) return;
+  if (served) TellView([](IRuntimeEvents& view) { view.StepEnded(); });
+  else if (!(FState == FLastStateTold)) TellView(nullptr);
+  FStepTold = false;
   // A command's caller delivers them itself as the command returns.
-  if (!FInCommand) FExecutor->ToShowingThread([this] { DeliverTold(); });
+  if (!FInCommand) FExecutor->ToShowingThread([this] { DeliverToView(); });
 }
 
-void TransmitterRuntime::DeliverTold() {
-  // One at a time: a view that calls a command meanwhile delivers the rest
-  // itself, still in order.
-  for (;;) {
-    Told told;
-    {
-      const std::lock_guard<std::mutex> lock(FToldMutex);
-      if (FTold.empty()) return;
-      told = std::move(FTold.front());
-      FTold.pop_front();
-    }
-    FMirror.Apply(told.State);
-    if (told.CaptionClock) {
-      if (*told.CaptionClock) FCaptionTicks->StartTicks();
+void TransmitterRuntime::DeliverToView() {
+  FRelay.Deliver([this](EventRelay::Message& message) {
+    FMirror.Apply(message.State);
+    if (message.CaptionClock) {
+      if (*message.CaptionClock) FCaptionTicks->StartTicks();
       else FCaptionTicks->Stop();
     }
-    if (told.Event && FView) told.Event(*FView);
-  }
+    if (message.Event && FView) message.Event(*FView);
+  });
 }
 
 // Closing happens on the way to another opening or out of the program: its
@@ -160,8 +148,8 @@ void TransmitterRuntime::DropOutputs() {
 }
 
 template <typename Work>
-void TransmitterRuntime::Serve(const ServedStep& step, Work work) {
-  Stepped();
+void TransmitterRuntime::RunStep(const ServedStep& step, Work work) {
+  TakeWatchdogTrip();
   if (FStepMeter) FStepMeter->StepBegins(step);
   work();
   if (FStepMeter) FStepMeter->StepEnded();
@@ -174,7 +162,7 @@ void TransmitterRuntime::KeyTimerTimer() {
 }
 
 void TransmitterRuntime::Tick() {
-  Serve({}, [this] {
+  RunStep({}, [this] {
     FEngine.KeyTimerTimer();
     PlanAhead();
   });
@@ -185,7 +173,7 @@ void TransmitterRuntime::PlanAhead() {
                  FWake->Active() ? std::optional<std::uint32_t>(FDeadlineTickMs) : std::nullopt});
 }
 
-void TransmitterRuntime::Stepped() {
+void TransmitterRuntime::TakeWatchdogTrip() {
   if (FWatchdog.TakeTripped()) Interrupt(std::string(KeyWatchdog::TripMessage));
 }
 
@@ -370,7 +358,7 @@ void TransmitterRuntime::SetCaptionClock(bool on) {
   Command([this, on] { CaptionClock(on); });
 }
 
-void TransmitterRuntime::CaptionClock(bool on) { Push({FState, nullptr, on}); }
+void TransmitterRuntime::CaptionClock(bool on) { Post({FState, nullptr, on}); }
 
 void TransmitterRuntime::TicksWanted(bool on) {
   if (!on) FKeyTicks->Stop();
@@ -384,7 +372,7 @@ void TransmitterRuntime::WakeAt(std::uint32_t tickMs) {
 
 // The engine's events, handed on to the view on the showing thread.
 void TransmitterRuntime::CaptionChanged(std::string_view caption) {
-  Tell([caption = std::string(caption)](IRuntimeEvents& view) { view.CaptionChanged(caption); });
+  TellView([caption = std::string(caption)](IRuntimeEvents& view) { view.CaptionChanged(caption); });
 }
 
 void TransmitterRuntime::TextChanged(engine::EngineText text, std::string_view value) {
@@ -393,7 +381,7 @@ void TransmitterRuntime::TextChanged(engine::EngineText text, std::string_view v
     if (FLastStatus == value) return;
     FLastStatus = value;
   }
-  Tell([text, value = std::string(value)](IRuntimeEvents& view) { view.TextChanged(text, value); });
+  TellView([text, value = std::string(value)](IRuntimeEvents& view) { view.TextChanged(text, value); });
 }
 
 void TransmitterRuntime::TextShown(engine::EngineText text, bool shown) {
@@ -402,28 +390,28 @@ void TransmitterRuntime::TextShown(engine::EngineText text, bool shown) {
     if (FStatusShown == shown) return;
     FStatusShown = shown;
   }
-  Tell([text, shown](IRuntimeEvents& view) { view.TextShown(text, shown); });
+  TellView([text, shown](IRuntimeEvents& view) { view.TextShown(text, shown); });
 }
 
 void TransmitterRuntime::EditAllowed(bool allowed) {
-  Tell([allowed](IRuntimeEvents& view) { view.EditAllowed(allowed); });
+  TellView([allowed](IRuntimeEvents& view) { view.EditAllowed(allowed); });
 }
 
 void TransmitterRuntime::TransmissionEnded() {
   FWake->Stop();
-  Tell([](IRuntimeEvents& view) { view.TransmissionEnded(); });
+  TellView([](IRuntimeEvents& view) { view.TransmissionEnded(); });
 }
 
 void TransmitterRuntime::QsoLineEnded() {
-  Tell([](IRuntimeEvents& view) { view.QsoLineEnded(); });
+  TellView([](IRuntimeEvents& view) { view.QsoLineEnded(); });
 }
 
 void TransmitterRuntime::StartTimeCleared() {
-  Tell([](IRuntimeEvents& view) { view.StartTimeCleared(); });
+  TellView([](IRuntimeEvents& view) { view.StartTimeCleared(); });
 }
 
 void TransmitterRuntime::OutputFailed(const hw::LineResult& failure) {
-  Tell([failure](IRuntimeEvents& view) { view.OutputFailed(failure); });
+  TellView([failure](IRuntimeEvents& view) { view.OutputFailed(failure); });
 }
 
 void TransmitterRuntime::LinesLost(const hw::LineResult& failure, std::string_view message, bool waitsForThem) {
@@ -432,10 +420,10 @@ void TransmitterRuntime::LinesLost(const hw::LineResult& failure, std::string_vi
     const std::string told =
         "the transmission was interrupted at " + core::FormatTimeOfDayMs(engine::NowMs(FClock)) + ": " + *FInterruption;
     FInterruption.reset();
-    Tell([told](IRuntimeEvents& view) { view.KeyingInterrupted(told); });
+    TellView([told](IRuntimeEvents& view) { view.KeyingInterrupted(told); });
     return;
   }
-  Tell([failure, message = std::string(message), waitsForThem](IRuntimeEvents& view) {
+  TellView([failure, message = std::string(message), waitsForThem](IRuntimeEvents& view) {
     view.LinesLost(failure, message, waitsForThem);
   });
   if (!waitsForThem) return;
@@ -458,11 +446,11 @@ void TransmitterRuntime::TryReopen() {
 
 void TransmitterRuntime::LinesBack() {
   if (FInterrupting) return;  // they were never lost
-  Tell([](IRuntimeEvents& view) { view.LinesBack(); });
+  TellView([](IRuntimeEvents& view) { view.LinesBack(); });
 }
 
 void TransmitterRuntime::ClockStepped(std::int64_t deltaMs) {
-  Tell([deltaMs](IRuntimeEvents& view) { view.ClockStepped(deltaMs); });
+  TellView([deltaMs](IRuntimeEvents& view) { view.ClockStepped(deltaMs); });
 }
 
 void TransmitterRuntime::TakeSettingsAtNextStart(const settings::KeyerSettings& settings, bool reopen,
@@ -495,13 +483,13 @@ void TransmitterRuntime::SettingsTaken(const settings::KeyerSettings& settings) 
     if (!OpenOutputs(port)) {
       const std::string name = FPort ? FPort->Name() : std::string("the port");
       FEngine.OutputsFailed({name, FPortReason, name});
-      Tell([settings](IRuntimeEvents& view) { view.SettingsTaken(settings); });
+      TellView([settings](IRuntimeEvents& view) { view.SettingsTaken(settings); });
       return;
     }
   }
   if (FPort) FPort->TakeRunSettings(settings);
   for (auto& other : FOthers) other->TakeRunSettings(settings);
-  Tell([settings](IRuntimeEvents& view) { view.SettingsTaken(settings); });
+  TellView([settings](IRuntimeEvents& view) { view.SettingsTaken(settings); });
 }
 
 void TransmitterRuntime::Check(const hw::LineResult& result) {

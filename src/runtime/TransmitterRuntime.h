@@ -14,6 +14,7 @@
 #include "engine/TransmissionState.h"
 #include "hw/OutputSet.h"
 #include "hw/SafetyGuard.h"
+#include "runtime/EventRelay.h"
 #include "runtime/IRuntimeEvents.h"
 #include "runtime/IRuntimeFactory.h"
 #include "runtime/IKeyingExecutor.h"
@@ -146,14 +147,14 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   // carried in, then hands the view what the work told.
   void Command(const std::function<void()>& work);
   // On the keying thread: an event for the view, with the state as it is now.
-  void Tell(std::function<void(IRuntimeEvents&)> event);
+  void TellView(std::function<void(IRuntimeEvents&)> event);
   // On the keying thread, at the end of every step: when it told anything
   // or changed the state, the state for the view (with StepEnded after a
   // tick or a deadline); a step of the runtime's own timers then has it
   // delivered.
   void EndOfStep();
   // On the showing thread: everything told so far, in order.
-  void DeliverTold();
+  void DeliverToView();
   bool OpenOutputs(settings::PortRef port);  // OpenPort on the keying thread
   // SetCaptionClock on the keying thread: the showing thread's timer follows
   // in order with what is told.
@@ -161,9 +162,9 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   void Cancelled();                          // Cancel on the keying thread
   void Check(const hw::LineResult& result);
   void TryReopen();  // every ReopenIntervalMs while lost lines are awaited
-  // Every step of the keying: the watchdog is fed, and a stall it switched
-  // off counts as a lost line.
-  void Stepped();
+  // At the start of every step and command: a stall the watchdog switched
+  // off ends the transmission under way.
+  void TakeWatchdogTrip();
   // What the watchdog is told at the end of each step: when the next step is due.
   std::optional<std::int64_t> NextStepDueInMs();
   // On the keying thread: the transmission under way ends here, everything
@@ -181,18 +182,12 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   void KeyingLoopEnded(const std::string& reason);
   void Tick();  // one step of the engine on the keying thread, then the look-ahead
   // A step that switches lines at the instant `step` serves.
-  template <typename Work> void Serve(const ServedStep& step, Work work);
+  template <typename Work> void RunStep(const ServedStep& step, Work work);
   void PlanAhead();  // after each step (a tick or a deadline)
   void CloseOthers();  // the outputs beside the port closed and out of the composite
   void DropOutputs();  // the same, and the port
 
-  // What the engine told, on its way to the view.
-  struct Told {
-    engine::TransmissionState State;
-    std::function<void(IRuntimeEvents&)> Event;  // none: the state alone
-    std::optional<bool> CaptionClock;            // the caption clock started or stopped
-  };
-  void Push(Told told);  // on its way to the view, as one more thing told
+  void Post(EventRelay::Message message);  // on its way to the view, as one more thing told
 
   IRuntimeFactory& FFactory;
   std::unique_ptr<IKeyingExecutor> FExecutor;  // first: its thread ends after everything it runs
@@ -226,11 +221,10 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   StateMirror FMirror;              // showing thread
   bool FInCommand = false;          // keying thread
   IStepMeter* FStepMeter = nullptr;  // keying thread
-  std::mutex FToldMutex;
-  std::deque<Told> FTold;
-  engine::TransmissionState FLastTold;      // keying thread: the state as last put on its way
-  bool FToldInStep = false;                 // keying thread: the step under way told something
-  bool FStepServed = false;                 // keying thread: the step under way is a tick or a deadline
+  EventRelay FRelay;
+  engine::TransmissionState FLastStateTold;  // keying thread: the state as last put on its way
+  bool FStepTold = false;                    // keying thread: the step under way told something
+  bool FStepServed = false;                  // keying thread: the step under way is a tick or a deadline
   // Keying thread: the status line as last told (views set it from these alone).
   std::optional<std::string> FLastStatus;
   std::optional<bool> FStatusShown;
