@@ -25,6 +25,7 @@
 #include "hw/ModemLineShim.h"
 #include "settings/SettingsFile.h"
 #include "support/ReadFile.h"
+#include "support/RealtimeUs.h"
 #include "support/TempDir.h"
 
 namespace vorel::cli {
@@ -37,11 +38,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using vorel::testing_support::ReadFile;
 
-std::int64_t NowUs() {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  return std::int64_t{now.tv_sec} * 1'000'000 + now.tv_nsec / 1000;
-}
+using vorel::testing_support::NowUs;
 
 // Waits for a file to hold text, in real time.
 bool WaitForText(const fs::path& file, const std::string& text, std::chrono::seconds limit) {

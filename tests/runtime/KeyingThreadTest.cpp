@@ -294,22 +294,38 @@ TEST(KeyingThread, TicksComeAfterEachMarkAndDeadlinesWhenTheCounterReachesThem) 
   timer.reset();
 }
 
+// A runtime on a keying thread of its own with hand-driven timers, keying
+// a text started now, stepped on the keying thread until the key is on.
+struct ThreadedRun {
+  explicit ThreadedRun(const settings::KeyerSettings& s) {
+    run.StartNow = true;
+    StartNow(runtime, view, s);
+    for (int tick = 0; tick < 30 && !runtime.KeyLineOn(); ++tick) StepOnKeyingThread();
+  }
+  ~ThreadedRun() { runtime.SetEvents(nullptr); }
+  void StepOnKeyingThread() {
+    machine.Thread->Call([this] { static_cast<void>(Step(machine.Inner)); });
+  }
+
+  ThreadedFactory machine;
+  settings::RunState run;
+  settings::SideConfig side;
+  LabelView view;
+  runtime::TransmitterRuntime runtime{machine, run, side};
+};
+
+settings::KeyerSettings Dots(const char* text, std::int32_t dotMs) {
+  settings::KeyerSettings s;
+  s.SetText(1, text);
+  s.DotLengthMs = dotMs;
+  return s;
+}
+
 // The loop's wait fails while a long dot is keyed: everything goes off, the
 // view hears of it, and a later command fails instead of waiting forever.
 TEST(KeyingThread, ALoopThatCannotGoOnSwitchesOffAndFailsItsCallers) {
-  ThreadedFactory machine;
-  settings::RunState run;
-  run.StartNow = true;
-  settings::SideConfig side;
-  LabelView view;
-  runtime::TransmitterRuntime runtime(machine, run, side);
-  settings::KeyerSettings s;
-  s.SetText(1, "E");
-  s.DotLengthMs = 60'000;
-  StartNow(runtime, view, s);
-  for (int tick = 0; tick < 30 && !runtime.KeyLineOn(); ++tick) {
-    machine.Thread->Call([&] { static_cast<void>(Step(machine.Inner)); });
-  }
+  ThreadedRun r(Dots("E", 60'000));
+  auto& [machine, run, side, view, runtime] = r;
   ASSERT_TRUE(runtime.KeyLineOn());
   machine.Thread->BreakNextWait(EBADF);
   for (int pass = 0; pass < 1000 && (view.Told.empty() || view.Told.back() != "ended"); ++pass) {
@@ -321,27 +337,15 @@ TEST(KeyingThread, ALoopThatCannotGoOnSwitchesOffAndFailsItsCallers) {
   EXPECT_FALSE(runtime.KeyLineOn());
   EXPECT_FALSE(runtime.PttLineOn());
   EXPECT_THROW(runtime.Cancel(), runtime::KeyingStopped) << "no command waits for a loop that ended";
-  runtime.SetEvents(nullptr);
 }
 
 // SIGINT between one tick's switch and the next: the guard holds everything
 // off, and the ticks that still come before the stop key nothing.
 TEST(KeyingThread, NoLineComesOnAfterTheGuardSwitchedOff) {
-  ThreadedFactory machine;
-  settings::RunState run;
-  run.StartNow = true;
-  settings::SideConfig side;
-  LabelView view;
-  runtime::TransmitterRuntime runtime(machine, run, side);
-  settings::KeyerSettings s;
-  s.SetText(1, "EEEEEEEEEE");
-  s.DotLengthMs = 200;
-  StartNow(runtime, view, s);
+  ThreadedRun r(Dots("EEEEEEEEEE", 200));
+  auto& [machine, run, side, view, runtime] = r;
   bool signalled = false;
   ASSERT_TRUE(runtime.WatchSignals([&](int) { signalled = true; }));
-  for (int tick = 0; tick < 30 && !runtime.KeyLineOn(); ++tick) {
-    machine.Thread->Call([&] { static_cast<void>(Step(machine.Inner)); });
-  }
   ASSERT_TRUE(runtime.KeyLineOn());
   ::raise(SIGINT);
   for (int pass = 0; pass < 1000 && !signalled; ++pass) QCoreApplication::processEvents();
@@ -349,7 +353,7 @@ TEST(KeyingThread, NoLineComesOnAfterTheGuardSwitchedOff) {
   // The ticks go on (the owner has not stopped the engine yet): a dot each 400 ms.
   std::size_t before = 0;
   machine.Thread->Call([&] { before = machine.Inner.Log.Records.size(); });
-  for (int tick = 0; tick < 20; ++tick) machine.Thread->Call([&] { static_cast<void>(Step(machine.Inner)); });
+  for (int tick = 0; tick < 20; ++tick) r.StepOnKeyingThread();
   machine.Thread->Call([&] {
     EXPECT_FALSE(machine.Inner.Port.KeyOn);
     EXPECT_FALSE(machine.Inner.Port.PttOn);
@@ -358,7 +362,6 @@ TEST(KeyingThread, NoLineComesOnAfterTheGuardSwitchedOff) {
     }
   });
   runtime.Stop();
-  runtime.SetEvents(nullptr);
 }
 
 }  // namespace
