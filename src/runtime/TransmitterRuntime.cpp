@@ -62,7 +62,7 @@ TransmitterRuntime::TransmitterRuntime(IRuntimeFactory& factory, settings::RunSt
 TransmitterRuntime::~TransmitterRuntime() {
   try {
     Stop();
-    Command([this] { DropOutputs(); });
+    Command([this] { FHeld.Drop(); });
   } catch (const KeyingStopped&) {
     // Switched off as the loop ended; the outputs close as they go.
   }
@@ -92,7 +92,7 @@ void TransmitterRuntime::Command(const std::function<void()>& work) {
 
 void TransmitterRuntime::KeyingLoopEnded(const std::string& reason) {
   static_cast<void>(FOutputs.HoldOff());
-  const std::string name = FPort ? FPort->Name() : std::string("the port");
+  const std::string name = FHeld.PortName();
   if (!FView) return;
   FView->LinesLost({name, reason, name}, reason + "; everything was switched off", false);
   FView->TransmissionEnded();
@@ -127,24 +127,6 @@ void TransmitterRuntime::DeliverToView() {
     }
     if (message.Event && FView) message.Event(*FView);
   });
-}
-
-// Closing happens on the way to another opening or out of the program: its
-// result has nobody left to tell.
-void TransmitterRuntime::CloseOthers() {
-  FPlanner.Forget();
-  for (auto& other : FOthers) {
-    FOutputs.Remove(*other);
-    static_cast<void>(other->Close());
-  }
-  FOthers.clear();
-}
-
-void TransmitterRuntime::DropOutputs() {
-  CloseOthers();
-  if (!FPort) return;
-  FOutputs.Remove(*FPort);
-  static_cast<void>(FPort->Close());
 }
 
 template <typename Work>
@@ -189,7 +171,7 @@ std::optional<std::int64_t> TransmitterRuntime::NextStepDueInMs() {
 }
 
 void TransmitterRuntime::Interrupt(const std::string& why) {
-  const std::string name = FPort ? FPort->Name() : std::string("the port");
+  const std::string name = FHeld.PortName();
   FCarrierLimit->Stop();
   FInterruption = why;
   FEngine.OutputsFailed({name, why, name});
@@ -247,29 +229,7 @@ bool TransmitterRuntime::OpenPort(settings::PortRef port) {
 
 bool TransmitterRuntime::OpenOutputs(settings::PortRef port) {
   FReopen->Stop();
-  DropOutputs();
-  FPortRef = port;
-  FPort = FFactory.NewPort(port, FConfig);
-  // A parallel port's lines switch even when it is not held, so the port
-  // takes the switches whether or not it opens.
-  FOutputs.Add(*FPort);
-  if (!FPort->Open()) {
-    FPortReason = FPort->FailureReason();
-    return false;
-  }
-  for (auto& other : FFactory.NewOutputs(FConfig)) {
-    if (!other->Open()) {
-      // One output that fails makes the opening fail: nothing stays held.
-      FPortReason = other->FailureReason();
-      CloseOthers();
-      static_cast<void>(FPort->Close());
-      return false;
-    }
-    FOutputs.Add(*other);
-    FPlanner.Track(*other);
-    FOthers.push_back(std::move(other));
-  }
-  FPortReason.clear();
+  if (!FHeld.Open(port)) return false;
   Check(FOutputs.SetKeyLine(false));
   Check(FOutputs.SetPttLine(false));
   return true;
@@ -277,23 +237,17 @@ bool TransmitterRuntime::OpenOutputs(settings::PortRef port) {
 
 std::string TransmitterRuntime::PortFailureReason() {
   std::string reason;
-  Command([&] { reason = FPortReason; });
+  Command([&] { reason = FHeld.FailureReason(); });
   return reason;
 }
 
 bool TransmitterRuntime::ReleasePort() {
   bool closed = false;
   Command([&] {
-    if (!FPort) return;
+    if (!FHeld.HoldsPort()) return;
     Check(FOutputs.SetKeyLine(false));
     Check(FOutputs.SetPttLine(false));
-    closed = FPort->Close().Ok();
-    FPlanner.Forget();
-    for (auto& other : FOthers) {
-      FOutputs.Remove(*other);
-      closed = other->Close().Ok() && closed;
-    }
-    FOthers.clear();
+    closed = FHeld.Release();
   });
   return closed;
 }
@@ -305,8 +259,7 @@ void TransmitterRuntime::SetPttLine(bool on) {
 void TransmitterRuntime::Activate(const settings::KeyerSettings& settings) {
   Command([&] {
     FSettingsOfRun = settings;
-    if (FPort) FPort->TakeRunSettings(settings);
-    for (auto& other : FOthers) other->TakeRunSettings(settings);
+    FHeld.TakeRunSettings(settings);
     // The window starts with an empty status line.
     FLastStatus.reset();
     FStatusShown.reset();
@@ -429,15 +382,14 @@ void TransmitterRuntime::LinesLost(const hw::LineResult& failure, std::string_vi
   if (!waitsForThem) return;
   // The device is let go (an unplugged adapter comes back under a new
   // descriptor) and tried again, with the same drop of the lines as any opening.
-  DropOutputs();
+  FHeld.Drop();
   FReopen->StartOnce(FClock.TickMs() + ReopenIntervalMs);
 }
 
 void TransmitterRuntime::TryReopen() {
   if (!FEngine.LinesLost()) return;
-  if (OpenOutputs(FPortRef)) {
-    if (FPort) FPort->TakeRunSettings(FSettingsOfRun);
-    for (auto& other : FOthers) other->TakeRunSettings(FSettingsOfRun);
+  if (OpenOutputs(FHeld.Port())) {
+    FHeld.TakeRunSettings(FSettingsOfRun);
     FEngine.OutputsBack();
     return;
   }
@@ -477,18 +429,17 @@ void TransmitterRuntime::SettingsTaken(const settings::KeyerSettings& settings) 
   if (FAtStart) FAtStart();
   FAtStart = nullptr;
   const settings::PortRef port = settings::PortRef::Of(settings.PortNumber);
-  if (FReopenAtStart || port.Type != FPortRef.Type || port.Number != FPortRef.Number) {
+  if (FReopenAtStart || port.Type != FHeld.Port().Type || port.Number != FHeld.Port().Number) {
     FReopenAtStart = false;
     // On the keying thread already: the opening itself, not the command.
     if (!OpenOutputs(port)) {
-      const std::string name = FPort ? FPort->Name() : std::string("the port");
-      FEngine.OutputsFailed({name, FPortReason, name});
+      const std::string name = FHeld.PortName();
+      FEngine.OutputsFailed({name, FHeld.FailureReason(), name});
       TellView([settings](IRuntimeEvents& view) { view.SettingsTaken(settings); });
       return;
     }
   }
-  if (FPort) FPort->TakeRunSettings(settings);
-  for (auto& other : FOthers) other->TakeRunSettings(settings);
+  FHeld.TakeRunSettings(settings);
   TellView([settings](IRuntimeEvents& view) { view.SettingsTaken(settings); });
 }
 

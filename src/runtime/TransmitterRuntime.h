@@ -21,6 +21,7 @@
 #include "runtime/KeyWatchdog.h"
 #include "runtime/KeyingCopy.h"
 #include "runtime/LookAheadPlanner.h"
+#include "runtime/OutputHolder.h"
 #include "runtime/StateMirror.h"
 #include "settings/KeyerSettings.h"
 #include "settings/PortRef.h"
@@ -184,8 +185,6 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   // A step that switches lines at the instant `step` serves.
   template <typename Work> void RunStep(const ServedStep& step, Work work);
   void PlanAhead();  // after each step (a tick or a deadline)
-  void CloseOthers();  // the outputs beside the port closed and out of the composite
-  void DropOutputs();  // the same, and the port
 
   void Post(EventRelay::Message message);  // on its way to the view, as one more thing told
 
@@ -196,10 +195,8 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   hw::IClock& FClock;
   ToneSource FTone;
   hw::OutputSet FOutputs{*FTone.Speaker};
-  std::unique_ptr<hw::IOutput> FPort;
-  std::vector<std::unique_ptr<hw::IOutput>> FOthers;  // beside the port: CAT PTT, the sound card
-  LookAheadPlanner FPlanner;                          // keying thread: those of FOthers that plan
-  std::string FPortReason;
+  LookAheadPlanner FPlanner;                           // keying thread: the held outputs that plan
+  OutputHolder FHeld{FFactory, FConfig, FOutputs, FPlanner};  // keying thread
   engine::TransmissionState FState;
   engine::KeyingEngine FEngine;
   std::unique_ptr<IRuntimeTimer> FKeyTicks;
@@ -212,7 +209,6 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   // interruption); LinesLost then keeps the outputs and tells the view so.
   std::optional<std::string> FInterruption;
   bool FInterrupting = false;
-  settings::PortRef FPortRef;
   settings::KeyerSettings FSettingsOfRun;  // what the outputs took at the last activation
   IRuntimeEvents* FView = nullptr;  // showing thread
   std::uint32_t FDeadlineTickMs = 0;  // keying thread: what FWake was last set for
