@@ -64,7 +64,9 @@ void KeyWatchdog::SwitchOffOrGiveUp(std::unique_lock<std::mutex>& lock) {
     return;
   }
   FTripped.store(true);
-  std::fprintf(stderr, "vorel: %.*s\n", static_cast<int>(TripMessage.size()), TripMessage.data());
+  std::string line = "vorel: " + std::string(TripMessage);
+  if (!FRescueResult.Ok()) line += " (" + FRescueResult.Device + ": " + FRescueResult.Error + ")";
+  std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 void KeyWatchdog::Rescue() {
@@ -74,10 +76,11 @@ void KeyWatchdog::Rescue() {
     if (FStop) return;
     const std::uint64_t asked = FRescueAsked;
     lock.unlock();
-    // Whatever the result: every output that answers is off, and the one
-    // that failed is the keying's to find at its next switch.
-    static_cast<void>(FHooks.SwitchOff());
+    // Every output that answers is off; the one that failed is named in
+    // the watchdog's line and is the keying's to find at its next switch.
+    hw::LineResult result = FHooks.SwitchOff();
     lock.lock();
+    FRescueResult = std::move(result);
     FRescueDone = asked;
     FRescued.notify_all();
   }

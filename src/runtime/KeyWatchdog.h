@@ -69,12 +69,13 @@ class KeyWatchdog {
   Hooks FHooks;
   std::atomic<std::int64_t> FDueAtMs{NothingDue};  // on NowMs
   std::atomic<bool> FTripped{false};
-  std::mutex FMutex;  // guards FStop, FRescueAsked and FRescueDone
+  std::mutex FMutex;  // guards FStop, FRescueAsked, FRescueDone and FRescueResult
   std::condition_variable FWake;
   std::condition_variable FRescued;
   bool FStop = false;
   std::uint64_t FRescueAsked = 0;
   std::uint64_t FRescueDone = 0;
+  hw::LineResult FRescueResult;  // of the last switch-off
   std::thread FRescuer;  // last two: they start once everything above is set
   std::thread FThread;
 };
