@@ -343,6 +343,35 @@ TEST_F(WatchedRuntime, AKeyingThatStallsWithTheKeyOnIsSwitchedOffAndTheTransmiss
   Runtime->SetEvents(nullptr);
 }
 
+// A beacon of repeats interrupted in its first text (here by the watchdog)
+// goes on at its next start, a minute after the first, with the port it held.
+TEST_F(WatchedRuntime, AnInterruptedBeaconGoesOnAtItsNextStart) {
+  settings::KeyerSettings s;
+  s.SetText(1, "T");
+  s.DotLengthMs = 10'000;  // a 30 s dash
+  s.RepeatCount = 0;
+  s.RepeatInterval = 1;
+  Transmit(s);
+  for (int tick = 0; tick < 30 && !Machine.Inner.Port.KeyOn; ++tick) Ticks(1);
+  ASSERT_TRUE(Machine.Inner.Port.KeyOn);
+  const std::int64_t firstOnMs = Machine.Inner.SimClock.ElapsedMs();
+  Machine.WatchdogMs += 6'000;  // the next tick is more than 5 s late
+  for (int look = 0; look < 40 && Runtime->KeyLineOn(); ++look) {
+    std::this_thread::sleep_for(runtime::KeyWatchdog::LookEvery / 5);
+  }
+  ASSERT_FALSE(Runtime->KeyLineOn());
+  while (Runtime->PttLineOn()) std::this_thread::yield();
+  Ticks(1);
+  ASSERT_THAT(View.Told, ::testing::ElementsAre(::testing::StartsWith("the transmission was interrupted at")));
+  Machine.Inner.Log.Records.clear();
+  while (!Machine.Inner.Port.KeyOn && Machine.Inner.SimClock.ElapsedMs() < firstOnMs + 70'000) Ticks(1);
+  EXPECT_TRUE(Machine.Inner.Port.KeyOn) << "the next repeat keys";
+  EXPECT_GE(Machine.Inner.SimClock.ElapsedMs(), firstOnMs + 55'000) << "at its own start, not at once";
+  EXPECT_THAT(Machine.Inner.Log.Calls(), ::testing::Not(::testing::Contains(::testing::StartsWith("open"))))
+      << "no reopening: the port was never lost";
+  EXPECT_EQ(View.Told.size(), 1u);
+}
+
 // Start > Test, Push key held 60 s: no step is due, so no stall; the carrier
 // stays on. Then Start > Now keys its first text.
 TEST_F(WatchedRuntime, AHeldTestCarrierIsNoStallAndTheNextStartIsClean) {
