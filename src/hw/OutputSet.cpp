@@ -26,13 +26,13 @@ bool TryLockWithin(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds
 }  // namespace
 
 void OutputSet::Add(IOutput& output) {
-  const std::lock_guard<std::mutex> switching(FSwitchMutex);
+  const std::lock_guard<std::mutex> switching(FMutex);
   const std::lock_guard<std::mutex> list(FListMutex);
   if (std::find(FOutputs.begin(), FOutputs.end(), &output) == FOutputs.end()) FOutputs.push_back(&output);
 }
 
 void OutputSet::Remove(IOutput& output) {
-  const std::lock_guard<std::mutex> switching(FSwitchMutex);
+  const std::lock_guard<std::mutex> switching(FMutex);
   const std::lock_guard<std::mutex> list(FListMutex);
   std::erase(FOutputs, &output);
 }
@@ -49,7 +49,7 @@ LineResult OutputSet::ForEach(LineResult (IOutput::*line)(bool) noexcept, bool o
 
 LineResult OutputSet::Switch(LineResult (IOutput::*line)(bool) noexcept, std::atomic<bool>* asked,
                              bool on) noexcept {
-  const std::lock_guard<std::mutex> lock(FSwitchMutex);
+  const std::lock_guard<std::mutex> lock(FMutex);
   // Checked under the lock, so a hold that came before this switch wins.
   if (on && FHeldOff.load()) return LineOk();
   // On before the calls, off once they returned: a switch-off that hangs
@@ -67,13 +67,13 @@ LineResult OutputSet::SetPttLine(bool on) noexcept { return Switch(&IOutput::Set
 LineResult OutputSet::SetTransmitLine(bool on) noexcept { return Switch(&IOutput::SetTransmitLine, nullptr, on); }
 
 LineResult OutputSet::SwitchOffAll() noexcept {
-  const std::lock_guard<std::mutex> lock(FSwitchMutex);
+  const std::lock_guard<std::mutex> lock(FMutex);
   return SwitchOffAllHeld();
 }
 
 LineResult OutputSet::SwitchOffNow() noexcept {
   const std::lock_guard<std::mutex> list(FListMutex);
-  std::unique_lock<std::mutex> switching(FSwitchMutex, std::defer_lock);
+  std::unique_lock<std::mutex> switching(FMutex, std::defer_lock);
   if (TryLockWithin(switching, SwitchWaitMs)) return SwitchOffAllHeld();
   LineResult first = SwitchOffAllHeld();
   // A slow switch that ends now may have put a line on after the one above.

@@ -50,16 +50,16 @@ class OutputSet final : public IKeyLines {
   LineResult ForEach(LineResult (IOutput::*line)(bool) noexcept, bool on) noexcept;
   // A switch on the keying's thread; on is dropped while held off.
   LineResult Switch(LineResult (IOutput::*line)(bool) noexcept, std::atomic<bool>* asked, bool on) noexcept;
-  LineResult SwitchOffAllHeld() noexcept;  // with FSwitchMutex or FListMutex held
+  LineResult SwitchOffAllHeld() noexcept;  // with FMutex or FListMutex held
 
   ISpeaker& FTone;
   std::vector<IOutput*> FOutputs;  // changed with both mutexes held, read with either
   // One switch at a time from the keying's thread. Held across output calls,
   // so nothing that must not wait for a hung call takes it.
-  std::mutex FSwitchMutex;
+  std::mutex FMutex;
   // Held by Add/Remove and by SwitchOffNow, never by a switch of the keying's
   // thread: an output stays in place while SwitchOffNow calls it. Taken after
-  // FSwitchMutex, never before it.
+  // FMutex, never before it.
   std::mutex FListMutex;
   std::atomic<bool> FKeyOn{false};
   std::atomic<bool> FPttOn{false};
