@@ -42,6 +42,9 @@ class IRuntimeFactory {
   virtual ToneSource NewTone(const settings::SideConfig& config) = 0;
   // A timer in the event loop of the thread that calls it.
   virtual std::unique_ptr<IRuntimeTimer> NewTimer() = 0;
+  // The CLOCK_MONOTONIC instant at which Clock()'s tick counter reaches a
+  // value, where the clock is the machine's; none for a clock of a test's.
+  virtual std::function<std::int64_t(std::uint32_t tickMs)> MonotonicNsOfTick() { return {}; }
   // The steady clock (milliseconds) the key-down watchdog measures a stall
   // on, read from its own thread; none: std::chrono::steady_clock.
   virtual std::function<std::int64_t()> WatchdogClock() { return {}; }

@@ -1,7 +1,5 @@
 #include "runtime/LookAheadPlanner.h"
 
-#include <time.h>
-
 #include "engine/LookAhead.h"
 
 namespace vorel::runtime {
@@ -12,18 +10,18 @@ void LookAheadPlanner::Track(hw::IOutput& output) {
 
 void LookAheadPlanner::Plan(const Keying& keying) {
   if (FPlanned.empty()) return;
-  // The time of day counts whole milliseconds of CLOCK_REALTIME: the part of
-  // the present millisecond puts the copy's ticks on their instants.
+  // The copy counts from the present millisecond of the time of day, whose
+  // boundaries the tick counter shares: its start on CLOCK_MONOTONIC puts the
+  // copy's ticks on their instants. A clock of a test's has no such instant.
   const std::int64_t nowNs = hw::MonotonicNowNs();
   const std::int32_t nowMs = keying.Clock.NowMs();
-  timespec real{};
-  ::clock_gettime(CLOCK_REALTIME, &real);
-  const std::int64_t originNs = nowNs - real.tv_nsec % 1'000'000;
+  const std::uint32_t tickMs = keying.Clock.TickMs();
+  const std::int64_t originNs = FMonotonicNsOfTick ? FMonotonicNsOfTick(tickMs) : nowNs;
   for (hw::IPlannedOutput* planned : FPlanned) {
     const std::int64_t forMs = planned->LeadNs() / 1'000'000 + MarginMs;
     const hw::PlannedLines lines = planned->LinesNow();
     const std::vector<engine::LinesAhead> ahead =
-        engine::LookAhead({keying.Engine, keying.State, keying.Run, nowMs, keying.Clock.TickMs(), keying.Ticking,
+        engine::LookAhead({keying.Engine, keying.State, keying.Run, nowMs, tickMs, keying.Ticking,
                            keying.DeadlineTickMs, {0, lines.Key, lines.Ptt}},
                           forMs);
     std::vector<hw::PlannedLines> changes;

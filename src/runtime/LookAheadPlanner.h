@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,10 @@ class LookAheadPlanner {
     std::optional<std::uint32_t> DeadlineTickMs;  // a fast identification's next deadline
   };
 
+  // monotonicNsOfTick: the factory's (IRuntimeFactory::MonotonicNsOfTick).
+  explicit LookAheadPlanner(std::function<std::int64_t(std::uint32_t)> monotonicNsOfTick)
+      : FMonotonicNsOfTick(std::move(monotonicNsOfTick)) {}
+
   // An output just opened: planned for from now on when it plans.
   void Track(hw::IOutput& output);
   // The outputs went away.
@@ -42,6 +47,7 @@ class LookAheadPlanner {
   void Plan(const Keying& keying);
 
  private:
+  std::function<std::int64_t(std::uint32_t)> FMonotonicNsOfTick;
   std::vector<hw::IPlannedOutput*> FPlanned;
 };
 

@@ -195,7 +195,7 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   hw::IClock& FClock;
   ToneSource FTone;
   hw::OutputSet FOutputs{*FTone.Speaker};
-  LookAheadPlanner FPlanner;                           // keying thread: the held outputs that plan
+  LookAheadPlanner FPlanner{FFactory.MonotonicNsOfTick()};  // keying thread: the held outputs that plan
   OutputHolder FHeld{FFactory, FConfig, FOutputs, FPlanner};  // keying thread
   engine::TransmissionState FState;
   engine::KeyingEngine FEngine;
