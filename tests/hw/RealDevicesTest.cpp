@@ -11,7 +11,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "ModemLineShim.h"
 #include "hw/UniqueFd.h"
@@ -270,6 +275,91 @@ TEST(RealDevices, MissingAndWrongDevicesAreRefusedWithAReason) {
   EXPECT_EQ(held->FailureReason(), plainFile + ": not a parallel port; set LPT2 in the [ports] section of vorel.ini");
   EXPECT_EQ(held->HeldDevice(), "");
 }
+
+// Threads of this process, as the kernel lists them.
+std::size_t ThreadCount() {
+  const std::filesystem::directory_iterator tasks("/proc/self/task");
+  return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+void NoteWake(int) {}
+
+// A parallel port another program holds, opened from a thread that lets
+// through every signal or none (as the keying thread does), with the wake
+// signal's handler left at its default or set by someone else.
+struct HeldPortCase {
+  const char* Name;
+  bool BlockEverySignal;
+  bool OwnHandler;
+};
+
+class HeldParallelPort : public ::testing::TestWithParam<HeldPortCase> {};
+
+TEST_P(HeldParallelPort, IsBusyWithinASecondAndLeavesNoThreadNorHandlerBehind) {
+  const HeldPortCase& c = GetParam();
+  testing_support::TempDir dir;
+  const std::string parport = (dir / "parport0").string();
+  std::ofstream(parport) << "held";
+  testing::HoldParport(parport);
+  settings::SideConfig config;
+  config.SetPortDevice("LPT1", parport);
+  LinuxDevices devices;
+
+  struct sigaction own {};
+  own.sa_handler = NoteWake;
+  sigemptyset(&own.sa_mask);
+  struct sigaction before {};
+  ASSERT_EQ(::sigaction(SIGRTMIN, c.OwnHandler ? &own : nullptr, &before), 0);
+  const std::size_t threads = ThreadCount();
+
+  struct Outcome {
+    bool Opened = true;
+    std::string Reason;
+    LineResult Switch;
+    std::chrono::milliseconds Took{};
+    bool MaskKept = false;
+  };
+  auto outcome = std::async(std::launch::async, [&] {
+    sigset_t mask;
+    sigemptyset(&mask);
+    if (c.BlockEverySignal) sigfillset(&mask);
+    pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+    Outcome o;
+    const auto start = std::chrono::steady_clock::now();
+    PortLines lpt(settings::PortRef::Of(20), config, devices);
+    o.Opened = lpt.Open();
+    o.Reason = lpt.FailureReason();
+    o.Switch = lpt.SetKeyLine(false);  // not held: claimed for the one switch
+    o.Took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    sigset_t after;
+    pthread_sigmask(SIG_SETMASK, nullptr, &after);
+    o.MaskKept = sigismember(&after, SIGRTMIN) == (c.BlockEverySignal ? 1 : 0);
+    return o;
+  });
+  ASSERT_EQ(outcome.wait_for(std::chrono::seconds(1)), std::future_status::ready) << "the claim waited for the holder";
+  const Outcome o = outcome.get();
+  testing::LetGoOfParport();
+
+  EXPECT_FALSE(o.Opened);
+  EXPECT_EQ(o.Reason, parport + ": busy, in use by another program; close that program or set LPT1 in the [ports] "
+                                "section of vorel.ini");
+  EXPECT_EQ(o.Switch.Device, parport);
+  EXPECT_THAT(o.Switch.Error, HasSubstr("busy"));
+  EXPECT_LT(o.Took, std::chrono::milliseconds(1000));
+  EXPECT_TRUE(o.MaskKept) << "the thread's signal mask is as it was";
+  struct sigaction after {};
+  ASSERT_EQ(::sigaction(SIGRTMIN, &before, &after), 0);
+  EXPECT_EQ(after.sa_handler, c.OwnHandler ? NoteWake : SIG_DFL) << "the handler installed for the claim is put back";
+  for (int wait = 0; wait < 100 && ThreadCount() > threads; ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the async thread's exit
+  EXPECT_EQ(ThreadCount(), threads) << "no thread left waiting for the port";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HeldParallelPort,
+                         ::testing::Values(HeldPortCase{"KeyingThread", true, false},
+                                           HeldPortCase{"PlainThread", false, false},
+                                           HeldPortCase{"KeyingThreadWithAHandlerOfItsOwn", true, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(RealDevices, ToneDevicesThatAreNotOnesAreReported) {
   testing_support::TempDir dir;
