@@ -48,6 +48,17 @@ LineResult OutputSet::SetTransmitLine(bool on) noexcept {
   return ForEach(&IOutput::SetTransmitLine, on);
 }
 
+LineResult OutputSet::CheckHeld() noexcept {
+  const std::lock_guard<std::mutex> lock(FMutex);
+  LineResult first;
+  for (IOutput* output : FOutputs) {
+    LineResult result = output->CheckHeld();
+    if (!result.Ok() && result.Output.empty()) result.Output = output->Name();
+    Keep(first, std::move(result));
+  }
+  return first;
+}
+
 LineResult OutputSet::SwitchOffAll() noexcept {
   const std::lock_guard<std::mutex> lock(FMutex);
   return SwitchOffAllHeld();

@@ -24,6 +24,7 @@ class OutputSet final : public IKeyLines {
   LineResult SetKeyLine(bool on) noexcept override;
   LineResult SetPttLine(bool on) noexcept override;
   LineResult SetTransmitLine(bool on) noexcept override;
+  LineResult CheckHeld() noexcept override;
   LineResult SwitchOffAll() noexcept override;
   // The same from another thread (a watchdog): false, having done nothing,
   // while a switch is in progress on the keying's thread.

@@ -106,14 +106,15 @@ bool CatPtt::Open() {
     }
   }
   FRig = rig;
+  FWorker = std::make_unique<RigWorker>(rig, DeviceName());
   return true;
 }
 
 void CatPtt::TakeRunSettings(const settings::KeyerSettings& settings) noexcept {
   // A change of rule starts from PTT off, so nothing the other rule switched
   // on stays on; the runtime's next switch-off tells of a rig that refuses.
-  if (settings.DfcwMode != FDfcw) static_cast<void>(SetRigPtt(false));
-  FDfcw = settings.DfcwMode;
+  if (settings.DfcwMode != FDfcw.load()) static_cast<void>(SetRigPtt(false));
+  FDfcw.store(settings.DfcwMode);
 }
 
 LineResult CatPtt::SetKeyLine(bool on) noexcept {
@@ -125,19 +126,25 @@ LineResult CatPtt::SetPttLine(bool on) noexcept {
 }
 
 LineResult CatPtt::SetRigPtt(bool on) noexcept {
-  if (FRig == nullptr || FConfig.Ptt != settings::CatPttMode::Cat) return LineOk();
-  HamlibCapture capture;
-  if (const int code = rig_set_ptt(FRig, RIG_VFO_CURR, on ? RIG_PTT_ON : RIG_PTT_OFF); code != RIG_OK)
-    return {DeviceName(), WithDetail(HamlibWords(code), capture), Name()};
-  return LineOk();
+  if (!FWorker || FConfig.Ptt != settings::CatPttMode::Cat) return LineOk();
+  FWorker->AskPtt(on);
+  return CheckHeld();
+}
+
+LineResult CatPtt::CheckHeld() noexcept {
+  if (!FWorker) return LineOk();
+  LineResult failure = FWorker->Failure();
+  if (!failure.Ok()) failure.Output = Name();
+  return failure;
+}
+
+bool CatPtt::Settle() noexcept {
+  return !FWorker || FWorker->Settle(std::chrono::milliseconds(4 * TimeoutMs));
 }
 
 std::optional<bool> CatPtt::PttOn() noexcept {
-  if (FRig == nullptr) return std::nullopt;
-  HamlibCapture capture;
-  ptt_t ptt = RIG_PTT_OFF;
-  if (rig_get_ptt(FRig, RIG_VFO_CURR, &ptt) != RIG_OK) return std::nullopt;
-  return ptt != RIG_PTT_OFF;
+  if (!FWorker) return std::nullopt;
+  return FWorker->ReadPtt(std::chrono::milliseconds(4 * TimeoutMs));
 }
 
 LineResult CatPtt::Close() noexcept {
@@ -145,7 +152,10 @@ LineResult CatPtt::Close() noexcept {
   // When PTT off fails here nothing more can be tried: a lost rigctld has
   // already dropped its connection, and a lost serial rig drops PTT when its
   // port closes only if its PTT rides on the port. The rig is let go anyway.
-  LineResult result = SetRigPtt(false);
+  LineResult result = LineOk();
+  if (FConfig.Ptt == settings::CatPttMode::Cat) result = FWorker->Stop();
+  FWorker.reset();
+  if (!result.Ok()) result.Output = Name();
   HamlibCapture capture;
   rig_close(FRig);
   rig_cleanup(FRig);
