@@ -235,6 +235,55 @@ TEST_F(RealSerialTest, AHangUpFailsTheNextSwitchNamingTheDevice) {
   EXPECT_FALSE(driver->Close().Ok()) << "the switch-off before the release failed";
 }
 
+// A line lost in the middle of an element is found by the check of what is
+// held on, long before the next switch: an error of the adapter, a hang-up,
+// a line that fell. With nothing held on the check costs no call.
+struct HeldLineCase {
+  const char* Name;
+  bool Key;
+  bool Ptt;
+  bool Swap;
+  void (*Lose)(Pty&);
+  std::vector<std::string> Calls;
+  const char* Error;  // after the device path; "" when the check passes
+};
+
+class HeldLineCheck : public RealSerialTest, public ::testing::WithParamInterface<HeldLineCase> {};
+
+TEST_P(HeldLineCheck, FindsALostLineMidElement) {
+  const HeldLineCase& c = GetParam();
+  Settings.SwapLines = c.Swap;
+  const auto driver = Com();
+  ASSERT_TRUE(driver->Open()) << driver->FailureReason();
+  ASSERT_TRUE(driver->SetKeyLine(c.Key).Ok());
+  ASSERT_TRUE(driver->SetPttLine(c.Ptt).Ok());
+  ASSERT_TRUE(driver->CheckHeld().Ok()) << "all well before the loss";
+  WatchedModemLines().Calls.clear();
+  c.Lose(Port);
+  const LineResult held = driver->CheckHeld();
+  EXPECT_EQ(WatchedModemLines().Calls, c.Calls);
+  EXPECT_EQ(held.Error, c.Error);
+  EXPECT_EQ(held.Device, held.Ok() ? "" : Port.Slave());
+}
+
+void InjectEio(Pty&) { WatchedModemLines().Fail["get"] = EIO; }
+void Unplug(Pty& pty) { pty.HangUp(); }
+void DropRts(Pty&) { WatchedModemLines().Bits &= ~TIOCM_RTS; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HeldLineCheck,
+    ::testing::Values(HeldLineCase{"EioWithTheKeyOn", true, true, false, InjectEio, {"get"}, "Input/output error"},
+                      HeldLineCase{"EioWithThePttOn", false, true, false, InjectEio, {"get"}, "Input/output error"},
+                      HeldLineCase{"UnpluggedWithTheKeyOn", true, false, false, Unplug, {"get"},
+                                   "Input/output error"},
+                      HeldLineCase{"RtsFellUnderTheKey", true, true, false, DropRts, {"get"},
+                                   "RTS fell while held on"},
+                      HeldLineCase{"RtsFellUnderTheSwappedPtt", false, true, true, DropRts, {"get"},
+                                   "RTS fell while held on"},
+                      HeldLineCase{"RtsFellWhileOnlyDtrIsHeld", false, true, false, DropRts, {"get"}, ""},
+                      HeldLineCase{"NothingHeldOn", false, false, false, InjectEio, {}, ""}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(RealSerialTest, APortHeldByAnotherProgramIsBusy) {
   const auto first = Com();
   ASSERT_TRUE(first->Open()) << first->FailureReason();

@@ -62,6 +62,7 @@ class RecordingOutput final : public hw::IOutput {
   std::string Reason = "/dev/ttyS0: no such device; check the device in vorel.ini";
   bool KeyOn = false;
   bool PttOn = false;
+  hw::LineResult Held;  // what the check of the lines held on finds; not logged, as it comes at every tick
 
   void Rename(std::string name) { FName = std::move(name); }
   std::string Name() const override { return FName; }
@@ -73,6 +74,7 @@ class RecordingOutput final : public hw::IOutput {
   void TakeRunSettings(const settings::KeyerSettings&) noexcept override {}
   hw::LineResult SetKeyLine(bool on) noexcept override { return Line(KeyOn, on, on ? "key on" : "key off"); }
   hw::LineResult SetPttLine(bool on) noexcept override { return Line(PttOn, on, on ? "ptt on" : "ptt off"); }
+  hw::LineResult CheckHeld() noexcept override { return Held; }
   hw::LineResult Close() noexcept override {
     hw::LineResult result = FLog.Note(FName, "release");
     return CloseOk ? result : hw::LineFailure(FName, EIO);
@@ -196,6 +198,7 @@ class RecordedPort final : public hw::IOutput {
   void TakeRunSettings(const settings::KeyerSettings& s) noexcept override { FPort.TakeRunSettings(s); }
   hw::LineResult SetKeyLine(bool on) noexcept override { return FPort.SetKeyLine(on); }
   hw::LineResult SetPttLine(bool on) noexcept override { return FPort.SetPttLine(on); }
+  hw::LineResult CheckHeld() noexcept override { return FPort.CheckHeld(); }
   hw::LineResult Close() noexcept override { return FPort.Close(); }
 
  private:
