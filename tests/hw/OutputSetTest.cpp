@@ -30,7 +30,8 @@ TEST_P(CheckOfWhatIsHeld, KeepsTheFirstFailureNamedByItsOutput) {
   std::vector<std::unique_ptr<RecordingOutput>> outputs;
   for (std::size_t i = 0; i < c.Errors.size(); ++i) {
     outputs.push_back(std::make_unique<RecordingOutput>(log, "out" + std::to_string(i)));
-    if (c.Errors[i] != 0) outputs.back()->Held = LineFailure("/dev/dev" + std::to_string(i), c.Errors[i]);
+    if (c.Errors[i] != 0)
+      outputs.back()->HeldAnswer = [i, error = c.Errors[i]] { return LineFailure("/dev/dev" + std::to_string(i), error); };
     set.Add(*outputs.back());
   }
   const LineResult held = set.CheckHeld();
@@ -57,7 +58,7 @@ TEST(CheckOfWhatIsHeld, ThePortBesideTheSoundCardIsChecked) {
   RecordingOutput& recorded = *port;
   audio::AudioPttLines lines(std::move(port), settings::AudioPtt::PttLine);
   EXPECT_TRUE(lines.CheckHeld().Ok());
-  recorded.Held = LineFailure("/dev/ttyUSB0", EIO);
+  recorded.HeldAnswer = [] { return LineFailure("/dev/ttyUSB0", EIO); };
   EXPECT_EQ(lines.CheckHeld().Device, "/dev/ttyUSB0");
 }
 

@@ -62,7 +62,9 @@ class RecordingOutput final : public hw::IOutput {
   std::string Reason = "/dev/ttyS0: no such device; check the device in vorel.ini";
   bool KeyOn = false;
   bool PttOn = false;
-  hw::LineResult Held;  // what the check of the lines held on finds; not logged, as it comes at every tick
+  // What CheckHeld answers, ok unless a test says otherwise (a line lost
+  // while held). Not recorded: it is asked at every tick.
+  std::function<hw::LineResult()> HeldAnswer;
 
   void Rename(std::string name) { FName = std::move(name); }
   std::string Name() const override { return FName; }
@@ -74,7 +76,7 @@ class RecordingOutput final : public hw::IOutput {
   void TakeRunSettings(const settings::KeyerSettings&) noexcept override {}
   hw::LineResult SetKeyLine(bool on) noexcept override { return Line(KeyOn, on, on ? "key on" : "key off"); }
   hw::LineResult SetPttLine(bool on) noexcept override { return Line(PttOn, on, on ? "ptt on" : "ptt off"); }
-  hw::LineResult CheckHeld() noexcept override { return Held; }
+  hw::LineResult CheckHeld() noexcept override { return HeldAnswer ? HeldAnswer() : hw::LineOk(); }
   hw::LineResult Close() noexcept override {
     hw::LineResult result = FLog.Note(FName, "release");
     return CloseOk ? result : hw::LineFailure(FName, EIO);
