@@ -48,6 +48,19 @@ class Rigctld {
     return reply->front() == '1';
   }
 
+  // The PTT as another client reads it, once it is `expected` or `within`
+  // has passed: the program's rig commands leave from a worker of their own.
+  std::optional<bool> PttBecomes(bool expected,
+                                 std::chrono::milliseconds within = std::chrono::milliseconds(2000)) const {
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    std::optional<bool> ptt = PttOn();
+    while (ptt != std::optional<bool>(expected) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      ptt = PttOn();
+    }
+    return ptt;
+  }
+
   // PTT switched by another client, as a logging program sharing rigctld would.
   bool SetPtt(bool on) const { return Ask(on ? "T 1\n" : "T 0\n") == std::optional<std::string>("RPRT 0"); }
 
