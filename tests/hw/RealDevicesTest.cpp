@@ -359,6 +359,7 @@ TEST_P(HeldParallelPort, IsBusyWithinASecondAndLeavesNoThreadNorHandlerBehind) {
   sigemptyset(&own.sa_mask);
   struct sigaction before {};
   ASSERT_EQ(::sigaction(SIGRTMIN, c.OwnHandler ? &own : nullptr, &before), 0);
+  std::async(std::launch::async, [] {}).wait();  // a sanitizer starts a thread of its own with the first one
   const std::size_t threads = ThreadCount();
 
   struct Outcome {
