@@ -52,6 +52,8 @@ AudioStream::AudioStream(const SignalSettings& settings)
 AudioStream::~AudioStream() { static_cast<void>(Stop()); }
 
 std::string AudioStream::Start(const std::string& device) {
+  // A stream still running is replaced by one that starts silent, so how the
+  // old one stopped changes nothing of what goes out.
   static_cast<void>(Stop());
   {
     const std::scoped_lock lock(FProducer);

@@ -30,6 +30,7 @@ CatPtt::CatPtt(settings::CatConfig config) : FConfig(std::move(config)) {
 }
 
 CatPtt::~CatPtt() {
+  // The way out that nobody can be told of; Close is where the result is checked.
   static_cast<void>(Close());
 }
 
@@ -38,6 +39,8 @@ std::string CatPtt::DeviceName() const {
 }
 
 bool CatPtt::Open() {
+  // A rig still held is let go first; a refused PTT off of that one is made
+  // good by the PTT off this opening sends, or the opening fails on it.
   static_cast<void>(Close());
   FReason.clear();
   if (!FConfig.Problem.empty()) {
