@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "ModemLineShim.h"
+#include "Pty.h"
 #include "hw/UniqueFd.h"
 #include "hw/lines/LinuxDevices.h"
 #include "hw/lines/PortLines.h"
@@ -35,44 +36,8 @@ using namespace tone;   // NOLINT
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using testing::Pty;
 using testing::WatchedModemLines;
-
-// A pty pair: the slave is the "serial port" the driver opens.
-class Pty {
- public:
-  Pty() : FMaster(::posix_openpt(O_RDWR | O_NOCTTY)) {
-    const int master = FMaster.Get();
-    if (FMaster && ::grantpt(master) == 0 && ::unlockpt(master) == 0) FSlave = ::ptsname(master);
-    // A serial port hangs up on close by default; a pty does not.
-    SetHangUpOnClose(true);
-  }
-  const std::string& Slave() const { return FSlave; }
-  dev_t Device() const {
-    struct stat st {};
-    return ::stat(FSlave.c_str(), &st) == 0 ? st.st_rdev : 0;
-  }
-  // A descriptor of the test's own on the slave, to watch its settings.
-  UniqueFd OpenOwn() const { return UniqueFd(::open(FSlave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)); }
-  // `stty hupcl` or `stty -hupcl`.
-  void SetHangUpOnClose(bool on) const {
-    const UniqueFd fd = OpenOwn();
-    termios tio{};
-    if (fd && ::tcgetattr(fd.Get(), &tio) == 0) {
-      tio.c_cflag = on ? (tio.c_cflag | HUPCL) : (tio.c_cflag & ~tcflag_t{HUPCL});
-      ::tcsetattr(fd.Get(), TCSANOW, &tio);
-    }
-  }
-  static bool HangsUpOnClose(const UniqueFd& fd) {
-    termios tio{};
-    return ::tcgetattr(fd.Get(), &tio) == 0 && (tio.c_cflag & HUPCL) != 0;
-  }
-  // Closing the master hangs the slave up, as unplugging an adapter does.
-  void HangUp() { FMaster.Reset(); }
-
- private:
-  UniqueFd FMaster;
-  std::string FSlave;
-};
 
 class RealSerialTest : public ::testing::Test {
  protected:
