@@ -2,6 +2,11 @@
 
 #include <hamlib/rig.h>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "hw/cat/HamlibMessages.h"
@@ -22,6 +27,80 @@ std::string WithDetail(std::string words, const HamlibCapture& capture) {
   const std::string detail = capture.Detail();
   return detail.empty() ? words : words + " (" + detail + ")";
 }
+
+// rig_init and rig_open as [cat] says, then PTT off; the rig, or nothing with
+// the reason. Runs on a helper thread: Hamlib's messages are captured there.
+RIG* OpenHamlibRig(const settings::CatConfig& config, std::string& reason) {
+  HamlibCapture capture;
+  const std::string model = "rig model " + std::to_string(config.RigModel);
+  RIG* rig = rig_init(static_cast<rig_model_t>(config.RigModel));
+  if (rig == nullptr) {
+    reason = model + " is not known to Hamlib (rigctl --list shows the models)";
+    return nullptr;
+  }
+  const std::string name = model + " (" + rig->caps->mfg_name + " " + rig->caps->model_name + ")";
+  const std::string where = name + (config.Device.empty() ? "" : " at " + config.Device);
+  const auto refuse = [&](std::string why) -> RIG* {
+    reason = std::move(why);
+    rig_cleanup(rig);
+    return nullptr;
+  };
+  // Hamlib's default device of a serial rig is /dev/ttyS0, and opening a tty
+  // raises its DTR and RTS: a serial rig is only opened on a device named here.
+  if (config.Device.empty() && rig->caps->port_type == RIG_PORT_SERIAL)
+    return refuse("vorel.ini [cat] has no device= for " + name + ": name its serial device");
+
+  const rig_caps* caps = rig->caps;
+  if (config.SpeedBaud > 0 && caps->port_type == RIG_PORT_SERIAL &&
+      (config.SpeedBaud < caps->serial_rate_min || config.SpeedBaud > caps->serial_rate_max))
+    return refuse("vorel.ini [cat] speed=" + std::to_string(config.SpeedBaud) + ": " + name + " takes " +
+                  std::to_string(caps->serial_rate_min) + " to " + std::to_string(caps->serial_rate_max) +
+                  " baud");
+
+  struct Setting {
+    const char* Name;
+    std::string Value;
+    const char* Key;  // the vorel.ini key it comes from, for the reason
+  };
+  std::vector<Setting> conf = {{"timeout", std::to_string(CatPtt::TimeoutMs), nullptr},
+                               {"retry", "0", nullptr}};
+  if (!config.Device.empty()) conf.push_back({"rig_pathname", config.Device, "device"});
+  if (config.SpeedBaud > 0) conf.push_back({"serial_speed", std::to_string(config.SpeedBaud), "speed"});
+  // A rig whose model names no PTT method (the dummy) gets the CAT command.
+  if (config.Ptt == settings::CatPttMode::Cat && rig->state.pttport.type.ptt == RIG_PTT_NONE)
+    conf.push_back({"ptt_type", "RIG", nullptr});
+  for (const Setting& s : conf) {
+    if (const int code = SetConf(rig, s.Name, s.Value); code != RIG_OK) {
+      const std::string what = s.Key ? std::string("vorel.ini [cat] ") + s.Key + "=" + s.Value : s.Name;
+      return refuse(name + ": " + what + ": " + WithDetail(HamlibWords(code), capture));
+    }
+  }
+
+  if (const int code = OpenRig(rig); code != RIG_OK) {
+    std::string why = where + ": " + WithDetail(HamlibWords(code), capture);
+    if (config.RigModel == settings::RigctldModel) why += "; is rigctld running there?";
+    return refuse(std::move(why));
+  }
+  if (config.Ptt == settings::CatPttMode::Cat) {
+    if (const int code = rig_set_ptt(rig, RIG_VFO_CURR, RIG_PTT_OFF); code != RIG_OK) {
+      reason = where + ": PTT off: " + WithDetail(HamlibWords(code), capture);
+      rig_close(rig);
+      rig_cleanup(rig);
+      return nullptr;
+    }
+  }
+  return rig;
+}
+
+// One opening on its helper, and whether its caller still waits for it.
+struct OpenAttempt {
+  std::mutex Mutex;
+  std::condition_variable Done;
+  bool Finished = false;
+  bool Abandoned = false;
+  RIG* Rig = nullptr;
+  std::string Reason;
+};
 
 }  // namespace
 
@@ -51,63 +130,47 @@ bool CatPtt::Open() {
     FReason = "vorel.ini [cat] has no rig=: give Hamlib's model number (2 for rigctld)";
     return false;
   }
-  HamlibCapture capture;
-  const std::string model = "rig model " + std::to_string(FConfig.RigModel);
-  RIG* rig = rig_init(static_cast<rig_model_t>(FConfig.RigModel));
-  if (rig == nullptr) {
-    FReason = model + " is not known to Hamlib (rigctl --list shows the models)";
+  // Hamlib connects to rigctld without a time limit of its own (a host that
+  // is down holds the connect for minutes), so the opening runs on a helper
+  // and is waited for at most OpenWaitMs; one that comes later is let go by
+  // the helper itself.
+  auto attempt = std::make_shared<OpenAttempt>();
+  std::thread helper;
+  try {
+    helper = std::thread([attempt, config = FConfig] {
+      std::string reason;
+      RIG* rig = OpenHamlibRig(config, reason);
+      const std::lock_guard<std::mutex> lock(attempt->Mutex);
+      if (attempt->Abandoned) {
+        if (rig != nullptr) {
+          rig_close(rig);
+          rig_cleanup(rig);
+        }
+        return;
+      }
+      attempt->Rig = rig;
+      attempt->Reason = std::move(reason);
+      attempt->Finished = true;
+      attempt->Done.notify_all();
+    });
+  } catch (const std::system_error& error) {
+    FReason = DeviceName() + ": cannot start the opening: " + error.what();
     return false;
   }
-  const std::string name = model + " (" + rig->caps->mfg_name + " " + rig->caps->model_name + ")";
-  const std::string where = name + (FConfig.Device.empty() ? "" : " at " + FConfig.Device);
-  const auto refuse = [&](std::string reason) {
-    FReason = std::move(reason);
-    rig_cleanup(rig);
+  helper.detach();
+  std::unique_lock<std::mutex> lock(attempt->Mutex);
+  if (!attempt->Done.wait_for(lock, std::chrono::milliseconds(OpenWaitMs),
+                              [&] { return attempt->Finished; })) {
+    attempt->Abandoned = true;
+    FReason = DeviceName() + ": no answer within " + std::to_string(OpenWaitMs / 1000) + " s" +
+              (FConfig.RigModel == settings::RigctldModel ? "; is rigctld running there?" : "");
     return false;
-  };
-  // Hamlib's default device of a serial rig is /dev/ttyS0, and opening a tty
-  // raises its DTR and RTS: a serial rig is only opened on a device named here.
-  if (FConfig.Device.empty() && rig->caps->port_type == RIG_PORT_SERIAL)
-    return refuse("vorel.ini [cat] has no device= for " + name + ": name its serial device");
-
-  const rig_caps* caps = rig->caps;
-  if (FConfig.SpeedBaud > 0 && caps->port_type == RIG_PORT_SERIAL &&
-      (FConfig.SpeedBaud < caps->serial_rate_min || FConfig.SpeedBaud > caps->serial_rate_max))
-    return refuse("vorel.ini [cat] speed=" + std::to_string(FConfig.SpeedBaud) + ": " + name + " takes " +
-                  std::to_string(caps->serial_rate_min) + " to " + std::to_string(caps->serial_rate_max) +
-                  " baud");
-
-  struct Setting {
-    const char* Name;
-    std::string Value;
-    const char* Key;  // the vorel.ini key it comes from, for the reason
-  };
-  std::vector<Setting> conf = {{"timeout", std::to_string(TimeoutMs), nullptr}, {"retry", "0", nullptr}};
-  if (!FConfig.Device.empty()) conf.push_back({"rig_pathname", FConfig.Device, "device"});
-  if (FConfig.SpeedBaud > 0) conf.push_back({"serial_speed", std::to_string(FConfig.SpeedBaud), "speed"});
-  // A rig whose model names no PTT method (the dummy) gets the CAT command.
-  if (FConfig.Ptt == settings::CatPttMode::Cat && rig->state.pttport.type.ptt == RIG_PTT_NONE)
-    conf.push_back({"ptt_type", "RIG", nullptr});
-  for (const Setting& s : conf) {
-    if (const int code = SetConf(rig, s.Name, s.Value); code != RIG_OK) {
-      const std::string what = s.Key ? std::string("vorel.ini [cat] ") + s.Key + "=" + s.Value : s.Name;
-      return refuse(name + ": " + what + ": " + WithDetail(HamlibWords(code), capture));
-    }
   }
-
-  if (const int code = OpenRig(rig); code != RIG_OK) {
-    std::string reason = where + ": " + WithDetail(HamlibWords(code), capture);
-    if (FConfig.RigModel == settings::RigctldModel) reason += "; is rigctld running there?";
-    return refuse(std::move(reason));
+  if (attempt->Rig == nullptr) {
+    FReason = std::move(attempt->Reason);
+    return false;
   }
-  if (FConfig.Ptt == settings::CatPttMode::Cat) {
-    if (const int code = rig_set_ptt(rig, RIG_VFO_CURR, RIG_PTT_OFF); code != RIG_OK) {
-      FReason = where + ": PTT off: " + WithDetail(HamlibWords(code), capture);
-      rig_close(rig);
-      rig_cleanup(rig);
-      return false;
-    }
-  }
+  RIG* rig = attempt->Rig;
   FRig = rig;
   FWorker = std::make_unique<RigWorker>(rig, DeviceName());
   return true;

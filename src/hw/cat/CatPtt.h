@@ -40,7 +40,8 @@ class CatPtt final : public IOutput {
   CatPtt& operator=(const CatPtt&) = delete;
 
   std::string Name() const override { return "rig"; }
-  // rig_init and rig_open, then PTT off: a rig that cannot take that is refused here.
+  // rig_init and rig_open, then PTT off: a rig that cannot take that, or
+  // that is not reached within OpenWaitMs, is refused here.
   bool Open() override;
   std::string FailureReason() const override { return FReason; }
   // QRSS or DFCW: which line the rig's PTT follows from now on.
@@ -61,6 +62,9 @@ class CatPtt final : public IOutput {
 
   // Read timeout of every Hamlib call, in ms.
   static constexpr int TimeoutMs = 500;
+  // How long Open waits for the rig to be reached: Hamlib itself tries a
+  // missing serial device for about 2 s.
+  static constexpr int OpenWaitMs = 6 * TimeoutMs;
 
  private:
   std::string DeviceName() const;  // "rig localhost:4532", as a failed switch names it

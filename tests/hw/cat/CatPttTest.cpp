@@ -1,8 +1,17 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <filesystem>
+#include <future>
+#include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "engine/Simulator.h"
 #include "hw/cat/CatPtt.h"
@@ -328,6 +337,68 @@ TEST(CatPttOpen, ARefusalGivesHamlibsReason) {
     EXPECT_TRUE(rig.SetPttLine(true).Ok()) << "nothing held, nothing switched";
     EXPECT_TRUE(rig.Close().Ok()) << c.Name;
   }
+}
+
+// Threads of this process, as the kernel lists them.
+std::size_t ThreadCount() {
+  const std::filesystem::directory_iterator tasks("/proc/self/task");
+  return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+// A rigctld host that takes no connection: a listener whose queue is full,
+// so the kernel drops every further SYN, as from a host that is down.
+class Unanswering {
+ public:
+  Unanswering() {
+    FListen = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (FListen < 0 || bind(FListen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        listen(FListen, 0) != 0 || getsockname(FListen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      throw std::runtime_error("no listener on the loopback");
+    FPort = ntohs(address.sin_port);
+    for (int& filler : FFillers) {  // never accepted
+      filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the handshakes of the fillers
+  }
+  Unanswering(const Unanswering&) = delete;
+  Unanswering& operator=(const Unanswering&) = delete;
+  ~Unanswering() { LetGo(); }
+  std::string Address() const { return "127.0.0.1:" + std::to_string(FPort); }
+  // Refuses from now on: a connect still trying ends at its next SYN.
+  void LetGo() {
+    for (int& filler : FFillers)
+      if (filler >= 0) close(std::exchange(filler, -1));
+    if (FListen >= 0) close(std::exchange(FListen, -1));
+  }
+
+ private:
+  int FListen = -1;
+  int FPort = 0;
+  std::array<int, 4> FFillers{-1, -1, -1, -1};
+};
+
+TEST(CatPttOpen, ARigThatIsNotReachedIsRefusedWithinTheOpeningsBoundAndLeavesNoThread) {
+  std::async(std::launch::async, [] {}).wait();  // a sanitizer starts a thread of its own with the first one
+  const std::size_t threads = ThreadCount();
+  Unanswering host;
+  CatPtt rig(Rig(settings::RigctldModel, host.Address()));
+  const auto start = Clock::now();
+  EXPECT_FALSE(rig.Open());
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(CatPtt::OpenWaitMs + 500));
+  EXPECT_EQ(rig.FailureReason(), "rig " + host.Address() + ": no answer within " +
+                                     std::to_string(CatPtt::OpenWaitMs / 1000) +
+                                     " s; is rigctld running there?");
+  EXPECT_TRUE(rig.SetPttLine(true).Ok()) << "nothing held, nothing switched";
+
+  host.LetGo();
+  for (int wait = 0; wait < 1000 && ThreadCount() > threads; ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(ThreadCount(), threads) << "the opening's helper ends once the host refuses";
 }
 
 }  // namespace
