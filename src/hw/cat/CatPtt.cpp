@@ -138,6 +138,7 @@ bool CatPtt::Open() {
   std::thread helper;
   try {
     helper = std::thread([attempt, config = FConfig] {
+      const std::lock_guard<std::mutex> hamlib(HamlibCalls());
       std::string reason;
       RIG* rig = OpenHamlibRig(config, reason);
       const std::lock_guard<std::mutex> lock(attempt->Mutex);
@@ -222,6 +223,7 @@ LineResult CatPtt::Close() noexcept {
   if (FConfig.Ptt == settings::CatPttMode::Cat) result = FWorker->Stop();
   FWorker.reset();
   if (!result.Ok()) result.Output = Name();
+  const std::lock_guard<std::mutex> hamlib(HamlibCalls());
   HamlibCapture capture;
   rig_close(FRig);
   rig_cleanup(FRig);

@@ -89,6 +89,7 @@ void RigWorker::Run() noexcept {
 
     // The rig gets a command only when its PTT must change; a request that
     // came and went while the last command ran costs nothing.
+    std::unique_lock<std::mutex> hamlib(HamlibCalls());
     std::optional<LineResult> sent;
     if (asked && confirmed != wanted) sent = SendPtt(wanted);
     std::optional<bool> readPtt;
@@ -100,6 +101,7 @@ void RigWorker::Run() noexcept {
     } else if (!asked && confirmed == true) {
       checked = CheckPtt();
     }
+    hamlib.unlock();
 
     lock.lock();
     if (sent) {
