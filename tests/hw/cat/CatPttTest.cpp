@@ -14,9 +14,11 @@
 #include <utility>
 
 #include "engine/Simulator.h"
+#include "hw/OutputSet.h"
 #include "hw/cat/CatPtt.h"
 #include "hw/cat/RigProxy.h"
 #include "hw/cat/Rigctld.h"
+#include "support/Recorders.h"
 
 namespace vorel::hw::cat {
 namespace {
@@ -286,6 +288,42 @@ INSTANTIATE_TEST_SUITE_P(Table, LostRig,
                                                     RigWorker::CheckEvery +
                                                         std::chrono::milliseconds(CatPtt::TimeoutMs + 300)}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// The one switch-off of every way out, with a rig that hangs beside the
+// port: the port's key, the tone and its PTT/DFCW line fall at once, one
+// after the other, none waiting for the rig's round trip.
+TEST(CatPttBesideThePort, TheSwitchOffDoesNotWaitForAHungRig) {
+  for (const bool dfcw : {false, true}) {
+    testing::Rigctld daemon;
+    CatPtt rig(Rig(settings::RigctldModel, daemon.Address()));
+    ASSERT_TRUE(rig.Open()) << rig.FailureReason();
+    settings::KeyerSettings s;
+    s.DfcwMode = dfcw;
+    rig.TakeRunSettings(s);
+    vorel::testing::SwitchLog log;
+    const auto start = Clock::now();
+    log.Clock = [start] {
+      return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+    };
+    vorel::testing::RecordingSpeaker tone(log);
+    vorel::testing::RecordingOutput port(log, "COM1");
+    OutputSet outputs(tone);
+    outputs.Add(port);
+    outputs.Add(rig);
+    ASSERT_TRUE(outputs.SetPttLine(true).Ok());
+    ASSERT_TRUE(outputs.SetKeyLine(true).Ok());
+    ASSERT_TRUE(rig.Settle());
+    ASSERT_EQ(daemon.PttOn(), std::optional<bool>(true));
+
+    daemon.Stop();
+    log.Records.clear();
+    const auto off = Clock::now();
+    EXPECT_TRUE(outputs.SwitchOffAll().Ok()) << "the rig's answer is not waited for";
+    EXPECT_LT(Clock::now() - off, std::chrono::milliseconds(20)) << (dfcw ? "DFCW" : "QRSS");
+    ASSERT_EQ(log.Calls(), (std::vector<std::string>{"key off", "off", "ptt off"}));
+    EXPECT_LT(log.Records.back().AtMs - log.Records.front().AtMs, 5'000) << "us from the key to the PTT/DFCW line";
+  }
+}
 
 // Another program sharing rigctld drops the PTT the beacon holds: the check finds it.
 TEST_F(CatPttRigctld, APttDroppedByAnotherClientIsFound) {
