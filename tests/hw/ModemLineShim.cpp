@@ -4,15 +4,15 @@
 #include <linux/ppdev.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <unistd.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 #include <cstdarg>
 #include <cstdint>
+#include <ctime>
 
 namespace vorel::testing {
 
@@ -29,7 +29,8 @@ int LetGo = -1;
 
 bool HeldParport(int fd) {
   struct stat st {};
-  return LetGo >= 0 && ::fstat(fd, &st) == 0 && st.st_dev == HeldParportDevice && st.st_ino == HeldParportInode;
+  return LetGo >= 0 && ::fstat(fd, &st) == 0 && st.st_dev == HeldParportDevice &&
+         st.st_ino == HeldParportInode;
 }
 
 // The kernel's claim sleeps interruptibly: a signal that the thread blocks

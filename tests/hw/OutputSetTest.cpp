@@ -31,7 +31,9 @@ TEST_P(CheckOfWhatIsHeld, KeepsTheFirstFailureNamedByItsOutput) {
   for (std::size_t i = 0; i < c.Errors.size(); ++i) {
     outputs.push_back(std::make_unique<RecordingOutput>(log, "out" + std::to_string(i)));
     if (c.Errors[i] != 0)
-      outputs.back()->HeldAnswer = [i, error = c.Errors[i]] { return LineFailure("/dev/dev" + std::to_string(i), error); };
+      outputs.back()->HeldAnswer = [i, error = c.Errors[i]] {
+        return LineFailure("/dev/dev" + std::to_string(i), error);
+      };
     set.Add(*outputs.back());
   }
   const LineResult held = set.CheckHeld();

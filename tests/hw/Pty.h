@@ -29,7 +29,9 @@ class Pty {
     return ::stat(FSlave.c_str(), &st) == 0 ? st.st_rdev : 0;
   }
   // A descriptor of the test's own on the slave, to watch its settings.
-  hw::UniqueFd OpenOwn() const { return hw::UniqueFd(::open(FSlave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)); }
+  hw::UniqueFd OpenOwn() const {
+    return hw::UniqueFd(::open(FSlave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK));
+  }
   // `stty hupcl` or `stty -hupcl`.
   void SetHangUpOnClose(bool on) const {
     const hw::UniqueFd fd = OpenOwn();

@@ -231,22 +231,27 @@ TEST_P(HeldLineCheck, FindsALostLineMidElement) {
   EXPECT_EQ(held.Device, held.Ok() ? "" : Port.Slave());
 }
 
-void InjectEio(Pty&) { WatchedModemLines().Fail["get"] = EIO; }
-void Unplug(Pty& pty) { pty.HangUp(); }
-void DropRts(Pty&) { WatchedModemLines().Bits &= ~TIOCM_RTS; }
+void InjectEio(Pty&) {
+  WatchedModemLines().Fail["get"] = EIO;
+}
+void Unplug(Pty& pty) {
+  pty.HangUp();
+}
+void DropRts(Pty&) {
+  WatchedModemLines().Bits &= ~TIOCM_RTS;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HeldLineCheck,
-    ::testing::Values(HeldLineCase{"EioWithTheKeyOn", true, true, false, InjectEio, {"get"}, "Input/output error"},
-                      HeldLineCase{"EioWithThePttOn", false, true, false, InjectEio, {"get"}, "Input/output error"},
-                      HeldLineCase{"UnpluggedWithTheKeyOn", true, false, false, Unplug, {"get"},
-                                   "Input/output error"},
-                      HeldLineCase{"RtsFellUnderTheKey", true, true, false, DropRts, {"get"},
-                                   "RTS fell while held on"},
-                      HeldLineCase{"RtsFellUnderTheSwappedPtt", false, true, true, DropRts, {"get"},
-                                   "RTS fell while held on"},
-                      HeldLineCase{"RtsFellWhileOnlyDtrIsHeld", false, true, false, DropRts, {"get"}, ""},
-                      HeldLineCase{"NothingHeldOn", false, false, false, InjectEio, {}, ""}),
+    ::testing::Values(
+        HeldLineCase{"EioWithTheKeyOn", true, true, false, InjectEio, {"get"}, "Input/output error"},
+        HeldLineCase{"EioWithThePttOn", false, true, false, InjectEio, {"get"}, "Input/output error"},
+        HeldLineCase{"UnpluggedWithTheKeyOn", true, false, false, Unplug, {"get"}, "Input/output error"},
+        HeldLineCase{"RtsFellUnderTheKey", true, true, false, DropRts, {"get"}, "RTS fell while held on"},
+        HeldLineCase{
+            "RtsFellUnderTheSwappedPtt", false, true, true, DropRts, {"get"}, "RTS fell while held on"},
+        HeldLineCase{"RtsFellWhileOnlyDtrIsHeld", false, true, false, DropRts, {"get"}, ""},
+        HeldLineCase{"NothingHeldOn", false, false, false, InjectEio, {}, ""}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(RealSerialTest, APortHeldByAnotherProgramIsBusy) {
@@ -351,20 +356,23 @@ TEST_P(HeldParallelPort, IsBusyWithinASecondAndLeavesNoThreadNorHandlerBehind) {
     o.MaskKept = sigismember(&after, SIGRTMIN) == (c.BlockEverySignal ? 1 : 0);
     return o;
   });
-  ASSERT_EQ(outcome.wait_for(std::chrono::seconds(1)), std::future_status::ready) << "the claim waited for the holder";
+  ASSERT_EQ(outcome.wait_for(std::chrono::seconds(1)), std::future_status::ready)
+      << "the claim waited for the holder";
   const Outcome o = outcome.get();
   testing::LetGoOfParport();
 
   EXPECT_FALSE(o.Opened);
-  EXPECT_EQ(o.Reason, parport + ": busy, in use by another program; close that program or set LPT1 in the [ports] "
-                                "section of vorel.ini");
+  EXPECT_EQ(o.Reason, parport +
+                          ": busy, in use by another program; close that program or set LPT1 in the [ports] "
+                          "section of vorel.ini");
   EXPECT_EQ(o.Switch.Device, parport);
   EXPECT_THAT(o.Switch.Error, HasSubstr("busy"));
   EXPECT_LT(o.Took, std::chrono::milliseconds(1000));
   EXPECT_TRUE(o.MaskKept) << "the thread's signal mask is as it was";
   struct sigaction after {};
   ASSERT_EQ(::sigaction(SIGRTMIN, &before, &after), 0);
-  EXPECT_EQ(after.sa_handler, c.OwnHandler ? NoteWake : SIG_DFL) << "the handler installed for the claim is put back";
+  EXPECT_EQ(after.sa_handler, c.OwnHandler ? NoteWake : SIG_DFL)
+      << "the handler installed for the claim is put back";
   for (int wait = 0; wait < 100 && ThreadCount() > threads; ++wait)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the async thread's exit
   EXPECT_EQ(ThreadCount(), threads) << "no thread left waiting for the port";

@@ -121,12 +121,14 @@ template <typename Done>
 bool AudioStream::WaitUntil(std::chrono::steady_clock::time_point deadline, Done done) noexcept {
   for (;;) {
     if (done()) return true;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return done();
     pollfd told{FTold.Get(), POLLIN, 0};
     if (::poll(&told, 1, static_cast<int>(std::min<std::int64_t>(left.count(), 50))) > 0) {
+      // Only emptied: done() says what happened.
       std::uint64_t count = 0;
-      static_cast<void>(::read(FTold.Get(), &count, sizeof count));  // only emptied: done() says what happened
+      static_cast<void>(::read(FTold.Get(), &count, sizeof count));
     }
   }
 }
@@ -137,15 +139,16 @@ void AudioStream::Tell() noexcept {
 }
 
 bool AudioStream::WaitSteady(std::chrono::milliseconds bound) noexcept {
-  return WaitUntil(std::chrono::steady_clock::now() + bound, [this] { return Steady() || !FRunning; }) && Steady();
+  return WaitUntil(std::chrono::steady_clock::now() + bound, [this] { return Steady() || !FRunning; }) &&
+         Steady();
 }
 
 std::string AudioStream::Problem() const {
   if (!FRunning) return {};
   if (FStream == nullptr || Pa_IsStreamActive(FStream) != 1) return "the stream stopped";
   if (!Steady() && MonotonicNowNs() - FStartedNs > std::chrono::nanoseconds(SteadyWait).count())
-    return "the stream does not run steadily (no steady output times in " + std::to_string(SteadyWait.count()) +
-           " s)";
+    return "the stream does not run steadily (no steady output times in " +
+           std::to_string(SteadyWait.count()) + " s)";
   return {};
 }
 

@@ -63,7 +63,8 @@ void OutputTimeline::Add(std::int64_t callbackNs, std::int64_t firstSample, std:
   const double tx = position - FTrend.X0, ty = origin - FTrend.Y0;
   FTrend.N += 1, FTrend.X += tx, FTrend.Y += ty, FTrend.XX += tx * tx, FTrend.XY += tx * ty;
   const double sxx = FTrend.N * FTrend.XX - FTrend.X * FTrend.X;
-  FOriginSlope = FTrend.N >= MinTrendReadings && sxx > 0 ? (FTrend.N * FTrend.XY - FTrend.X * FTrend.Y) / sxx : 0.0;
+  FOriginSlope =
+      FTrend.N >= MinTrendReadings && sxx > 0 ? (FTrend.N * FTrend.XY - FTrend.X * FTrend.Y) / sxx : 0.0;
   // The window's first FWindowCount places hold its readings, in whatever
   // order; a median of at most MedianReadings of them, evenly spread, is as
   // sure and costs a quarter.

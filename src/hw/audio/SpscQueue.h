@@ -31,7 +31,9 @@ class SpscQueue {
   // Consumer: drops the oldest value; the ring must not be empty.
   void Pop() noexcept { FHead.store(FHead.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
   // Either side: nothing waiting at this moment.
-  bool Empty() const noexcept { return FHead.load(std::memory_order_acquire) == FTail.load(std::memory_order_acquire); }
+  bool Empty() const noexcept {
+    return FHead.load(std::memory_order_acquire) == FTail.load(std::memory_order_acquire);
+  }
   // Only while neither side runs (before a stream starts).
   void Clear() noexcept { FHead.store(0), FTail.store(0); }
 

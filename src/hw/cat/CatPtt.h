@@ -73,7 +73,7 @@ class CatPtt final : public IOutput {
   settings::CatConfig FConfig;
   s_rig* FRig = nullptr;
   std::unique_ptr<RigWorker> FWorker;  // while FRig is open
-  std::atomic<bool> FDfcw = false;  // the rig's PTT follows the key line; a watchdog may switch too
+  std::atomic<bool> FDfcw = false;     // the rig's PTT follows the key line; a watchdog may switch too
   std::string FReason;
 };
 

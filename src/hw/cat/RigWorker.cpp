@@ -20,7 +20,9 @@ std::string WithDetail(std::string words, const HamlibCapture& capture) {
 RigWorker::RigWorker(s_rig* rig, std::string device)
     : FRig(rig), FDevice(std::move(device)), FThread([this] { Run(); }) {}
 
-RigWorker::~RigWorker() { static_cast<void>(Stop()); }
+RigWorker::~RigWorker() {
+  static_cast<void>(Stop());
+}
 
 void RigWorker::AskPtt(bool on) noexcept {
   {
@@ -125,7 +127,8 @@ void RigWorker::Run() noexcept {
 LineResult RigWorker::SendPtt(bool on) noexcept {
   HamlibCapture capture;
   if (const int code = rig_set_ptt(FRig, RIG_VFO_CURR, on ? RIG_PTT_ON : RIG_PTT_OFF); code != RIG_OK)
-    return {FDevice, "PTT " + std::string(on ? "on" : "off") + ": " + WithDetail(HamlibWords(code), capture), {}};
+    return {
+        FDevice, "PTT " + std::string(on ? "on" : "off") + ": " + WithDetail(HamlibWords(code), capture), {}};
   return LineOk();
 }
 

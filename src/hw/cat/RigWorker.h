@@ -48,7 +48,7 @@ class RigWorker {
  private:
   void Run() noexcept;
   LineResult SendPtt(bool on) noexcept;
-  LineResult CheckPtt() noexcept;  // while held on
+  LineResult CheckPtt() noexcept;       // while held on
   void Note(const LineResult& result);  // with FMutex held
 
   s_rig* FRig;
@@ -60,7 +60,7 @@ class RigWorker {
   std::uint64_t FAsked = 0;    // requests handed over, a PTT or a reading
   std::uint64_t FHandled = 0;  // requests the worker has finished
   bool FReadWanted = false;
-  std::optional<bool> FRead;   // the answer to the last reading
+  std::optional<bool> FRead;  // the answer to the last reading
   bool FStopping = false;
   bool FStopped = false;
   std::optional<bool> FConfirmed = false;  // the rig's PTT as it last answered; nothing after a failure

@@ -73,7 +73,8 @@ std::string GpioLines::LineName(std::size_t index) const {
 LineResult GpioLines::Set(std::size_t index, bool on) noexcept {
   if (!FHeld) return LineOk();  // as a released port: no line to change
   FOn[index] = on;
-  if (const int error = FChip->SetValue(index, on ? 1 : 0); error != 0) return LineFailure(LineName(index), error);
+  if (const int error = FChip->SetValue(index, on ? 1 : 0); error != 0)
+    return LineFailure(LineName(index), error);
   return LineOk();
 }
 
@@ -82,7 +83,8 @@ LineResult GpioLines::CheckHeld() noexcept {
   for (const std::size_t index : {KeyIndex, PttIndex}) {
     if (!FOn[index]) continue;
     int value = 0;
-    if (const int error = FChip->GetValue(index, value); error != 0) return LineFailure(LineName(index), error);
+    if (const int error = FChip->GetValue(index, value); error != 0)
+      return LineFailure(LineName(index), error);
     if (value != 1) return {LineName(index), "fell while held on", {}};
   }
   return LineOk();

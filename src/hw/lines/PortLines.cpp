@@ -190,7 +190,8 @@ LineResult PortLines::CheckHeld() noexcept {
     return LineOk();  // nothing held: no line is on
   }
   for (const Held& line : held)
-    if (line.On && (bits & line.Bit) == 0) return {FHeldPath, std::string(line.Name) + " fell while held on", {}};
+    if (line.On && (bits & line.Bit) == 0)
+      return {FHeldPath, std::string(line.Name) + " fell while held on", {}};
   return LineOk();
 }
 

@@ -22,7 +22,9 @@ struct Card {
   double OriginNs = 5e9;
   double Drift = 50e-6;
   double LatencyNs = 150e6;
-  double TrueTime(std::int64_t sample) const { return OriginNs + static_cast<double>(sample) * NominalNs * (1 + Drift); }
+  double TrueTime(std::int64_t sample) const {
+    return OriginNs + static_cast<double>(sample) * NominalNs * (1 + Drift);
+  }
 };
 
 class Feed {
@@ -46,7 +48,7 @@ TEST(OutputTimeline, FollowsADriftingCardThroughTheJitterOfItsReports) {
   OutputTimeline timeline(Rate);
   Feed feed(card);
   std::mt19937 random(7);
-  std::normal_distribution<double> jitter(0, 20e3);  // 20 us
+  std::normal_distribution<double> jitter(0, 20e3);                    // 20 us
   for (int n = 0; n < 1600; ++n) feed.Next(timeline, jitter(random));  // a minute
 
   EXPECT_TRUE(timeline.Steady());
@@ -107,7 +109,8 @@ TEST(OutputTimeline, ARestartedDeviceIsANewTimelineAtOnce) {
   const double first = restarted.TrueTime(x);
   timeline.Add(std::llround(first - restarted.LatencyNs), x, std::llround(first), Frames);
   // Within what the drift moves a buffer on (2 us): the trend starts anew with the timeline.
-  EXPECT_NEAR(timeline.TimeOfSample(x + Frames), restarted.TrueTime(x + Frames), 10e3) << "one reading is enough";
+  EXPECT_NEAR(timeline.TimeOfSample(x + Frames), restarted.TrueTime(x + Frames), 10e3)
+      << "one reading is enough";
   EXPECT_EQ(timeline.OffLine(), 0) << "a restart is not a reading off the line";
 }
 

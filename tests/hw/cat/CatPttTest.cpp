@@ -321,7 +321,8 @@ TEST(CatPttBesideThePort, TheSwitchOffDoesNotWaitForAHungRig) {
     EXPECT_TRUE(outputs.SwitchOffAll().Ok()) << "the rig's answer is not waited for";
     EXPECT_LT(Clock::now() - off, std::chrono::milliseconds(20)) << (dfcw ? "DFCW" : "QRSS");
     ASSERT_EQ(log.Calls(), (std::vector<std::string>{"key off", "off", "ptt off"}));
-    EXPECT_LT(log.Records.back().AtMs - log.Records.front().AtMs, 5'000) << "us from the key to the PTT/DFCW line";
+    EXPECT_LT(log.Records.back().AtMs - log.Records.front().AtMs, 5'000)
+        << "us from the key to the PTT/DFCW line";
   }
 }
 

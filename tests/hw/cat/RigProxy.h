@@ -75,7 +75,8 @@ class RigProxy {
     int server = -1;
     std::string partial;
     while (!FStop.load()) {
-      std::array<pollfd, 3> fds{pollfd{FListen, POLLIN, 0}, pollfd{client, POLLIN, 0}, pollfd{server, POLLIN, 0}};
+      std::array<pollfd, 3> fds{pollfd{FListen, POLLIN, 0}, pollfd{client, POLLIN, 0},
+                                pollfd{server, POLLIN, 0}};
       if (poll(fds.data(), fds.size(), 50) <= 0) continue;
       if ((fds[0].revents & POLLIN) != 0) {
         const int accepted = accept(FListen, nullptr, nullptr);
@@ -90,7 +91,8 @@ class RigProxy {
         const pollfd& from = fds[fromClient ? 1 : 2];
         if (from.fd < 0 || from.revents == 0) continue;
         const ssize_t n = recv(from.fd, buffer.data(), buffer.size(), 0);
-        if (n <= 0 || send(fromClient ? server : client, buffer.data(), static_cast<std::size_t>(n), MSG_NOSIGNAL) != n) {
+        if (n <= 0 || send(fromClient ? server : client, buffer.data(), static_cast<std::size_t>(n),
+                           MSG_NOSIGNAL) != n) {
           close(client);
           close(server);
           client = server = -1;
