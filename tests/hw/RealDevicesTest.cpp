@@ -56,6 +56,10 @@ class RealSerialTest : public ::testing::Test {
   }
 
   Pty Port;
+  // Holds the pty's number until the drivers of the test are gone: after a
+  // hang-up Qt removes its lock file only after the close, and another test
+  // process given the same number in between would find the port busy.
+  const hw::UniqueFd HeldNumber = Port.OpenOwn();
   settings::KeyerSettings Settings;
   settings::SideConfig Config;
   LinuxDevices Devices;
