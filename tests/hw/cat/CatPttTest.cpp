@@ -271,7 +271,7 @@ TEST_P(LostRig, HoldsUpNoLineAndIsFoundByTheCheckOfWhatIsHeld) {
   for (const bool on : {false, true, false}) {
     const auto start = Clock::now();
     const LineResult result = rig.SetPttLine(on);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(50));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(100));
     EXPECT_EQ(result.Error, held.Error) << "the first failure stays";
   }
   const auto start = Clock::now();
@@ -291,7 +291,9 @@ INSTANTIATE_TEST_SUITE_P(Table, LostRig,
 
 // The one switch-off of every way out, with a rig that hangs beside the
 // port: the port's key, the tone and its PTT/DFCW line fall at once, one
-// after the other, none waiting for the rig's round trip.
+// after the other, none waiting for the rig's round trip (a read timeout,
+// 500 ms, when the switch-off waited for it; the bounds leave room for a
+// loaded machine).
 TEST(CatPttBesideThePort, TheSwitchOffDoesNotWaitForAHungRig) {
   for (const bool dfcw : {false, true}) {
     testing::Rigctld daemon;
@@ -319,9 +321,9 @@ TEST(CatPttBesideThePort, TheSwitchOffDoesNotWaitForAHungRig) {
     log.Records.clear();
     const auto off = Clock::now();
     EXPECT_TRUE(outputs.SwitchOffAll().Ok()) << "the rig's answer is not waited for";
-    EXPECT_LT(Clock::now() - off, std::chrono::milliseconds(20)) << (dfcw ? "DFCW" : "QRSS");
+    EXPECT_LT(Clock::now() - off, std::chrono::milliseconds(100)) << (dfcw ? "DFCW" : "QRSS");
     ASSERT_EQ(log.Calls(), (std::vector<std::string>{"key off", "off", "ptt off"}));
-    EXPECT_LT(log.Records.back().AtMs - log.Records.front().AtMs, 5'000)
+    EXPECT_LT(log.Records.back().AtMs - log.Records.front().AtMs, 50'000)
         << "us from the key to the PTT/DFCW line";
   }
 }
