@@ -175,7 +175,7 @@ bool AudioStream::Stop() noexcept {
   }
   if (FInitialised) {
     const ProbeQuiet quiet;
-    Pa_Terminate();
+    clean = Pa_Terminate() == paNoError && clean;
   }
   FInitialised = false;
   return clean;

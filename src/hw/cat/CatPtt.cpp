@@ -225,9 +225,11 @@ LineResult CatPtt::Close() noexcept {
   if (!result.Ok()) result.Output = Name();
   const std::lock_guard<std::mutex> hamlib(HamlibCalls());
   HamlibCapture capture;
-  rig_close(FRig);
+  const int closed = rig_close(FRig);
   rig_cleanup(FRig);
   FRig = nullptr;
+  if (result.Ok() && closed != RIG_OK)
+    result = {DeviceName(), "close: " + WithDetail(HamlibWords(closed), capture), Name()};
   return result;
 }
 
