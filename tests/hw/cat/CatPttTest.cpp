@@ -391,15 +391,13 @@ std::size_t ThreadCount() {
 class Unanswering {
  public:
   Unanswering() {
-    FListen = socket(AF_INET, SOCK_STREAM, 0);
+    const testing::LoopbackListener listener = testing::ListenOnLoopback(0);
+    FListen = listener.Fd;
+    FPort = listener.Port;
     sockaddr_in address{};
     address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(FPort));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (FListen < 0 || bind(FListen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        listen(FListen, 0) != 0 || getsockname(FListen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      throw std::runtime_error("no listener on the loopback");
-    FPort = ntohs(address.sin_port);
     for (int& filler : FFillers) {  // never accepted
       filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
       connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof(address));

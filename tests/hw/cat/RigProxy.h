@@ -23,15 +23,9 @@ namespace vorel::testing {
 class RigProxy {
  public:
   explicit RigProxy(int rigctldPort) : FTarget(rigctldPort) {
-    FListen = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (FListen < 0 || bind(FListen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        listen(FListen, 4) != 0 || getsockname(FListen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      throw std::runtime_error("the proxy cannot listen on the loopback");
-    FPort = ntohs(address.sin_port);
+    const LoopbackListener listener = ListenOnLoopback(4);
+    FListen = listener.Fd;
+    FPort = listener.Port;
     FThread = std::thread([this] { Run(); });
   }
   RigProxy(const RigProxy&) = delete;
