@@ -109,7 +109,6 @@ class Rigctld {
     return listener.Port;
   }
 
-
  private:
   bool Answers() const { return PttOn().has_value(); }
 
