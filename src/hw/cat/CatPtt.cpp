@@ -2,11 +2,8 @@
 
 #include <hamlib/rig.h>
 
-#include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "hw/cat/HamlibMessages.h"
@@ -92,16 +89,6 @@ RIG* OpenHamlibRig(const settings::CatConfig& config, std::string& reason) {
   return rig;
 }
 
-// One opening on its helper, and whether its caller still waits for it.
-struct OpenAttempt {
-  std::mutex Mutex;
-  std::condition_variable Done;
-  bool Finished = false;
-  bool Abandoned = false;
-  RIG* Rig = nullptr;
-  std::string Reason;
-};
-
 }  // namespace
 
 CatPtt::CatPtt(settings::CatConfig config) : FConfig(std::move(config)) {
@@ -130,48 +117,20 @@ bool CatPtt::Open() {
     FReason = "vorel.ini [cat] has no rig=: give Hamlib's model number (2 for rigctld)";
     return false;
   }
-  // Hamlib connects to rigctld without a time limit of its own (a host that
-  // is down holds the connect for minutes), so the opening runs on a helper
-  // and is waited for at most OpenWaitMs; one that comes later is let go by
-  // the helper itself.
-  auto attempt = std::make_shared<OpenAttempt>();
-  std::thread helper;
-  try {
-    helper = std::thread([attempt, config = FConfig] {
-      const std::lock_guard<std::mutex> hamlib(HamlibCalls());
-      std::string reason;
-      RIG* rig = OpenHamlibRig(config, reason);
-      const std::lock_guard<std::mutex> lock(attempt->Mutex);
-      if (attempt->Abandoned) {
-        if (rig != nullptr) {
-          rig_close(rig);
-          rig_cleanup(rig);
-        }
-        return;
-      }
-      attempt->Rig = rig;
-      attempt->Reason = std::move(reason);
-      attempt->Finished = true;
-      attempt->Done.notify_all();
-    });
-  } catch (const std::system_error& error) {
-    FReason = DeviceName() + ": cannot start the opening: " + error.what();
-    return false;
-  }
-  helper.detach();
-  std::unique_lock<std::mutex> lock(attempt->Mutex);
-  if (!attempt->Done.wait_for(lock, std::chrono::milliseconds(OpenWaitMs),
-                              [&] { return attempt->Finished; })) {
-    attempt->Abandoned = true;
+  bool late = false;
+  std::string reason;
+  RIG* rig = OpenWithin(
+      std::chrono::milliseconds(OpenWaitMs), DeviceName(),
+      [config = FConfig](std::string& why) { return OpenHamlibRig(config, why); }, reason, late);
+  if (late) {
     FReason = DeviceName() + ": no answer within " + std::to_string(OpenWaitMs / 1000) + " s" +
               (FConfig.RigModel == settings::RigctldModel ? "; is rigctld running there?" : "");
     return false;
   }
-  if (attempt->Rig == nullptr) {
-    FReason = std::move(attempt->Reason);
+  if (rig == nullptr) {
+    FReason = std::move(reason);
     return false;
   }
-  RIG* rig = attempt->Rig;
   FRig = rig;
   FWorker = std::make_unique<RigWorker>(rig, DeviceName());
   return true;

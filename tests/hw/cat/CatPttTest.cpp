@@ -16,6 +16,7 @@
 #include "engine/Simulator.h"
 #include "hw/OutputSet.h"
 #include "hw/cat/CatPtt.h"
+#include "hw/cat/RigProbe.h"
 #include "hw/cat/RigProxy.h"
 #include "hw/cat/Rigctld.h"
 #include "support/Recorders.h"
@@ -438,6 +439,17 @@ TEST(CatPttOpen, ARigThatIsNotReachedIsRefusedWithinTheOpeningsBoundAndLeavesNoT
   for (int wait = 0; wait < 1000 && ThreadCount() > threads; ++wait)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(ThreadCount(), threads) << "the opening's helper ends once the host refuses";
+}
+
+// vorel-cli probe asks rigctld its frequency: a host that is down is told within the same bound.
+TEST(RigProbeTest, AHostThatDoesNotAnswerIsToldWithinTheOpeningsBound) {
+  Unanswering host;
+  const auto start = Clock::now();
+  const RigProbe probe = ProbeRig(Rig(settings::RigctldModel, host.Address()));
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(CatPtt::OpenWaitMs + 500));
+  EXPECT_TRUE(probe.Asked);
+  EXPECT_FALSE(probe.Answered);
+  EXPECT_EQ(probe.Answer, "no answer within " + std::to_string(CatPtt::OpenWaitMs / 1000) + " s");
 }
 
 }  // namespace
