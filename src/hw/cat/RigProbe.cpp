@@ -59,7 +59,7 @@ RigProbe ProbeRig(const settings::CatConfig& config) {
       },
       reason, late);
   if (late) {
-    probe.Answer = "no answer within " + std::to_string(CatPtt::OpenWaitMs / 1000) + " s";
+    probe.Answer = "nothing within " + std::to_string(CatPtt::OpenWaitMs / 1000) + " s";
     return probe;
   }
   if (rig == nullptr) {

@@ -449,7 +449,7 @@ TEST(RigProbeTest, AHostThatDoesNotAnswerIsToldWithinTheOpeningsBound) {
   EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(CatPtt::OpenWaitMs + 500));
   EXPECT_TRUE(probe.Asked);
   EXPECT_FALSE(probe.Answered);
-  EXPECT_EQ(probe.Answer, "no answer within " + std::to_string(CatPtt::OpenWaitMs / 1000) + " s");
+  EXPECT_EQ(probe.Answer, "nothing within " + std::to_string(CatPtt::OpenWaitMs / 1000) + " s");
 }
 
 }  // namespace
