@@ -78,7 +78,11 @@ class SideSubject : public Subject {
     FSide.SetPortDevice("COM1", "/dev/ttyUSB0");  // a change, so a save has something to write
     return FSide.Save(path, error);
   }
-  bool HoldsDefaults() const override { return FSide.PortDevice("COM1") == "/dev/ttyS0"; }
+  // Nothing read; and a refused file leaves no default device to key by mistake.
+  bool HoldsDefaults() const override {
+    return FSide.Value("ports", "COM1").empty() &&
+           FSide.PortDevice("COM1") == (FSide.Problem().empty() ? "/dev/ttyS0" : "");
+  }
 
  private:
   SideConfig FSide;
