@@ -117,6 +117,12 @@ int RunRun(CommandContext& c) {
              " (1 to 9 for COM1 to COM9, 20 LPT1, 21 LPT2)\n";
     return ExitFailure;
   }
+  // An unread vorel.ini may map the port elsewhere: its default device is never guessed.
+  if (const std::string unknown = c.Side.UnknownDeviceReason(settings::SideConfig::PortName(s.PortNumber));
+      !unknown.empty()) {
+    c.Err << "vorel-cli: " << unknown << '\n';
+    return ExitUsage;
+  }
 
   // The reports are opened before anything is keyed: a run asked to keep a record keeps it.
   const bool journal = service::StderrIsJournal();

@@ -254,6 +254,13 @@ TEST_F(VorelCli, SpecialSettingsFilesAreReportedUsedAsDefaultsAndKept) {
        " is larger than 64 KiB", 0},
       {"VOREL.SET never saved", "VOREL.SET", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }, nullptr,
        0},
+      // A cut copy and a file with more behind the record hold texts that defaults must not replace.
+      {"899-byte VOREL.SET", "VOREL.SET", [](const fs::path& p) { std::ofstream(p) << std::string(899, 'T'); },
+       " is 899 bytes long, not the 900 bytes of a settings file", 1},
+      {"901-byte VOREL.SET", "VOREL.SET", [](const fs::path& p) { std::ofstream(p) << std::string(901, 'T'); },
+       " is longer than 900 bytes, not the 900 bytes of a settings file", 1},
+      {"UTF-16 vorel.ini", "vorel.ini", [](const fs::path& p) { std::ofstream(p) << std::string("\xFF\xFE[\0p\0", 6); },
+       " is UTF-16 text; save it as UTF-8", 0},
   };
   fs::create_directories(SettingsFolder());
   for (const Case& c : cases) {
