@@ -164,7 +164,7 @@ int RunRun(CommandContext& c) {
   StatusLine status(c.Err, journal);
   TerminalView terminal([&status](std::string_view text) { status.Show(text); },
                         [&status](std::string_view message) { status.Message(message); });
-  ServiceView view({terminal, report, meter, [&clock] { return clock.Described(); }, transmitter.State(),
+  ServiceView view({terminal, report, meter, [&clock] { return clock.Last(); }, transmitter.State(),
                     [&transmitter] { return transmitter.TimeOfDayMs(); }, [&status] { status.Break(); }},
                    s);
   transmitter.SetEvents(&view);
