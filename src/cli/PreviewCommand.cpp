@@ -21,6 +21,9 @@ constexpr int DefaultWidthPx = 1000;
 constexpr int MinWidthPx = 200;
 constexpr int MaxWidthPx = 20'000;
 constexpr int MaxFrameMinutes = 1440;
+// Frames are stacked down the picture: a year of 10-minute frames would be a
+// picture of gigabytes.
+constexpr std::int64_t MaxFrames = 1000;
 
 int WholeNumber(const std::optional<std::string>& value, std::string_view option, int fallback, int min, int max) {
   if (!value) return fallback;
@@ -48,7 +51,9 @@ int RunPreview(CommandContext& c) {
       WholeNumber(c.Args.Value("--frame"), "--frame", settings::DefaultFrameMinutes, 1, MaxFrameMinutes);
   const int width = WholeNumber(c.Args.Value("--width"), "--width", DefaultWidthPx, MinWidthPx, MaxWidthPx);
 
-  const std::optional<SimulationRun> run = RunSimulation(c);
+  const std::optional<SimulationRun> run =
+      RunSimulation(c, {.MaxForSeconds = MaxFrames * frameMinutes * 60,
+                        .CapReason = "a picture holds at most 1000 frames (a longer --frame covers more)"});
   if (!run) return ExitUsage;
   const std::optional<std::string> later = c.Args.Value("--later");
   const std::int32_t startSeconds = later ? core::TimeTextToSeconds(*later) : run->StartMs / 1000;
