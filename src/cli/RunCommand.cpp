@@ -225,8 +225,10 @@ int RunRun(CommandContext& c) {
   transmitter.SetEvents(nullptr);
   const std::string summary = report.End(clean && released);
   status.Message(summary);
+  const std::string lost = report.LostLines();
+  if (!lost.empty()) status.Message(lost);
   if (caught != 0) return 128 + caught;
-  return terminal.LinesFailed() ? ExitFailure : ExitOk;
+  return terminal.LinesFailed() || !lost.empty() ? ExitFailure : ExitOk;
 }
 
 }  // namespace
