@@ -527,6 +527,19 @@ TEST_F(VorelCli, RunWithoutAUsablePortSaysWhyAndKeysNothing) {
       << noLines.Err;
 }
 
+// vorel.ini unread (UTF-16 here) may map the port elsewhere: run never falls
+// back to the port's default device. LPT2, whose default /dev/parport1 this
+// machine lacks, so even a run that failed to refuse would key nothing.
+TEST_F(VorelCli, RunRefusesADefaultDeviceBehindAnUnreadVorelIni) {
+  if (fs::exists("/dev/parport1")) GTEST_SKIP() << "a parallel port at /dev/parport1";
+  std::ofstream(SettingsFolder() / "vorel.ini") << std::string("\xFF\xFE[\0p\0", 6);
+  const Result r = Cli({"run", "--set", "Texts1=E", "--set", "PortNumber=21"});
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_TRUE(r.Err.ends_with("vorel-cli: LPT2 is not opened at its default device /dev/parport1: vorel.ini, which "
+                              "may name another, could not be read\n"))
+      << r.Err;
+}
+
 // This machine's clock as the kernel keeps it: the tests below expect what
 // either state must give.
 bool KernelClockSynchronised() {
