@@ -69,6 +69,14 @@ bool SideConfig::Load(const std::filesystem::path& path) {
         line.Header = true;
         break;
       case IniLine::Kind::Entry:
+        // Either would leave a value the user wrote unused, without a word.
+        if (section.empty())
+          return refuse(path.string() + " line " + std::to_string(n + 1) + " \"" +
+                        std::string(Trim(text.Lines[n])) + "\" stands before any [section]");
+        if (const Line* first = Find(section, line.Parsed.Name))
+          return refuse(path.string() + " line " + std::to_string(n + 1) + " sets [" + section + "] " +
+                        line.Parsed.Name + " again (line " +
+                        std::to_string(static_cast<std::size_t>(first - FLines.data()) + 1) + " set it first)");
         line.Key = line.Parsed.Name;
         line.Value = line.Parsed.Value;
         break;

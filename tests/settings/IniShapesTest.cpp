@@ -73,6 +73,12 @@ const ShapeCase ShapeCases[] = {
     {"Latin1", "[ports]\n; f\xFCr\nCOM1=/dev/ttyUSB0\n", "", "", " is not UTF-8 text (line 2); save it as UTF-8"},
     {"NotALine", "[ports]\nCOM1 /dev/ttyUSB0\n", "", "",
      " line 2 \"COM1 /dev/ttyUSB0\" is neither [section], key=value nor a comment (; or #)"},
+    {"BeforeAnySection", "COM1=/dev/ttyUSB0\n[ports]\n", "", "",
+     " line 1 \"COM1=/dev/ttyUSB0\" stands before any [section]"},
+    {"SetTwice", "[ports]\nCOM1=/dev/ttyUSB0\n[sound]\n[Ports]\ncom1=/dev/ttyUSB1\n", "", "",
+     " line 5 sets [Ports] com1 again (line 2 set it first)"},
+    {"SectionTwice", "[ports]\nCOM1=/dev/ttyUSB0\n[sound]\noutput=none\n[ports]\nCOM2=/dev/ttyUSB1\n", "/dev/ttyUSB0",
+     "/dev/ttyUSB1", nullptr},
     {"OpenHeader", "[ports\nCOM1=/dev/ttyUSB0\n", "", "",
      " line 1 \"[ports\" is neither [section], key=value nor a comment (; or #)"},
 };
