@@ -96,6 +96,25 @@ IniLine ParseIniLine(std::string_view text) {
   }
   line.Type = IniLine::Kind::Entry;
   line.Name = Trim(content.substr(0, equals));
+  if (const std::size_t start = text.find_first_not_of(Blanks, equals + 1);
+      start != std::string_view::npos && text[start] == '"') {
+    // The closing quote is the first one that only blanks or a comment follow,
+    // so a value may hold quotes too.
+    std::size_t close = start;
+    std::string_view rest;
+    do {
+      close = text.find('"', close + 1);
+      rest = close == std::string_view::npos ? std::string_view() : text.substr(close + 1);
+    } while (close != std::string_view::npos && !Trim(rest.substr(0, CommentStart(rest))).empty());
+    if (close == std::string_view::npos) {
+      line.Type = IniLine::Kind::Unknown;  // an open quote, or more after the closing one
+      return line;
+    }
+    line.Value = text.substr(start + 1, close - start - 1);
+    line.Lead = std::string(text.substr(0, start));
+    line.Trail = std::string(rest);
+    return line;
+  }
   const std::string_view valuePart = content.substr(equals + 1);
   line.Value = Trim(valuePart);
   // The blanks around an empty value go after it, so a value written there
@@ -109,7 +128,13 @@ IniLine ParseIniLine(std::string_view text) {
 
 std::string WithValue(const IniLine& line, std::string_view value) {
   std::string text = line.Lead;
+  // Quoted when it would not read back as it is: blanks at an end, a comment
+  // mark after a blank, a quote at the start.
+  const bool quoted = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) ||
+                                         value.front() == '"' || CommentStart(value) != value.size());
+  if (quoted) text += '"';
   text += value;
+  if (quoted) text += '"';
   // A comment must follow a blank, or it would be read as part of the value.
   if (!line.Trail.empty() && !IsBlank(line.Trail.front())) text += ' ';
   text += line.Trail;

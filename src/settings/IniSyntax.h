@@ -12,6 +12,7 @@ namespace vorel::settings {
 //   [section]          ; a comment after whitespace
 //   key = value        # the same; the value is what stands between
 //   ; a comment line   # or this
+//   key = "a value; with # and blanks kept"   ; quotes keep what is inside
 // Lines end at CR, LF or CRLF; a UTF-8 byte-order mark is skipped. Anything
 // but UTF-8 text is refused, as is a line that is none of the above, so that
 // no value is ever lost without a word.
@@ -36,7 +37,8 @@ struct IniLine {
   std::string Trail{};
 };
 IniLine ParseIniLine(std::string_view text);
-// The line of an entry with its value replaced.
+// The line of an entry with its value replaced, quoted when it must be to
+// read back as it is.
 std::string WithValue(const IniLine& line, std::string_view value);
 
 }  // namespace vorel::settings

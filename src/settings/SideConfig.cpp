@@ -130,8 +130,9 @@ void SideConfig::SetValue(const std::string& section, const std::string& key, co
   for (auto it = FLines.begin(); it != FLines.end(); ++it) {
     if (SameName(it->Section, section) && (it->Header || !it->Key.empty())) last = it;
   }
-  Line line{.Section = section, .Key = key, .Value = value, .Text = key + "=" + value,
+  Line line{.Section = section, .Key = key, .Value = value,
             .Parsed = {.Type = IniLine::Kind::Entry, .Name = key, .Value = value, .Lead = key + "="}};
+  line.Text = WithValue(line.Parsed, value);
   if (last != FLines.end()) {
     FLines.insert(last + 1, std::move(line));
     return;

@@ -177,6 +177,32 @@ TEST(IniValueComments, AMarkWithoutABlankBeforeItIsPartOfTheValue) {
   EXPECT_EQ(ReadAudioConfig(config).Output, "USB Audio#2;front");
 }
 
+// A value with comment marks or blanks at its ends is written quoted, so the
+// file reads back what the program set; a quoted value reads as it stands.
+TEST(IniValueComments, AValueThatWouldReadOtherwiseIsWrittenQuoted) {
+  testing_support::TempDir dir;
+  const fs::path path = dir / SideConfigFileName;
+  WriteBytes(path, "[audio]\noutput=\"Card ; A\"   ; the second card\n[sound]\noutput=none\n");
+  SideConfig config;
+  ASSERT_TRUE(config.Load(path));
+  EXPECT_EQ(ReadAudioConfig(config).Output, "Card ; A");
+  const char* values[] = {"USB Audio #2", "", "front ;rear", " padded ", "\"quoted", "#1", "plain"};
+  for (const char* value : values) {
+    config.SetValue("audio", "output", value);
+    config.SetValue("cat", "device", value);  // a key the file did not have
+    ASSERT_TRUE(config.Save(path));
+    SideConfig again;
+    ASSERT_TRUE(again.Load(path)) << again.Problem();
+    EXPECT_EQ(again.Value("audio", "output"), value);
+    EXPECT_EQ(again.Value("cat", "device"), value);
+  }
+  EXPECT_NE(ReadBytes(path).find("output=plain   ; the second card\n"), std::string::npos) << ReadBytes(path);
+  for (const char* broken : {"[audio]\noutput=\"open\n", "[audio]\noutput=\"a\" b\n"}) {
+    WriteBytes(path, broken);
+    EXPECT_FALSE(config.Load(path)) << broken;
+  }
+}
+
 // A value the program rewrites keeps its comment, its spacing, the file's
 // line ends and its byte-order mark.
 TEST(IniRewrite, AChangedValueKeepsTheUsersCommentsAndLineEnds) {
