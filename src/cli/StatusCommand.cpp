@@ -122,14 +122,14 @@ int RunStatusCommand(CommandContext& c) {
 
   if (left) {
     const auto& [path, record] = *left;
-    c.Err << "vorel-cli: nothing runs: " << path.string() << " was left by pid " << record.Pid
+    c.Err << "vorel-cli: nothing runs: " << Shown(path.string()) << " was left by pid " << record.Pid
           << ", which has ended (last written " << service::FormatUtcMs(record.Updated) << ")\n";
     if (!c.Args.Has("--json")) PrintFailure(c.Err, record.Status);
     return ExitNotRunning;
   }
   std::string places;
   for (const fs::path& path : candidates) places += (places.empty() ? "" : ", ") + path.string();
-  c.Err << "vorel-cli: nothing runs (no status file: " << places << ")\n";
+  c.Err << "vorel-cli: nothing runs (no status file: " << Shown(places) << ")\n";
   return ExitNotRunning;
 }
 
