@@ -66,15 +66,23 @@ TEST_F(VorelCli, SimulateStreamsALongTimelineInLittleMemory) {
 }
 
 // A picture stacks its frames: a year of them would be gigabytes, so the
-// time drawn is cut to 1000 frames, and the cut is said.
+// time drawn is cut to 1000 frames and at most 7 days, and the cut is said.
 TEST_F(VorelCli, PreviewCutsAYearToWhatAPictureHolds) {
   const fs::path png = FDir / "year.png";
-  const Result r = Cli({"preview", "--png", png.string(), "--frame", "1", "--for", "31622400", "--set", "Texts1=E"});
-  EXPECT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(r.Err,
-            "vorel-cli: --for 31622400 is cut to 60000 s: a picture holds at most 1000 frames (a longer --frame "
-            "covers more)\n");
-  EXPECT_TRUE(fs::exists(png));
+  struct Case {
+    const char* Frame;
+    const char* Cut;  // seconds
+  };
+  for (const Case& c : {Case{"1", "60000"}, Case{"1440", "604800"}}) {
+    const Result r =
+        Cli({"preview", "--png", png.string(), "--frame", c.Frame, "--for", "31622400", "--set", "Texts1=E"});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Err, std::string("vorel-cli: --for 31622400 is cut to ") + c.Cut +
+                         " s: a picture holds at most 1000 frames and 7 days\n");
+    EXPECT_TRUE(fs::exists(png));
+  }
+  const Result day = Cli({"preview", "--png", png.string(), "--set", "Texts1=E"});
+  EXPECT_EQ(day.Err, "") << "the default day is drawn whole";
 }
 
 }  // namespace
