@@ -9,6 +9,7 @@
 #include <charconv>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -27,37 +28,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct IniBlock {
+struct FencedBlock {
   std::string Where;  // "docs/hardware.md:14"
   std::string Text;
+  bool MarkedIni = true;  // false: a fence of another kind (or none)
 };
 
-std::vector<IniBlock> IniBlocksOf(const fs::path& file, const std::string& shown) {
+std::vector<FencedBlock> FencedBlocksOf(const fs::path& file, const std::string& shown) {
   std::ifstream in(file);
-  std::vector<IniBlock> blocks;
+  std::vector<FencedBlock> blocks;
   std::string line;
   int number = 0;
-  IniBlock* open = nullptr;
-  bool otherFence = false;
+  std::optional<FencedBlock> open;
   while (std::getline(in, line)) {
     ++number;
     if (!line.starts_with("```")) {
-      if (open != nullptr) open->Text += line + '\n';
+      if (open) open->Text += line + '\n';
       continue;
     }
-    if (open != nullptr || otherFence) {
-      open = nullptr;
-      otherFence = false;
-    } else if (line == "```ini") {
-      open = &blocks.emplace_back(IniBlock{shown + ":" + std::to_string(number), ""});
+    if (open) {
+      blocks.push_back(std::move(*open));
+      open.reset();
     } else {
-      otherFence = true;
+      open = FencedBlock{shown + ":" + std::to_string(number), "", line == "```ini"};
     }
   }
   return blocks;
 }
 
-std::vector<IniBlock> AllIniBlocks() {
+std::vector<FencedBlock> AllFencedBlocks() {
   const fs::path root = VOREL_SOURCE_DIR;
   std::vector<fs::path> pages{root / "README.md"};
   if (fs::is_directory(root / "docs")) {
@@ -65,9 +64,9 @@ std::vector<IniBlock> AllIniBlocks() {
       if (entry.path().extension() == ".md") pages.push_back(entry.path());
   }
   std::sort(pages.begin() + 1, pages.end());
-  std::vector<IniBlock> blocks;
+  std::vector<FencedBlock> blocks;
   for (const fs::path& page : pages) {
-    for (IniBlock& block : IniBlocksOf(page, fs::relative(page, root).string())) blocks.push_back(std::move(block));
+    for (FencedBlock& block : FencedBlocksOf(page, fs::relative(page, root).string())) blocks.push_back(std::move(block));
   }
   return blocks;
 }
@@ -126,10 +125,25 @@ std::string Misread(const SideConfig& config, const std::string& section, const 
   return AudioPttWord(audio.Ptt) == lower ? "" : std::string("read as ") + AudioPttWord(audio.Ptt);
 }
 
-TEST(DocIniBlocks, EveryBlockIsReadAsWritten) {
-  const std::vector<IniBlock> blocks = AllIniBlocks();
+// A block that opens with a section the program reads is a vorel.ini, and
+// marked so, or this test would pass it by.
+bool LooksLikeVorelIni(const std::string& text) {
+  for (const std::string& line : SplitIniText(text).Lines) {
+    const IniLine parsed = ParseIniLine(line);
+    if (parsed.Type == IniLine::Kind::Blank || parsed.Type == IniLine::Kind::Comment) continue;
+    return parsed.Type == IniLine::Kind::Header && KnownKeys.contains(Lower(parsed.Name));
+  }
+  return false;
+}
+
+TEST(DocFencedBlocks, EveryBlockIsReadAsWritten) {
+  std::vector<FencedBlock> blocks;
+  for (FencedBlock& block : AllFencedBlocks()) {
+    EXPECT_TRUE(block.MarkedIni || !LooksLikeVorelIni(block.Text)) << block.Where << ": a vorel.ini; mark it ```ini";
+    if (block.MarkedIni) blocks.push_back(std::move(block));
+  }
   ASSERT_FALSE(blocks.empty()) << "the README and docs/ show no vorel.ini at all";
-  for (const IniBlock& block : blocks) {
+  for (const FencedBlock& block : blocks) {
     testing_support::TempDir dir;
     const fs::path path = dir / SideConfigFileName;
     std::ofstream(path) << block.Text;
@@ -152,7 +166,7 @@ TEST(DocIniBlocks, EveryBlockIsReadAsWritten) {
 
 // The check itself finds what it is there for: the misreadings an example
 // could carry.
-TEST(DocIniBlocks, TheCheckCatchesAMisreadValue) {
+TEST(DocFencedBlocks, TheCheckCatchesAMisreadValue) {
   struct Case {
     const char* Text;
     const char* Section;
