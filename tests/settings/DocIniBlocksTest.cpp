@@ -136,7 +136,7 @@ bool LooksLikeVorelIni(const std::string& text) {
   return false;
 }
 
-TEST(DocFencedBlocks, EveryBlockIsReadAsWritten) {
+TEST(DocIniBlocks, EveryBlockIsReadAsWritten) {
   std::vector<FencedBlock> blocks;
   for (FencedBlock& block : AllFencedBlocks()) {
     EXPECT_TRUE(block.MarkedIni || !LooksLikeVorelIni(block.Text)) << block.Where << ": a vorel.ini; mark it ```ini";
@@ -166,7 +166,7 @@ TEST(DocFencedBlocks, EveryBlockIsReadAsWritten) {
 
 // The check itself finds what it is there for: the misreadings an example
 // could carry.
-TEST(DocFencedBlocks, TheCheckCatchesAMisreadValue) {
+TEST(DocIniBlocks, TheCheckCatchesAMisreadValue) {
   struct Case {
     const char* Text;
     const char* Section;
