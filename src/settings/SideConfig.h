@@ -25,8 +25,9 @@ class SideConfig {
  public:
   // Replaces the content with the file's; false when missing or refused
   // (defaults apply). Only a regular file of at most SideConfigMaxBytes is
-  // read (see ReadRegularFile); any other, and one that cannot be read, is
-  // refused: Problem() says so, and it is never saved over.
+  // read (see ReadRegularFile); any other, one that cannot be read, one
+  // that is not the syntax of IniSyntax.h, and one that sets a key outside a
+  // section or twice, is refused: Problem() says so, and it is never saved over.
   bool Load(const std::filesystem::path& path);
   // Writes every line back, changed values in place, atomically; refuses
   // with FileError::KeptUnread the file the last Load refused.
