@@ -18,7 +18,7 @@ std::string_view Trim(std::string_view text) {
 }
 
 // Where a comment begins: a ; or # at the start or after a blank, so that
-// "hw:1,0" or "USB#2" in a value stays whole.
+// "Card#2" or "front;rear" in a value stays whole.
 std::size_t CommentStart(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if ((text[i] == ';' || text[i] == '#') && (i == 0 || IsBlank(text[i - 1]))) return i;
