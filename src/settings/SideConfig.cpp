@@ -34,6 +34,18 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
+// The keys of [ports]: COMn and LPTn for the ports a PortNumber can name, and
+// port= (the GPIO choice). Any other is a slip ("COM01", "COM1:") that would
+// leave the port on its default device, another, real one.
+bool IsPortsKey(std::string_view key) {
+  if (SameName(key, "port")) return true;
+  if (key.size() < 4 || key.size() > 5 || !(SameName(key.substr(0, 3), "com") || SameName(key.substr(0, 3), "lpt")))
+    return false;
+  const std::string_view number = key.substr(3);
+  if (number.front() == '0' || number.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  return std::stoi(std::string(number)) <= HighestPortNumber;
+}
+
 }  // namespace
 
 bool SideConfig::Load(const std::filesystem::path& path) {
@@ -77,6 +89,10 @@ bool SideConfig::Load(const std::filesystem::path& path) {
           return refuse(path.string() + " line " + std::to_string(n + 1) + " sets [" + section + "] " +
                         line.Parsed.Name + " again (line " +
                         std::to_string(static_cast<std::size_t>(first - FLines.data()) + 1) + " set it first)");
+        if (SameName(section, PortsSection) && !IsPortsKey(line.Parsed.Name))
+          return refuse(path.string() + " line " + std::to_string(n + 1) + " [" + section + "] has no key " +
+                        line.Parsed.Name + " (COM1 to COM" + std::to_string(HighestPortNumber) + ", LPT1 to LPT" +
+                        std::to_string(HighestPortNumber) + ", port)");
         line.Key = line.Parsed.Name;
         line.Value = line.Parsed.Value;
         break;

@@ -13,6 +13,8 @@
 namespace vorel::settings {
 
 inline constexpr const char* SideConfigFileName = "vorel.ini";
+// The highest n of a COMn or LPTn key in [ports].
+inline constexpr int HighestPortNumber = 16;
 // A vorel.ini above this size is refused: it is a few lines written by hand.
 inline constexpr std::size_t SideConfigMaxBytes = 64 * 1024;
 
@@ -26,8 +28,8 @@ class SideConfig {
   // Replaces the content with the file's; false when missing or refused
   // (defaults apply). Only a regular file of at most SideConfigMaxBytes is
   // read (see ReadRegularFile); any other, one that cannot be read, one
-  // that is not the syntax of IniSyntax.h, and one that sets a key outside a
-  // section or twice, is refused: Problem() says so, and it is never saved over.
+  // that is not the syntax of IniSyntax.h, one that sets a key outside a
+  // section or twice, and one with a key [ports] does not have, is refused: Problem() says so, and it is never saved over.
   bool Load(const std::filesystem::path& path);
   // Writes every line back, changed values in place, atomically; refuses
   // with FileError::KeptUnread the file the last Load refused.

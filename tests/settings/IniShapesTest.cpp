@@ -79,6 +79,13 @@ const ShapeCase ShapeCases[] = {
      " line 5 sets [Ports] com1 again (line 2 set it first)"},
     {"SectionTwice", "[ports]\nCOM1=/dev/ttyUSB0\n[sound]\noutput=none\n[ports]\nCOM2=/dev/ttyUSB1\n", "/dev/ttyUSB0",
      "/dev/ttyUSB1", nullptr},
+    {"HighPorts", "[ports]\nCOM16=/dev/ttyUSB5\nLPT3=/dev/parport2\nport=\n", "/dev/ttyS0", "/dev/ttyS1", nullptr},
+    {"PortsKeySlip", "[ports]\nCOM01=/dev/ttyUSB0\n", "", "",
+     " line 2 [ports] has no key COM01 (COM1 to COM16, LPT1 to LPT16, port)"},
+    {"PortsKeyColon", "[ports]\nCOM1:=/dev/ttyUSB0\n", "", "",
+     " line 2 [ports] has no key COM1: (COM1 to COM16, LPT1 to LPT16, port)"},
+    {"PortsKeyTooHigh", "[ports]\nCOM17=/dev/ttyUSB0\n", "", "",
+     " line 2 [ports] has no key COM17 (COM1 to COM16, LPT1 to LPT16, port)"},
     {"OpenHeader", "[ports\nCOM1=/dev/ttyUSB0\n", "", "",
      " line 1 \"[ports\" is neither [section], key=value nor a comment (; or #)"},
 };
