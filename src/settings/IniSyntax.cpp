@@ -9,7 +9,9 @@ namespace {
 constexpr std::string_view Blanks = " \t";
 constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::string_view Trim(std::string_view text) {
   const auto first = text.find_first_not_of(Blanks);
@@ -26,7 +28,9 @@ std::size_t CommentStart(std::string_view text) {
   return text.size();
 }
 
-std::string LineNumber(std::size_t zeroBased) { return "line " + std::to_string(zeroBased + 1); }
+std::string LineNumber(std::size_t zeroBased) {
+  return "line " + std::to_string(zeroBased + 1);
+}
 
 // The line of a byte offset, for the message.
 std::size_t LineOf(std::string_view text, std::size_t offset) {
@@ -51,7 +55,8 @@ IniText SplitIniText(std::string_view bytes) {
   }
   if (const auto nul = bytes.find('\0'); nul != std::string_view::npos) {
     // UTF-16 without its mark has a NUL beside every ASCII character.
-    ini.Problem = "holds a NUL byte (" + LineNumber(LineOf(bytes, nul)) + "), so it is not text; save it as UTF-8";
+    ini.Problem =
+        "holds a NUL byte (" + LineNumber(LineOf(bytes, nul)) + "), so it is not text; save it as UTF-8";
     return ini;
   }
   if (const auto bad = FirstBadUtf8(bytes); bad != bytes.size()) {

@@ -37,7 +37,8 @@ TEST_F(VorelCli, SimulateQsoChecksTheLineAsTheQsoBoxDoes) {
     const Result r = Cli({"simulate", "--qso", c.Line});
     EXPECT_EQ(r.Status, 2) << c.Line.substr(0, 20);
     EXPECT_EQ(r.Out, "");
-    EXPECT_EQ(r.Err, "vorel-cli: invalid value '" + c.Line + "' for --qso (" + c.Says + ")\n") << c.Line.substr(0, 20);
+    EXPECT_EQ(r.Err, "vorel-cli: invalid value '" + c.Line + "' for --qso (" + c.Says + ")\n")
+        << c.Line.substr(0, 20);
   }
 }
 
@@ -51,12 +52,13 @@ TEST_F(VorelCli, SimulateStreamsALongTimelineInLittleMemory) {
   if (pid == 0) {
     const rlimit limit{DataLimit, DataLimit};
     const int devNull = ::open("/dev/null", O_WRONLY);
-    if (setrlimit(RLIMIT_DATA, &limit) != 0 || chdir(FDir.Path().c_str()) != 0 || dup2(devNull, 1) < 0) _exit(126);
+    if (setrlimit(RLIMIT_DATA, &limit) != 0 || chdir(FDir.Path().c_str()) != 0 || dup2(devNull, 1) < 0)
+      _exit(126);
     setenv("HOME", (FDir / "home").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (FDir / "config").c_str(), 1);
     alarm(120);
-    execl(VOREL_CLI_PATH, VOREL_CLI_PATH, "simulate", "--set", text.c_str(), "--set", "DotLengthMs=100", "--set",
-          "RepeatCount=0", "--for", "432000", static_cast<char*>(nullptr));
+    execl(VOREL_CLI_PATH, VOREL_CLI_PATH, "simulate", "--set", text.c_str(), "--set", "DotLengthMs=100",
+          "--set", "RepeatCount=0", "--for", "432000", static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;

@@ -66,7 +66,8 @@ std::vector<FencedBlock> AllFencedBlocks() {
   std::sort(pages.begin() + 1, pages.end());
   std::vector<FencedBlock> blocks;
   for (const fs::path& page : pages) {
-    for (FencedBlock& block : FencedBlocksOf(page, fs::relative(page, root).string())) blocks.push_back(std::move(block));
+    for (FencedBlock& block : FencedBlocksOf(page, fs::relative(page, root).string()))
+      blocks.push_back(std::move(block));
   }
   return blocks;
 }
@@ -79,7 +80,8 @@ std::string Lower(std::string text) {
 // The keys each section the program reads takes; a key outside them would be
 // passed over without a word, so an example with one misleads.
 const std::map<std::string, std::set<std::string>> KnownKeys = {
-    {"ports", {"com1", "com2", "com3", "com4", "com5", "com6", "com7", "com8", "com9", "lpt1", "lpt2", "port"}},
+    {"ports",
+     {"com1", "com2", "com3", "com4", "com5", "com6", "com7", "com8", "com9", "lpt1", "lpt2", "port"}},
     {"sound", {"output"}},
     {"audio", {"output", "tone_hz", "shift_hz", "ramp_ms", "level", "ptt"}},
     {"cat", {"rig", "device", "speed", "ptt"}},
@@ -110,13 +112,16 @@ std::string Misread(const SideConfig& config, const std::string& section, const 
   if (section == "gpio") return ReadGpioConfig(config).Problem;
   const AudioConfig audio = ReadAudioConfig(config);
   if (key == "output")
-    return audio.Output == (lower == "none" || lower == "default" ? lower : value) ? "" : "read as " + audio.Output;
+    return audio.Output == (lower == "none" || lower == "default" ? lower : value)
+               ? ""
+               : "read as " + audio.Output;
   if (key == "tone_hz" || key == "shift_hz") {
     const auto centiHz = ParseCentiHz(value);
     const std::int64_t taken = key == "tone_hz" ? audio.ToneCentiHz : audio.ShiftCentiHz;
     return centiHz && *centiHz == taken ? "" : "read as " + FormatCentiHz(taken);
   }
-  if (key == "ramp_ms") return std::to_string(audio.RampMs) == value ? "" : "read as " + std::to_string(audio.RampMs);
+  if (key == "ramp_ms")
+    return std::to_string(audio.RampMs) == value ? "" : "read as " + std::to_string(audio.RampMs);
   if (key == "level") {
     double level = -1;
     std::from_chars(value.data(), value.data() + value.size(), level);
@@ -139,7 +144,8 @@ bool LooksLikeVorelIni(const std::string& text) {
 TEST(DocIniBlocks, EveryBlockIsReadAsWritten) {
   std::vector<FencedBlock> blocks;
   for (FencedBlock& block : AllFencedBlocks()) {
-    EXPECT_TRUE(block.MarkedIni || !LooksLikeVorelIni(block.Text)) << block.Where << ": a vorel.ini; mark it ```ini";
+    EXPECT_TRUE(block.MarkedIni || !LooksLikeVorelIni(block.Text))
+        << block.Where << ": a vorel.ini; mark it ```ini";
     if (block.MarkedIni) blocks.push_back(std::move(block));
   }
   ASSERT_FALSE(blocks.empty()) << "the README and docs/ show no vorel.ini at all";

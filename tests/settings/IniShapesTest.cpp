@@ -30,6 +30,14 @@ std::string ReadBytes(const fs::path& path) {
   return text.str();
 }
 
+// vorel.ini at path holding bytes, loaded; a refusal fails the test.
+SideConfig LoadedIni(const fs::path& path, const std::string& bytes) {
+  WriteBytes(path, bytes);
+  SideConfig config;
+  EXPECT_TRUE(config.Load(path)) << config.Problem();
+  return config;
+}
+
 // UTF-16 little-endian of an ASCII text, as Windows' Notepad saves "Unicode".
 std::string Utf16Le(const std::string& text, bool mark) {
   std::string out = mark ? "\xFF\xFE" : "";
@@ -43,7 +51,7 @@ std::string Utf16Le(const std::string& text, bool mark) {
 struct ShapeCase {
   const char* Name;
   std::string Bytes;
-  const char* Com1;    // the device COM1 resolves to; "" when it must not be guessed
+  const char* Com1;  // the device COM1 resolves to; "" when it must not be guessed
   const char* Com2;
   const char* Refusal;  // nullptr when read; else what the message says after the path
 };
@@ -52,16 +60,18 @@ const std::string Plain = "[ports]\nCOM1=/dev/ttyUSB0\n";
 
 const ShapeCase ShapeCases[] = {
     {"Lf", Plain, "/dev/ttyUSB0", "/dev/ttyS1", nullptr},
-    {"CrLf", "[ports]\r\nCOM1=/dev/ttyUSB0\r\nCOM2=/dev/ttyUSB1\r\n", "/dev/ttyUSB0", "/dev/ttyUSB1", nullptr},
+    {"CrLf", "[ports]\r\nCOM1=/dev/ttyUSB0\r\nCOM2=/dev/ttyUSB1\r\n", "/dev/ttyUSB0", "/dev/ttyUSB1",
+     nullptr},
     {"CrOnly", "[ports]\rCOM1=/dev/ttyUSB0\rCOM2=/dev/ttyUSB1\r", "/dev/ttyUSB0", "/dev/ttyUSB1", nullptr},
-    {"MixedEnds", "[ports]\r\nCOM1=/dev/ttyUSB0\rCOM2=/dev/ttyUSB1\n", "/dev/ttyUSB0", "/dev/ttyUSB1", nullptr},
+    {"MixedEnds", "[ports]\r\nCOM1=/dev/ttyUSB0\rCOM2=/dev/ttyUSB1\n", "/dev/ttyUSB0", "/dev/ttyUSB1",
+     nullptr},
     {"NoLastEnd", "[ports]\nCOM1=/dev/ttyUSB0", "/dev/ttyUSB0", "/dev/ttyS1", nullptr},
     {"Utf8Mark", "\xEF\xBB\xBF" + Plain, "/dev/ttyUSB0", "/dev/ttyS1", nullptr},
     {"Utf8MarkCrLf", "\xEF\xBB\xBF[ports]\r\nCOM1=/dev/ttyUSB0\r\n", "/dev/ttyUSB0", "/dev/ttyS1", nullptr},
     {"HeaderComment", "[ports]   ; adapters\nCOM1=/dev/ttyUSB0\n", "/dev/ttyUSB0", "/dev/ttyS1", nullptr},
     {"HeaderHashComment", "[ports]\t# adapters\nCOM1=/dev/ttyUSB0\n", "/dev/ttyUSB0", "/dev/ttyS1", nullptr},
-    {"ValueComment", "[ports]\nCOM1=/dev/ttyUSB0 ; the FTDI cable\nCOM2 = /dev/ttyUSB1\t# spare\n", "/dev/ttyUSB0",
-     "/dev/ttyUSB1", nullptr},
+    {"ValueComment", "[ports]\nCOM1=/dev/ttyUSB0 ; the FTDI cable\nCOM2 = /dev/ttyUSB1\t# spare\n",
+     "/dev/ttyUSB0", "/dev/ttyUSB1", nullptr},
     {"EmptyValueWithComment", "[ports]\nCOM1= ; not wired\n", "/dev/ttyS0", "/dev/ttyS1", nullptr},
     {"NonAsciiComment", "; Stationsrechner für 136 kHz\n" + Plain, "/dev/ttyUSB0", "/dev/ttyS1", nullptr},
     {"Utf16WithMark", Utf16Le(Plain, true), "", "", " is UTF-16 text; save it as UTF-8"},
@@ -70,16 +80,18 @@ const ShapeCase ShapeCases[] = {
      " holds a NUL byte (line 1), so it is not text; save it as UTF-8"},
     {"NulInside", "[ports]\nCOM1=/dev/tty" + std::string(1, '\0') + "USB0\n", "", "",
      " holds a NUL byte (line 2), so it is not text; save it as UTF-8"},
-    {"Latin1", "[ports]\n; f\xFCr\nCOM1=/dev/ttyUSB0\n", "", "", " is not UTF-8 text (line 2); save it as UTF-8"},
+    {"Latin1", "[ports]\n; f\xFCr\nCOM1=/dev/ttyUSB0\n", "", "",
+     " is not UTF-8 text (line 2); save it as UTF-8"},
     {"NotALine", "[ports]\nCOM1 /dev/ttyUSB0\n", "", "",
      " line 2 \"COM1 /dev/ttyUSB0\" is neither [section], key=value nor a comment (; or #)"},
     {"BeforeAnySection", "COM1=/dev/ttyUSB0\n[ports]\n", "", "",
      " line 1 \"COM1=/dev/ttyUSB0\" stands before any [section]"},
     {"SetTwice", "[ports]\nCOM1=/dev/ttyUSB0\n[sound]\n[Ports]\ncom1=/dev/ttyUSB1\n", "", "",
      " line 5 sets [Ports] com1 again (line 2 set it first)"},
-    {"SectionTwice", "[ports]\nCOM1=/dev/ttyUSB0\n[sound]\noutput=none\n[ports]\nCOM2=/dev/ttyUSB1\n", "/dev/ttyUSB0",
-     "/dev/ttyUSB1", nullptr},
-    {"HighPorts", "[ports]\nCOM16=/dev/ttyUSB5\nLPT3=/dev/parport2\nport=\n", "/dev/ttyS0", "/dev/ttyS1", nullptr},
+    {"SectionTwice", "[ports]\nCOM1=/dev/ttyUSB0\n[sound]\noutput=none\n[ports]\nCOM2=/dev/ttyUSB1\n",
+     "/dev/ttyUSB0", "/dev/ttyUSB1", nullptr},
+    {"HighPorts", "[ports]\nCOM16=/dev/ttyUSB5\nLPT3=/dev/parport2\nport=\n", "/dev/ttyS0", "/dev/ttyS1",
+     nullptr},
     {"PortsKeySlip", "[ports]\nCOM01=/dev/ttyUSB0\n", "", "",
      " line 2 [ports] has no key COM01 (COM1 to COM16, LPT1 to LPT16, port)"},
     {"PortsKeyColon", "[ports]\nCOM1:=/dev/ttyUSB0\n", "", "",
@@ -110,9 +122,10 @@ TEST_P(IniShape, EachPortResolvesToTheDeviceWrittenOrToNone) {
   }
   EXPECT_EQ(config.Problem(),
             path.string() + c.Refusal + "; the defaults are used for this run and the file is left as it is");
-  EXPECT_EQ(config.UnknownDeviceReason("COM1"),
-            "COM1 is not opened at its default device /dev/ttyS0: vorel.ini, which may name another, could not be "
-            "read");
+  EXPECT_EQ(
+      config.UnknownDeviceReason("COM1"),
+      "COM1 is not opened at its default device /dev/ttyS0: vorel.ini, which may name another, could not be "
+      "read");
   config.SetSoundOutput("none");
   std::error_code error;
   EXPECT_FALSE(config.Save(path, error));
@@ -126,31 +139,29 @@ INSTANTIATE_TEST_SUITE_P(Shapes, IniShape, ::testing::ValuesIn(ShapeCases),
 TEST(IniValueComments, EverySectionReadsTheValueBeforeTheComment) {
   testing_support::TempDir dir;
   const fs::path path = dir / SideConfigFileName;
-  WriteBytes(path,
-             "[clock]   ; how times are shown\n"
-             "time=utc ; the beacon runs on UTC\n"
-             "[sound] # the speaker\n"
-             "output=none ; silent\n"
-             "[audio]\n"
-             "output=default   ; the system's card\n"
-             "tone_hz=1000.00 ; audio tone\n"
-             "shift_hz=4.00\t# FSK shift\n"
-             "ramp_ms=8 ; soft edges\n"
-             "level=0.25 ; quiet\n"
-             "ptt=key ; the key line keys the PTT\n"
-             "[cat]\n"
-             "rig=2 ; rigctld\n"
-             "device=localhost:4532 ; on this machine\n"
-             "ptt=none ; keyed otherwise\n"
-             "[gpio]\n"
-             "chip=gpiochip1 ; the expander\n"
-             "key=17 ; pin 11\n"
-             "ptt=27 ; pin 13\n"
-             "active_low=1 ; relays pull down\n"
-             "[mode]\n"
-             "fskcw=1 ; two tones\n");
-  SideConfig config;
-  ASSERT_TRUE(config.Load(path)) << config.Problem();
+  SideConfig config = LoadedIni(path,
+                                "[clock]   ; how times are shown\n"
+                                "time=utc ; the beacon runs on UTC\n"
+                                "[sound] # the speaker\n"
+                                "output=none ; silent\n"
+                                "[audio]\n"
+                                "output=default   ; the system's card\n"
+                                "tone_hz=1000.00 ; audio tone\n"
+                                "shift_hz=4.00\t# FSK shift\n"
+                                "ramp_ms=8 ; soft edges\n"
+                                "level=0.25 ; quiet\n"
+                                "ptt=key ; the key line keys the PTT\n"
+                                "[cat]\n"
+                                "rig=2 ; rigctld\n"
+                                "device=localhost:4532 ; on this machine\n"
+                                "ptt=none ; keyed otherwise\n"
+                                "[gpio]\n"
+                                "chip=gpiochip1 ; the expander\n"
+                                "key=17 ; pin 11\n"
+                                "ptt=27 ; pin 13\n"
+                                "active_low=1 ; relays pull down\n"
+                                "[mode]\n"
+                                "fskcw=1 ; two tones\n");
   EXPECT_TRUE(ClockIsUtc(config));
   EXPECT_EQ(config.SoundOutput(), "none");
   const AudioConfig audio = ReadAudioConfig(config);
@@ -178,9 +189,7 @@ TEST(IniValueComments, EverySectionReadsTheValueBeforeTheComment) {
 TEST(IniValueComments, AMarkWithoutABlankBeforeItIsPartOfTheValue) {
   testing_support::TempDir dir;
   const fs::path path = dir / SideConfigFileName;
-  WriteBytes(path, "[audio]\noutput=USB Audio#2;front\n");
-  SideConfig config;
-  ASSERT_TRUE(config.Load(path));
+  SideConfig config = LoadedIni(path, "[audio]\noutput=USB Audio#2;front\n");
   EXPECT_EQ(ReadAudioConfig(config).Output, "USB Audio#2;front");
 }
 
@@ -189,9 +198,8 @@ TEST(IniValueComments, AMarkWithoutABlankBeforeItIsPartOfTheValue) {
 TEST(IniValueComments, AValueThatWouldReadOtherwiseIsWrittenQuoted) {
   testing_support::TempDir dir;
   const fs::path path = dir / SideConfigFileName;
-  WriteBytes(path, "[audio]\noutput=\"Card ; A\"   ; the second card\n[sound]\noutput=none\n");
-  SideConfig config;
-  ASSERT_TRUE(config.Load(path));
+  SideConfig config =
+      LoadedIni(path, "[audio]\noutput=\"Card ; A\"   ; the second card\n[sound]\noutput=none\n");
   EXPECT_EQ(ReadAudioConfig(config).Output, "Card ; A");
   const char* values[] = {"USB Audio #2", "", "front ;rear", " padded ", "\"quoted", "#1", "plain"};
   for (const char* value : values) {
@@ -215,15 +223,13 @@ TEST(IniValueComments, AValueThatWouldReadOtherwiseIsWrittenQuoted) {
 TEST(IniRewrite, AChangedValueKeepsTheUsersCommentsAndLineEnds) {
   testing_support::TempDir dir;
   const fs::path path = dir / SideConfigFileName;
-  WriteBytes(path,
-             "\xEF\xBB\xBF; my station\r\n"
-             "[ports]   ; adapters\r\n"
-             "COM1 = /dev/ttyUSB0   ; the FTDI cable\r\n"
-             "COM2= ; not wired yet\r\n"
-             "[clock]\r\n"
-             "time=local # for now\r\n");
-  SideConfig config;
-  ASSERT_TRUE(config.Load(path));
+  SideConfig config = LoadedIni(path,
+                                "\xEF\xBB\xBF; my station\r\n"
+                                "[ports]   ; adapters\r\n"
+                                "COM1 = /dev/ttyUSB0   ; the FTDI cable\r\n"
+                                "COM2= ; not wired yet\r\n"
+                                "[clock]\r\n"
+                                "time=local # for now\r\n");
   config.SetPortDevice("COM1", "/dev/ttyACM0");
   config.SetPortDevice("COM2", "/dev/ttyUSB1");
   SetClockUtc(config, true);
