@@ -17,6 +17,7 @@
 
 #include "settings/AudioConfig.h"
 #include "settings/ClockConfig.h"
+#include "settings/DigitalConfig.h"
 #include "settings/IniSyntax.h"
 #include "settings/ModeConfig.h"
 #include "settings/OutputConfig.h"
@@ -87,7 +88,8 @@ const std::map<std::string, std::set<std::string>> KnownKeys = {
     {"cat", {"rig", "device", "speed", "ptt"}},
     {"gpio", {"chip", "key", "ptt", "active_low"}},
     {"clock", {"time"}},
-    {"mode", {"fskcw"}},
+    {"mode", {"fskcw", "digital"}},
+    {"digital", {"mode", "call", "grid", "dbm", "audio_hz", "share"}},
 };
 
 // Why the program would not take the value as written; empty when it does.
@@ -102,6 +104,12 @@ std::string Misread(const SideConfig& config, const std::string& section, const 
   if (section == "clock") {
     if (lower != "utc" && lower != "local") return "time= takes utc or local";
     return ClockIsUtc(config) == (lower == "utc") ? "" : "read as the other clock";
+  }
+  if (section == "digital" || (section == "mode" && key == "digital")) {
+    const DigitalConfig digital = ReadDigitalConfig(config);
+    std::string problems = digital.ChoiceProblem;
+    for (const std::string& problem : digital.Problems) problems += (problems.empty() ? "" : "; ") + problem;
+    return problems;
   }
   if (section == "mode") {
     const bool on = lower == "1" || lower == "yes" || lower == "true" || lower == "on";
@@ -186,6 +194,8 @@ TEST(DocIniBlocks, TheCheckCatchesAMisreadValue) {
       {"[cat]\nrig=two\n", "cat", "rig"},
       {"[gpio]\nkey=17\n", "gpio", "key"},  // no ptt=
       {"[mode]\nfskcw=maybe\n", "mode", "fskcw"},
+      {"[mode]\ndigital=2\n", "mode", "digital"},
+      {"[digital]\nmode=wspr-2\ncall=G4ABC\ngrid=IO91\ndbm=38\n", "digital", "dbm"},
   };
   for (const Case& c : cases) {
     testing_support::TempDir dir;

@@ -9,6 +9,7 @@
 
 #include "settings/AudioConfig.h"
 #include "settings/ClockConfig.h"
+#include "settings/DigitalConfig.h"
 #include "settings/ModeConfig.h"
 #include "settings/OutputConfig.h"
 #include "settings/SideConfig.h"
@@ -161,7 +162,15 @@ TEST(IniValueComments, EverySectionReadsTheValueBeforeTheComment) {
                                 "ptt=27 ; pin 13\n"
                                 "active_low=1 ; relays pull down\n"
                                 "[mode]\n"
-                                "fskcw=1 ; two tones\n");
+                                "fskcw=1 ; two tones\n"
+                                "digital=0 ; the Morse mode for now\n"
+                                "[digital]   ; WSPR when chosen\n"
+                                "mode=fst4w-300 ; five minutes\n"
+                                "call=G4ABC ; the station\n"
+                                "grid=IO91 # locator\n"
+                                "dbm=37 ; 5 W\n"
+                                "audio_hz=1500.00 ; tone 0\n"
+                                "share=50 ; every other period\n");
   EXPECT_TRUE(ClockIsUtc(config));
   EXPECT_EQ(config.SoundOutput(), "none");
   const AudioConfig audio = ReadAudioConfig(config);
@@ -183,6 +192,16 @@ TEST(IniValueComments, EverySectionReadsTheValueBeforeTheComment) {
   EXPECT_EQ(gpio.PttLine, 27u);
   EXPECT_TRUE(gpio.ActiveLow);
   EXPECT_TRUE(FskcwChosen(config));
+  const DigitalConfig digital = ReadDigitalConfig(config);
+  EXPECT_EQ(digital.ChoiceProblem, "");
+  EXPECT_TRUE(digital.Problems.empty()) << digital.Problems.front();
+  EXPECT_FALSE(digital.Chosen);
+  EXPECT_EQ(digital.Mode, digital::DigitalMode::Fst4w300);
+  EXPECT_EQ(digital.Call, "G4ABC");
+  EXPECT_EQ(digital.Grid, "IO91");
+  EXPECT_EQ(digital.Dbm, 37);
+  EXPECT_EQ(digital.AudioCentiHz, 150'000);
+  EXPECT_EQ(digital.SharePercent, 50);
 }
 
 // A ; or # inside a value, not after a blank, is part of it.
