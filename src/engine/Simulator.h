@@ -76,6 +76,8 @@ class Simulator {
   SimLines& Lines() { return FLines; }
   SimSpeaker& Speaker() { return FSpeaker; }
   const SimEventLog& Log() const { return FLog; }
+  // See SimEventLog::StreamTo.
+  void StreamLogTo(std::function<void(const SimEvent&)> sink) { FLog.StreamTo(std::move(sink)); }
 
  private:
   void Activate(settings::KeyFormMode mode);

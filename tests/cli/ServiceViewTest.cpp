@@ -80,7 +80,7 @@ struct ViewedRun {
   cli::TerminalView Terminal{{}, {}};
   cli::MeasuredFactory Measured{Machine, Meter};
   runtime::TransmitterRuntime Runtime{Measured, Run, Side};
-  cli::ServiceView View{{Terminal, Report, Meter, [this] { return hw::DescribeClockHealth(Machine.Health.Read()); },
+  cli::ServiceView View{{Terminal, Report, Meter, [this] { return Machine.Health.Read(); },
                          Runtime.State(), [this] { return Runtime.TimeOfDayMs(); }, {}},
                         Settings};
 };
