@@ -62,7 +62,7 @@ bool SafetyGuard::WatchSignals(std::function<void(int)> onSignal, std::function<
   action.sa_handler = WriteSignalToPipe;
   sigemptyset(&action.sa_mask);
   // Back to the default after one delivery: a second Ctrl-C ends a program that no longer answers.
-  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  action.sa_flags = static_cast<int>(SA_RESTART | SA_RESETHAND);
   struct sigaction reload = action;
   // A reload may come any number of times: SIGHUP stays caught.
   reload.sa_flags = SA_RESTART;
