@@ -1,9 +1,11 @@
 # Vorel: `make run` builds and starts the program, `make test` runs every test,
-# `make package` builds the Debian package.
+# `make package` builds the Debian packages.
 BUILD ?= build
 # The second build of `make test`: the parts without windows under the
 # address and undefined-behaviour sanitizers.
 SANITIZE_BUILD ?= $(BUILD)-asan
+# The third: everything built with clang, warnings as errors.
+CLANG_BUILD ?= $(BUILD)-clang
 JOBS  ?= $(shell nproc)
 SUDO  := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -14,10 +16,12 @@ PACKAGES := cmake g++ make pkg-config \
             libsystemd-dev systemd \
             portaudio19-dev libasound2-dev libsndfile1-dev libasound2-plugins pulseaudio pulseaudio-utils \
             dpkg-dev file desktop-file-utils tzdata \
-            libhamlib-dev libhamlib-utils libgpiod-dev
+            libhamlib-dev libhamlib-utils libgpiod-dev \
+            clang lintian devscripts appstream
 
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 SANITIZE_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DVOREL_SANITIZE=address -DVOREL_BUILD_WINDOWS=OFF
+CLANG_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DVOREL_WERROR=ON
 # A leak or a fault found by a sanitizer fails the test that met it. The tests
 # that reach ALSA (the sound card, and vorel-cli probe, which lists it) need
 # the slow unwinder for their suppression to match; it would cost the others
@@ -25,7 +29,7 @@ SANITIZE_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DVOREL_SANITIZE=address -DVOREL_BUIL
 SANITIZE_ENV := UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 ALSA_TESTS := Pulse|Probe|VorelIni
 
-.PHONY: deps configure build run test sanitize-test package bench install clean
+.PHONY: deps configure build run test clang-test sanitize-test package bench install clean
 
 deps:
 	@missing=""; \
@@ -46,12 +50,20 @@ build: configure
 run: build
 	./$(BUILD)/bin/vorel
 
-# CI: warnings are errors here, and only here.
-test: configure
-	cmake -S . -B $(BUILD) -DVOREL_WERROR=ON
-	cmake --build $(BUILD) -j $(JOBS)
+# CI. $(BUILD) keeps the flags `make run` gave it; warnings are errors in
+# the clang and sanitizer builds, each in a folder of its own.
+test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) clang-test
 	$(MAKE) sanitize-test
+
+# Everything builds under clang without a warning; the engine's and the
+# core's tests run there too (the full run is the g++ one's).
+clang-test: deps
+	cmake -S . -B $(CLANG_BUILD) $(CLANG_FLAGS)
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	./$(CLANG_BUILD)/bin/core_tests --gtest_brief=1
+	./$(CLANG_BUILD)/bin/engine_tests --gtest_brief=1
 
 sanitize-test: deps
 	cmake -S . -B $(SANITIZE_BUILD) $(SANITIZE_FLAGS) -DVOREL_WERROR=ON
@@ -61,6 +73,7 @@ sanitize-test: deps
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 \
 	  ctest --output-on-failure -j $(JOBS) -R '$(ALSA_TESTS)'
 
+# vorel-cli_VERSION_ARCH.deb and vorel_VERSION_ARCH.deb in $(BUILD).
 package: build
 	cmake --build $(BUILD) --target package
 
@@ -71,4 +84,4 @@ install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD)
