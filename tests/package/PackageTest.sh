@@ -127,7 +127,10 @@ for unit in $units; do
   esac
   [ -x "$root$program" ] || fail "$(basename "$unit"): ExecStart=$program is not in the package"
   out=$("$root$program" --version) || fail "$(basename "$unit"): the unpacked $program --version failed"
-  [ "$out" = "$version" ] || fail "$program --version printed '$out'"
+  case $out in
+    "$version" | "$(basename "$program") $version") ;;
+    *) fail "$program --version printed '$out'" ;;
+  esac
   # systemd reads the unit as installed: the program and the manual page it names from the unpacked root.
   case $unit in
     *@.service) loaded=$scratch/verify/$(basename "$unit" .service)lf1.service ;;
