@@ -27,6 +27,15 @@ std::string Replaced(std::string text, const std::string& what, const std::strin
   return text;
 }
 
+// "\nLINE\n", or "\nLINE" for a line's start, built by appending: g++ 12 at -O3
+// takes "\n" + string for an overlapping copy (-Wrestrict).
+std::string LineOf(const std::string& text, bool whole = true) {
+  std::string line(1, '\n');
+  line += text;
+  if (whole) line += '\n';
+  return line;
+}
+
 bool HaveSystemdAnalyze() {
   return std::system("command -v systemd-analyze >/dev/null 2>&1") == 0;
 }
@@ -156,7 +165,7 @@ TEST_F(UnitFiles, AnInstallFillsInItsOwnProgramOrLeavesThemOut) {
     ASSERT_EQ(units.size(), std::size(Units)) << c.Prefix;
     for (const Unit& unit : Units) {
       const std::string text = ReadFile(destdir / c.UnitDir.substr(1) / unit.Template);
-      EXPECT_NE(text.find("\nExecStart=" + c.Prefix + "/bin/vorel-cli --settings "), std::string::npos)
+      EXPECT_NE(text.find(LineOf("ExecStart=" + c.Prefix + "/bin/vorel-cli --settings ", false)), std::string::npos)
           << c.Prefix << ":\n" << text;
       EXPECT_EQ(text.find("@VOREL"), std::string::npos) << "every placeholder is filled";
     }
@@ -205,22 +214,22 @@ TEST_F(UnitFiles, TheyRunTheEndlessBeaconUnderSystemdsWatchAndWithoutPrivileges)
     const std::string text = ReadFile(FDir / "root" / "lib/systemd/system" / Units[i].Template);
     ASSERT_FALSE(text.empty()) << Units[i].Template;
     for (const char* line : wanted) {
-      EXPECT_NE(text.find("\n" + std::string(line) + "\n"), std::string::npos) << Units[i].Template << ": " << line;
+      EXPECT_NE(text.find(LineOf(line)), std::string::npos) << Units[i].Template << ": " << line;
     }
     for (const char* line : unwanted) {
-      EXPECT_EQ(text.find("\n" + std::string(line)), std::string::npos) << Units[i].Template << ": " << line;
+      EXPECT_EQ(text.find(LineOf(line, false)), std::string::npos) << Units[i].Template << ": " << line;
     }
     // ntp_adjtime's read, allowed after the deny list that would take it away.
-    const std::size_t denied = text.find("\nSystemCallFilter=~@privileged\n");
-    const std::size_t allowed = text.find("\nSystemCallFilter=clock_adjtime adjtimex\n");
+    const std::size_t denied = text.find(LineOf("SystemCallFilter=~@privileged"));
+    const std::size_t allowed = text.find(LineOf("SystemCallFilter=clock_adjtime adjtimex"));
     EXPECT_NE(denied, std::string::npos) << Units[i].Template;
     EXPECT_NE(allowed, std::string::npos) << Units[i].Template;
     EXPECT_GT(allowed, denied) << Units[i].Template;
-    EXPECT_NE(text.find("\nExecStart=/usr/bin/vorel-cli " + std::string(folders[i].Arguments) + "\n"),
+    EXPECT_NE(text.find(LineOf("ExecStart=/usr/bin/vorel-cli " + std::string(folders[i].Arguments))),
               std::string::npos)
         << text;
     for (const std::string& line : folders[i].Lines) {
-      EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << Units[i].Template << ": " << line;
+      EXPECT_NE(text.find(LineOf(line)), std::string::npos) << Units[i].Template << ": " << line;
     }
   }
 }
