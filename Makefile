@@ -50,9 +50,13 @@ build: configure
 run: build
 	./$(BUILD)/bin/vorel
 
-# CI. $(BUILD) keeps the flags `make run` gave it; warnings are errors in
-# the clang and sanitizer builds, each in a folder of its own.
-test: build
+# CI. $(BUILD) keeps the flags `make run` gave it, so a warning there fails
+# the run from the build's output instead (all of it on a fresh clone); in
+# the clang and sanitizer builds, each in a folder of its own, warnings are
+# errors.
+test: configure
+	bash -o pipefail -c 'cmake --build $(BUILD) -j $(JOBS) 2>&1 | tee $(BUILD)/build.log'
+	@! grep 'warning:' $(BUILD)/build.log || { echo "make test: the build of $(BUILD) warned (above)"; exit 1; }
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) clang-test
 	$(MAKE) sanitize-test
