@@ -127,10 +127,7 @@ for unit in $units; do
   esac
   [ -x "$root$program" ] || fail "$(basename "$unit"): ExecStart=$program is not in the package"
   out=$("$root$program" --version) || fail "$(basename "$unit"): the unpacked $program --version failed"
-  case $out in
-    "$version" | "$(basename "$program") $version") ;;
-    *) fail "$program --version printed '$out'" ;;
-  esac
+  [ "$out" = "$(basename "$program") $version" ] || fail "$program --version printed '$out'"
   # systemd reads the unit as installed: the program and the manual page it names from the unpacked root.
   case $unit in
     *@.service) loaded=$scratch/verify/$(basename "$unit" .service)lf1.service ;;
