@@ -15,10 +15,6 @@ namespace {
 
 using namespace testing;
 
-// For a run started at noon: tick n is due at 12:00:00.002 + n x 100 ms
-// until one of them comes late.
-constexpr std::int64_t TickAt(std::int64_t n) { return 2 + n * 100; }
-
 // These ticks come late by so many ms; the others on time.
 std::function<std::int64_t(std::int64_t)> Late(std::map<std::int64_t, std::int64_t> late) {
   return [late = std::move(late)](std::int64_t n) {
