@@ -68,17 +68,17 @@ AudioStream::AudioStream(const SignalSettings& settings)
     : FSettings(settings),
       FGenerator(settings),
       FScratch(static_cast<std::size_t>(settings.SampleRate) * 2),
-      FModeNext(settings.Mode) {}
+      FShapeNext{settings.Mode, settings.RampMs, settings.GlideMs} {}
 
 AudioStream::~AudioStream() { static_cast<void>(Stop()); }
 
 std::string AudioStream::Start(const std::string& device) {
   static_cast<void>(Stop());
+  FGenerator = ToneGenerator(FSettings);
   {
     const std::scoped_lock lock(FProducer);
-    FSettings.Mode = FModeNext;
+    FGenerator.SetShape(FShapeNext);
   }
-  FGenerator = ToneGenerator(FSettings);
   FHead = FTail = 0;
   FKeyNext = FPttNext = false;
   FMeasured = false;
@@ -184,7 +184,7 @@ bool AudioStream::Schedule(std::int64_t instantNs, bool key, bool ptt) noexcept 
     return false;
   }
   FQuiet = false;
-  FQueue[tail % QueueSize] = {instantNs, key, ptt, FModeNext, FGeneration.load(std::memory_order_relaxed)};
+  FQueue[tail % QueueSize] = {instantNs, key, ptt, FShapeNext, FGeneration.load(std::memory_order_relaxed)};
   FTail.store(tail + 1, std::memory_order_release);
   FKeyNext = key;
   FPttNext = ptt;
@@ -214,9 +214,9 @@ void AudioStream::DropPending() noexcept {
   FGeneration.fetch_add(1, std::memory_order_release);
 }
 
-void AudioStream::SetMode(SignalMode mode) noexcept {
+void AudioStream::SetShape(const SignalShape& shape) noexcept {
   const std::scoped_lock lock(FProducer);
-  FModeNext = mode;
+  FShapeNext = shape;
 }
 
 AudioStream::Counters AudioStream::Stats() const noexcept {
@@ -358,7 +358,7 @@ int AudioStream::Fill(float* out, unsigned long frames, double dacTime, double s
     }
     const std::int64_t sample = SampleAt(change.InstantNs);
     if (sample >= horizon) break;
-    FGenerator.SetMode(change.Mode);
+    FGenerator.SetShape(change.Shape);
     FGenerator.Change({sample, change.Key, change.Ptt});
     if (keep && records.owns_lock() && FPlacements.size() < FPlacements.capacity()) {
       const std::int64_t placed = FGenerator.LastChangeSample();

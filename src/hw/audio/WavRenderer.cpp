@@ -20,8 +20,7 @@ std::int64_t RenderedLength(const SignalSettings& settings, std::span<const Line
                             std::int64_t totalSamples) {
   ToneGenerator generator(settings);
   for (const LineChange& change : changes) generator.Change(change);
-  const std::int64_t tail = generator.LastEdge() < 0 ? 0 : generator.LastEdge() + generator.RampSamples() / 2;
-  return std::max(totalSamples, tail);
+  return std::max(totalSamples, generator.SoundEnd());
 }
 
 std::string RenderWav(const std::filesystem::path& path, const SignalSettings& settings,
