@@ -62,7 +62,7 @@ struct AudioProblem {
 
 // The values as text, as vorel.ini or the dialog holds them; "" is unset (the default).
 struct AudioTexts {
-  std::string Output, Tone, Shift, Ramp, Glide, Level, Ptt;
+  std::string Output{}, Tone{}, Shift{}, Ramp{}, Glide{}, Level{}, Ptt{};
 };
 
 struct AudioReading {

@@ -54,7 +54,7 @@ AudioShaping ShapingFor(const AudioConfig& audio, const KeyerSettings& s) {
   const auto id = [&keyed](const IdMessage& m, const char* which) {
     if (!m.Enabled || m.Wpm == 0) return;
     keyed.Take(core::IdElementTable(m.Wpm).DotMs / 2,
-               std::string("the ") + which + " identification's dots (" + std::to_string(m.Wpm) + " WPM)");
+               std::string("the ") + which + " identification's dots at " + std::to_string(m.Wpm) + " WPM");
   };
   id(s.StartId, "start");
   id(s.StopId, "stop");

@@ -19,14 +19,14 @@ struct AudioShaping {
   bool RampLimited = false;
   bool GlideLimited = false;
   double KeyedMs = 0;     // the shortest key-down or key-up the ramp shapes; 0 none
-  std::string KeyedName;  // what that is: "the text's dots", "the start identification's dots (15 WPM)"
+  std::string KeyedName;  // what that is: "the text's dots", "the start identification's dots at 15 WPM"
   double SteppedMs = 0;   // the shortest stretch on one frequency under a held carrier; 0 none
 };
 
 AudioShaping ShapingFor(const AudioConfig& audio, const KeyerSettings& s);
 
 // One line for each value limited:
-// "[audio] ramp_ms=200 is limited to 40 ms: half of the start identification's dots (80 ms, 15 WPM)"
+// "[audio] ramp_ms=200 is limited to 40 ms: half of the start identification's dots at 15 WPM (80 ms)"
 std::vector<std::string> ShapingNotices(const AudioConfig& audio, const AudioShaping& shaping);
 
 }  // namespace vorel::settings
