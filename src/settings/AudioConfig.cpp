@@ -167,7 +167,7 @@ std::string AudioRefusal(const std::string& file, const SideConfig& side) {
   if (reading.Problems.empty()) return {};
   std::string text;
   for (const AudioProblem& p : reading.Problems) text += AudioProblemText(file, p) + "\n";
-  return text + "The sound card sends nothing until the value is mended.";
+  return text + "Nothing is sent or rendered with [audio] as it stands.";
 }
 
 void WriteAudioConfig(SideConfig& side, const AudioConfig& audio) {
