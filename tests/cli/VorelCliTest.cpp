@@ -179,6 +179,16 @@ TEST_F(VorelCli, Duration) {
   }
 }
 
+// The sound card's glide (100 ms unless set) against 150 ms DFCW elements sent without a gap.
+TEST_F(VorelCli, DurationSaysWhatTheGlideIsLimitedTo) {
+  const Result r = Cli({"duration", "A", "--set", "DfcwMode=1", "--set", "ModeVariant=1", "--set",
+                        "DotLengthMs=150", "--set", "KeyGapMs=0"});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_NE(r.Out.find("\nWarning=[audio] glide_ms=100 is limited to 75 ms: half of the text's elements (150 ms)\n"),
+            std::string::npos)
+      << r.Out;
+}
+
 TEST_F(VorelCli, BadArgumentsAreNamedAndLeaveTheFileAlone) {
   struct Case {
     std::vector<std::string> Args;
