@@ -8,6 +8,7 @@
 
 #include "cli/Command.h"
 #include "cli/SimulationRun.h"
+#include "cli/TransmitStart.h"
 #include "core/TextConv.h"
 #include "preview/PreviewPicture.h"
 #include "preview/PreviewPlan.h"
@@ -48,6 +49,7 @@ int RunPreview(CommandContext& c) {
       WholeNumber(c.Args.Value("--frame"), "--frame", settings::DefaultFrameMinutes, 1, MaxFrameMinutes);
   const int width = WholeNumber(c.Args.Value("--width"), "--width", DefaultWidthPx, MinWidthPx, MaxWidthPx);
 
+  if (!AudioValuesAllowed(c)) return ExitUsage;  // the picture is of the sound card's frequencies
   const std::optional<SimulationRun> run = RunSimulation(c);
   if (!run) return ExitUsage;
   const std::optional<std::string> later = c.Args.Value("--later");

@@ -38,15 +38,18 @@ std::int64_t LabelStepMinutes(const PreviewLayout& layout, int labelWidthPx) {
   return Steps.back();
 }
 
-void DrawTrace(QImage& image, const PreviewLayout& layout, int frame, bool upper, const std::vector<double>& levels) {
-  const int y = layout.LineY(frame, upper);
+void DrawTrace(QImage& image, const PreviewLayout& layout, int frame, bool shifted, const std::vector<double>& levels) {
+  const int y = layout.LineY(frame, shifted);
   for (int x = 0; x < layout.PlotWidth; ++x) {
     const double level = levels[static_cast<std::size_t>(x)];
     if (level <= 0) continue;
     for (int dy = -PreviewLayout::TraceHalfHeight - 1; dy <= PreviewLayout::TraceHalfHeight + 1; ++dy) {
       // A soft row above and below the trace, as a grabber's bins spill over.
       const double weight = std::abs(dy) > PreviewLayout::TraceHalfHeight ? 0.35 : 1.0;
-      image.setPixelColor(PreviewLayout::PlotLeft + x, y + dy, SignalColor(level * weight));
+      // Two traces a shift of a few rows apart share their soft rows: the brighter stays.
+      const QColor colour = SignalColor(level * weight);
+      const QColor there = image.pixelColor(PreviewLayout::PlotLeft + x, y + dy);
+      if (colour.red() >= there.red()) image.setPixelColor(PreviewLayout::PlotLeft + x, y + dy, colour);
     }
   }
 }
@@ -73,6 +76,24 @@ void DrawAxis(QPainter& p, const PreviewLayout& layout, int frame) {
   }
 }
 
+// Hz of the tone up the left edge: a label every LabelStepHz, on round numbers.
+void DrawFrequencyAxis(QPainter& p, const PreviewLayout& layout, int frame) {
+  const QFontMetrics metrics(p.font());
+  const double step = layout.LabelStepHz;
+  const double bottom = layout.CentreHz - layout.SpanHz / 2;
+  const int decimals = step >= 1 ? 0 : 1;
+  for (double hz = std::ceil(bottom / step) * step; hz <= bottom + layout.SpanHz + 1e-9; hz += step) {
+    const int y = layout.FrequencyY(frame, hz);
+    p.setPen(TickColor);
+    p.drawLine(PreviewLayout::PlotLeft - 4, y, PreviewLayout::PlotLeft - 2, y);
+    p.setPen(AxisText);
+    const QString text = QString::number(hz, 'f', decimals);
+    p.drawText(PreviewLayout::PlotLeft - 6 - metrics.horizontalAdvance(text), y + metrics.ascent() / 2 - 1, text);
+  }
+  // The unit in the corner under the labels, left of the time axis's first one.
+  p.drawText(4, layout.BandTop(frame) + PreviewLayout::BandHeight + 7 + metrics.ascent(), QStringLiteral("Hz"));
+}
+
 }  // namespace
 
 QColor SignalColor(double level) {
@@ -82,10 +103,9 @@ QColor SignalColor(double level) {
           mix(Background.blue(), Bright.blue())};
 }
 
-int PreviewLayout::LineY(int frame, bool upper) const {
-  const int top = BandTop(frame);
-  if (!TwoLines) return top + BandHeight / 2;
-  return top + (upper ? BandHeight / 3 : BandHeight * 2 / 3);
+int PreviewLayout::FrequencyY(int frame, double hz) const {
+  const double rowsPerHz = (BandHeight - 1) / SpanHz;
+  return BandTop(frame) + BandHeight / 2 - static_cast<int>(std::lround((hz - CentreHz) * rowsPerHz));
 }
 
 std::optional<std::pair<int, int>> PreviewLayout::Locate(std::int64_t ms) const {
@@ -98,14 +118,23 @@ std::optional<std::pair<int, int>> PreviewLayout::Locate(std::int64_t ms) const 
 
 PreviewLayout LayoutPreview(const Traces& traces, const PreviewOptions& options) {
   PreviewLayout layout;
-  layout.TwoLines = traces.TwoLines;
+  layout.TwoLines = traces.TwoLines && options.ShiftHz != 0;
+  layout.ToneHz = options.ToneHz;
+  layout.ShiftHz = options.ShiftHz;
+  // The smallest span of a 1-2-5 series that holds both traces with their
+  // distance again as room; it follows the shift in steps only.
+  const double wanted = std::max(PreviewLayout::MinSpanHz, layout.TwoLines ? 2 * std::abs(options.ShiftHz) : 0.0);
+  layout.SpanHz = PreviewLayout::MinSpanHz;
+  for (int i = 0; layout.SpanHz < wanted; ++i) layout.SpanHz *= i % 3 == 1 ? 2.5 : 2;
+  layout.LabelStepHz = layout.SpanHz / 5;
+  layout.CentreHz = options.ToneHz + (layout.TwoLines ? options.ShiftHz / 2 : 0);
   layout.FrameMs = std::int64_t{std::max(options.FrameMinutes, 1)} * 60'000;
   layout.Width = std::max(options.WidthPx, PreviewLayout::PlotLeft + PreviewLayout::RightMargin + 60);
   layout.PlotWidth = layout.Width - PreviewLayout::PlotLeft - PreviewLayout::RightMargin;
   std::int64_t first = traces.RunStartMs;
   std::int64_t last = traces.RunStartMs;
   bool any = false;
-  for (const std::vector<Span>* spans : {&traces.Lower, &traces.Upper}) {
+  for (const std::vector<Span>* spans : {&traces.Tone, &traces.Shifted}) {
     if (spans->empty()) continue;
     first = any ? std::min(first, spans->front().StartMs) : spans->front().StartMs;
     last = any ? std::max(last, spans->back().EndMs) : spans->back().EndMs;
@@ -132,11 +161,10 @@ QImage DrawPreview(const Traces& traces, const PreviewOptions& options) {
   for (int frame = 0; frame < layout.FramesDrawn; ++frame) {
     const std::int64_t from = layout.FrameStartMs(frame);
     DrawTrace(image, layout, frame, false,
-              ColumnLevels(traces.Lower, from, layout.MsPerColumn(), layout.PlotWidth, options.RampMs));
-    if (layout.TwoLines) {
-      DrawTrace(image, layout, frame, true,
-                ColumnLevels(traces.Upper, from, layout.MsPerColumn(), layout.PlotWidth, options.RampMs));
-    }
+              ColumnLevels(traces.Tone, from, layout.MsPerColumn(), layout.PlotWidth, options.RampMs));
+    // With a shift of 0 the shifted spans fall on the tone's trace.
+    DrawTrace(image, layout, frame, layout.TwoLines,
+              ColumnLevels(traces.Shifted, from, layout.MsPerColumn(), layout.PlotWidth, options.RampMs));
   }
 
   QPainter p(&image);
@@ -167,13 +195,7 @@ QImage DrawPreview(const Traces& traces, const PreviewOptions& options) {
                top + PreviewLayout::BandHeight - 1);
     p.drawLine(PreviewLayout::PlotLeft - 1, top + PreviewLayout::BandHeight, PreviewLayout::PlotLeft + layout.PlotWidth,
                top + PreviewLayout::BandHeight);
-    p.setPen(AxisText);
-    const auto frequency = [&](bool upper, const QString& text) {
-      const int ly = layout.LineY(frame, upper);
-      p.drawText(PreviewLayout::PlotLeft - 6 - small.horizontalAdvance(text), ly + small.ascent() / 2 - 1, text);
-    };
-    frequency(false, QStringLiteral("0 Hz"));
-    if (layout.TwoLines) frequency(true, QStringLiteral("+%1 Hz").arg(options.ShiftHz, 0, 'g', 3));
+    DrawFrequencyAxis(p, layout, frame);
     DrawAxis(p, layout, frame);
   }
 

@@ -9,13 +9,13 @@ namespace vorel::preview {
 
 namespace {
 
-enum class Carrier : std::uint8_t { Off, Lower, Upper };
+enum class Carrier : std::uint8_t { Off, Tone, Shifted };
 
 Carrier CarrierOf(PreviewMode mode, bool key, bool ptt) {
   switch (mode) {
-    case PreviewMode::Qrss: return key ? Carrier::Lower : Carrier::Off;
-    case PreviewMode::Dfcw: return key ? (ptt ? Carrier::Upper : Carrier::Lower) : Carrier::Off;
-    case PreviewMode::Fskcw: return key ? (ptt ? Carrier::Upper : Carrier::Lower) : Carrier::Off;
+    case PreviewMode::Qrss: return key ? Carrier::Tone : Carrier::Off;
+    case PreviewMode::Dfcw: return key ? (ptt ? Carrier::Shifted : Carrier::Tone) : Carrier::Off;
+    case PreviewMode::Fskcw: return key ? (ptt ? Carrier::Shifted : Carrier::Tone) : Carrier::Off;
   }
   return Carrier::Off;
 }
@@ -64,7 +64,7 @@ Traces TracesFromLog(std::span<const engine::SimEvent> events, std::int32_t star
   const auto changeTo = [&](Carrier next, std::int64_t atMs) {
     if (next == carrier) return;
     if (carrier != Carrier::Off && atMs > since) {
-      (carrier == Carrier::Upper ? traces.Upper : traces.Lower).push_back({since, atMs});
+      (carrier == Carrier::Shifted ? traces.Shifted : traces.Tone).push_back({since, atMs});
     }
     carrier = next;
     since = atMs;

@@ -14,8 +14,8 @@ namespace vorel::preview {
 // How the two lines become a signal on the air.
 enum class PreviewMode : std::uint8_t {
   Qrss,   // the key switches one carrier
-  Dfcw,   // the key switches the carrier; the PTT/DFCW line off = lower, on = upper frequency
-  Fskcw,  // the key line holds the carrier for the whole text; the PTT/DFCW line on = upper (the Morse key up, FSK normal)
+  Dfcw,   // the key switches the carrier; the PTT/DFCW line off = the tone, on = the tone shifted
+  Fskcw,  // the key line holds the carrier for the whole text; the PTT/DFCW line on = shifted (the Morse key up, FSK normal)
 };
 
 // A stretch of time on the run's own timeline: the simulated clock's time of
@@ -27,8 +27,8 @@ struct Span {
 };
 
 struct Traces {
-  std::vector<Span> Lower;  // QRSS: the only frequency
-  std::vector<Span> Upper;
+  std::vector<Span> Tone;     // on tone_hz; QRSS: the only frequency
+  std::vector<Span> Shifted;  // on tone_hz + shift_hz (above or below)
   bool TwoLines = false;
   std::int64_t RunStartMs = 0;  // where the simulated clock started
   std::int64_t RunEndMs = 0;    // where it stood at the end

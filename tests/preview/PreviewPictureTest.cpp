@@ -247,14 +247,14 @@ TEST(PreviewPicture, DfcwDotOnTheLowerRowDashOnTheUpper) {
   s.SetText(1, "ET");
   const Drawn d = DrawRun(s, PreviewMode::Dfcw, Noon);
   ASSERT_TRUE(d.L.TwoLines);
-  ASSERT_EQ(d.T.Lower.size(), 1u);
-  ASSERT_EQ(d.T.Upper.size(), 1u);
-  EXPECT_LT(d.T.Lower[0].StartMs, d.T.Upper[0].StartMs) << "E before T";
-  EXPECT_EQ(d.T.Lower[0].EndMs - d.T.Lower[0].StartMs, 3000);
-  EXPECT_EQ(d.T.Upper[0].EndMs - d.T.Upper[0].StartMs, 3000) << "a DFCW dash is as long as a dot";
+  ASSERT_EQ(d.T.Tone.size(), 1u);
+  ASSERT_EQ(d.T.Shifted.size(), 1u);
+  EXPECT_LT(d.T.Tone[0].StartMs, d.T.Shifted[0].StartMs) << "E before T";
+  EXPECT_EQ(d.T.Tone[0].EndMs - d.T.Tone[0].StartMs, 3000);
+  EXPECT_EQ(d.T.Shifted[0].EndMs - d.T.Shifted[0].StartMs, 3000) << "a DFCW dash is as long as a dot";
   const auto column = [&](std::int64_t ms) { return d.L.Locate(ms)->second; };
-  const int dot = column(d.T.Lower[0].StartMs + 1500);
-  const int dash = column(d.T.Upper[0].StartMs + 1500);
+  const int dot = column(d.T.Tone[0].StartMs + 1500);
+  const int dash = column(d.T.Shifted[0].StartMs + 1500);
   EXPECT_EQ(d.Level(0, false, dot), 1.0);
   EXPECT_EQ(d.Level(0, true, dot), 0.0);
   EXPECT_EQ(d.Level(0, true, dash), 1.0);
@@ -270,15 +270,15 @@ TEST(PreviewPicture, FskcwCarrierNeverStopsDuringTheText) {
   s.DotLengthMs = 3000;
   s.SetText(1, "EE");
   const Drawn d = DrawRun(s, PreviewMode::Fskcw, Noon);
-  ASSERT_FALSE(d.T.Lower.empty());
-  const std::int64_t from = d.T.Lower.front().StartMs;
-  const std::int64_t to = std::max(d.T.Lower.back().EndMs, d.T.Upper.back().EndMs);
+  ASSERT_FALSE(d.T.Tone.empty());
+  const std::int64_t from = d.T.Tone.front().StartMs;
+  const std::int64_t to = std::max(d.T.Tone.back().EndMs, d.T.Shifted.back().EndMs);
   for (std::int64_t ms = from + 1000; ms + 1000 < to; ms += 1000) {
     const int x = d.L.Locate(ms)->second;
     EXPECT_NEAR(d.Level(0, false, x) + d.Level(0, true, x), 1.0, 0.005) << ms;
   }
-  EXPECT_EQ(d.T.Lower.size(), 2u) << "the two dots on the mark";
-  EXPECT_EQ(d.T.Upper.size(), 1u) << "the pause between them on the space";
+  EXPECT_EQ(d.T.Tone.size(), 2u) << "the two dots on the mark";
+  EXPECT_EQ(d.T.Shifted.size(), 1u) << "the pause between them on the space";
 }
 
 // An identification at 12 WPM keys 100 ms dots: at a second a column it is a
@@ -291,7 +291,7 @@ TEST(PreviewPicture, IdentificationAtItsSpeedIsADimTraceBeforeTheText) {
   s.StartId.Enabled = true;
   s.StartId.Wpm = 12;
   const Drawn d = DrawRun(s, PreviewMode::Qrss, Noon);
-  const Span text = d.T.Lower.back();
+  const Span text = d.T.Tone.back();
   ASSERT_EQ(text.EndMs - text.StartMs, 3000) << "the E comes last";
   const int textColumn = d.L.Locate(text.StartMs)->second;
   int dim = 0;

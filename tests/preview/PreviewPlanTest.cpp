@@ -59,8 +59,8 @@ TEST(SimulateTraces, LeavesTheSettingsAlone) {
   s.StartTime = "120500";
   const settings::KeyerSettings before = s;
   const Traces t = SimulateTraces(s, 12 * 3'600'000, false, 3'600'000, PreviewMode::Qrss);
-  ASSERT_EQ(t.Lower.size(), 1u);
-  EXPECT_GT(t.Lower[0].StartMs, (12 * 60 + 5) * 60'000) << "after the start time";
+  ASSERT_EQ(t.Tone.size(), 1u);
+  EXPECT_GT(t.Tone[0].StartMs, (12 * 60 + 5) * 60'000) << "after the start time";
   EXPECT_EQ(s.StartTime, before.StartTime);
   EXPECT_EQ(s.Texts, before.Texts);
 }

@@ -14,8 +14,8 @@ engine::SimEvent At(std::int64_t ms, const char* text) { return {ms, 0, text}; }
 struct LogCase {
   const char* Name;
   PreviewMode Mode;
-  std::vector<Span> Lower;
-  std::vector<Span> Upper;
+  std::vector<Span> Tone;
+  std::vector<Span> Shifted;
 };
 
 // key on 100-200, PTT on 50-400 with the key down again 300-350 while it is on,
@@ -36,8 +36,8 @@ TEST(TracesFromLog, EachModeReadsTheLinesItsOwnWay) {
   for (const LogCase& c : cases) {
     SCOPED_TRACE(c.Name);
     const Traces t = TracesFromLog(Log, 1000, 1000, c.Mode);
-    EXPECT_EQ(t.Lower, c.Lower);
-    EXPECT_EQ(t.Upper, c.Upper);
+    EXPECT_EQ(t.Tone, c.Tone);
+    EXPECT_EQ(t.Shifted, c.Shifted);
     EXPECT_EQ(t.TwoLines, c.Mode != PreviewMode::Qrss);
     EXPECT_EQ(t.RunStartMs, 1000);
     EXPECT_EQ(t.RunEndMs, 2000);
@@ -47,7 +47,7 @@ TEST(TracesFromLog, EachModeReadsTheLinesItsOwnWay) {
 TEST(TracesFromLog, ACarrierStillOnIsCutAtTheEndAndMidnightDoesNotWrap) {
   const std::vector<engine::SimEvent> log{{10, 86'399'990, "key on"}, {30, 10, "key off"}, {40, 20, "key on"}};
   const Traces t = TracesFromLog(log, 86'399'980, 100, PreviewMode::Qrss);
-  EXPECT_EQ(t.Lower, (std::vector<Span>{{86'399'990, 86'400'010}, {86'400'020, 86'400'080}}));
+  EXPECT_EQ(t.Tone, (std::vector<Span>{{86'399'990, 86'400'010}, {86'400'020, 86'400'080}}));
 }
 
 struct RampCase {

@@ -7,6 +7,7 @@
 #include "core/TextConv.h"
 #include "engine/StartChecks.h"
 #include "preview/PreviewPlan.h"
+#include "settings/AudioConfig.h"
 #include "settings/PlannerWarnings.h"
 #include "transmit/Latin1.h"
 
@@ -117,8 +118,12 @@ void TPreviewForm::Redraw() {
   FOptions.WidthPx = PictureWidthPx;
 
   QStringList lines;
-  if (const auto refusal = engine::StartRefusal(FSettings, true)) {
-    lines << transmit::FromLatin1(*refusal);
+  const auto refusal = engine::StartRefusal(FSettings, true);
+  // The picture is drawn on the sound card's frequencies: values that cannot sound draw nothing.
+  const std::string audioRefusal = settings::AudioRefusal(settings::SideConfigFileName, FSide);
+  if (refusal || !audioRefusal.empty()) {
+    if (refusal) lines << transmit::FromLatin1(*refusal);
+    else lines << QString::fromStdString(audioRefusal).split('\n');
     FTraces = preview::Traces{};
     FTraces.RunStartMs = FTraces.RunEndMs = startMs;
   } else {

@@ -30,7 +30,7 @@ class TPreviewFormTest : public ::testing::Test {
 TEST_F(TPreviewFormTest, ShowsTheSettingsAsTheyAreWhenShown) {
   Form.show();
   QCoreApplication::processEvents();
-  ASSERT_EQ(Form.Traces().Lower.size(), 1u) << "one E";
+  ASSERT_EQ(Form.Traces().Tone.size(), 1u) << "one E";
   EXPECT_EQ(Form.Layout().FirstFrameMs, Noon) << "the frame of 12:00 to 12:10";
   EXPECT_EQ(Form.PictureLabel.pixmap().size(), Form.Picture().size());
   EXPECT_EQ(Form.WarningsLabel.text(),
@@ -44,7 +44,7 @@ TEST_F(TPreviewFormTest, ShowsTheSettingsAsTheyAreWhenShown) {
   Form.show();
   QCoreApplication::processEvents();
   EXPECT_TRUE(Form.Layout().TwoLines);
-  EXPECT_EQ(Form.Traces().Lower.size(), 2u) << "DFCW: the dots on the lower frequency";
+  EXPECT_EQ(Form.Traces().Tone.size(), 2u) << "DFCW: the dots on the lower frequency";
   EXPECT_EQ(Form.Layout().FirstFrameMs, Noon + 10 * 60'000);
   EXPECT_EQ(Form.WarningsLabel.text(), "The text fits its frames.");
 }
@@ -58,8 +58,8 @@ TEST_F(TPreviewFormTest, FrameAndStartChoicesRedraw) {
   EXPECT_EQ(Form.Layout().FirstFrameMs, Noon + 4 * 60'000);
 
   Form.StartBox.setCurrentIndex(1);  // at the start time
-  ASSERT_FALSE(Form.Traces().Lower.empty());
-  EXPECT_GE(Form.Traces().Lower.front().StartMs, Noon + 30 * 60'000) << "waits for 12:30:00";
+  ASSERT_FALSE(Form.Traces().Tone.empty());
+  EXPECT_GE(Form.Traces().Tone.front().StartMs, Noon + 30 * 60'000) << "waits for 12:30:00";
   EXPECT_EQ(Form.Layout().FirstFrameMs, Noon + 30 * 60'000);
   EXPECT_EQ(Form.WarningsLabel.text(), "The text fits its frames.");
 }
@@ -69,8 +69,8 @@ TEST_F(TPreviewFormTest, RefusedSettingsSayWhyAndDrawNoSignal) {
   Settings.KeyGapMs = Settings.DotLengthMs;
   Form.show();
   EXPECT_TRUE(Form.WarningsLabel.text().startsWith("DFCW : Dot length must exceed gap length"));
-  EXPECT_TRUE(Form.Traces().Lower.empty());
-  EXPECT_TRUE(Form.Traces().Upper.empty());
+  EXPECT_TRUE(Form.Traces().Tone.empty());
+  EXPECT_TRUE(Form.Traces().Shifted.empty());
 }
 
 // A running transmission: the plan is the one the transmission window
