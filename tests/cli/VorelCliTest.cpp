@@ -506,6 +506,25 @@ TEST_F(VorelCli, SimulateAndRunRefuseWhatStartRefuses) {
   }
 }
 
+// A value of [audio] that cannot sound: run refuses it when the sound card
+// sends, render and preview always; each names the file, key and value.
+TEST_F(VorelCli, CommandsOfTheSoundCardRefuseItsBadValues) {
+  const fs::path ini = SettingsFolder() / "vorel.ini";
+  // COM1 leads nowhere, so a run that got past its checks would open no real port.
+  std::ofstream(ini) << "[ports]\nCOM1=/nonexistent/ttyS9\n[audio]\noutput=default\nramp_ms=600\n";
+  const std::string named = ini.string() + ": [audio] ramp_ms=600: outside 0 to 500 ms\n";
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"run", "--set", "PortNumber=1"}, {"render", "--wav", "r.wav"}, {"preview", "--png", "p.png"}}) {
+    const Result r = Cli(args);
+    EXPECT_EQ(r.Status, 2) << args.front();
+    EXPECT_TRUE(r.Err.starts_with(named)) << r.Err;
+  }
+  EXPECT_FALSE(fs::exists(FDir / "r.wav"));
+  EXPECT_FALSE(fs::exists(FDir / "p.png"));
+  std::ofstream(ini) << "[ports]\nCOM1=/nonexistent/ttyS9\n[audio]\noutput=none\nramp_ms=600\n";
+  EXPECT_EQ(Cli({"simulate", "--for", "1"}).Status, 0) << "the sound card is not used";
+}
+
 TEST_F(VorelCli, RunWithoutAUsablePortSaysWhyAndKeysNothing) {
   std::ofstream(SettingsFolder() / "vorel.ini") << "[ports]\nCOM1=/nonexistent/ttyUSB9\n";
   const Result none = Cli({"run", "--set", "Texts1=E"});
