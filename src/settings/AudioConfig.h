@@ -29,9 +29,9 @@ struct AudioConfig {
   std::int64_t ToneCentiHz = 150'000;
   std::int64_t ShiftCentiHz = 500;
   std::int32_t RampMs = 20;
-  std::int32_t GlideMs = 100;
   double Level = 0.5;
   AudioPtt Ptt = AudioPtt::PttLine;
+  std::int32_t GlideMs = 100;
 
   bool Enabled() const { return Output != "none"; }
   double ToneHz() const { return static_cast<double>(ToneCentiHz) / 100.0; }

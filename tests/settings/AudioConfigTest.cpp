@@ -170,7 +170,7 @@ TEST(AudioConfig, WrittenValuesReadBackAndKeepTheRestOfTheFile) {
   SideConfig side;
   ASSERT_TRUE(side.Load(dir / "vorel.ini"));
   const AudioConfig written{.Output = "default", .ToneCentiHz = 150'001, .ShiftCentiHz = -7, .RampMs = 0,
-                            .GlideMs = 250, .Level = 0.3, .Ptt = AudioPtt::KeyLine};
+                            .Level = 0.3, .Ptt = AudioPtt::KeyLine, .GlideMs = 250};
   WriteAudioConfig(side, written);
   ASSERT_TRUE(side.Save(dir / "vorel.ini"));
 
