@@ -78,6 +78,14 @@ void ToneGenerator::Change(const LineChange& change) {
     ++FLate;
   }
   const std::uint64_t increment = IncrementFor(shifted);
+  if (wasOn && !isOn && sample == FLastStepAt) {
+    // The other order: the frequency changed on the sample of the fall. The fall stays on its own.
+    const auto step = std::find_if(FSteps.begin(), FSteps.end(), [this](const FrequencyStep& f) {
+      return f.Sample == FLastStep.Sample && f.Glide == FLastStep.Glide && f.Increment == FLastStep.Increment;
+    });
+    if (step != FSteps.end() && step->Sample >= FPosition) FSteps.erase(step);
+  }
+  FLastStepAt = -1;
   if (wasOn != isOn) {
     const std::int64_t start = sample - FRampSamples / 2;
     FRamps.push_back({start, FRampSamples, isOn ? +1 : -1});
@@ -86,9 +94,14 @@ void ToneGenerator::Change(const LineChange& change) {
     FLastRiseStart = isOn ? start : -1;
     if (isOn) AddStep({start, increment, 0});  // the burst starts on its own frequency
   } else if (isOn && shifted != FShiftGiven) {
-    if (onRise) AddStep({FLastRiseStart, increment, 0});
-    else if (glide) AddStep({sample - FGlideSamples / 2, increment, FGlideSamples});
-    else AddStep({sample, increment, 0});
+    if (onRise) {
+      AddStep({FLastRiseStart, increment, 0});
+    } else {
+      FLastStep = glide ? FrequencyStep{sample - FGlideSamples / 2, increment, FGlideSamples}
+                        : FrequencyStep{sample, increment, 0};
+      FLastStepAt = sample;
+      AddStep(FLastStep);
+    }
   }
   FKey = change.Key;
   FPtt = change.Ptt;

@@ -64,8 +64,9 @@ struct LineChange {
 //   (a plain step with no glide); the phase stays continuous either way and
 //   the glide's symmetry leaves the phase after it where a step would. One
 //   made while the key is up (the DFCW line pre-set for the next element), or
-//   on the very sample of a rise, sets the frequency of the whole rise, so a
-//   burst rises and falls on its own frequency.
+//   on the very sample of a rise, sets the frequency of the whole rise; one on
+//   the very sample of a fall leaves the fall alone; so a burst rises and
+//   falls on its own frequency whichever line changes first.
 // Changes are given in order of their samples; one that arrives after its
 // rise should have begun is moved to the first sample that still lets its ramp
 // run whole, and counted as late.
@@ -137,6 +138,8 @@ class ToneGenerator {
   std::int64_t FLastSample = 0;
   std::int64_t FLastEdge = -1;
   std::int64_t FLastRiseStart = -1;  // the first sample of the last rise, while the carrier is on
+  std::int64_t FLastStepAt = -1;     // the sample of a frequency change under the carrier, up to the next change
+  FrequencyStep FLastStep{0, 0, 0};
   std::int64_t FSoundEnd = 0;
   std::int64_t FLate = 0;
 

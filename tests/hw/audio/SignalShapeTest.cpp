@@ -59,6 +59,23 @@ TEST(DfcwRise, TheRiseIsOnTheNewElementsFrequencyWhicheverLineChangesFirst) {
   }
 }
 
+// The same at the end of an element: the line changes on the instant of its
+// key-off, before or after the key; the fall stays on the element's frequency.
+TEST(DfcwFall, TheFallStaysOnTheElementsFrequencyWhicheverLineChangesFirst) {
+  for (const double glideMs : {0.0, 100.0}) {
+    const SignalSettings s{.SampleRate = Rate, .ToneHz = 1500, .ShiftHz = 5, .RampMs = 200, .Level = 0.5,
+                           .Mode = SignalMode::Dfcw, .GlideMs = glideMs};
+    const std::int64_t off = 1500 * PerMs;
+    const std::vector<LineChange> keyFirst{{100 * PerMs, true, true}, {off, false, true}, {off, false, false}};
+    const std::vector<LineChange> pttFirst{{100 * PerMs, true, true}, {off, true, false}, {off, false, false}};
+    const Sound a = Render(s, keyFirst, 2000 * PerMs);
+    EXPECT_EQ(Render(s, pttFirst, 2000 * PerMs).Samples, a.Samples) << glideMs << " ms glide";
+    const auto hz = ZeroCrossingHz(a, off, off + 80 * PerMs);
+    ASSERT_TRUE(hz.has_value());
+    EXPECT_NEAR(*hz, 1505, 0.5);
+  }
+}
+
 // Power of the Hann-windowed samples at hz, against a full-scale sine's.
 double PowerAt(const Sound& s, std::int64_t begin, std::int64_t end, double hz) {
   std::complex<double> sum = 0;
