@@ -1,8 +1,5 @@
 // vorel-cli preview: the simulated transmission drawn as a grabber shows it, into a PNG.
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QString>
 #include <charconv>
 #include <string>
 
@@ -60,15 +57,8 @@ int RunPreview(CommandContext& c) {
   options.WidthPx = width;
   const preview::Traces traces = preview::TracesFromLog(run->Events, run->StartMs, run->ElapsedMs, mode);
 
-  // Text needs the fonts of a QGuiApplication; no display is needed.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  int argc = 1;
-  char name[] = "vorel-cli";
-  char* argv[] = {name, nullptr};
-  const QGuiApplication app(argc, argv);
-  const QImage image = preview::DrawPreview(traces, options);
-  if (!image.save(QString::fromStdString(*png), "PNG")) {
-    c.Err << "vorel-cli: cannot write " << *png << '\n';
+  if (const std::string error = preview::WritePng(preview::DrawPreview(traces, options), *png); !error.empty()) {
+    c.Err << "vorel-cli: " << error << '\n';
     return ExitFailure;
   }
   for (const std::string& warning : options.Warnings) c.Out << "Warning=" << warning << '\n';

@@ -3,18 +3,17 @@
 // The grabber's picture of a transmission: frames of a few minutes aligned to
 // the clock, stacked one under the other as a grabber's successive captures
 // are compared, time across, frequency up in Hz of the sound card's tone,
-// the carrier bright on a dark ground. Each trace lies at its own frequency
-// on a scale that does not follow the shift, so a shift of 0.5 Hz looks ten
-// times closer than one of 5 Hz, below is below, and a shift of 0 is one trace. Drawn into a QImage; text needs a QGuiApplication (any platform,
-// offscreen too) for its fonts.
+// the carrier bright on a dark ground, drawn into a Raster. Each trace lies
+// at its own frequency on a scale that does not follow the shift, so a shift
+// of 0.5 Hz looks ten times closer than one of 5 Hz, below is below, and a
+// shift of 0 is one trace.
 
-#include <QColor>
-#include <QImage>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "preview/Raster.h"
 #include "preview/Traces.h"
 
 namespace vorel::preview {
@@ -31,12 +30,12 @@ struct PreviewOptions {
   std::optional<std::int64_t> NowMs;  // a cursor at this instant of the run's timeline
 };
 
-inline constexpr QColor Background{8, 12, 40};
-inline constexpr QColor FrameMark{110, 160, 230};
-inline constexpr QColor CursorColor{255, 60, 60};
-inline constexpr QColor WarningColor{255, 170, 60};
+inline constexpr Rgb Background{8, 12, 40};
+inline constexpr Rgb FrameMark{110, 160, 230};
+inline constexpr Rgb CursorColor{255, 60, 60};
+inline constexpr Rgb WarningColor{255, 170, 60};
 // The colour of the carrier at a level from 0 (the ground) to 1.
-QColor SignalColor(double level);
+Rgb SignalColor(double level);
 
 // Where everything goes, in pixels; the drawing and the tests share it.
 struct PreviewLayout {
@@ -79,6 +78,6 @@ struct PreviewLayout {
 // last (or the run's start when there is none), at most MaxFrames of them.
 PreviewLayout LayoutPreview(const Traces& traces, const PreviewOptions& options);
 
-QImage DrawPreview(const Traces& traces, const PreviewOptions& options);
+Raster DrawPreview(const Traces& traces, const PreviewOptions& options);
 
 }  // namespace vorel::preview

@@ -8,6 +8,7 @@
 #include <sys/timex.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -464,6 +465,23 @@ TEST_F(VorelCli, PreviewWritesThePictureAndPrintsTheWarnings) {
     EXPECT_GT(png.Height, 100u);
     fs::remove(FDir / "e.png");
   }
+}
+
+// The picture is drawn and written without a graphical toolkit: a headless
+// beacon installs no GUI stack for it; a file it cannot write is named.
+TEST_F(VorelCli, PreviewNeedsNoGraphicalStack) {
+  std::FILE* pipe = ::popen(("ldd " + std::string(VOREL_CLI_PATH)).c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string libraries;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) libraries += buffer;
+  ASSERT_EQ(::pclose(pipe), 0);
+  EXPECT_NE(libraries.find("libpng"), std::string::npos) << libraries;
+  for (const char* gui : {"libQt6Gui", "libQt6Widgets", "libQt6DBus", "libGL", "libX11", "libxcb"})
+    EXPECT_EQ(libraries.find(gui), std::string::npos) << gui;
+  const Result r = Cli({"preview", "--png", "no/such/folder/e.png", "--set", "Texts1=E"});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_EQ(r.Err, "vorel-cli: no/such/folder/e.png: No such file or directory\n");
 }
 
 TEST_F(VorelCli, PreviewRefusesBadOptionsAndRefusedStartsAndWritesNothing) {

@@ -32,12 +32,12 @@ const Shift Shifts[] = {
 class TracesAtTheirFrequency : public testing::TestWithParam<Shift> {};
 
 // The middle of the brightest rows of a column in a frame's band.
-int BrightestRow(const QImage& image, const PreviewLayout& layout, int frame, int column) {
+int BrightestRow(const Raster& image, const PreviewLayout& layout, int frame, int column) {
   int first = -1;
   int last = -1;
   int brightest = -1;
   for (int y = layout.BandTop(frame); y < layout.BandTop(frame) + PreviewLayout::BandHeight; ++y) {
-    const int red = image.pixelColor(PreviewLayout::PlotLeft + column, y).red();
+    const int red = image.PixelColor(PreviewLayout::PlotLeft + column, y).R;
     if (red > brightest) {
       brightest = red;
       first = y;
@@ -74,7 +74,7 @@ TEST_P(TracesAtTheirFrequency, ThePictureAndTheSoundAgree) {
   options.WidthPx = 600 + PreviewLayout::PlotLeft + PreviewLayout::RightMargin;
   options.FrameMinutes = 1;
   const PreviewLayout layout = LayoutPreview(traces, options);
-  const QImage image = DrawPreview(traces, options);
+  const Raster image = DrawPreview(traces, options);
   EXPECT_EQ(layout.TwoLines, shift.TwoTraces);
 
   hw::audio::ToneGenerator generator({.SampleRate = 48'000, .ToneHz = options.ToneHz, .ShiftHz = shift.Hz,

@@ -19,6 +19,15 @@ constexpr std::int64_t DayMs = 86'400'000;
 constexpr std::array<int, 8> FrameChoices{1, 2, 5, 10, 15, 20, 30, 60};
 constexpr int PictureWidthPx = 1000;
 
+// The preview's raster as the window shows it: the same pixels.
+QImage ToImage(const preview::Raster& raster) {
+  QImage image(raster.Width(), raster.Height(), QImage::Format_RGB888);
+  const auto rowBytes = static_cast<std::size_t>(raster.Width()) * 3;
+  for (int y = 0; y < raster.Height(); ++y)
+    std::copy_n(raster.Bytes().data() + static_cast<std::size_t>(y) * rowBytes, rowBytes, image.scanLine(y));
+  return image;
+}
+
 }  // namespace
 
 TPreviewForm::TPreviewForm(const settings::KeyerSettings& settings, const settings::SideConfig& side,
@@ -150,7 +159,7 @@ void TPreviewForm::ClearNow() {
 void TPreviewForm::Paint() {
   FOptions.NowMs = FNowMs;
   FPictureLayout = preview::LayoutPreview(FTraces, FOptions);
-  FImage = preview::DrawPreview(FTraces, FOptions);
+  FImage = ToImage(preview::DrawPreview(FTraces, FOptions));
   PictureLabel.setPixmap(QPixmap::fromImage(FImage));
   PictureLabel.resize(FImage.size());
 }

@@ -11,6 +11,10 @@
 namespace vorel::ui {
 namespace {
 
+// A colour of the preview's raster as the window's image holds it.
+QColor Shown(preview::Rgb c) { return {c.R, c.G, c.B}; }
+
+
 using preview::PreviewLayout;
 
 constexpr std::int32_t Noon = 12 * 3'600'000;
@@ -90,10 +94,10 @@ TEST_F(TPreviewFormTest, CursorFollowsNowOnThePlannedTransmission) {
   EXPECT_EQ(at->second, Form.Layout().PlotWidth / 4);
   const QImage& image = Form.Picture();
   const int x = PreviewLayout::PlotLeft + at->second;
-  EXPECT_EQ(image.pixelColor(x, Form.Layout().BandTop(1) + 3), preview::CursorColor);
-  EXPECT_EQ(Form.PictureLabel.pixmap().toImage().pixelColor(x, Form.Layout().BandTop(1) + 3), preview::CursorColor);
+  EXPECT_EQ(image.pixelColor(x, Form.Layout().BandTop(1) + 3), Shown(preview::CursorColor));
+  EXPECT_EQ(Form.PictureLabel.pixmap().toImage().pixelColor(x, Form.Layout().BandTop(1) + 3), Shown(preview::CursorColor));
   Form.ClearNow();
-  EXPECT_EQ(Form.Picture().pixelColor(x, Form.Layout().BandTop(1) + 3), preview::Background);
+  EXPECT_EQ(Form.Picture().pixelColor(x, Form.Layout().BandTop(1) + 3), Shown(preview::Background));
 
   Form.Plan(23 * 3'600'000 + 55 * 60'000, true);  // 23:55
   Form.SetNow(2 * 60'000);                        // 00:02 the next day: the second frame
@@ -101,7 +105,7 @@ TEST_F(TPreviewFormTest, CursorFollowsNowOnThePlannedTransmission) {
   ASSERT_EQ(Form.Layout().Locate(nextDay)->first, 1);
   EXPECT_EQ(Form.Picture().pixelColor(PreviewLayout::PlotLeft + Form.Layout().Locate(nextDay)->second,
                                       Form.Layout().BandTop(1) + 3),
-            preview::CursorColor);
+            Shown(preview::CursorColor));
   Form.ClearPlan();
   EXPECT_TRUE(Form.StartBox.isEnabled());
 }
@@ -118,7 +122,7 @@ TEST_F(TPreviewFormTest, CursorOfAPlannedTransmissionFollowsTheClock) {
     const auto at = Form.Layout().Locate(ms);
     if (!at) return false;
     return Form.Picture().pixelColor(PreviewLayout::PlotLeft + at->second, Form.Layout().BandTop(at->first) + 3) ==
-           preview::CursorColor;
+           Shown(preview::CursorColor);
   };
   EXPECT_TRUE(cursorAt(Noon + 4 * 60'000)) << "at once";
   Clock.Advance(5 * 60'000);
