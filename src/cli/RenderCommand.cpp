@@ -82,10 +82,10 @@ int RunRender(CommandContext& c) {
   return ExitOk;
 }
 
-std::vector<OptionSpec> RenderOptions() {
-  std::vector<OptionSpec> options{
+std::vector<CommandOption> RenderOptions() {
+  std::vector<CommandOption> options{
       {"--wav", "FILE", "the WAV file to write (mono, 16 bit, 48 kHz; RF64 past 4 GiB, 12 h 25 min)"}};
-  for (OptionSpec o : SimulationOptions()) {
+  for (CommandOption o : SimulationOptions()) {
     if (o.Name == "--jitter")
       o.Help = "ticks late by a random 0 .. MS ms (at most 900): the card's edges stay on their instants,\n"
                "          as they were planned ahead; simulate --jitter shows the port's lines";

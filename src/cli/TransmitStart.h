@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "cli/Command.h"
 
 namespace vorel::cli {
@@ -19,5 +22,12 @@ bool StartAllowed(CommandContext& c, bool withRepeatCheck);
 // The [audio] values whatever the output (render and preview show the sound
 // card's signal): each bad one named on Err with vorel.ini's path; false then.
 bool AudioValuesAllowed(CommandContext& c);
+
+// Why settings can never make a run that keys, however often it is tried
+// again: no port, GPIO lines vorel.ini does not name, nothing to send, a
+// counted repeat for --endless. Nothing when they can. A run refuses them with ExitUsage, which a service does not
+// restart on, where a busy or missing device is ExitFailure and is tried again.
+std::optional<std::string> RunSettingsFault(const settings::KeyerSettings& s, const settings::SideConfig& side,
+                                            bool endless);
 
 }  // namespace vorel::cli
