@@ -24,8 +24,9 @@ class ConsoleFont {
   ConsoleFont() {
     const std::uint8_t* data = PreviewFontPsf;
     const auto word = [data](std::size_t i) {
-      return static_cast<std::uint32_t>(data[4 * i] | data[4 * i + 1] << 8 | data[4 * i + 2] << 16 |
-                                        static_cast<std::uint32_t>(data[4 * i + 3]) << 24);
+      std::uint32_t value = 0;
+      for (std::size_t b = 4; b-- > 0;) value = value << 8 | data[4 * i + b];
+      return value;
     };
     FHeaderSize = word(2);
     const std::uint32_t flags = word(3);
