@@ -15,7 +15,10 @@ namespace vorel::settings {
 //   shift_hz signed, added to tone_hz for the DFCW dash and the FSKCW space (5.00)
 //   ramp_ms  raised-cosine rise and fall, 0..500 (20)
 //   glide_ms raised-cosine glide of a DFCW/FSKCW frequency change under a held
-//            carrier, centred on its instant, 0..500 (100; 0 is a plain step)
+//            carrier, centred on its instant, 0..500 (100; 0 is a plain step).
+//            100 ms still draws a sharp corner on a grabber, which looks at a
+//            second or more of signal a column, and keeps the change's
+//            sidebands some 30 dB under a step's from 100 Hz off the tone.
 //   level    peak amplitude, 0..1 of full scale (0.5)
 //   ptt      ptt | key | none: with the sound card on, the PTT/DFCW line (ptt)
 //            or the key line (key) keys the transmitter's PTT around the
