@@ -15,7 +15,7 @@ PACKAGES := cmake g++ make pkg-config \
             portaudio19-dev libasound2-dev libsndfile1-dev libasound2-plugins pulseaudio pulseaudio-utils \
             dpkg-dev file desktop-file-utils tzdata \
             libhamlib-dev libhamlib-utils libgpiod-dev \
-            libpng-dev console-setup-linux help2man
+            libpng-dev console-setup-linux help2man wsjtx
 
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 SANITIZE_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DVOREL_SANITIZE=address -DVOREL_BUILD_WINDOWS=OFF

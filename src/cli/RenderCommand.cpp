@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "cli/DigitalBeacon.h"
 #include "cli/SimulationRun.h"
 #include "cli/TransmitStart.h"
 #include "hw/audio/AudioOutput.h"
@@ -53,6 +54,7 @@ void CheckJitter(const CommandContext& c) {
 int RunRender(CommandContext& c) {
   const std::optional<std::string> path = c.Args.Value("--wav");
   if (!path || path->empty()) throw UsageError("render needs --wav FILE");
+  if (const std::optional<int> digital = RenderDigital(c, *path)) return *digital;
   if (!AudioValuesAllowed(c)) return ExitUsage;
   CheckJitter(c);
   // The card plays what was planned ahead, on its instants, however late the
@@ -91,6 +93,7 @@ std::vector<CommandOption> RenderOptions() {
                "          as they were planned ahead; simulate --jitter shows the port's lines";
     options.push_back(o);
   }
+  options.push_back(RateOption());
   return options;
 }
 
