@@ -40,9 +40,10 @@ Traces TracesFromLog(std::span<const engine::SimEvent> events, std::int32_t star
                      PreviewMode mode);
 
 // Mean amplitude (0 to 1) of a carrier keyed during spans, in each of
-// `columns` pixel columns of msPerColumn from fromMs. Each edge is shaped by a
-// raised-cosine ramp of rampMs that begins at the edge, so a column only
-// partly keyed is drawn as bright as the fraction of it the key is down.
+// `columns` pixel columns of msPerColumn from fromMs. Each edge is shaped as
+// the sound card shapes it, by a raised-cosine ramp of rampMs centred on the
+// edge, so a column only partly keyed is drawn as bright as the fraction of
+// it the key is down, and the picture's edges lie where the file's do.
 std::vector<double> ColumnLevels(std::span<const Span> spans, std::int64_t fromMs, double msPerColumn, int columns,
                                  std::int32_t rampMs);
 
