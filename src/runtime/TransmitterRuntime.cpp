@@ -62,7 +62,9 @@ TransmitterRuntime::TransmitterRuntime(IRuntimeFactory& factory, settings::RunSt
 TransmitterRuntime::~TransmitterRuntime() {
   try {
     Stop();
-    Command([this] { FHeld.Drop(); });
+    // Out of the program, the view gone: ReleasePort before it is where a
+    // failed close is told.
+    Command([this] { static_cast<void>(FHeld.Drop()); });
   } catch (const KeyingStopped&) {
     // Switched off as the loop ended; the outputs close as they go.
   }
@@ -229,7 +231,10 @@ bool TransmitterRuntime::OpenPort(settings::PortRef port) {
 
 bool TransmitterRuntime::OpenOutputs(settings::PortRef port) {
   FReopen->Stop();
-  if (!FHeld.Open(port)) return false;
+  const bool opened = FHeld.Open(port);
+  // A close on the way (settings that move the outputs) is told like any failed switch.
+  Check(FHeld.ClosedBefore());
+  if (!opened) return false;
   Check(FOutputs.SetKeyLine(false));
   Check(FOutputs.SetPttLine(false));
   return true;
@@ -381,8 +386,9 @@ void TransmitterRuntime::LinesLost(const hw::LineResult& failure, std::string_vi
   });
   if (!waitsForThem) return;
   // The device is let go (an unplugged adapter comes back under a new
-  // descriptor) and tried again, with the same drop of the lines as any opening.
-  FHeld.Drop();
+  // descriptor) and tried again, with the same drop of the lines as any
+  // opening. Its close fails with the line: that is told already.
+  static_cast<void>(FHeld.Drop());
   FReopen->StartOnce(FClock.TickMs() + ReopenIntervalMs);
 }
 
