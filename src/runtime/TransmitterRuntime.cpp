@@ -189,8 +189,18 @@ void TransmitterRuntime::Interrupt(const std::string& why) {
 
 void TransmitterRuntime::Continued(int signal, std::int64_t stoppedMs) {
   Command([&] {
+    // Between transmissions (a start time or the next repeat awaited) the
+    // stop cut nothing off: the wait goes on.
+    const bool between = !FState.TestKeyDown && (FState.EngineState == engine::EngineState::Idle ||
+                                                 FState.EngineState == engine::EngineState::WaitStartTime ||
+                                                 FState.EngineState == engine::EngineState::WaitNextTransmission);
+    if (between) {
+      FOutputs.ReleaseHold();
+      return;
+    }
     const char* name = ::sigabbrev_np(signal);
-    Interrupt("the program was stopped (SIG" + std::string(name ? name : "?") + ") for " + std::to_string((stoppedMs + 500) / 1000) + " s, with every line off");
+    Interrupt("the program was stopped (SIG" + std::string(name ? name : "?") + ") for " +
+              std::to_string((stoppedMs + 500) / 1000) + " s, with every line off");
     FOutputs.ReleaseHold();
   });
 }
