@@ -66,6 +66,17 @@ LineResult OutputSet::SetPttLine(bool on) noexcept { return Switch(&IOutput::Set
 
 LineResult OutputSet::SetTransmitLine(bool on) noexcept { return Switch(&IOutput::SetTransmitLine, nullptr, on); }
 
+LineResult OutputSet::CheckHeld() noexcept {
+  const std::lock_guard<std::mutex> lock(FMutex);
+  LineResult first;
+  for (IOutput* output : FOutputs) {
+    LineResult result = output->CheckHeld();
+    if (!result.Ok() && result.Output.empty()) result.Output = output->Name();
+    Keep(first, std::move(result));
+  }
+  return first;
+}
+
 LineResult OutputSet::SwitchOffAll() noexcept {
   const std::lock_guard<std::mutex> lock(FMutex);
   return SwitchOffAllHeld();

@@ -25,6 +25,7 @@ class OutputSet final : public IKeyLines {
   LineResult SetKeyLine(bool on) noexcept override;
   LineResult SetPttLine(bool on) noexcept override;
   LineResult SetTransmitLine(bool on) noexcept override;
+  LineResult CheckHeld() noexcept override;
   LineResult SwitchOffAll() noexcept override;
   // The switch-off from another thread (the watchdog, a signal), bounded:
   // it waits SwitchWaitMs for a switch in progress to end, so that it comes
