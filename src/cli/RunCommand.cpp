@@ -229,14 +229,21 @@ int RunRun(CommandContext& c) {
   report.Ready(view.Status());
   QCoreApplication::exec();
   status.End();
-  transmitter.Stop();
-  const bool released = transmitter.ReleasePort();
+  // A keying loop that ended on a failure switched everything off and was
+  // told as a lost line; nothing more can be asked of it.
+  bool released = false;
+  try {
+    transmitter.Stop();
+    released = transmitter.ReleasePort();
+    transmitter.SetStepMeter(nullptr);
+  } catch (const runtime::KeyingStopped& stopped) {
+    c.Err << "vorel-cli: " << stopped.what() << '\n';
+  }
   if (!released) c.Err << "vorel-cli: the port could not be released cleanly\n";
   const bool clean = caught != 0 || (terminal.Ended() && !terminal.LinesFailed());
   const std::string why = caught != 0 ? "stopped by signal " + std::to_string(caught)
                         : terminal.LinesFailed() ? "the transmission ended after a lost line or an interruption"
                                                  : "the transmission ended";
-  transmitter.SetStepMeter(nullptr);
   meter.Flush();
   view.Ended(why + "; " + service::FormatEdgeSummary(report.Edges()));
   transmitter.SetEvents(nullptr);

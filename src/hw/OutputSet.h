@@ -40,7 +40,6 @@ class OutputSet final : public IKeyLines {
   LineResult HoldOff() noexcept;
   // A new start: lines may come on again.
   void ReleaseHold() noexcept { FHeldOff.store(false); }
-  bool HeldOff() const noexcept { return FHeldOff.load(); }
   // The key line as last asked for: on from the moment it is asked on until
   // a switch-off of it has returned.
   bool KeyOn() const noexcept { return FKeyOn.load(); }

@@ -22,7 +22,6 @@ class ForwardingFactory : public IRuntimeFactory {
   std::unique_ptr<IRuntimeTimer> NewTimer() override { return FInner.NewTimer(); }
   std::function<std::int64_t(std::uint32_t)> MonotonicNsOfTick() override { return FInner.MonotonicNsOfTick(); }
   std::function<std::int64_t()> WatchdogClock() override { return FInner.WatchdogClock(); }
-  std::function<void(std::string_view)> WatchdogGiveUp() override { return FInner.WatchdogGiveUp(); }
   std::unique_ptr<IKeyingExecutor> NewExecutor() override { return FInner.NewExecutor(); }
 
  private:

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <string_view>
 #include <vector>
 
 #include "hw/ClockHealth.h"
@@ -48,8 +47,6 @@ class IRuntimeFactory {
   // The steady clock (milliseconds) the key-down watchdog measures a stall
   // on, read from its own thread; none: std::chrono::steady_clock.
   virtual std::function<std::int64_t()> WatchdogClock() { return {}; }
-  // What the watchdog does when its switch-off hangs too; none: the program ends.
-  virtual std::function<void(std::string_view message)> WatchdogGiveUp() { return {}; }
   // Where the runtime's engine runs: the caller's thread on NewTimer's timers
   // unless a factory gives a keying thread of its own.
   virtual std::unique_ptr<IKeyingExecutor> NewExecutor() {

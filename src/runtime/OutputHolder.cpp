@@ -3,7 +3,7 @@
 namespace vorel::runtime {
 
 bool OutputHolder::Open(settings::PortRef port) {
-  Drop();
+  FClosedBefore = Drop();
   FPortRef = port;
   FPort = FFactory.NewPort(port, FConfig);
   // A parallel port's lines switch even when it is not held, so the port
@@ -17,7 +17,8 @@ bool OutputHolder::Open(settings::PortRef port) {
     if (!other->Open()) {
       // One output that fails makes the opening fail: nothing stays held.
       FReason = other->FailureReason();
-      DropOthers();
+      // What was opened of this attempt goes again; its failure is the news.
+      static_cast<void>(DropOthers());
       static_cast<void>(FPort->Close());
       return false;
     }
@@ -29,20 +30,25 @@ bool OutputHolder::Open(settings::PortRef port) {
   return true;
 }
 
-void OutputHolder::DropOthers() {
+hw::LineResult OutputHolder::DropOthers() {
   FPlanner.Forget();
+  hw::LineResult first;
   for (auto& other : FOthers) {
     FOutputs.Remove(*other);
-    static_cast<void>(other->Close());
+    hw::LineResult closed = other->Close();
+    if (first.Ok() && !closed.Ok()) first = std::move(closed);
   }
   FOthers.clear();
+  return first;
 }
 
-void OutputHolder::Drop() {
-  DropOthers();
-  if (!FPort) return;
+hw::LineResult OutputHolder::Drop() {
+  hw::LineResult first = DropOthers();
+  if (!FPort) return first;
   FOutputs.Remove(*FPort);
-  static_cast<void>(FPort->Close());
+  hw::LineResult closed = FPort->Close();
+  if (first.Ok() && !closed.Ok()) first = std::move(closed);
+  return first;
 }
 
 bool OutputHolder::Release() {

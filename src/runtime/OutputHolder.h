@@ -24,13 +24,15 @@ class OutputHolder {
                LookAheadPlanner& planner)
       : FFactory(factory), FConfig(config), FOutputs(outputs), FPlanner(planner) {}
 
-  // What was held let go, then port and every other output opened; false
-  // with FailureReason of the first that failed, nothing held then. The
-  // lines are as the openings left them: the caller drops them.
+  // What was held let go (the first close that failed in ClosedBefore),
+  // then port and every other output opened; false with FailureReason of
+  // the first that failed, nothing held then. The lines are as the openings
+  // left them: the caller drops them.
   bool Open(settings::PortRef port);
-  // Everything closed and out of the composite, on the way to another
-  // opening or out of the program: the results have nobody left to tell.
-  void Drop();
+  // Everything closed and out of the composite; the first close that failed
+  // (a rig whose PTT-off went unanswered), ok when all went well.
+  hw::LineResult Drop();
+  const hw::LineResult& ClosedBefore() const { return FClosedBefore; }
   // The port and the others closed (the port stays in the composite: a
   // parallel port's lines switch even when it is not held); false when a
   // close failed or no port was held.
@@ -45,7 +47,7 @@ class OutputHolder {
   const std::string& FailureReason() const { return FReason; }
 
  private:
-  void DropOthers();
+  hw::LineResult DropOthers();
 
   IRuntimeFactory& FFactory;
   const settings::SideConfig& FConfig;
@@ -55,6 +57,7 @@ class OutputHolder {
   std::vector<std::unique_ptr<hw::IOutput>> FOthers;
   settings::PortRef FPortRef;
   std::string FReason;
+  hw::LineResult FClosedBefore;
 };
 
 }  // namespace vorel::runtime

@@ -62,7 +62,9 @@ TransmitterRuntime::TransmitterRuntime(IRuntimeFactory& factory, settings::RunSt
 TransmitterRuntime::~TransmitterRuntime() {
   try {
     Stop();
-    Command([this] { FHeld.Drop(); });
+    // Out of the program, the view gone: ReleasePort before it is where a
+    // failed close is told.
+    Command([this] { static_cast<void>(FHeld.Drop()); });
   } catch (const KeyingStopped&) {
     // Switched off as the loop ended; the outputs close as they go.
   }
@@ -187,8 +189,18 @@ void TransmitterRuntime::Interrupt(const std::string& why) {
 
 void TransmitterRuntime::Continued(int signal, std::int64_t stoppedMs) {
   Command([&] {
+    // Between transmissions (a start time or the next repeat awaited) the
+    // stop cut nothing off: the wait goes on.
+    const bool between = !FState.TestKeyDown && (FState.EngineState == engine::EngineState::Idle ||
+                                                 FState.EngineState == engine::EngineState::WaitStartTime ||
+                                                 FState.EngineState == engine::EngineState::WaitNextTransmission);
+    if (between) {
+      FOutputs.ReleaseHold();
+      return;
+    }
     const char* name = ::sigabbrev_np(signal);
-    Interrupt("the program was stopped (SIG" + std::string(name ? name : "?") + ") for " + std::to_string((stoppedMs + 500) / 1000) + " s, with every line off");
+    Interrupt("the program was stopped (SIG" + std::string(name ? name : "?") + ") for " +
+              std::to_string((stoppedMs + 500) / 1000) + " s, with every line off");
     FOutputs.ReleaseHold();
   });
 }
@@ -229,7 +241,10 @@ bool TransmitterRuntime::OpenPort(settings::PortRef port) {
 
 bool TransmitterRuntime::OpenOutputs(settings::PortRef port) {
   FReopen->Stop();
-  if (!FHeld.Open(port)) return false;
+  const bool opened = FHeld.Open(port);
+  // A close on the way (settings that move the outputs) is told like any failed switch.
+  Check(FHeld.ClosedBefore());
+  if (!opened) return false;
   Check(FOutputs.SetKeyLine(false));
   Check(FOutputs.SetPttLine(false));
   return true;
@@ -381,8 +396,9 @@ void TransmitterRuntime::LinesLost(const hw::LineResult& failure, std::string_vi
   });
   if (!waitsForThem) return;
   // The device is let go (an unplugged adapter comes back under a new
-  // descriptor) and tried again, with the same drop of the lines as any opening.
-  FHeld.Drop();
+  // descriptor) and tried again, with the same drop of the lines as any
+  // opening. Its close fails with the line: that is told already.
+  static_cast<void>(FHeld.Drop());
   FReopen->StartOnce(FClock.TickMs() + ReopenIntervalMs);
 }
 

@@ -226,7 +226,7 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   std::optional<bool> FStatusShown;
   std::atomic<std::uint64_t> FStepsServed{0};
   KeyWatchdog FWatchdog{{[this] { return FOutputs.KeyOn(); }, [this] { return FOutputs.SwitchOffNow(); },
-                         FFactory.WatchdogClock(), FFactory.WatchdogGiveUp()}};
+                         FFactory.WatchdogClock(), {}}};
   hw::SafetyGuard FGuard{FOutputs};  // last: it switches off before the rest goes
 };
 

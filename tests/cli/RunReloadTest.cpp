@@ -171,6 +171,19 @@ TEST(RunReload, APortThatDoesNotOpenAtTheRepeatStartIsALostLineTheBeaconWaitsFor
   ASSERT_TRUE(b.Machine.Timers.at(3)->Active()) << "the port is tried again";
 }
 
+// Outputs that move at a reload are closed on the way: a close that fails
+// (a rig whose PTT-off went unanswered) is told, and the repeat still goes out.
+TEST(RunReload, AFailedCloseOnTheWayToTheNewOutputsIsTold) {
+  BeaconRun b;
+  b.RunUntil(1500);
+  b.Runtime->TakeSettingsAtNextStart(b.Beacon, true, [] {});
+  b.RunUntil(50'000);
+  b.Machine.Port.CloseOk = false;
+  b.RunUntil(66'000);
+  EXPECT_THAT(b.View.Told, ElementsAre(::testing::StartsWith("failed COM1: ")));
+  EXPECT_EQ(b.KeyDowns().size(), 2u) << "the repeat went out";
+}
+
 // A counted run keeps its count through a reload: RepeatCount in the settings
 // read again is the total from the run's first start, whichever repeat the
 // SIGHUP came in.

@@ -3,6 +3,8 @@
 // what the engine tells arriving on the showing thread, in order.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <atomic>
@@ -337,6 +339,30 @@ TEST(KeyingThread, ALoopThatCannotGoOnSwitchesOffAndFailsItsCallers) {
   EXPECT_FALSE(runtime.KeyLineOn());
   EXPECT_FALSE(runtime.PttLineOn());
   EXPECT_THROW(runtime.Cancel(), runtime::KeyingStopped) << "no command waits for a loop that ended";
+}
+
+// A timer the kernel refuses (no descriptor left) is an error its caller
+// gets, with the call and the reason; the loop goes on.
+TEST(KeyingThread, ATimerTheKernelRefusesIsAnErrorTheCallerGets) {
+  hw::SystemClock clock;
+  runtime::KeyingThread thread([&clock](std::uint32_t tickMs) { return clock.MonotonicNsOfTick(tickMs); });
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  const int lowestFree = ::dup(0);
+  ASSERT_GE(lowestFree, 0);
+  ::close(lowestFree);
+  rlimit none = before;
+  none.rlim_cur = static_cast<rlim_t>(lowestFree);  // the next descriptor is refused
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+  std::string what;
+  try {
+    static_cast<void>(thread.NewTimer());
+  } catch (const runtime::KeyingStopped& e) {
+    what = e.what();
+  }
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+  EXPECT_THAT(what, ::testing::HasSubstr("timerfd_create failed: Too many open files"));
+  EXPECT_NE(thread.NewTimer(), nullptr) << "the loop goes on";
 }
 
 // SIGINT between one tick's switch and the next: the guard holds everything
