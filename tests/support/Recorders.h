@@ -233,6 +233,7 @@ class RecordingView : public runtime::IRuntimeEvents {
     Told.push_back(std::string(message) + (waits ? ", waiting" : ""));
   }
   void LinesBack() override { Told.push_back("back"); }
+  void KeyingInterrupted(std::string_view message) override { Told.push_back(std::string(message)); }
   void CaptionClockTick() override {}
 };
 
