@@ -30,6 +30,7 @@
 #include "runtime/SystemFactory.h"
 #include "runtime/TransmitterRuntime.h"
 #include "service/RunReport.h"
+#include "settings/AudioConfig.h"
 #include "settings/ClockConfig.h"
 #include "settings/OutputConfig.h"
 #include "settings/PortRef.h"
@@ -98,6 +99,8 @@ Reread ReadSettingsAgain(CommandContext& c, bool endless) {
   if (r.Refusal.empty()) {
     if (const auto refusal = engine::StartRefusal(r.Settings, true)) r.Refusal = *refusal;
   }
+  if (r.Refusal.empty() && settings::ReadAudioConfig(r.Side).Enabled())
+    r.Refusal = settings::AudioRefusal(c.SideConfigPath.string(), r.Side);
   if (r.Refusal.empty()) r.Refusal = RunSettingsFault(r.Settings, r.Side, endless).value_or("");
   return r;
 }
@@ -128,6 +131,12 @@ int RunRun(CommandContext& c) {
   if (!StartAllowed(c, true)) return ExitUsage;
   if (const auto fault = RunSettingsFault(s, c.Side, endless)) {
     c.Err << "vorel-cli: " << *fault << '\n';
+    return ExitUsage;
+  }
+  // An unread vorel.ini may map the port elsewhere: its default device is never guessed.
+  if (const std::string unknown = c.Side.UnknownDeviceReason(settings::SideConfig::PortName(s.PortNumber));
+      !unknown.empty()) {
+    c.Err << "vorel-cli: " << unknown << '\n';
     return ExitUsage;
   }
 
@@ -172,7 +181,7 @@ int RunRun(CommandContext& c) {
   StatusLine status(c.Err, journal);
   TerminalView terminal([&status](std::string_view text) { status.Show(text); },
                         [&status](std::string_view message) { status.Message(message); });
-  ServiceView view({terminal, report, meter, [&clock] { return clock.Described(); }, transmitter.State(),
+  ServiceView view({terminal, report, meter, [&clock] { return clock.Last(); }, transmitter.State(),
                     [&transmitter] { return transmitter.TimeOfDayMs(); }, [&status] { status.Break(); }},
                    s);
   transmitter.SetEvents(&view);
@@ -233,9 +242,11 @@ int RunRun(CommandContext& c) {
   transmitter.SetEvents(nullptr);
   const std::string summary = report.End(clean && released);
   status.Message(summary);
+  const std::string lost = report.LostLines();
+  if (!lost.empty()) status.Message(lost);
   TellOfALostStderr(c.Err);
   if (caught != 0) return 128 + caught;
-  return terminal.LinesFailed() ? ExitFailure : ExitOk;
+  return terminal.LinesFailed() || !lost.empty() ? ExitFailure : ExitOk;
 }
 
 }  // namespace

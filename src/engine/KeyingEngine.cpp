@@ -18,9 +18,7 @@ KeyingEngine::KeyingEngine(settings::RunState& run, TransmissionState& state, hw
       FTimers(timers),
       FEvents(events) {}
 
-void KeyingEngine::KeyTimerTimer() {
-  WatchClock();
-  UpdateStatusLine();
+void KeyingEngine::StateWork() {
   switch (FState.EngineState) {
     case EngineState::Idle: break;
     case EngineState::WaitStartTime: WaitStartTime(); break;
@@ -82,7 +80,7 @@ void KeyingEngine::UpdateStatusLine() {
   if (!status.empty()) FEvents.TextChanged(EngineText::Status, status);
 }
 
-std::int32_t KeyingEngine::Now() const { return NowMs(FClock); }
+std::int32_t KeyingEngine::Now() const { return FStep ? FStep->WallMs : NowMs(FClock); }
 
 bool KeyingEngine::StartsTomorrow() const { return Now() / 1000 > FState.StartSeconds; }
 
@@ -101,12 +99,16 @@ void KeyingEngine::KeyWithSidetone(bool on) {
 
 void KeyingEngine::SetKey(bool on) {
   if (on && FState.LinesLost) return;
-  Check(FLines.SetKeyLine(on));
+  const hw::LineResult result = FLines.SetKeyLine(on);
+  if (result.Ok()) FKeyHeld = on;
+  Check(result);
 }
 
 void KeyingEngine::SetPtt(bool on) {
   if (on && FState.LinesLost) return;
-  Check(FLines.SetPttLine(on));
+  const hw::LineResult result = FLines.SetPttLine(on);
+  if (result.Ok()) FPttHeld = on;
+  Check(result);
 }
 
 void KeyingEngine::ToneOn(std::uint16_t frequencyHz) {
