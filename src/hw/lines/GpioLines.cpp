@@ -106,7 +106,7 @@ LineResult GpioLines::Close() noexcept {
   LineResult ptt = Set(PttIndex, false);
   FChip->Release();
   FHeld = false;
-  FOn = {};
+  for (std::atomic<bool>& on : FOn) on = false;
   return key.Ok() ? ptt : key;
 }
 

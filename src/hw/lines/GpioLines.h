@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -42,7 +43,7 @@ class GpioLines final : public IOutput {
   settings::GpioConfig FConfig;
   std::unique_ptr<IGpioChip> FChip;
   bool FHeld = false;
-  std::array<bool, 2> FOn{};  // each line as last asked for
+  std::array<std::atomic<bool>, 2> FOn{};  // each line as last asked for; a watchdog may switch too
   std::string FReason;
 };
 

@@ -232,7 +232,8 @@ bool PortLines::CloseHeld() noexcept {
   FSerial.reset();
   FParallel.reset();
   FHeldPath.clear();
-  FKeyOn = FPttOn = false;
+  FKeyOn = false;
+  FPttOn = false;
   return closed;
 }
 

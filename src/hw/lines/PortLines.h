@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -60,8 +61,10 @@ class PortLines final : public IOutput {
   const settings::SideConfig& FConfig;
   IDeviceFactory& FDevices;
   bool FSwap = false;
-  bool FKeyOn = false;  // the lines as last asked for, for CheckHeld; the device is still what is switched
-  bool FPttOn = false;
+  // The lines as last asked for, for CheckHeld; the device is still what is
+  // switched. A watchdog may switch off from its own thread.
+  std::atomic<bool> FKeyOn = false;
+  std::atomic<bool> FPttOn = false;
   std::unique_ptr<ISerialDevice> FSerial;      // held COMn
   std::unique_ptr<IParallelDevice> FParallel;  // held LPTn
   std::string FHeldPath;
