@@ -48,10 +48,15 @@ TKestalForm::TKestalForm(settings::KeyerSettings& settings, settings::RunState& 
       FClockHealth(clockHealth),
       FMessages(messages),
       FWindows(windows),
-      FClockTimer(clock) {
+      FClockTimer(clock),
+      FMenuGuard(*menuBar(), VorelImage) {
   setObjectName(QStringLiteral("KestalForm"));
   setWindowIcon(VorelIcon());
   setCentralWidget(&VorelImage);  // the picture fills the client area
+  // The picture holds the focus, so the menu bar can give it back when a
+  // menu closes.
+  VorelImage.setFocusPolicy(Qt::StrongFocus);
+  VorelImage.setFocus(Qt::OtherFocusReason);
   BuildMenu();
   connect(&FClockTimer, &hw::PhaseLockedTimer::timeout, this, &TKestalForm::ClockTimerTimer);
   FormCreate();

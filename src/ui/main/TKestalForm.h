@@ -19,6 +19,7 @@
 #include "transmit/IMessageBox.h"
 #include "ui/help/SvgPicture.h"
 #include "ui/main/IProgramWindows.h"
+#include "ui/main/MenuLetterGuard.h"
 
 namespace vorel::ui {
 
@@ -150,6 +151,7 @@ class TKestalForm : public QMainWindow {
   transmit::IMessageBox& FMessages;
   IProgramWindows& FWindows;
   hw::PhaseLockedTimer FClockTimer;
+  MenuLetterGuard FMenuGuard;  // no bare letter reaches the menu bar
   QShortcut FMenuKey{this};
   bool FShownBefore = false;
   bool FClosed = false;
