@@ -105,17 +105,32 @@ INSTANTIATE_TEST_SUITE_P(Commands, MenuKeyboardCommands,
                                            KeyboardCommand{"StartPreview", Qt::Key_A, Qt::Key_P}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-// A menu closed with Escape leaves the bar too: the next bare letter is no
-// menu's.
-TEST_F(MenuKeyboardTest, EscapeFromAMenuLeavesTheBar) {
+// A menu closed with Escape leaves the bar too, whether Alt and a letter or
+// F10 opened it: the next bare letter is no menu's.
+struct MenuOpener {
+  const char* Name;
+  Qt::Key Key;
+  Qt::KeyboardModifiers Modifiers;
+};
+
+class MenuEscape : public MenuKeyboardTest, public ::testing::WithParamInterface<MenuOpener> {};
+
+TEST_P(MenuEscape, LeavesTheBar) {
   Start();
-  Type(Qt::Key_H, Qt::AltModifier);
+  Type(GetParam().Key, GetParam().Modifiers);
+  ASSERT_NE(QApplication::activePopupWidget(), nullptr);
   Type(Qt::Key_Escape);
   Type(Qt::Key_Escape);
   TypeWord("an");
   EXPECT_FALSE(Keyed());
   EXPECT_TRUE(Windows.Shown.empty());
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Openers, MenuEscape,
+                         ::testing::Values(MenuOpener{"AltH", Qt::Key_H, Qt::AltModifier},
+                                           MenuOpener{"F10", Qt::Key_F10, Qt::NoModifier}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // Alt and the letters still key when that is what the user chose.
 TEST_F(MenuKeyboardTest, AltAndTheLettersStillStart) {
