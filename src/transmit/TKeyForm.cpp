@@ -330,9 +330,6 @@ QString TKeyForm::Clock() const {
   return QString::fromStdString(engine::CaptionTime(core::FormatTimeOfDayMs(FRuntime.TimeOfDayMs()), FRun.UtcTimes));
 }
 
-QString TKeyForm::ModeWord() const {
-  if (FSettings.Fskcw()) return QStringLiteral("FSKCW : ");
-  return FSettings.DfcwMode ? QStringLiteral("DFCW : ") : QStringLiteral("QRSS : ");
-}
+QString TKeyForm::ModeWord() const { return FromLatin1(engine::ModeWord(FSettings)); }
 
 }  // namespace vorel::transmit

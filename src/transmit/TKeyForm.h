@@ -164,7 +164,7 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   void TakeTextEntry();
   void ShowDurationPreview();
   QString QsoCaption() const;
-  QString ModeWord() const;  // "DFCW : " or "QRSS : "
+  QString ModeWord() const;  // engine::ModeWord
 
   QLabel& LabelOf(engine::EngineText text);
   // Sets a label's caption; labels without a box of their own fit their text.
