@@ -262,7 +262,7 @@ TEST_F(SpeedDialogTest, DotLengthEntries) {
     EXPECT_EQ(Settings.DotLengthMs, c.Stored) << c.Typed;
     EXPECT_EQ(Form.DotEdit.text(), c.ShownAfter) << c.Typed;
     EXPECT_EQ(Form.isVisible(), c.Refused) << c.Typed;
-    EXPECT_EQ(Shown(), c.Refused ? Strings{"Error: Dot length : invalid number"} : Strings{}) << c.Typed;
+    EXPECT_EQ(Shown(), c.Refused ? Strings{"Error: Dot length : invalid number (1 to 3599 s)"} : Strings{}) << c.Typed;
     if (c.Refused) {
       EXPECT_EQ(Form.focusWidget(), &Form.DotEdit) << c.Typed;
       EXPECT_EQ(Box.Messages[0].Color, transmit::ButtonFaceColor());
