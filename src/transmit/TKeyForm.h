@@ -66,6 +66,8 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   // Told every lost line ("COM1 lost at 03:12:44: Input/output error"), so
   // the main window can show it too.
   std::function<void(const QString& message)> OnLinesLost;
+  // Told when the lost lines are back.
+  std::function<void()> OnLinesBack;
 
   // What the QSO edit box holds: 1 the line, 2 the dot length in s, 3 the start time.
   std::uint8_t QsoField() const { return FQsoField; }

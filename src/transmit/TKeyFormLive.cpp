@@ -16,6 +16,7 @@ bool TKeyForm::LiveViewShown() const {
 void TKeyForm::LinesBack() {
   FLinesFailed = false;
   RefreshLiveView();
+  if (OnLinesBack) OnLinesBack();
 }
 
 void TKeyForm::RefreshLiveView() {

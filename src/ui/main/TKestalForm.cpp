@@ -171,6 +171,11 @@ void TKestalForm::ShowLineFailure(const QString& message) {
   FailureLabel.show();
 }
 
+void TKestalForm::LinesBack() {
+  FailureLabel.hide();
+  FailureLabel.clear();
+}
+
 void TKestalForm::ApplyClockChoice() {
   FRun.UtcTimes = settings::ClockIsUtc(FSide);
   if (UseUtcClock) UseUtcClock(FRun.UtcTimes);

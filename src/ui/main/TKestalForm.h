@@ -96,6 +96,8 @@ class TKestalForm : public QMainWindow {
   bool HasClosed() const { return FClosed; }
   // A lost line, in red at the bottom of the window until the next transmission.
   void ShowLineFailure(const QString& message);
+  // A port opened, or the lost lines are back: the failure line goes.
+  void LinesBack();
   // Takes [clock] time= from vorel.ini: the captions, and the clock through UseUtcClock.
   void ApplyClockChoice();
   // Sets the machine's clock to UTC (true) or local time; the program wires it.

@@ -43,6 +43,7 @@ VorelProgram::VorelProgram(std::filesystem::path folder, runtime::IRuntimeFactor
   FKestalForm.UseUtcClock = std::move(useUtcClock);
   FKestalForm.ApplyClockChoice();  // the window read vorel.ini before it had the clock
   FKeyForm.OnLinesLost = [this](const QString& message) { FKestalForm.ShowLineFailure(message); };
+  FKeyForm.OnLinesBack = [this] { FKestalForm.LinesBack(); };
   if (!FRuntime.ToneProblem().empty()) std::fprintf(stderr, "vorel: %s\n", FRuntime.ToneProblem().c_str());
   FKeyForm.ShowPreview = [this] { ShowPreviewOfTransmission(); };
 }
