@@ -229,9 +229,13 @@ void TKeyForm::FormActivate() {
 void TKeyForm::SetCancelKind(BitBtnKind kind, const QString& caption) {
   CancelBitBtn.SetKind(kind);
   CancelBitBtn.setText(caption);
-  // A Cancel that held the focus would end a transmission of hours on a
-  // stray Space or Enter; Escape and a click still press it.
-  CancelBitBtn.setFocusPolicy(kind == BitBtnKind::Cancel ? Qt::NoFocus : Qt::StrongFocus);
+  // The focus starts on the one button that makes the transmitter safe, and
+  // shows there: no key then reaches a button that keys (Push key).
+  CancelBitBtn.setFocusPolicy(Qt::StrongFocus);
+  CancelBitBtn.setFocus(Qt::OtherFocusReason);
+  // Enter presses Cancel only while it has the focus; the QSO window's edit
+  // box keeps Enter for its own button.
+  CancelBitBtn.setAutoDefault(kind == BitBtnKind::Cancel);
 }
 
 void TKeyForm::CancelBitBtnClick() {

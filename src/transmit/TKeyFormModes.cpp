@@ -35,7 +35,10 @@ void TKeyForm::UpdatePreviewButton() {
       default: FAwaitingStart = false; break;
     }
   }
+  const bool hadFocus = PreviewButton.hasFocus();
   PreviewButton.setVisible(FAwaitingStart && ShowPreview != nullptr);
+  // A hidden button keeps no focus for a Space to press.
+  if (hadFocus && PreviewButton.isHidden()) CancelBitBtn.setFocus(Qt::OtherFocusReason);
 }
 
 void TKeyForm::SetupPortWindow(const QString& caption) {
