@@ -153,7 +153,7 @@ const OpenCase OpenCases[] = {
      "Port outputs can be unstable during initialisation of LPT2, beware of unintentional transmitting !",
      "Initialisation of LPT2 successful", true, 21, {"open LPT2", "key off", "ptt off"}},
     {"OpenedGpio", settings::GpioPortNumber, false, true, "Initializing GPIO port",
-     "Port outputs can be unstable during initialisation of GPIO, beware of unintentional transmitting !",
+     "GPIO lines are taken with key and PTT/DFCW off; check the wiring, beware of unintentional transmitting !",
      "Initialisation of GPIO successful", true, settings::GpioPortNumber, {"open GPIO", "key off", "ptt off"}},
     {"Failed", 1, false, false, "Initializing serial port",
      "Port outputs can be unstable during initialisation of COM1, beware of unintentional transmitting !",
