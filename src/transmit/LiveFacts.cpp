@@ -99,12 +99,22 @@ TextTimesMs TextTimes(std::string_view text, std::int32_t dotLengthMs, std::int3
   return {std::llround(atMs), std::llround(lastKeyUpMs)};
 }
 
-std::string TextEndsText(std::int32_t endMs, std::int32_t nowMs) {
-  // In whole seconds of the clock shown beside it, across midnight too; an
-  // end just passed counts as none left.
-  const std::int64_t endSecond = endMs / 1000;
-  std::int64_t left = (endSecond - nowMs / 1000) % 86'400;
+namespace {
+
+// Whole seconds of the clock shown beside it from now to a time of day ahead,
+// across midnight too.
+std::int64_t SecondsAhead(std::int32_t atMs, std::int32_t nowMs) {
+  std::int64_t left = (atMs / 1000 - nowMs / 1000) % 86'400;
   if (left < 0) left += 86'400;
+  return left;
+}
+
+}  // namespace
+
+std::string TextEndsText(std::int32_t endMs, std::int32_t nowMs) {
+  // An end just passed counts as none left.
+  const std::int64_t endSecond = endMs / 1000;
+  std::int64_t left = SecondsAhead(endMs, nowMs);
   if (left > 43'200) left = 0;
   return "text ends at " + core::FormatTimeOfDayMs(endSecond * 1000) + " (" +
          core::FormatDuration(static_cast<std::int32_t>(left)) + " left)";
@@ -114,8 +124,9 @@ std::string TextTakesText(std::int32_t textSeconds) {
   return "text takes " + core::FormatDuration(textSeconds);
 }
 
-std::string NextStartText(std::int32_t startMs) {
-  return "next start at " + core::FormatTimeOfDayMs(startMs);
+std::string NextStartText(std::int32_t startMs, std::int32_t nowMs) {
+  return "next start " + core::FormatTimeOfDayMs(startMs) + ", in " +
+         core::FormatDuration(static_cast<std::int32_t>(SecondsAhead(startMs, nowMs)));
 }
 
 std::string ClockText(std::int32_t nowMs, bool utc) {

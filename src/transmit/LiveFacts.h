@@ -34,8 +34,9 @@ TextTimesMs TextTimes(std::string_view text, std::int32_t dotLengthMs, std::int3
 std::string TextEndsText(std::int32_t endMs, std::int32_t nowMs);
 // "text takes 2'05""
 std::string TextTakesText(std::int32_t textSeconds);
-// "next start at 14:30:00"
-std::string NextStartText(std::int32_t startMs);
+// "next start 14:30:00, in 1'32"", the countdown in whole seconds of the clock
+// (a start earlier in the day than now is tomorrow's).
+std::string NextStartText(std::int32_t startMs, std::int32_t nowMs);
 // "14:21:30 UTC" or "14:21:30 local"
 std::string ClockText(std::int32_t nowMs, bool utc);
 

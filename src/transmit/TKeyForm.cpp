@@ -188,8 +188,12 @@ void TKeyForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // Restoring from the task bar shows the window again: that is no new showing.
   if (event->spontaneous()) return;
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
+  // Centred the first time; later showings keep the place it was left at,
+  // where the user may have moved it.
+  if (!FPlaced) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+      move(screen->availableGeometry().center() - rect().center());
+    FPlaced = true;
   }
   // Once the window is on screen, so the port warning comes up over it.
   QMetaObject::invokeMethod(this, &TKeyForm::FormActivate, Qt::QueuedConnection);

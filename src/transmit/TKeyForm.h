@@ -174,6 +174,8 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   // The status line, the port result and the reason keep a box of their own.
   bool HasBox(const QLabel& label) const;
   bool LiveViewShown() const;
+  // The live view's width at its widest texts, which the window keeps.
+  int LiveViewWidth() const;
   static void SetShown(std::initializer_list<QWidget*> widgets, bool shown);
   std::string EditText() const;
   // Puts text into the edit box as the program's own, valid whatever its length.
@@ -200,6 +202,7 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   enum class ReasonPlace : std::uint8_t { None, UnderResult, UnderRow };
   ReasonPlace FReasonPlace = ReasonPlace::None;
   int FStatusWidth = 0;  // the status line's box: its longest text so far
+  bool FPlaced = false;  // centred once; then where it was left
   QTimer FLiveTimer;
   bool FLinesFailed = false;  // until the next showing or the lines are back
   bool FClockIsUtc = false;

@@ -103,7 +103,7 @@ void TKeyForm::Relayout() {
   int height = ClientHeight + rowShift;
   if (!LiveView.isHidden()) {
     const QSize live = LiveView.sizeHint();
-    width = std::max(width, live.width() + 2 * Margin);
+    width = std::max(width, LiveViewWidth() + 2 * Margin);
     LiveView.setGeometry(Margin, height, width - 2 * Margin, live.height());
     height += live.height() + 6;
   }
@@ -123,10 +123,9 @@ void TKeyForm::Relayout() {
   TextEdit.setGeometry(TextEdit.x(), TextEdit.y(), width - TextEdit.x() - Margin, TextEdit.height());
   PreviewButton.move(width - Margin - PreviewButton.width(), PreviewButton.y());
   if (size() == QSize(width, height)) return;
-  const QPoint centre = geometry().center();
+  // It grows from where it stands: moving it with each change would walk it
+  // across the screen, by the frame's offset each time.
   setFixedSize(width, height);
-  // A window on screen grows about its centre, as it was placed.
-  if (isVisible()) move(centre - rect().center());
 }
 
 }  // namespace vorel::transmit

@@ -19,6 +19,21 @@ void TKeyForm::LinesBack() {
   if (OnLinesBack) OnLinesBack();
 }
 
+int TKeyForm::LiveViewWidth() const {
+  const QFontMetrics metrics(LiveView.fontMetrics());
+  QString health;
+  for (const hw::ClockHealthState& state :
+       {hw::ClockHealthState{}, hw::ClockHealthState{.Known = true},
+        hw::ClockHealthState{.Known = true, .Synchronised = true, .EstimatedErrorUs = 999'000}}) {
+    const QString text = QString::fromStdString(hw::DescribeClockHealth(state));
+    if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(health)) health = text;
+  }
+  constexpr std::int32_t LastSecond = 86'399'000;
+  return LiveView.WidthFor({QString::fromStdString(TextEndsText(LastSecond / 2, 0)),
+                            QString::fromStdString(NextStartText(LastSecond, 0)),
+                            QString::fromStdString(ClockText(LastSecond, false)), health});
+}
+
 void TKeyForm::RefreshLiveView() {
   if (!LiveViewShown()) return;
   const std::int32_t now = FRuntime.TimeOfDayMs();
@@ -63,7 +78,7 @@ void TKeyForm::RefreshLiveView() {
     LiveView.SetTextTime(qso ? QString() : QString::fromStdString(TextTakesText(FState.TextSeconds)));
   }
   const std::optional<std::int32_t> next = NextStartMs(FState, FSettings, qso);
-  LiveView.SetNextStart(next ? QString::fromStdString(NextStartText(*next)) : QString());
+  LiveView.SetNextStart(next ? QString::fromStdString(NextStartText(*next, now)) : QString());
   Relayout();  // a text shown or hidden may change what the row needs
 }
 
