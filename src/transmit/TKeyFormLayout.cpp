@@ -46,8 +46,12 @@ void TKeyForm::Relayout() {
     if (!label->isHidden()) width = std::max(width, label->x() + label->sizeHint().width() + Margin);
   }
 
-  // The bottom row, in its order; the status line's box at its right end.
-  const int rowShift = FReasonPlace == ReasonPlace::UnderResult ? ReasonHeight : 0;
+  // The bottom row, in its order; the status line's box at its right end. A
+  // reason under the result pushes it down by the reason's lines and a gap,
+  // at the design's width (a wider window only needs fewer lines).
+  const int reasonUnderResult =
+      std::max(ReasonHeight, ReasonLabel.heightForWidth(ClientWidth - 2 * Margin)) + metrics.height() / 2;
+  const int rowShift = FReasonPlace == ReasonPlace::UnderResult ? reasonUnderResult : 0;
   std::vector<RowItem> row;
   const auto button = [&](QPushButton& b, int x) {
     row.push_back({&b, x, std::max(ButtonWidth, b.sizeHint().width()), RowY + rowShift,
@@ -111,7 +115,7 @@ void TKeyForm::Relayout() {
     case ReasonPlace::None:
       break;
     case ReasonPlace::UnderResult:
-      ReasonLabel.setGeometry(Margin, RowY, width - 2 * Margin, ReasonHeight);
+      ReasonLabel.setGeometry(Margin, RowY, width - 2 * Margin, reasonUnderResult - metrics.height() / 2);
       break;
     case ReasonPlace::UnderRow:
       ReasonLabel.setGeometry(Margin, height, width - 2 * Margin, ReasonHeight);

@@ -186,6 +186,10 @@ TEST_F(WindowLayout, TestAndPortWindowsStayWhole) {
   Open(1);
   ExpectWholeAndApart(Form, "a port that failed to open");
   EXPECT_GT(Form.CancelBitBtn.y(), Form.ReasonLabel.y()) << "OK under the reason";
+  const int reasonBottom =
+      Form.ReasonLabel.y() + Form.ReasonLabel.heightForWidth(Form.ReasonLabel.width());
+  EXPECT_GE(Form.CancelBitBtn.y() - reasonBottom, Form.fontMetrics().height() / 2)
+      << "a gap between the reason's last line and OK";
 }
 
 // The window keeps its size and its place through a run whose live view line
