@@ -14,7 +14,8 @@ PACKAGES := cmake g++ make pkg-config \
             libsystemd-dev systemd \
             portaudio19-dev libasound2-dev libsndfile1-dev libasound2-plugins pulseaudio pulseaudio-utils \
             dpkg-dev file desktop-file-utils tzdata \
-            libhamlib-dev libhamlib-utils libgpiod-dev
+            libhamlib-dev libhamlib-utils libgpiod-dev \
+            help2man
 
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 SANITIZE_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DVOREL_SANITIZE=address -DVOREL_BUILD_WINDOWS=OFF

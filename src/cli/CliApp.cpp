@@ -1,5 +1,6 @@
 #include "cli/CliApp.h"
 
+#include "cli/BashCompletion.h"
 #include "cli/CommandLine.h"
 #include "cli/SettingFields.h"
 #include "settings/ClockConfig.h"
@@ -10,45 +11,147 @@ namespace vorel::cli {
 
 namespace {
 
-std::string Usage(const Command& command) {
-  // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) about
-  // "literal" + std::string, wrongly.
-  std::string usage(command.Name);
-  for (const OptionSpec& option : command.Options) {
-    usage.append(" [").append(option.Name);
-    if (!option.ValueName.empty()) usage.append(" ").append(option.ValueName);
-    usage.append("]");
+// The pieces of a command's usage: its name, "[--option VALUE]" each, its arguments.
+std::vector<std::string> UsageItems(const Command& command) {
+  std::vector<std::string> items{std::string(command.Name)};
+  for (const CommandOption& option : command.Options) {
+    // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) about
+    // "literal" + std::string, wrongly.
+    std::string item("[");
+    item.append(option.Name);
+    if (!option.ValueName.empty()) item.append(" ").append(option.ValueName);
+    items.push_back(item.append("]"));
   }
-  if (!command.ArgumentsUsage.empty()) usage.append(" ").append(command.ArgumentsUsage);
+  if (!command.ArgumentsUsage.empty()) items.emplace_back(command.ArgumentsUsage);
+  return items;
+}
+
+std::string Usage(const Command& command) {
+  std::string usage;
+  for (const std::string& item : UsageItems(command)) usage.append(usage.empty() ? "" : " ").append(item);
   return usage;
 }
+
+constexpr std::string_view ExitStatusHelp =
+    "\nExit status: 0 done; 1 the command failed (for run: what may work when tried\n"
+    "again, as a busy or missing device); 2 a bad command line, or settings that\n"
+    "cannot work; 3 nothing runs (status).\n";
+
+constexpr std::size_t HelpWidth = 79;
+
+// The words in lines of at most width (a longer word has a line of its own).
+std::vector<std::string> Wrapped(std::span<const std::string> words, std::size_t width) {
+  std::vector<std::string> lines(1);
+  for (const std::string& word : words) {
+    if (!lines.back().empty() && lines.back().size() + 1 + word.size() > width) lines.emplace_back();
+    lines.back().append(lines.back().empty() ? "" : " ").append(word);
+  }
+  return lines;
+}
+
+// text in lines of at most width; its own line breaks are spaces.
+std::vector<std::string> Wrapped(std::string_view text, std::size_t width) {
+  std::vector<std::string> words;
+  for (std::size_t at = text.find_first_not_of(" \n"); at != std::string_view::npos;
+       at = text.find_first_not_of(" \n", at)) {
+    const std::size_t end = std::min(text.find_first_of(" \n", at), text.size());
+    words.emplace_back(text.substr(at, end - at));
+    at = end;
+  }
+  return Wrapped(words, width);
+}
+
+// An option as help2man reads one: its name at indent, its text from column
+// on (on the next line when the name reaches it), each further line at column.
+void PrintOption(std::ostream& out, std::size_t indent, std::size_t column, std::string_view name,
+                 std::string_view text) {
+  std::string first(indent, ' ');
+  first.append(name);
+  if (first.size() + 2 > column) {
+    out << first << '\n';
+    first.clear();
+  }
+  first.resize(column, ' ');
+  const std::vector<std::string> lines = Wrapped(text, HelpWidth - column);
+  out << first << lines.front() << '\n';
+  for (std::size_t i = 1; i < lines.size(); ++i) out << std::string(column, ' ') << lines[i] << '\n';
+}
+
+// The command's usage in the list of commands: [OPTIONS] for options
+// that would not fit one line, listed under it anyway.
+void PrintUsage(const Command& command, std::ostream& out) {
+  std::string usage = Usage(command);
+  if (usage.size() + 2 > HelpWidth) {
+    usage.assign(command.Name).append(" [OPTIONS]");
+    if (!command.ArgumentsUsage.empty()) usage.append(" ").append(command.ArgumentsUsage);
+  }
+  out << "  " << usage << '\n';
+}
+
+// What both helps show under a command's usage: the summary, each option.
+void PrintCommandBody(const Command& command, std::ostream& out) {
+  for (const std::string& line : Wrapped(command.Summary, HelpWidth - 6)) out << "      " << line << '\n';
+  for (const CommandOption& option : command.Options) {
+    std::string name(option.Name);
+    if (!option.ValueName.empty()) name.append(" ").append(option.ValueName);
+    PrintOption(out, 8, 32, name, option.Help);
+  }
+}
+
+struct SharedOption {
+  std::string_view Name;
+  std::string_view Text;
+};
+
+constexpr SharedOption SharedOptions[] = {
+    {"--settings FILE",
+     "the settings file; vorel.ini is read from the same folder. Without it: VOREL.SET in the current folder "
+     "when there is one, else $XDG_CONFIG_HOME/vorel/VOREL.SET (~/.config/vorel/VOREL.SET)"},
+    {"--set NAME=VALUE",
+     "change one setting for this run, NAME as `settings` prints it; booleans take 0 or 1; texts (UTF-8) what "
+     "the text dialog takes, made capitals, at most 70 characters; StartId.Wpm and StopId.Wpm 6, 9, 12 or 15; "
+     "StartTime HHMMSS or empty; may be given many times"},
+    {"--clock utc|local",
+     "every time of day (--at, --later, StartTime, synchronisation, the output) in UTC or in the local zone for "
+     "this run, over [clock] time="},
+    {"--help", "this text"},
+    {"--version", "the version of Vorel"},
+    {"--", "every argument after it is an argument, also one that begins with -"},
+};
 
 }  // namespace
 
 void PrintHelp(std::span<const Command> commands, std::ostream& out) {
   out << "Usage: vorel-cli [--settings FILE] [--set NAME=VALUE]... [--clock utc|local] COMMAND [OPTIONS]"
          " [ARGUMENTS]\n"
+         "The keyer's settings, durations, simulations and transmissions without windows.\n"
          "\nCommands:\n";
-  for (const Command& command : commands) {
-    out << "  " << Usage(command) << "\n      " << command.Summary << '\n';
-    for (const OptionSpec& option : command.Options) {
-      out << "      " << option.Name << (option.ValueName.empty() ? "" : " ") << option.ValueName << ": "
-          << option.Help << '\n';
+  bool first = true;
+  for (const std::span<const Command> table : {commands, BuiltinCommands()}) {
+    for (const Command& command : table) {
+      // A blank line between them: help2man makes a paragraph of each.
+      out << (first ? "" : "\n");
+      first = false;
+      PrintUsage(command, out);
+      PrintCommandBody(command, out);
     }
   }
-  out << "\nOptions, before or after the command:\n"
-         "  --settings FILE   the settings file; vorel.ini is read from the same folder.\n"
-         "                    Without it: VOREL.SET in the current folder when there is one,\n"
-         "                    else $XDG_CONFIG_HOME/vorel/VOREL.SET (~/.config/vorel/VOREL.SET)\n"
-         "  --set NAME=VALUE  change one setting for this run, NAME as `settings` prints it;\n"
-         "                    booleans take 0 or 1; texts (UTF-8) what the text dialog takes,\n"
-         "                    made capitals, at most 70 characters; StartId.Wpm and StopId.Wpm\n"
-         "                    6, 9, 12 or 15; StartTime HHMMSS or empty; may be given many times\n"
-         "  --clock utc|local every time of day (--at, --later, StartTime, synchronisation, the\n"
-         "                    output) in UTC or in the local zone for this run, over [clock] time=\n"
-         "  --help            this text\n"
-         "  --version         the version of Vorel\n"
-         "\nExit status: 0 done, 1 the command failed, 2 a bad command line, 3 nothing runs (status).\n";
+  out << "\nOptions, before or after the command:\n";
+  for (const SharedOption& option : SharedOptions) PrintOption(out, 2, 22, option.Name, option.Text);
+  out << "\nA value follows its option or is joined to it with =: --settings=FILE, --set=NAME=VALUE.\n"
+      << ExitStatusHelp;
+}
+
+void PrintCommandHelp(const Command& command, std::ostream& out) {
+  std::vector<std::string> items = UsageItems(command);
+  items.insert(items.begin(), "vorel-cli");
+  const std::vector<std::string> usage = Wrapped(items, HelpWidth - 9);
+  out << "Usage: " << usage.front() << '\n';
+  for (std::size_t i = 1; i < usage.size(); ++i) out << "         " << usage[i] << '\n';
+  PrintCommandBody(command, out);
+  out << "\nThe options of every command (--settings FILE, --set NAME=VALUE,\n"
+         "--clock utc|local) and the other commands: vorel-cli --help\n"
+      << ExitStatusHelp;
 }
 
 void LoadSettings(const Invocation& inv, const std::filesystem::path& settingsPath,
@@ -68,11 +171,16 @@ int RunCli(std::span<const Command> commands, std::span<const std::string> args,
   try {
     const Invocation inv = ParseCommandLine(args, commands);
     if (inv.Version) {
-      out << settings::VersionText << '\n';
+      out << "vorel-cli " << settings::VersionText << '\n';
       return ExitOk;
     }
     if (inv.Help) {
-      PrintHelp(commands, out);
+      if (inv.CommandName.empty()) PrintHelp(commands, out);
+      else PrintCommandHelp(*FindAnyCommand(commands, inv.CommandName), out);
+      return ExitOk;
+    }
+    if (inv.Completion) {
+      out << BashCompletion(commands);
       return ExitOk;
     }
     if (inv.CommandName.empty()) throw UsageError("no command given (see --help)");

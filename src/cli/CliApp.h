@@ -27,4 +27,7 @@ void LoadSettings(const Invocation& inv, const std::filesystem::path& settingsPa
 // The --help text: the usage, the commands with their options, the shared options.
 void PrintHelp(std::span<const Command> commands, std::ostream& out);
 
+// COMMAND --help: that command's usage and options.
+void PrintCommandHelp(const Command& command, std::ostream& out);
+
 }  // namespace vorel::cli

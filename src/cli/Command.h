@@ -31,7 +31,7 @@ struct UsageError : std::runtime_error {
 };
 
 // An option of one command: "--write" (a flag) or "--at" with a value.
-struct OptionSpec {
+struct CommandOption {
   std::string_view Name;
   std::string_view ValueName;  // empty for a flag; else shown in --help ("HH:MM:SS")
   std::string_view Help;
@@ -49,6 +49,7 @@ struct Invocation {
   std::vector<std::string> Arguments;
   bool Help = false;
   bool Version = false;
+  bool Completion = false;  // completion bash
 
   bool Has(std::string_view option) const { return Options.contains(option); }
   // The value given to an option, or nothing when it was not given.
@@ -77,7 +78,7 @@ struct CommandContext {
 struct Command {
   std::string_view Name;
   std::string_view Summary;        // one line for --help
-  std::vector<OptionSpec> Options;
+  std::vector<CommandOption> Options;
   std::string_view ArgumentsUsage;  // "[TEXT]", or empty when it takes none
   std::size_t MaxArguments = 0;
   int (*Run)(CommandContext& context) = nullptr;  // returns the exit status

@@ -33,11 +33,11 @@ int WholeNumber(const std::optional<std::string>& value, std::string_view option
   return n;
 }
 
-std::vector<OptionSpec> PreviewCommandOptions() {
-  std::vector<OptionSpec> options{{"--png", "FILE", "the picture to write (required)"},
+std::vector<CommandOption> PreviewCommandOptions() {
+  std::vector<CommandOption> options{{"--png", "FILE", "the picture to write (required)"},
                                   {"--frame", "MINUTES", "a frame's length, aligned to the clock (default 10)"},
                                   {"--width", "PX", "the picture's width (default 1000)"}};
-  for (OptionSpec& o : SimulationOptions()) options.push_back(o);
+  for (CommandOption& o : SimulationOptions()) options.push_back(o);
   return options;
 }
 

@@ -56,9 +56,9 @@ int RunRender(CommandContext& c) {
   return ExitOk;
 }
 
-std::vector<OptionSpec> RenderOptions() {
-  std::vector<OptionSpec> options{{"--wav", "FILE", "the WAV file to write (mono, 16 bit, 48 kHz)"}};
-  for (const OptionSpec& o : SimulationOptions()) options.push_back(o);
+std::vector<CommandOption> RenderOptions() {
+  std::vector<CommandOption> options{{"--wav", "FILE", "the WAV file to write (mono, 16 bit, 48 kHz)"}};
+  for (const CommandOption& o : SimulationOptions()) options.push_back(o);
   return options;
 }
 

@@ -71,14 +71,6 @@ std::string FileText(const std::filesystem::path& path) {
   return {read.Bytes.begin(), read.Bytes.end()};
 }
 
-// An endless beacon is what a service keeps going; a counted run would end
-// it, and systemd would not start it again.
-bool EndlessAllowed(const settings::KeyerSettings& s, std::ostream& err) {
-  if (s.RepeatCount == 0) return true;
-  err << "vorel-cli: --endless sends endless repeats: set RepeatCount=0 (it is " << int{s.RepeatCount} << ")\n";
-  return false;
-}
-
 // SIGHUP: VOREL.SET and vorel.ini read again, with the command line's --set
 // on top, checked as Start checks them; nothing when they are refused.
 struct Reread {
@@ -96,11 +88,10 @@ Reread ReadSettingsAgain(CommandContext& c, bool endless) {
   for (const std::string* problem : {&file.Problem(), &r.Side.Problem()}) {
     if (!problem->empty()) r.Refusal = *problem;
   }
-  if (r.Refusal.empty() && r.Settings.PortNumber == 0) r.Refusal = "no port is set (PortNumber=0)";
   if (r.Refusal.empty()) {
     if (const auto refusal = engine::StartRefusal(r.Settings, true)) r.Refusal = *refusal;
   }
-  if (r.Refusal.empty() && endless && r.Settings.RepeatCount != 0) r.Refusal = "RepeatCount is not 0 (--endless)";
+  if (r.Refusal.empty()) r.Refusal = RunSettingsFault(r.Settings, r.Side, endless).value_or("");
   return r;
 }
 
@@ -110,12 +101,11 @@ int RunRun(CommandContext& c) {
   run.KeyFormMode = settings::KeyFormMode::Transmit;
   run.StartNow = TakeStartTime(c);
   const bool endless = c.Args.Has("--endless");
+  // Settings that can never work end the run with ExitUsage: a service is not restarted on them.
   if (!StartAllowed(c, true)) return ExitUsage;
-  if (endless && !EndlessAllowed(s, c.Err)) return ExitUsage;
-  if (s.PortNumber == 0) {
-    c.Err << "vorel-cli: no port is set (PortNumber=0); choose one with --set PortNumber=N"
-             " (1 to 9 for COM1 to COM9, 20 LPT1, 21 LPT2)\n";
-    return ExitFailure;
+  if (const auto fault = RunSettingsFault(s, c.Side, endless)) {
+    c.Err << "vorel-cli: " << *fault << '\n';
+    return ExitUsage;
   }
 
   // The reports are opened before anything is keyed: a run asked to keep a record keeps it.
@@ -138,9 +128,10 @@ int RunRun(CommandContext& c) {
   machine.UseUtc(run.UtcTimes);
   RunClockHealth clock(machine.ClockHealth(), run.UtcTimes);
   const bool timed = settings::StartsOnTimeOfDay(s, run.StartNow);
+  // The clock may yet be synchronised: a service tries again.
   if (!clock.CheckAtStart(timed, c.Args.Has("--require-synced-clock"), c.Err)) {
     static_cast<void>(report.End(false));
-    return ExitUsage;
+    return ExitFailure;
   }
   EdgeMeter meter(report, [&machine](std::uint32_t tickMs) { return machine.MonotonicNsOfTick(tickMs); });
   MeasuredFactory measured(machine, meter);
@@ -235,7 +226,7 @@ Command RunCommand() {
                   {"--endless", "", "a beacon of endless repeats (RepeatCount=0) that outlasts lost lines"},
                   {"--log", "FILE", "the transmission log as CSV (UTC times), besides stderr"},
                   {"--edge-log", "FILE", "every line change: intended and made instant, difference"},
-                  {"--require-synced-clock", "", "refuse to start (exit 2) unless the clock is synchronised"}},
+                  {"--require-synced-clock", "", "refuse to start (exit 1) unless the clock is synchronised"}},
       .ArgumentsUsage = "",
       .MaxArguments = 0,
       .Run = RunRun,

@@ -131,7 +131,7 @@ std::int64_t ParseForMs(const std::optional<std::string>& value) {
 
 }  // namespace
 
-std::vector<OptionSpec> SimulationOptions() {
+std::vector<CommandOption> SimulationOptions() {
   return {{"--at", "HH:MM:SS[.mmm]", "the simulated clock's start (default 12:00:00.000)"},
           {"--later", "HHMMSS", "start at this time of day, as Start > Later"},
           {"--for", "SECONDS", "stop after this much simulated time (default 86400)"},

@@ -10,7 +10,7 @@ namespace vorel::cli {
 
 // The options every command built on a simulated transmission takes
 // (simulate, and the commands that draw or play its timeline).
-std::vector<OptionSpec> SimulationOptions();
+std::vector<CommandOption> SimulationOptions();
 
 // A transmission as the settings and the simulation options describe it.
 struct SimulationRun {

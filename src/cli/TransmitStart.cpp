@@ -2,6 +2,8 @@
 
 #include "core/TextConv.h"
 #include "engine/StartChecks.h"
+#include "settings/OutputConfig.h"
+#include "settings/PortRef.h"
 
 namespace vorel::cli {
 
@@ -19,6 +21,29 @@ bool StartAllowed(CommandContext& c, bool withRepeatCheck) {
   const auto refusal = engine::StartRefusal(c.Settings, withRepeatCheck);
   if (refusal) c.Err << *refusal << '\n';
   return !refusal;
+}
+
+std::optional<std::string> RunSettingsFault(const settings::KeyerSettings& s, const settings::SideConfig& side,
+                                            bool endless) {
+  const settings::PortRef port = settings::PortRef::Of(s.PortNumber);
+  if (port.IsNone()) {
+    return "no port is set (PortNumber=0); choose one with --set PortNumber=N"
+           " (1 to 9 for COM1 to COM9, 20 LPT1, 21 LPT2)";
+  }
+  if (port.Gpio()) {
+    const settings::GpioConfig gpio = settings::ReadGpioConfig(side);
+    if (!gpio.Problem.empty()) return gpio.Problem;
+  }
+  const std::string n = std::to_string(int{s.SelectedText});
+  if (s.SelectedText < 1 || s.SelectedText > 10) return "SelectedText=" + n + " names no text (1 to 10)";
+  if (s.SelectedTextRef().View().find_first_not_of(' ') == std::string_view::npos) {
+    return "text " + n + " is empty (SelectedText=" + n + "), so nothing would be sent; give it one with --set Texts" +
+           n + "=TEXT";
+  }
+  if (endless && s.RepeatCount != 0) {
+    return "--endless sends endless repeats: set RepeatCount=0 (it is " + std::to_string(int{s.RepeatCount}) + ")";
+  }
+  return std::nullopt;
 }
 
 }  // namespace vorel::cli

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "cli/Command.h"
 
 namespace vorel::cli {
@@ -14,5 +17,12 @@ bool TakeStartTime(CommandContext& c);
 // The main window's checks (the DFCW gap check, and the repeat check when
 // asked). A refusal prints the window's "Error" message on Err; false then.
 bool StartAllowed(CommandContext& c, bool withRepeatCheck);
+
+// Why settings can never make a run that keys, however often it is tried
+// again: no port, GPIO lines vorel.ini does not name, nothing to send, a
+// counted repeat for --endless. Nothing when they can. A run refuses them with ExitUsage, which a service does not
+// restart on, where a busy or missing device is ExitFailure and is tried again.
+std::optional<std::string> RunSettingsFault(const settings::KeyerSettings& s, const settings::SideConfig& side,
+                                            bool endless);
 
 }  // namespace vorel::cli

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -9,6 +10,7 @@
 
 #include "settings/ClockConfig.h"
 #include "settings/KeyerSettings.h"
+#include "support/ReadFile.h"
 #include "support/TempDir.h"
 
 namespace vorel::cli {
@@ -131,13 +133,86 @@ TEST(RunCli, UsageErrorsGoToStderrWithStatus2) {
 TEST(RunCli, HelpListsEveryCommandAndVersionIsTheProgramsVersion) {
   const Result help = Invoke({"--help"});
   EXPECT_EQ(help.Status, ExitOk);
-  for (const char* text : {"report [ANY]", "shows its context", "refuse [--at TIME]", "--at TIME: a time",
+  for (const char* text : {"report [ANY]", "shows its context", "refuse [--at TIME]", "--at TIME  ", "  a time\n",
                            "--settings FILE", "--set NAME=VALUE", "--clock utc|local", "--version"}) {
     EXPECT_NE(help.Out.find(text), std::string::npos) << text;
   }
   const Result version = Invoke({"report", "--version"});
   EXPECT_EQ(version.Status, ExitOk);
-  EXPECT_EQ(version.Out, std::string(settings::VersionText) + "\n");
+  EXPECT_EQ(version.Out, "vorel-cli " + std::string(settings::VersionText) + "\n");
+}
+
+// One command's help: its usage and options, none of another command's, the
+// same whichever way it is asked for, and nothing run.
+TEST(RunCli, HelpOfOneCommandShowsThatCommandOnly) {
+  const Result whole = Invoke({"--help"});
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"refuse", "--help"}, {"help", "refuse"}, {"--help", "refuse", "--at", "25:00"}, {"refuse", "-h"}}) {
+    const Result r = Invoke(args);
+    EXPECT_EQ(r.Status, ExitOk) << args.front();
+    EXPECT_EQ(r.Err, "");
+    EXPECT_TRUE(r.Out.starts_with("Usage: vorel-cli ")) << r.Out;
+    for (const char* text : {"refuse [--at TIME]\n", "refuses its option", "--at TIME  ", "  a time\n", "Exit status"}) {
+      EXPECT_NE(r.Out.find(text), std::string::npos) << text << "\n" << r.Out;
+    }
+    for (const char* other : {"report", "reread", "shows its context"}) {
+      EXPECT_EQ(r.Out.find(other), std::string::npos) << other << "\n" << r.Out;
+    }
+    EXPECT_LT(r.Out.size(), whole.Out.size() / 2);
+  }
+  EXPECT_EQ(Invoke({"help"}).Out, whole.Out);
+  const Result unknown = Invoke({"help", "nope"});
+  EXPECT_EQ(unknown.Status, ExitUsage);
+  EXPECT_EQ(unknown.Err, "vorel-cli: unknown command 'nope' (see --help)\n");
+}
+
+// Every command of the table completes after the program, each one's options
+// after it: the script as bash runs it, the words as bash splits them.
+TEST(RunCli, TheBashCompletionCompletesTheTablesCommandsAndOptions) {
+  testing_support::TempDir dir;
+  const Result script = Invoke({"completion", "bash"});
+  ASSERT_EQ(script.Status, ExitOk) << script.Err;
+  std::ofstream(dir / "completion.bash") << script.Out;
+  std::ofstream(dir / "vorel.ini") << "";
+  struct Case {
+    std::vector<std::string> Words;  // the last one is completed
+    std::string Replies;
+  };
+  const Case cases[] = {
+      {{""}, "report reread refuse help completion "},
+      {{"re"}, "report reread refuse "},
+      {{"refuse", "--a"}, "--at "},
+      {{"report", "--a"}, ""},
+      {{"refuse", "--at", ""}, ""},
+      {{"--sett"}, "--settings "},
+      {{"refuse", "--se"}, "--settings --set "},
+      {{"--clock", ""}, "utc local "},
+      {{"--clock", "=", "l"}, "local "},
+      {{"--set", "DotL"}, "DotLengthMs= "},
+      {{"--set", "=", "DotL"}, "DotLengthMs= "},
+      {{"--set", "DotLengthMs", "=", ""}, ""},
+      {{"--settings", "=", (dir / "vor").string()}, (dir / "vorel.ini").string() + " "},
+      {{"--settings", (dir / "vor").string()}, (dir / "vorel.ini").string() + " "},
+      {{"--settings", "x", "--set", "A", "=", "1", "ref"}, "refuse "},
+      {{"--at", "=", "1", "ref"}, "refuse "},
+      {{"help", "rer"}, "reread "},
+      {{"help", "reread", ""}, ""},
+      {{"completion", "bash", ""}, ""},
+      {{"completion", ""}, "bash "},
+      {{"report", "--", "-"}, ""},
+  };
+  for (const Case& c : cases) {
+    std::string words = "vorel-cli";
+    for (const std::string& w : c.Words) words += " '" + w + "'";
+    std::ofstream(dir / "complete.sh") << "source '" << (dir / "completion.bash").string() << "'\nCOMP_WORDS=("
+                                       << words << ")\nCOMP_CWORD=" << c.Words.size()
+                                       << "\n_vorel_cli\nprintf '%s ' \"${COMPREPLY[@]}\"\n";
+    const std::string run = "bash '" + (dir / "complete.sh").string() + "' > '" + (dir / "replies").string() + "'";
+    ASSERT_EQ(std::system(run.c_str()), 0) << words;
+    std::string replies = testing_support::ReadFile(dir / "replies");
+    if (replies == " ") replies.clear();  // printf of no reply
+    EXPECT_EQ(replies, c.Replies) << words;
+  }
 }
 
 }  // namespace

@@ -43,6 +43,80 @@ TEST(ParseCommandLine, SharedOptionsStandBeforeOrAfterTheCommand) {
   }
 }
 
+// Each value given both ways: as the next argument and joined with '='.
+TEST(ParseCommandLine, AValueMayBeJoinedToItsOptionWithEquals) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::vector<std::string> Joined;
+  };
+  const Case cases[] = {
+      {{"--settings", "X.SET", "beta"}, {"--settings=X.SET", "beta"}},
+      {{"--set", "Texts1=A=B", "beta"}, {"--set=Texts1=A=B", "beta"}},
+      {{"--clock", "utc", "beta"}, {"--clock=utc", "beta"}},
+      {{"alpha", "--at", "12:00"}, {"alpha", "--at=12:00"}},
+      {{"alpha", "--at", ""}, {"alpha", "--at="}},
+      {{"alpha", "--at", "--flag"}, {"alpha", "--at=--flag"}},
+  };
+  for (const Case& c : cases) {
+    const Invocation apart = Parse(c.Args);
+    const Invocation joined = Parse(c.Joined);
+    EXPECT_EQ(joined.SettingsPath, apart.SettingsPath) << c.Joined.front();
+    EXPECT_EQ(joined.Sets, apart.Sets) << c.Joined.front();
+    EXPECT_EQ(joined.ClockUtc, apart.ClockUtc) << c.Joined.front();
+    EXPECT_EQ(joined.Options, apart.Options) << c.Joined.back();
+    EXPECT_EQ(joined.CommandName, apart.CommandName);
+    EXPECT_TRUE(joined.Arguments.empty());
+  }
+  EXPECT_EQ(Parse({"--set=Texts1=A=B", "beta"}).Sets, std::vector<std::string>{"Texts1=A=B"})
+      << "split at the first '=' only";
+  EXPECT_EQ(Parse({"--settings=", "beta"}).SettingsPath, "") << "an empty value is a value";
+}
+
+TEST(ParseCommandLine, AfterTwoDashesEveryArgumentIsAnArgument) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Command;
+    std::vector<std::string> Arguments;
+    bool Flag;
+  };
+  const Case cases[] = {
+      {{"alpha", "--", "--flag"}, "alpha", {"--flag"}, false},
+      {{"alpha", "--flag", "--", "-"}, "alpha", {"-"}, true},
+      {{"--", "alpha", "-E-"}, "alpha", {"-E-"}, false},
+      {{"alpha", "--", "--"}, "alpha", {"--"}, false},
+      {{"alpha", "--", "--at=1"}, "alpha", {"--at=1"}, false},
+      {{"alpha", "CQ", "--"}, "alpha", {"CQ"}, false},
+  };
+  for (const Case& c : cases) {
+    const Invocation inv = Parse(c.Args);
+    EXPECT_EQ(inv.CommandName, c.Command);
+    EXPECT_EQ(inv.Arguments, c.Arguments) << c.Args.back();
+    EXPECT_EQ(inv.Has("--flag"), c.Flag) << c.Args.back();
+    EXPECT_FALSE(inv.Has("--at"));
+  }
+}
+
+TEST(ParseCommandLine, HelpAsACommandIsHelpForTheCommandNamed) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Command;  // empty: the whole help
+  };
+  const Case cases[] = {
+      {{"help"}, ""},     {{"--help"}, ""},          {{"-h"}, ""},
+      {{"help", "beta"}, "beta"}, {{"beta", "--help"}, "beta"}, {{"--help", "alpha"}, "alpha"},
+      {{"alpha", "--at", "1", "-h"}, "alpha"}, {{"--settings", "X.SET", "help", "alpha"}, "alpha"},
+      {{"help", "help"}, "help"}, {{"help", "--help"}, "help"}, {{"help", "completion"}, "completion"},
+      {{"completion", "--help"}, "completion"},
+  };
+  for (const Case& c : cases) {
+    const Invocation inv = Parse(c.Args);
+    EXPECT_TRUE(inv.Help) << c.Args.front();
+    EXPECT_EQ(inv.CommandName, c.Command) << c.Args.front();
+  }
+  EXPECT_TRUE(Parse({"completion", "bash"}).Completion);
+  EXPECT_FALSE(Parse({"alpha"}).Completion);
+}
+
 TEST(ParseCommandLine, AnOptionGivenTwiceKeepsEveryValueInOrder) {
   const Invocation inv = Parse({"beta", "--at", "12:00", "--at", "13:00", "--at", "12:00"});
   EXPECT_EQ(inv.Value("--at"), "12:00") << "the last";
@@ -89,6 +163,20 @@ TEST(ParseCommandLine, ErrorsNameTheBadArgument) {
       {{"beta", "--clock"}, "option '--clock' needs a value"},
       {{"beta", "--clock", "UTC+1"}, "--clock takes utc or local, not 'UTC+1'"},
       {{"--clock", "gmt", "beta"}, "--clock takes utc or local, not 'gmt'"},
+      {{"--clock=gmt", "beta"}, "--clock takes utc or local, not 'gmt'"},
+      {{"alpha", "--flag=1"}, "option '--flag' takes no value"},
+      {{"--help=alpha"}, "option '--help' takes no value"},
+      {{"--version=1"}, "option '--version' takes no value"},
+      {{"alpha", "--bogus=1"}, "unknown option '--bogus'"},
+      {{"beta", "--flag="}, "option '--flag' takes no value"},
+      {{"beta", "--", "ONE"}, "unexpected argument 'ONE' for beta"},
+      {{"--", "--flag"}, "unknown command '--flag'"},
+      {{"help", "gamma"}, "unknown command 'gamma'"},
+      {{"help", "alpha", "beta"}, "unexpected argument 'beta' for help"},
+      {{"help", "beta", "--flag"}, "beta has no option '--flag'"},
+      {{"completion"}, "completion takes one argument: bash"},
+      {{"completion", "zsh"}, "completion takes one argument: bash"},
+      {{"completion", "bash", "--flag"}, "completion has no option '--flag'"},
   };
   for (const Case& c : cases) {
     try {

@@ -8,6 +8,8 @@
 #include <sys/timex.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -496,10 +498,51 @@ TEST_F(VorelCli, SimulateAndRunRefuseWhatStartRefuses) {
   }
 }
 
+// A service restarts a run that exits 1 and not one that exits 2: 2 for
+// settings no retry can mend, 1 for a device that may yet be there.
+TEST_F(VorelCli, RunExitsWith2ForSettingsThatCannotWorkAnd1ForWhatMayPass) {
+  // COM1 and COM2 lead nowhere, so no case can reach a real port.
+  std::ofstream(SettingsFolder() / "vorel.ini") << "[ports]\nCOM1=/nonexistent/ttyUSB9\nCOM2=/nonexistent/ttyUSB8\n";
+  struct Case {
+    std::vector<std::string> Sets;  // after run --set PortNumber=1 --set Texts1=E
+    int Status;
+    std::string Said;
+  };
+  const Case cases[] = {
+      {{"PortNumber=0"}, 2, "vorel-cli: no port is set (PortNumber=0); choose one with --set PortNumber=N"},
+      {{"PortNumber=30"}, 2, "vorel-cli: vorel.ini [gpio] has no key="},
+      {{"Texts1="}, 2, "vorel-cli: text 1 is empty (SelectedText=1), so nothing would be sent"},
+      {{"Texts1=   "}, 2, "vorel-cli: text 1 is empty"},
+      {{"SelectedText=2"}, 2, "vorel-cli: text 2 is empty (SelectedText=2)"},
+      {{"SelectedText=0"}, 2, "vorel-cli: SelectedText=0 names no text (1 to 10)"},
+      {{"SelectedText=11", "Texts11=DE X"}, 2, "vorel-cli: SelectedText=11 names no text"},
+      {{"DfcwMode=1", "KeyGapMs=1000"}, 2, "DFCW : Dot length must exceed gap length"},
+      {{"Texts1=PARIS PARIS", "RepeatInterval=1", "RepeatCount=2"}, 2, "Repeat function : Text duration"},
+      {{"RepeatCount=2", "--endless"}, 2, "vorel-cli: --endless sends endless repeats: set RepeatCount=0 (it is 2)"},
+      {{"--later=250000"}, 2, "--later takes a time of day HHMMSS"},
+      {{}, 1, "vorel-cli: /nonexistent/ttyUSB9: no such device"},
+      {{"PortNumber=2", "RepeatCount=0", "--endless"}, 1, "/nonexistent/ttyUSB8: no such device"},
+      {{"SelectedText=2", "Texts2=E"}, 1, "/nonexistent/ttyUSB9: no such device"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"run", "--set", "PortNumber=1", "--set", "Texts1=E"};
+    for (const std::string& set : c.Sets) {
+      if (!set.starts_with("-")) args.push_back("--set");
+      args.push_back(set);
+    }
+    const Result r = Cli(args);
+    EXPECT_EQ(r.Status, c.Status) << c.Said << "\n" << r.Err;
+    EXPECT_NE(r.Err.find(c.Said), std::string::npos) << r.Err;
+    if (c.Status == 2) {
+      EXPECT_EQ(r.Err.find("ttyUSB"), std::string::npos) << "refused before any port: " << r.Err;
+    }
+  }
+}
+
 TEST_F(VorelCli, RunWithoutAUsablePortSaysWhyAndKeysNothing) {
   std::ofstream(SettingsFolder() / "vorel.ini") << "[ports]\nCOM1=/nonexistent/ttyUSB9\n";
   const Result none = Cli({"run", "--set", "Texts1=E"});
-  EXPECT_EQ(none.Status, 1);
+  EXPECT_EQ(none.Status, 2) << "no retry sets a port";
   EXPECT_NE(none.Err.find("no port is set"), std::string::npos) << none.Err;
 
   const Result missing = Cli({"run", "--set", "Texts1=E", "--set", "PortNumber=1"});
@@ -548,11 +591,10 @@ TEST_F(VorelCli, RunSaysTheClocksHealthAndRefusesAnUnsynchronisedOneWhenAsked) {
   std::vector<std::string> required = run;
   required.push_back("--require-synced-clock");
   r = Cli(required);
+  EXPECT_EQ(r.Status, 1) << "the clock may yet be synchronised, the device be there: " << r.Err;
   if (synced) {
-    EXPECT_EQ(r.Status, 1) << r.Err;
     EXPECT_NE(r.Err.find("/nonexistent/ttyUSB9: no such device"), std::string::npos) << r.Err;
   } else {
-    EXPECT_EQ(r.Status, 2) << r.Err;
     EXPECT_NE(r.Err.find("vorel-cli: clock NOT synchronised and --require-synced-clock was given: nothing is sent\n"),
               std::string::npos)
         << r.Err;
@@ -647,7 +689,63 @@ TEST_F(VorelCli, HelpAndVersion) {
   }
   const Result version = Cli({"--version"});
   EXPECT_EQ(version.Status, 0);
-  EXPECT_EQ(version.Out, std::string(vorel::settings::VersionText) + "\n");
+  EXPECT_EQ(version.Out, "vorel-cli " + std::string(vorel::settings::VersionText) + "\n");
+}
+
+// The manual page is made from --help: each option of each command must be an
+// item of it, which help2man makes only of an option line laid out as it expects.
+TEST_F(VorelCli, TheManualPageHasAnItemForEveryOption) {
+  const std::string page = (FDir / "page").string();
+  ASSERT_EQ(std::system(("zcat '" VOREL_CLI_MANUAL "' > '" + page + "'").c_str()), 0);
+  const std::string manual = ReadFile(page);
+  EXPECT_NE(manual.find(".TH VOREL-CLI \"1\""), std::string::npos) << manual.substr(0, 200);
+  EXPECT_NE(manual.find("vorel-cli " + std::string(vorel::settings::VersionText)), std::string::npos);
+  std::istringstream lines(Cli({"--help"}).Out);
+  std::size_t options = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("        --") && !line.starts_with("  --")) continue;
+    const std::size_t start = line.find("--");
+    std::string roff = "\\fB";
+    for (const char c : line.substr(start, line.find(' ', start) - start)) roff += c == '-' ? "\\-" : std::string(1, c);
+    EXPECT_NE(manual.find(".TP\n" + roff), std::string::npos) << line;
+    ++options;
+  }
+  EXPECT_GE(options, 25u);
+}
+
+// Every command the whole help lists has a help of its own, a few lines long,
+// asked for in any of the usual ways, and the = forms reach the command.
+TEST_F(VorelCli, EveryCommandHasAHelpOfItsOwn) {
+  const Result whole = Cli({"--help"});
+  std::istringstream lines(whole.Out.substr(whole.Out.find("\nCommands:\n")));
+  std::vector<std::string> commands;
+  for (std::string line; std::getline(lines, line) && !line.starts_with("Options");) {
+    if (line.starts_with("  ") && line[2] != ' ') commands.push_back(line.substr(2, line.find(' ', 2) - 2));
+  }
+  ASSERT_GE(commands.size(), 8u) << whole.Out;
+  for (const std::string& command : commands) {
+    const Result own = Cli({command, "--help"});
+    EXPECT_EQ(own.Status, 0) << command;
+    EXPECT_TRUE(own.Out.starts_with("Usage: vorel-cli " + command)) << own.Out;
+    EXPECT_LT(3 * std::count(own.Out.begin(), own.Out.end(), '\n'), std::count(whole.Out.begin(), whole.Out.end(), '\n'))
+        << own.Out;
+    EXPECT_EQ(Cli({"help", command}).Out, own.Out) << command;
+    EXPECT_EQ(Cli({"--settings=x.set", command, "-h"}).Out, own.Out) << command;
+    for (const std::string& other : commands) {
+      if (other != command) {
+        EXPECT_EQ(own.Out.find("\n  " + other + " "), std::string::npos) << other << " in " << own.Out;
+      }
+    }
+  }
+  EXPECT_FALSE(fs::exists(FDir / "x.set")) << "help runs nothing";
+
+  const Result joined = Cli({"--settings=other.set", "--set=Texts1=CQ", "settings", "--write", "--"});
+  ASSERT_EQ(joined.Status, 0) << joined.Err;
+  EXPECT_NE(joined.Out.find("\nTexts1=CQ\n"), std::string::npos) << joined.Out;
+  EXPECT_TRUE(fs::exists(FDir / "other.set"));
+  const Result dashes = Cli({"duration", "--", "--help"});
+  EXPECT_EQ(dashes.Status, 0) << dashes.Err;
+  EXPECT_TRUE(dashes.Out.starts_with("TextDuration=")) << "the text --HELP, not the help: " << dashes.Out;
 }
 
 }  // namespace

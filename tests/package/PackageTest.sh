@@ -65,7 +65,7 @@ outside=$(cd "$root" && find . -mindepth 1 -maxdepth 1 ! -name usr ! -name lib)
 [ -z "$outside" ] || fail "files outside /usr: $outside"
 
 out=$("$root/usr/bin/vorel-cli" --version) || fail "the unpacked vorel-cli --version failed"
-[ "$out" = "$version" ] || fail "vorel-cli --version printed '$out'"
+[ "$out" = "vorel-cli $version" ] || fail "vorel-cli --version printed '$out'"
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/vorel" --version) ||
   fail "the unpacked vorel --version failed"
 [ "$out" = "vorel $version" ] || fail "vorel --version printed '$out'"

@@ -1,6 +1,7 @@
 // vorel: the keyer's desktop program.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,31 @@
 
 namespace {
 
+constexpr std::string_view HelpText =
+    "Usage: vorel [--help] [--version] [QT OPTIONS]\n"
+    "The desktop program of Vorel, a keyer for QRSS, DFCW and FSKCW beacons: the main window\n"
+    "holds the texts, the mode, the timing and the port, and starts a transmission now, later\n"
+    "or as a QSO; the transmission window shows and cancels it.\n"
+    "\nOptions:\n"
+    "  --help        this text\n"
+    "  --version     the version of Vorel\n"
+    "  QT OPTIONS    Qt's own, as -platform NAME or -display DISPLAY\n"
+    "\nFiles:\n"
+    "  VOREL.SET and vorel.ini in the current folder when it holds a VOREL.SET, else in\n"
+    "  $XDG_CONFIG_HOME/vorel (~/.config/vorel), made when the settings are first saved.\n"
+    "\nWithout a display, and for a beacon service: vorel-cli (vorel-cli --help).\n"
+    "\nExit status: 0 when the main window is closed, 1 without a display, 2 a bad command line.\n";
+
+// --help or --version anywhere, answered before anything needs a display.
+std::optional<std::string> Answer(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg(argv[i]);
+    if (arg == "--help" || arg == "-h") return std::string(HelpText);
+    if (arg == "--version") return "vorel " + std::string(vorel::core::VersionText) + "\n";
+  }
+  return std::nullopt;
+}
+
 // Without one of these the toolkit would abort with an error of its own.
 bool HasDisplay() {
   return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
@@ -23,8 +49,8 @@ bool HasDisplay() {
 
 int main(int argc, char** argv) {
   // Answered before anything needs a display, so it works on any terminal.
-  if (argc == 2 && std::string_view(argv[1]) == "--version") {
-    std::fputs(("vorel " + std::string(vorel::core::VersionText) + "\n").c_str(), stdout);
+  if (const auto answer = Answer(argc, argv)) {
+    std::fputs(answer->c_str(), stdout);
     return 0;
   }
   if (!HasDisplay()) {
@@ -33,6 +59,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   vorel::ui::VorelApplication app(argc, argv);
+  // Qt has taken its own options out; anything left would be ignored without a word.
+  if (const QStringList args = QCoreApplication::arguments(); args.size() > 1) {
+    std::fputs(("vorel: unknown argument '" + args[1].toStdString() + "' (see vorel --help)\n").c_str(), stderr);
+    return 2;
+  }
   QApplication::setApplicationName(QStringLiteral("Vorel"));
   QApplication::setWindowIcon(vorel::ui::VorelIcon());
   // The program ends when the main window closes, not when the transmission
