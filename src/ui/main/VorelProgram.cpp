@@ -1,10 +1,12 @@
 #include "ui/main/VorelProgram.h"
 
 #include <QCoreApplication>
+#include <QScreen>
 #include <cstdio>
 
 #include "service/SettingsFolder.h"
 #include "transmit/Latin1.h"
+#include "ui/preview/PlaceBeside.h"
 
 namespace vorel::ui {
 
@@ -127,9 +129,23 @@ void VorelProgram::ShowPreviewOfTransmission() {
   if (FPreviewForm.parentWidget() != &FKeyForm) FPreviewForm.setParent(&FKeyForm, FPreviewForm.windowFlags());
   // Started now (it waits for a synchronisation) or at the start time, as the window set it up.
   FPreviewForm.Plan(FRuntime.TimeOfDayMs(), FRun.StartNow);
+  PlacePreviewBesideKeyForm();
   FPreviewForm.show();
   FPreviewForm.raise();
   FPreviewForm.activateWindow();
+}
+
+void VorelProgram::PlacePreviewBesideKeyForm() {
+  // A frame not drawn yet is taken to be as wide as the transmission window's.
+  const QRect anchor = FKeyForm.frameGeometry();
+  const QMargins frame(FKeyForm.geometry().left() - anchor.left(), FKeyForm.geometry().top() - anchor.top(),
+                       anchor.right() - FKeyForm.geometry().right(), anchor.bottom() - FKeyForm.geometry().bottom());
+  const QScreen* screen = FKeyForm.screen();
+  const QRect available = screen != nullptr ? screen->availableGeometry() : anchor;
+  const QRect outer = PlaceBeside(anchor, TPreviewForm::DesignSize.grownBy(frame), available,
+                                  FPreviewForm.minimumSizeHint().grownBy(frame));
+  // Moved before it is shown, so Qt does not centre it over its parent.
+  FPreviewForm.setGeometry(outer.marginsRemoved(frame));
 }
 
 std::string VorelProgram::EditText(const QString& caption, std::string_view text) {

@@ -93,6 +93,8 @@ class VorelProgram final : public IProgramWindows {
   // The Preview window beside a waiting transmission, for the transmission
   // as the window set it up.
   void ShowPreviewOfTransmission();
+  // Beside the transmission window, never over it: Cancel stays in sight.
+  void PlacePreviewBesideKeyForm();
 
   std::filesystem::path FFolder;
   settings::KeyerSettings FSettings;

@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::int64_t DayMs = 86'400'000;
 constexpr std::array<int, 8> FrameChoices{1, 2, 5, 10, 15, 20, 30, 60};
-constexpr int PictureWidthPx = 1000;
+constexpr int PictureWidthPx = TPreviewForm::DesignSize.width() - 40;
 
 }  // namespace
 
@@ -59,7 +59,7 @@ TPreviewForm::TPreviewForm(const settings::KeyerSettings& settings, const settin
   FMainLayout.addLayout(&FControls);
   FMainLayout.addWidget(&WarningsLabel);
   FMainLayout.addWidget(&PictureArea, 1);
-  resize(PictureWidthPx + 40, 560);
+  resize(DesignSize);
 
   connect(&FrameBox, &QComboBox::currentIndexChanged, this, &TPreviewForm::Redraw);
   connect(&StartBox, &QComboBox::currentIndexChanged, this, &TPreviewForm::Redraw);

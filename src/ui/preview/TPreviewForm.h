@@ -45,6 +45,9 @@ class TPreviewForm : public QDialog {
   void FollowNow();
   bool FollowsNow() const { return FNowTimer.isActive(); }
 
+  // Its size when nothing asks for less: the picture's width and a few frames.
+  static constexpr QSize DesignSize{1040, 560};
+
   const QImage& Picture() const { return FImage; }
   const preview::PreviewLayout& Layout() const { return FPictureLayout; }
   const preview::Traces& Traces() const { return FTraces; }

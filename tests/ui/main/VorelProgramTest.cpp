@@ -199,6 +199,10 @@ TEST_F(VorelProgramTest, TransmissionWindowShowsThePreviewBesideIt) {
       EXPECT_EQ(QApplication::activeModalWidget(), form) << "the transmission window keeps its place";
       EXPECT_FALSE(preview->StartBox.isEnabled()) << "the transmission's own start";
       EXPECT_FALSE(preview->Picture().isNull());
+      EXPECT_FALSE(preview->frameGeometry().intersects(form->frameGeometry()))
+          << "Cancel stays in sight: the Preview at " << preview->frameGeometry().x() << ","
+          << preview->frameGeometry().y() << ", the transmission window at " << form->frameGeometry().x() << ","
+          << form->frameGeometry().y();
     }
     form->CancelBitBtn.click();
     return true;
