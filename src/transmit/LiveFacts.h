@@ -9,16 +9,9 @@
 #include <string>
 
 #include "core/Timing.h"
-#include "engine/TransmissionState.h"
 #include "settings/KeyerSettings.h"
 
 namespace vorel::transmit {
-
-// The start the engine waits for (a start time, a synchronisation instant, a
-// repeat), or while a transmission runs the start of the repeat after it;
-// nothing when no further transmission is planned. Times of day in ms.
-std::optional<std::int32_t> NextStartMs(const engine::TransmissionState& state,
-                                        const settings::KeyerSettings& s, bool qsoMode);
 
 // A main text's times from its first element boundary: to the end of its
 // last character space (what TextDuration counts) and to its last key-up,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Timing.h"
+#include "engine/NextStart.h"
 #include "hw/ClockHealth.h"
 #include "transmit/LiveFacts.h"
 #include "transmit/TKeyForm.h"
@@ -77,7 +78,7 @@ void TKeyForm::RefreshLiveView() {
     FTextEndMs.reset();
     LiveView.SetTextTime(qso ? QString() : QString::fromStdString(TextTakesText(FState.TextSeconds)));
   }
-  const std::optional<std::int32_t> next = NextStartMs(FState, FSettings, qso);
+  const std::optional<std::int32_t> next = engine::NextStartMs(FState, FSettings, qso);
   LiveView.SetNextStart(next ? QString::fromStdString(NextStartText(*next, now)) : QString());
   Relayout();  // a text shown or hidden may change what the row needs
 }
