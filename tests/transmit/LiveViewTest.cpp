@@ -160,6 +160,11 @@ TEST_P(LiveTimes, AreTheInstantsTheRunReaches) {
   ASSERT_GE(lastKeyUp, 0);
   EXPECT_LE(std::abs(TimeIn(ends, "at ") - (Noon + lastKeyUp)), 1000) << ends.toStdString();
   EXPECT_EQ(Live().NextStartLabel.text().left(19), next.left(19)) << "the same start while the text is left";
+  // Waiting for it, the status line names the same instant.
+  ASSERT_TRUE(TickUntil([this] { return State.EngineState == engine::EngineState::WaitNextTransmission; }));
+  Tick();
+  EXPECT_EQ(TimeIn(Form.TimeLabel.text(), "next transmission at "), TimeIn(Live().NextStartLabel.text(), "start "))
+      << Form.TimeLabel.text().toStdString() << " / " << Live().NextStartLabel.text().toStdString();
   ClearCalls();
   ASSERT_TRUE(TickUntil(
       [this] {
