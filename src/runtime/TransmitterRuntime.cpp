@@ -158,14 +158,24 @@ void TransmitterRuntime::PlanAhead() {
     const std::int64_t fractionNs = real.tv_nsec % 1'000'000;
     const std::int64_t forMs = planned->LeadNs() / 1'000'000 + LookAheadMarginMs;
     const hw::PlannedLines lines = planned->LinesNow();
-    const std::vector<engine::LinesAhead> ahead = engine::LookAhead(
-        {FEngine, FState, FRun, nowMs, FClock.TickMs(), FKeyTicks->Active(),
-         FWake->Active() ? std::optional<std::uint32_t>(FDeadlineTickMs) : std::nullopt, {0, lines.Key, lines.Ptt}},
-        forMs);
+    const std::vector<engine::LinesAhead> ahead = engine::LookAhead(AheadFrom(nowMs, lines.Key, lines.Ptt), forMs);
     std::vector<hw::PlannedLines> changes;
     for (const engine::LinesAhead& a : ahead) changes.push_back({nowNs - fractionNs + a.AtMs * 1'000'000, a.Key, a.Ptt});
     planned->Plan(nowNs, nowNs - fractionNs + forMs * 1'000'000, changes);
   }
+}
+
+engine::LookAheadInput TransmitterRuntime::AheadFrom(std::int32_t nowMs, bool keyOn, bool pttOn) {
+  return {FEngine, FState, FRun, nowMs, FClock.TickMs(), FKeyTicks->Active(),
+          FWake->Active() ? std::optional<std::uint32_t>(FDeadlineTickMs) : std::nullopt, {0, keyOn, pttOn}};
+}
+
+std::unique_ptr<engine::EngineCopy> TransmitterRuntime::CopyEngine() {
+  std::unique_ptr<engine::EngineCopy> copy;
+  Command([this, &copy] {
+    copy = std::make_unique<engine::EngineCopy>(AheadFrom(FClock.NowMs(), FOutputs.KeyOn(), FOutputs.PttOn()));
+  });
+  return copy;
 }
 
 void TransmitterRuntime::Stepped() {

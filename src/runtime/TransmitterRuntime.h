@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/KeyingEngine.h"
+#include "engine/LookAhead.h"
 #include "engine/TransmissionState.h"
 #include "hw/OutputSet.h"
 #include "hw/SafetyGuard.h"
@@ -65,6 +66,10 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   bool KeyLineOn() const { return FOutputs.KeyOn(); }
   bool PttLineOn() const { return FOutputs.PttOn(); }
   const settings::SideConfig& Config() const { return FConfig; }
+  // A copy of the engine as it stands, with the lines as they are, to run
+  // ahead on a simulated clock away from the keying thread (the Preview of
+  // what this transmission will key).
+  std::unique_ptr<engine::EngineCopy> CopyEngine();
   // The kernel's word on the clock, read afresh.
   hw::ClockHealthState ClockHealth() { return FFactory.ClockHealth().Read(); }
 
@@ -164,6 +169,8 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   // After each step (a tick or a deadline): the next switchings, from a look-ahead of the engine,
   // told to the outputs that send better knowing them (the sound card).
   void PlanAhead();
+  // What a copy of the engine starts from, at nowMs with the lines as given (on the keying thread).
+  engine::LookAheadInput AheadFrom(std::int32_t nowMs, bool keyOn, bool pttOn);
   // The look-ahead reaches this far past an output's lead, so that every
   // switching is planned at least the lead before it at the step before:
   // steps come every tick, and during a fast identification at its

@@ -48,6 +48,7 @@ VorelProgram::VorelProgram(std::filesystem::path folder, runtime::IRuntimeFactor
   FKeyForm.OnLinesBack = [this] { FKestalForm.LinesBack(); };
   if (!FRuntime.ToneProblem().empty()) std::fprintf(stderr, "vorel: %s\n", FRuntime.ToneProblem().c_str());
   FKeyForm.ShowPreview = [this] { ShowPreviewOfTransmission(); };
+  FPreviewForm.RunningEngine = [this] { return FRuntime.CopyEngine(); };
 }
 
 VorelProgram::~VorelProgram() = default;

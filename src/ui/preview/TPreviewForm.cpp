@@ -5,6 +5,7 @@
 #include <array>
 
 #include "core/TextConv.h"
+#include "engine/NextStart.h"
 #include "engine/StartChecks.h"
 #include "preview/PreviewPlan.h"
 #include "settings/PlannerWarnings.h"
@@ -123,9 +124,19 @@ void TPreviewForm::Redraw() {
     FTraces.RunStartMs = FTraces.RunEndMs = startMs;
   } else {
     // Long enough for every frame drawn, after the wait for a delayed start.
-    const std::int64_t waitMs = startNow ? 0 : ((startSeconds * std::int64_t{1000} - startMs) % DayMs + DayMs) % DayMs;
-    const std::int64_t forMs = waitMs + std::int64_t{FOptions.MaxFrames + 1} * frameMinutes * 60'000;
-    FTraces = preview::SimulateTraces(FSettings, startMs, startNow, forMs, preview::ModeFor(FSettings, FSide));
+    const auto waitFor = [](std::int64_t atMs, std::int64_t fromMs) { return ((atMs - fromMs) % DayMs + DayMs) % DayMs; };
+    const std::int64_t framesMs = std::int64_t{FOptions.MaxFrames + 1} * frameMinutes * 60'000;
+    const preview::PreviewMode mode = preview::ModeFor(FSettings, FSide);
+    if (const std::unique_ptr<engine::EngineCopy> copy = FPlan && RunningEngine ? RunningEngine() : nullptr) {
+      // The wait the engine itself counts down, whatever the settings say now.
+      const std::optional<std::int32_t> next = engine::NextStartMs(copy->State(), FSettings, false);
+      copy->RunUntil((next ? waitFor(*next, copy->StartMs()) : 0) + framesMs);
+      FRunStartMs = copy->StartMs();
+      FTraces = preview::TracesFromLog(copy->Events(), copy->StartMs(), copy->ElapsedMs(), mode);
+    } else {
+      const std::int64_t waitMs = startNow ? 0 : waitFor(startSeconds * std::int64_t{1000}, startMs);
+      FTraces = preview::SimulateTraces(FSettings, startMs, startNow, waitMs + framesMs, mode);
+    }
   }
   for (const std::string& warning : FOptions.Warnings) lines << QString::fromLatin1(warning);
   WarningsLabel.setText(lines.isEmpty() ? QStringLiteral("The text fits its frames.") : lines.join('\n'));

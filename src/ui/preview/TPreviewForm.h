@@ -9,8 +9,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 
+#include "engine/LookAhead.h"
 #include "hw/IClock.h"
 #include "preview/PreviewPicture.h"
 #include "preview/Traces.h"
@@ -34,7 +37,10 @@ class TPreviewForm : public QDialog {
   // Draws the transmission started at startMs (time of day) now or at
   // StartTime, as the transmission window started it, instead of one
   // started when the picture is drawn. ClearPlan() goes back to that.
+  // With RunningEngine set, what the running engine's copy will key from
+  // the instant it is taken.
   void Plan(std::int32_t startMs, bool startNow);
+  std::function<std::unique_ptr<engine::EngineCopy>()> RunningEngine;
   void ClearPlan();
   // The cursor at a time of day: the first instant at or after the plan's
   // start that has it. ClearNow() removes it.
