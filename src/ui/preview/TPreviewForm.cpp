@@ -10,6 +10,7 @@
 #include "preview/PreviewPlan.h"
 #include "settings/PlannerWarnings.h"
 #include "transmit/Latin1.h"
+#include "transmit/LiveFacts.h"
 
 namespace vorel::ui {
 
@@ -90,7 +91,17 @@ void TPreviewForm::UpdateNowTimer() {
   }
 }
 
-void TPreviewForm::FollowNow() { SetNow(FClock.NowMs()); }
+void TPreviewForm::FollowNow() {
+  SetNow(FClock.NowMs());
+  ShowHeadLines();
+}
+
+void TPreviewForm::ShowHeadLines() {
+  QStringList lines = FHeadLines;
+  // The cursor is now; the start the engine waits for is named above the frames.
+  if (FNextStartMs) lines.prepend(QString::fromStdString(transmit::NextStartText(*FNextStartMs, FClock.NowMs())));
+  WarningsLabel.setText(lines.join('\n'));
+}
 
 void TPreviewForm::Plan(std::int32_t startMs, bool startNow) {
   FPlan = std::pair{startMs, startNow};
@@ -117,6 +128,7 @@ void TPreviewForm::Redraw() {
   FOptions = preview::OptionsFor(FSettings, FSide, frameMinutes, startSeconds);
   FOptions.WidthPx = PictureWidthPx;
 
+  FNextStartMs.reset();
   QStringList lines;
   if (const auto refusal = engine::StartRefusal(FSettings, true)) {
     lines << transmit::FromLatin1(*refusal);
@@ -131,6 +143,7 @@ void TPreviewForm::Redraw() {
       // The wait the engine itself counts down, whatever the settings say now.
       const std::optional<std::int32_t> next = engine::NextStartMs(copy->State(), FSettings, false);
       copy->RunUntil((next ? waitFor(*next, copy->StartMs()) : 0) + framesMs);
+      FNextStartMs = next;
       FRunStartMs = copy->StartMs();
       FTraces = preview::TracesFromLog(copy->Events(), copy->StartMs(), copy->ElapsedMs(), mode);
     } else {
@@ -139,7 +152,8 @@ void TPreviewForm::Redraw() {
     }
   }
   for (const std::string& warning : FOptions.Warnings) lines << QString::fromLatin1(warning);
-  WarningsLabel.setText(lines.isEmpty() ? QStringLiteral("The text fits its frames.") : lines.join('\n'));
+  FHeadLines = lines.isEmpty() ? QStringList{QStringLiteral("The text fits its frames.")} : lines;
+  ShowHeadLines();
   Paint();
 }
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdint>
@@ -80,6 +81,8 @@ class TPreviewForm : public QDialog {
  private:
   void Paint();
   void UpdateNowTimer();
+  // The warnings, under the running transmission's next start with its countdown.
+  void ShowHeadLines();
 
   const settings::KeyerSettings& FSettings;
   const settings::SideConfig& FSide;
@@ -87,6 +90,8 @@ class TPreviewForm : public QDialog {
   std::optional<std::pair<std::int32_t, bool>> FPlan;
   std::int64_t FRunStartMs = 0;
   std::optional<std::int64_t> FNowMs;
+  std::optional<std::int32_t> FNextStartMs;  // of a running transmission, time of day
+  QStringList FHeadLines;
   preview::Traces FTraces;
   preview::PreviewOptions FOptions;
   preview::PreviewLayout FPictureLayout;

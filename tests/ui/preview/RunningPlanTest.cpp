@@ -73,6 +73,7 @@ TEST_P(RunningPlanTest, TheCarrierDrawnIsWhatThePortIsSwitched) {
     EXPECT_NEAR(static_cast<double>(drawnInRun[i].EndMs), static_cast<double>(keyed[i].EndMs), 102.0)
         << c.Name << ", span " << i;
   }
+  EXPECT_TRUE(Preview.WarningsLabel.text().startsWith("next start ")) << Preview.WarningsLabel.text().toStdString();
   ASSERT_TRUE(Preview.Layout().Locate(keyed.front().StartMs)) << c.Name << ": the next carrier is in the frames drawn";
 }
 
