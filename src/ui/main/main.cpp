@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
   const auto where =
       vorel::service::ChooseSettingsLocation(vorel::service::CurrentSettingsInputs(std::nullopt));
   vorel::runtime::SystemFactory machine;
+  machine.DevicesSetIn(vorel::hw::DeviceSetIn::PortDialog);  // the Device box is where it is changed here
   vorel::ui::VorelProgram program(where.Folder, machine, [&machine](bool utc) { machine.UseUtc(utc); });
   app.SetErrorReport(&program.Messages());
   // exit, not quit: quit would first close every window and give up when one refuses.
