@@ -18,18 +18,34 @@ EngineCopy::EngineCopy(const LookAheadInput& in)
   if (in.Deadline) FHost.WakeAt(*in.Deadline);
 }
 
-void EngineCopy::RunUntil(std::int64_t forMs) {
-  while (!FHost.Closed()) {
-    const std::optional<SimStep> step = NextStep(FClock, FHost);
-    if (!step || step->AtElapsedMs > forMs) break;
-    FClock.Advance(step->AtElapsedMs - FClock.ElapsedMs());
-    if (step->Deadline) {
-      static_cast<void>(FHost.TakeWake());
-      FEngine.DeadlineReached();
-    } else {
-      FEngine.KeyTimerTimer();
-    }
+bool EngineCopy::Step(std::int64_t forMs) {
+  if (FHost.Closed()) return false;
+  const std::optional<SimStep> step = NextStep(FClock, FHost);
+  if (!step || step->AtElapsedMs > forMs) return false;
+  FClock.Advance(step->AtElapsedMs - FClock.ElapsedMs());
+  if (step->Deadline) {
+    static_cast<void>(FHost.TakeWake());
+    FEngine.DeadlineReached();
+  } else {
+    FEngine.KeyTimerTimer();
   }
+  return true;
+}
+
+void EngineCopy::RunUntil(std::int64_t forMs) {
+  while (Step(forMs)) {
+  }
+}
+
+std::optional<std::int64_t> EngineCopy::RunThroughText(std::int64_t forMs) {
+  std::optional<std::int64_t> began;
+  if (FState.EngineState == EngineState::Transmitting) began = 0;
+  while (Step(forMs)) {
+    const bool sending = FState.EngineState == EngineState::Transmitting;
+    if (sending && !began) began = FClock.ElapsedMs();
+    if (!sending && began) return began;
+  }
+  return std::nullopt;
 }
 
 std::span<const SimEvent> EngineCopy::Events() const {

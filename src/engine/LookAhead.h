@@ -58,6 +58,10 @@ class EngineCopy {
 
   // Steps the copy until forMs after its start, or until its window closes.
   void RunUntil(std::int64_t forMs);
+  // Steps it through the end of the next text it keys (the one under way, if
+  // any), at most forMs; the elapsed ms at which that text began, or nothing
+  // when it did not end within forMs.
+  std::optional<std::int64_t> RunThroughText(std::int64_t forMs);
   // What it switched and sounded since its start, on its clock.
   std::span<const SimEvent> Events() const;
   std::int32_t StartMs() const { return FStartMs; }  // time of day
@@ -65,6 +69,8 @@ class EngineCopy {
   std::int64_t ElapsedMs() const { return FClock.ElapsedMs(); }
 
  private:
+  bool Step(std::int64_t forMs);  // the next tick or deadline, when it comes within forMs
+
   std::int32_t FStartMs;
   settings::RunState FRun;
   TransmissionState FState;

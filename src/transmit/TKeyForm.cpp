@@ -50,6 +50,7 @@ TKeyForm::TKeyForm(settings::KeyerSettings& settings, settings::RunState& run, r
       TxBitBtn(this),
       EditBitBtn(this),
       PreviewButton(this),
+      Timeline(this),
       LiveView(this),
       FSettings(settings),
       FRun(run),
@@ -110,7 +111,8 @@ void TKeyForm::PlaceControls() {
            {&CancelBitBtn, "CancelBitBtn"}, {&PushPttButton, "PushPttButton"},
            {&ReleasePttButton, "ReleasePttButton"}, {&PushKeyButton, "PushKeyButton"},
            {&ReleaseKeyButton, "ReleaseKeyButton"}, {&TextEdit, "TextEdit"}, {&TxBitBtn, "TxBitBtn"},
-           {&EditBitBtn, "EditBitBtn"}, {&PreviewButton, "PreviewButton"}, {&LiveView, "LiveView"}}) {
+           {&EditBitBtn, "EditBitBtn"}, {&PreviewButton, "PreviewButton"}, {&Timeline, "Timeline"},
+           {&LiveView, "LiveView"}}) {
     widget->setObjectName(QString::fromLatin1(name));
   }
   SetColor(GrayLabel, QColor(128, 128, 128));
@@ -154,6 +156,7 @@ void TKeyForm::PlaceControls() {
   Place(PreviewButton, ClientWidth - 15 - previewWidth, 8, previewWidth, 33);
   PreviewButton.hide();
 
+  Timeline.hide();
   LiveView.hide();
   // The clock turns over on the second at most a tenth late.
   FLiveTimer.setInterval(100);
@@ -216,6 +219,9 @@ void TKeyForm::FormActivate() {
   FClockIsUtc = settings::ClockIsUtc(FRuntime.Config());
   FHealthSecond = -1;
   LiveView.setVisible(LiveViewShown());
+  Timeline.ClearPlan();
+  FTimelineRetryMs.reset();
+  Timeline.setVisible(FRun.KeyFormMode == settings::KeyFormMode::Transmit || FRun.KeyFormMode == settings::KeyFormMode::Qso);
   LiveView.SetLinesOnly(FRun.KeyFormMode == settings::KeyFormMode::Test);
   if (LiveViewShown()) FLiveTimer.start();
   else FLiveTimer.stop();

@@ -20,6 +20,7 @@
 #include "transmit/TBitBtn.h"
 #include "transmit/TEditLimits.h"
 #include "transmit/TLiveView.h"
+#include "transmit/TTimelineStrip.h"
 
 namespace vorel::transmit {
 
@@ -127,7 +128,8 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   TBitBtn TxBitBtn;
   TBitBtn EditBitBtn;
   QPushButton PreviewButton;
-  TLiveView LiveView;  // below the bottom row in the keying modes
+  TTimelineStrip Timeline;  // below the bottom row in transmit and QSO modes
+  TLiveView LiveView;       // below it in the keying modes
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -174,6 +176,11 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   // The status line, the port result and the reason keep a box of their own.
   bool HasBox(const QLabel& label) const;
   bool LiveViewShown() const;
+  // The strip's plan: the next text's elements from a copy of the engine,
+  // taken from the showing loop (never inside a delivered event) once the
+  // start is near, kept until the text has ended; the cursor follows now.
+  void UpdateTimeline(std::int32_t now);
+  void PlanTimeline();
   // The live view's width at its widest texts, which the window keeps.
   int LiveViewWidth() const;
   static void SetShown(std::initializer_list<QWidget*> widgets, bool shown);
@@ -186,6 +193,8 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
 
   bool EngineMode() const;  // transmit, test or QSO: the engine runs
 
+  static constexpr std::int64_t PlanAheadMs = 10 * 60'000;  // the strip plans a text this near
+  static constexpr std::int64_t MaxTextMs = 3 * 3'600'000;  // and follows it this long at most
   static constexpr int ClientWidth = 952;
   static constexpr int ClientHeight = 130;
 
@@ -208,6 +217,8 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   bool FClockIsUtc = false;
   std::int32_t FHealthSecond = -1;  // the second of the time of day the health was last read in
   std::optional<std::int32_t> FTextEndMs;  // of the text being sent
+  bool FTimelinePending = false;           // a plan asked for, to be taken from the loop
+  std::optional<std::int32_t> FTimelineRetryMs;  // no plan was found: not asked again before
 };
 
 }  // namespace vorel::transmit

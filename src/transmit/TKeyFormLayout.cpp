@@ -103,11 +103,15 @@ void TKeyForm::Relayout() {
     width = std::max(width, right + Margin);
   }
 
-  // Below the design's rows: the live view, then a lost line's message.
+  // Below the design's rows: the timeline, the live view, then a lost line's message.
   int height = ClientHeight + rowShift;
+  if (!LiveView.isHidden()) width = std::max(width, LiveViewWidth() + 2 * Margin);
+  if (!Timeline.isHidden()) {
+    Timeline.setGeometry(Margin, height, width - 2 * Margin, TTimelineStrip::StripHeight);
+    height += TTimelineStrip::StripHeight + 6;
+  }
   if (!LiveView.isHidden()) {
     const QSize live = LiveView.sizeHint();
-    width = std::max(width, LiveViewWidth() + 2 * Margin);
     LiveView.setGeometry(Margin, height, width - 2 * Margin, live.height());
     height += live.height() + 6;
   }

@@ -29,10 +29,10 @@ struct SetupCase {
 
 const SetupCase SetupCases[] = {
     {"TransmitNow", 0, true, false,
-     {"GrayLabel", "SpeedLabel", "TextLabel", "RepeatLabel", "CancelBitBtn", "LiveView"},
+     {"GrayLabel", "SpeedLabel", "TextLabel", "RepeatLabel", "CancelBitBtn", "Timeline", "LiveView"},
      "Vorel (V3.17) : Transmitting (started at 12:00:00)", BitBtnKind::Cancel, "Cancel", "QRSS : 3 s dot"},
     {"TransmitLaterDfcw", 0, false, true,
-     {"GrayLabel", "SpeedLabel", "TextLabel", "RepeatLabel", "CancelBitBtn", "LiveView"},
+     {"GrayLabel", "SpeedLabel", "TextLabel", "RepeatLabel", "CancelBitBtn", "Timeline", "LiveView"},
      "Vorel (V3.17) : Transmission will start at 14:21:30            12:00:00", BitBtnKind::Cancel, "Cancel",
      "DFCW : 3 s dot"},
     {"OpenPort", 1, true, false, {"MsgLabel", "CancelBitBtn"}, "Initializing serial port", BitBtnKind::Ok,
@@ -43,7 +43,7 @@ const SetupCase SetupCases[] = {
      {"CancelBitBtn", "PushPttButton", "ReleasePttButton", "PushKeyButton", "ReleaseKeyButton", "LiveView"},
      "Transmitter test", BitBtnKind::Cancel, "Cancel", nullptr},
     {"QsoDfcw", 4, true, true,
-     {"GrayLabel", "SpeedLabel", "TextEdit", "CancelBitBtn", "EditBitBtn", "TxBitBtn", "LiveView"},
+     {"GrayLabel", "SpeedLabel", "TextEdit", "CancelBitBtn", "EditBitBtn", "TxBitBtn", "Timeline", "LiveView"},
      "Vorel (V3.17) : QSO mode (DFCW : 3 s dot)        12:00:00", BitBtnKind::Cancel, "Cancel", "Text :"},
 };
 
