@@ -58,23 +58,9 @@ TEST_P(TimelineStrip, ElementsAreTheKeyEdgesAndTheWindowKeepsItsSize) {
   ASSERT_FALSE(planned.empty()) << c.Name;
   EXPECT_GT(cursorSeen, 10) << c.Name << ": the cursor at now while the text is sent";
 
-  std::vector<preview::Span> keyed;
-  std::int64_t onAt = -1;
-  for (const SwitchRecord& r : Machine.Log.Records) {
-    if (r.Call == "key on" && onAt < 0) onAt = Noon + r.AtMs;
-    if (r.Call == "key off" && onAt >= 0) {
-      keyed.push_back({onAt, Noon + r.AtMs});
-      onAt = -1;
-    }
-  }
+  const std::vector<preview::Span> keyed = KeyedSpans();
   ASSERT_EQ(planned.size(), keyed.size()) << c.Name;
-  for (std::size_t i = 0; i < keyed.size(); ++i) {
-    // The copy ticks 2 ms after each mark, the hand ticks here on it.
-    EXPECT_NEAR(static_cast<double>(planned[i].StartMs), static_cast<double>(keyed[i].StartMs), 102.0)
-        << c.Name << ", element " << i;
-    EXPECT_NEAR(static_cast<double>(planned[i].EndMs), static_cast<double>(keyed[i].EndMs), 102.0)
-        << c.Name << ", element " << i;
-  }
+  ExpectSpansNear(planned, keyed, c.Name);
 }
 
 const StripCase StripCases[] = {

@@ -48,15 +48,7 @@ TEST_P(RunningPlanTest, TheCarrierDrawnIsWhatThePortIsSwitched) {
   TickFor(c.RunOnMs);
 
   // The key's spans as the port saw them, on the same timeline.
-  std::vector<preview::Span> keyed;
-  std::int64_t onAt = -1;
-  for (const SwitchRecord& r : Machine.Log.Records) {
-    if (r.Call == "key on" && onAt < 0) onAt = Noon + r.AtMs;
-    if (r.Call == "key off" && onAt >= 0) {
-      keyed.push_back({onAt, Noon + r.AtMs});
-      onAt = -1;
-    }
-  }
+  const std::vector<preview::Span> keyed = KeyedSpans();
   const std::int64_t untilMs = openedMs + c.RunOnMs;
   std::vector<preview::Span> drawnInRun;
   for (const preview::Span& span : drawn)
@@ -65,14 +57,8 @@ TEST_P(RunningPlanTest, TheCarrierDrawnIsWhatThePortIsSwitched) {
   ASSERT_FALSE(drawn.empty()) << c.Name << ": run from " << Preview.Traces().RunStartMs << " to " << Preview.Traces().RunEndMs;
   ASSERT_GE(drawnInRun.size(), keyed.size() - 1) << c.Name;
   ASSERT_LE(drawnInRun.size(), keyed.size()) << c.Name;
-  for (std::size_t i = 0; i < drawnInRun.size(); ++i) {
-    // The copy ticks 2 ms after each mark, the window's hand ticks on it: an
-    // edge due on a mark may come one tick and the guard apart.
-    EXPECT_NEAR(static_cast<double>(drawnInRun[i].StartMs), static_cast<double>(keyed[i].StartMs), 102.0)
-        << c.Name << ", span " << i;
-    EXPECT_NEAR(static_cast<double>(drawnInRun[i].EndMs), static_cast<double>(keyed[i].EndMs), 102.0)
-        << c.Name << ", span " << i;
-  }
+  ExpectSpansNear(drawnInRun, keyed, c.Name);
+
   EXPECT_TRUE(Preview.WarningsLabel.text().startsWith("next start ")) << Preview.WarningsLabel.text().toStdString();
   ASSERT_TRUE(Preview.Layout().Locate(keyed.front().StartMs)) << c.Name << ": the next carrier is in the frames drawn";
 }
