@@ -4,6 +4,11 @@ BUILD ?= build
 # The second build of `make test`: the parts without windows under the
 # address and undefined-behaviour sanitizers.
 SANITIZE_BUILD ?= $(BUILD)-asan
+# The third: the threaded parts (the runtime, its keying thread and
+# watchdog, the service run) under the thread sanitizer, those tests alone.
+THREAD_BUILD ?= $(BUILD)-tsan
+THREAD_TESTS := runtime_test runtime_keying_thread_test runtime_key_watchdog_test runtime_state_mirror_test \
+                cli_run_service_test cli_run_reload_test
 JOBS  ?= $(shell nproc)
 SUDO  := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -15,7 +20,7 @@ PACKAGES := cmake g++ make pkg-config \
             portaudio19-dev libasound2-dev libsndfile1-dev libasound2-plugins pulseaudio pulseaudio-utils \
             dpkg-dev file desktop-file-utils tzdata \
             libhamlib-dev libhamlib-utils libgpiod-dev \
-            help2man
+            help2man wsjtx
 
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 SANITIZE_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DVOREL_SANITIZE=address -DVOREL_BUILD_WINDOWS=OFF
@@ -26,7 +31,7 @@ SANITIZE_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DVOREL_SANITIZE=address -DVOREL_BUIL
 SANITIZE_ENV := UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 ALSA_TESTS := Pulse|Probe|VorelIni
 
-.PHONY: deps configure build run test sanitize-test package bench install clean
+.PHONY: deps configure build run test sanitize-test thread-test package bench install clean
 
 deps:
 	@missing=""; \
@@ -53,6 +58,15 @@ test: configure
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) sanitize-test
+	$(MAKE) thread-test
+
+# A race report fails the run of its test program (exit status 66).
+thread-test: deps
+	cmake -S . -B $(THREAD_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOREL_SANITIZE=thread \
+	  -DVOREL_BUILD_WINDOWS=OFF -DVOREL_WERROR=ON
+	cmake --build $(THREAD_BUILD) -j $(JOBS) --target $(THREAD_TESTS)
+	cd $(THREAD_BUILD) && for t in $(THREAD_TESTS); do \
+	  TSAN_OPTIONS=exitcode=66:second_deadlock_stack=1 ./bin/$$t --gtest_brief=1 || exit 1; done
 
 sanitize-test: deps
 	cmake -S . -B $(SANITIZE_BUILD) $(SANITIZE_FLAGS) -DVOREL_WERROR=ON
@@ -72,4 +86,4 @@ install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(THREAD_BUILD)

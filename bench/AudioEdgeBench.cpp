@@ -135,6 +135,10 @@ void RunPhase(PrivatePulse& pulse, const char* name, double seconds, int busyCou
     std::printf("%s: %s\n", name, output.FailureReason().c_str());
     return;
   }
+  if (!output.Stream().WaitSteady(std::chrono::seconds(5))) {
+    std::printf("%s: %s\n", name, output.CheckHeld().Error.c_str());
+    return;
+  }
   const double cpuBefore = CpuSeconds();
   const auto wallBefore = std::chrono::steady_clock::now();
   const std::int64_t first = hw::MonotonicNowNs() + hw::audio::AudioOutput::LeadTimeNs + 100'000'000;

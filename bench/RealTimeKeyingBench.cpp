@@ -5,17 +5,21 @@
 // switches RTS or DTR). The same transmission on the simulated clock gives
 // each edge's ideal instant, and a plain clock_nanosleep(TIMER_ABSTIME) loop
 // on another thread of the same priority wakes at the same instants as the
-// machine's limit. Each case runs idle, under 15 busy processes, and with
-// the showing thread kept busy 200 ms every 2 s.
+// machine's limit. Each case runs idle, under 15 busy processes, with
+// the showing thread kept busy 200 ms every 2 s, and with the keying thread
+// itself stalled 300 ms once a minute (a step meter that sleeps: a slow SD
+// card, swapping).
 //
 //   bench_realtime_keying [SECONDS] [CASE] [LOAD]
 //     SECONDS  how long each run lasts at most (default: each case's own, 5 min for QRSS)
-//     CASE     qrss, dfcw, sync, id65 (default all); LOAD idle, busy, gui (default all)
+//     CASE     qrss, dfcw, sync, id65 (default all); LOAD idle, busy, gui, stall (default all)
 //
 // Goals, against the reference loop of the same run: p50 within 0.2 ms of its
 // p50, p99 within 0.5 ms of its p99, identification edges within 1 ms of
 // their ideal instants, no edge shifted against the simulation, a busy GUI
-// changing nothing (no edge 5 ms late), the keying thread's CPU <= 0.1 % of a core.
+// changing nothing (no edge 5 ms late), a stall moving no edge after it
+// (edges due during a stall come late, none later is shifted), the keying
+// thread's CPU <= 0.1 % of a core.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -108,6 +112,9 @@ class QuietView final : public runtime::IRuntimeEvents {
     std::printf("  lines lost: %.*s\n", static_cast<int>(m.size()), m.data());
   }
   void LinesBack() override {}
+  void KeyingInterrupted(std::string_view m) override {
+    std::printf("  interrupted: %.*s\n", static_cast<int>(m.size()), m.data());
+  }
   void CaptionClockTick() override {}
 };
 
@@ -192,8 +199,36 @@ const Case Cases[] = {
      90, false},
 };
 
-enum class Load : std::uint8_t { Idle, Busy, Gui };
-const char* LoadName(Load l) { return l == Load::Idle ? "idle" : l == Load::Busy ? "busy" : "gui"; }
+enum class Load : std::uint8_t { Idle, Busy, Gui, Stall };
+const char* LoadName(Load l) {
+  switch (l) {
+    case Load::Idle: return "idle";
+    case Load::Busy: return "busy";
+    case Load::Gui: return "gui";
+    case Load::Stall: return "stall";
+  }
+  return "?";
+}
+
+// The test hook of the stall load: a step of the keying that sleeps 300 ms,
+// the first one of every minute, on the keying thread itself.
+class StallingMeter final : public runtime::IStepMeter {
+ public:
+  static constexpr std::int64_t StallNs = 300'000'000;
+  void StepBegins(const runtime::ServedStep&) override {
+    const std::int64_t now = RealtimeNs();
+    if (!Stalls.empty() && now - Stalls.back() < 60'000'000'000) return;
+    Stalls.push_back(now);
+    std::this_thread::sleep_for(std::chrono::nanoseconds(StallNs));
+  }
+  void StepEnded() override {}
+  // Whether an edge due at atNs came due during a stall (and so comes late by right).
+  bool InStall(std::int64_t atNs) const {
+    return std::any_of(Stalls.begin(), Stalls.end(),
+                       [atNs](std::int64_t at) { return atNs >= at && atNs < at + StallNs + 100'000'000; });
+  }
+  std::vector<std::int64_t> Stalls;  // keying thread while the run lasts
+};
 
 // The reference: a thread of the keying thread's priority that sleeps to
 // each ideal instant with clock_nanosleep(TIMER_ABSTIME) and notes how late it woke.
@@ -314,6 +349,8 @@ Figures RunOne(const Case& c, Load load, std::int64_t seconds) {
     run.PortOpen = true;
     QuietView view;
     transmitter.SetEvents(&view);
+    StallingMeter stalls;
+    if (load == Load::Stall) transmitter.SetStepMeter(&stalls);
 
     std::vector<std::int64_t> instants;
     for (const Edge& e : ideal) instants.push_back(e.AtNs);
@@ -348,6 +385,7 @@ Figures RunOne(const Case& c, Load load, std::int64_t seconds) {
     gui.stop();
     const std::int64_t endNs = RealtimeNs();
     transmitter.Stop();
+    transmitter.SetStepMeter(nullptr);
     transmitter.SetEvents(nullptr);
     stopReference.store(true);
     ::pthread_kill(referenceThread.native_handle(), SIGURG);  // out of a sleep to an instant after the end
@@ -368,8 +406,9 @@ Figures RunOne(const Case& c, Load load, std::int64_t seconds) {
     const std::size_t n = std::min(real.size(), ideal.size());
     for (std::size_t i = 0; i < n; ++i) {
       const double ms = static_cast<double>(real[i].AtNs - ideal[i].AtNs) / 1e6;
-      if (real[i].What != ideal[i].What || ms < 0 || ms > 50) ++f.Shifted;
-      late.push_back(ms);
+      const bool stalled = stalls.InStall(ideal[i].AtNs);
+      if (real[i].What != ideal[i].What || ms < 0 || (ms > 50 && !stalled)) ++f.Shifted;
+      if (!stalled) late.push_back(ms);
       if (ideal[i].InId) f.IdMax = std::max(f.IdMax, std::abs(ms));
     }
     // An edge the simulation has within the run and the real one missed (or the other way) is shifted too.
@@ -402,7 +441,7 @@ int main(int argc, char** argv) {
   int runs = 0;
   for (const Case& c : Cases) {
     if (!onlyCase.empty() && onlyCase != c.Name) continue;
-    for (const Load load : {Load::Idle, Load::Busy, Load::Gui}) {
+    for (const Load load : {Load::Idle, Load::Busy, Load::Gui, Load::Stall}) {
       if (!onlyLoad.empty() && onlyLoad != LoadName(load)) continue;
       const std::int64_t s = seconds > 0 ? std::min(seconds, c.Seconds) : c.Seconds;
       const Figures f = RunOne(c, load, s);

@@ -1,4 +1,5 @@
 #include "cli/Command.h"
+#include "cli/DigitalBeacon.h"
 #include "cli/SettingFields.h"
 #include "core/TextConv.h"
 #include "core/Timing.h"
@@ -10,6 +11,7 @@ namespace vorel::cli {
 namespace {
 
 int RunDuration(CommandContext& c) {
+  if (const std::optional<int> digital = DigitalDuration(c)) return *digital;
   const settings::KeyerSettings& s = c.Settings;
   // TEXT is timed as the text dialog times what is typed: in capitals.
   const std::string text =

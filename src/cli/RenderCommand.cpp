@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "cli/DigitalBeacon.h"
 #include "cli/SimulationRun.h"
 #include "hw/audio/AudioOutput.h"
 #include "hw/audio/WavRenderer.h"
@@ -33,6 +34,7 @@ std::vector<hw::audio::LineChange> LineChanges(const std::vector<engine::SimEven
 int RunRender(CommandContext& c) {
   const std::optional<std::string> path = c.Args.Value("--wav");
   if (!path || path->empty()) throw UsageError("render needs --wav FILE");
+  if (const std::optional<int> digital = RenderDigital(c, *path)) return *digital;
   const std::optional<SimulationRun> run = RunSimulation(c);
   if (!run) return ExitUsage;
 
@@ -59,6 +61,7 @@ int RunRender(CommandContext& c) {
 std::vector<CommandOption> RenderOptions() {
   std::vector<CommandOption> options{{"--wav", "FILE", "the WAV file to write (mono, 16 bit, 48 kHz)"}};
   for (const CommandOption& o : SimulationOptions()) options.push_back(o);
+  options.push_back(RateOption());
   return options;
 }
 

@@ -3,9 +3,16 @@
 // window's Cancel does. Under systemd it is a Type=notify service: READY
 // once the port is open, STATUS with the status line, a watchdog ping at
 // every step of the keying, the status file, the transmission log and the
-// edge log; SIGHUP takes new settings at the next repeat start.
+// edge log; SIGHUP takes new settings at the next repeat start. In a
+// terminal SIGHUP is the terminal gone: everything off, the run ends (129).
+// Ctrl-Z switches everything off before the run stops; after SIGCONT the
+// text under way has ended, a beacon goes on at its next start.
 
+#include <syslog.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include <QCoreApplication>
 #include <iostream>
@@ -95,7 +102,23 @@ Reread ReadSettingsAgain(CommandContext& c, bool endless) {
   return r;
 }
 
+// Started by systemd (a unit's process has these), SIGHUP is the reload;
+// anywhere else it is a hang-up.
+bool UnderServiceManager() { return std::getenv("NOTIFY_SOCKET") != nullptr || std::getenv("INVOCATION_ID") != nullptr; }
+
+// SIGPIPE is ignored while the run keys: a stderr that is a pipe whose
+// reader ended fails its writes instead, and that is said once where it can
+// still be read.
+void TellOfALostStderr(const std::ostream& err) {
+  if (!err.fail()) return;
+  ::openlog("vorel-cli", LOG_PID, LOG_USER);
+  ::syslog(LOG_WARNING, "run: stderr could not be written (a closed pipe?): its lines were dropped");
+  ::closelog();
+}
+
 int RunRun(CommandContext& c) {
+  // From the first line written on: a reader that went away ends no run.
+  ::signal(SIGPIPE, SIG_IGN);
   settings::KeyerSettings& s = c.Settings;
   settings::RunState run;
   run.KeyFormMode = settings::KeyFormMode::Transmit;
@@ -179,7 +202,7 @@ int RunRun(CommandContext& c) {
         transmitter.Stop();
         QCoreApplication::exit(0);
       },
-      reload);
+      UnderServiceManager() ? std::function<void()>(reload) : std::function<void()>());
   if (!watching) {
     c.Err << "vorel-cli: cannot catch Ctrl-C and SIGTERM, so nothing is sent\n";
     static_cast<void>(report.End(false));
@@ -202,7 +225,7 @@ int RunRun(CommandContext& c) {
   if (!released) c.Err << "vorel-cli: the port could not be released cleanly\n";
   const bool clean = caught != 0 || (terminal.Ended() && !terminal.LinesFailed());
   const std::string why = caught != 0 ? "stopped by signal " + std::to_string(caught)
-                        : terminal.LinesFailed() ? "the transmission ended after a lost line"
+                        : terminal.LinesFailed() ? "the transmission ended after a lost line or an interruption"
                                                  : "the transmission ended";
   transmitter.SetStepMeter(nullptr);
   meter.Flush();
@@ -210,6 +233,7 @@ int RunRun(CommandContext& c) {
   transmitter.SetEvents(nullptr);
   const std::string summary = report.End(clean && released);
   status.Message(summary);
+  TellOfALostStderr(c.Err);
   if (caught != 0) return 128 + caught;
   return terminal.LinesFailed() ? ExitFailure : ExitOk;
 }
@@ -220,8 +244,9 @@ Command RunCommand() {
   return {
       .Name = "run",
       .Summary = "the transmission (start now, or at --later) in real time on the configured port and\n"
-                 "      tone output, the status line on stderr; Ctrl-C or SIGTERM cancels it, SIGHUP\n"
-                 "      reads the settings again for the next repeat; ends with the edge timing",
+                 "      tone output, the status line on stderr; Ctrl-C, SIGTERM or a hang-up cancels it,\n"
+                 "      under systemd SIGHUP reads the settings again for the next repeat; ends with the\n"
+                 "      edge timing",
       .Options = {{"--later", "HHMMSS", "start at this time of day, as Start > Later"},
                   {"--endless", "", "a beacon of endless repeats (RepeatCount=0) that outlasts lost lines"},
                   {"--log", "FILE", "the transmission log as CSV (UTC times), besides stderr"},

@@ -77,6 +77,13 @@ void ServiceView::LinesLost(const hw::LineResult& failure, std::string_view mess
   Failed(std::string(message) + (waitsForThem ? "; waiting for it to come back" : ""));
 }
 
+void ServiceView::KeyingInterrupted(std::string_view message) {
+  FParts.Terminal.KeyingInterrupted(message);
+  if (!FSending.empty()) Log(LogEvent::TextEnd, FSending, "cut off: " + std::string(message));
+  FSending.clear();
+  Failed(std::string(message));
+}
+
 void ServiceView::LinesBack() {
   FParts.Terminal.LinesBack();
   Log(LogEvent::Resume, "", "the port is back; the beacon goes on at its next start");

@@ -53,6 +53,7 @@ class ServiceView final : public runtime::IRuntimeEvents {
   void OutputFailed(const hw::LineResult& failure) override;
   void LinesLost(const hw::LineResult& failure, std::string_view message, bool waitsForThem) override;
   void LinesBack() override;
+  void KeyingInterrupted(std::string_view message) override;
   void ClockStepped(std::int64_t deltaMs) override;
   void SettingsTaken(const settings::KeyerSettings& settings) override;
   void CaptionClockTick() override {}

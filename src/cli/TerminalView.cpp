@@ -24,6 +24,11 @@ void TerminalView::LinesLost(const hw::LineResult&, std::string_view message, bo
   if (FOnMessage) FOnMessage(std::string(message) + (waitsForThem ? "; waiting for it to come back" : ""));
 }
 
+void TerminalView::KeyingInterrupted(std::string_view message) {
+  FLinesFailed = true;
+  if (FOnMessage) FOnMessage(message);
+}
+
 void TerminalView::LinesBack() {
   if (FOnMessage) FOnMessage("the port is back; the beacon goes on at its next start");
 }

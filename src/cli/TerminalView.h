@@ -29,9 +29,11 @@ class TerminalView final : public runtime::IRuntimeEvents {
   void OutputFailed(const hw::LineResult& failure) override;
   void LinesLost(const hw::LineResult& failure, std::string_view message, bool waitsForThem) override;
   void LinesBack() override;
+  void KeyingInterrupted(std::string_view message) override;
   void CaptionClockTick() override {}
 
-  // A line was lost during the run (and maybe came back).
+  // A line was lost during the run (and maybe came back), or a
+  // transmission was interrupted.
   bool LinesFailed() const { return FLinesFailed; }
 
  private:

@@ -10,10 +10,19 @@ void KeyingEngine::TakeSettingsAtNextStart(const settings::KeyerSettings& settin
 void KeyingEngine::TakeNextSettings() {
   AdoptSettings(*FNextSettings);
   FNextSettings.reset();
-  // The repeats count from this start, as after a Start: the new text, its
-  // length, the new interval after this repeat and a new count.
+  // The repeats go on from this start: the new text, its length and the new
+  // interval after this repeat. The count is the run's: RepeatCount is the
+  // total from the run's first start, so a reload never adds texts.
+  const std::int32_t number = FState.TransmissionNumber;
   FState.RepeatMinutes = FSettings.RepeatInterval;
   SetUpRepeats();
+  FState.TransmissionNumber = number;
+  if (FSettings.RepeatCount > 0 && number > FSettings.RepeatCount) {
+    // The new total is sent already.
+    FState.EngineState = EngineState::Stopping;
+    FEvents.SettingsTaken(FSettings);
+    return;
+  }
   FState.TxTextCopy = FSettings.SelectedTextRef();
   SetElementLengths(FSettings.DotLengthMs);
   FEvents.SettingsTaken(FSettings);

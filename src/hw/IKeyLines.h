@@ -19,6 +19,8 @@ class IKeyLines {
     static_cast<void>(on);
     return LineOk();
   }
+  // Checks that what is held on still is (a lost line, a dead rig); cheap enough for every tick.
+  virtual LineResult CheckHeld() noexcept { return LineOk(); }
   // Key off, tone off, PTT/DFCW off, in that order, everywhere; every step is
   // tried even when one fails, and the first failure is returned.
   virtual LineResult SwitchOffAll() noexcept = 0;

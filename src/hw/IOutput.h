@@ -30,6 +30,8 @@ class IOutput {
     static_cast<void>(on);
     return LineOk();
   }
+  // Checks that what is held on still is (a lost line, a dead rig); cheap enough for every tick.
+  virtual LineResult CheckHeld() noexcept { return LineOk(); }
   // Lets the device go (its lines fall first); a failed close is in the
   // result, and the device counts as let go all the same.
   virtual LineResult Close() noexcept = 0;

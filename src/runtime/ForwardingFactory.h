@@ -20,6 +20,9 @@ class ForwardingFactory : public IRuntimeFactory {
   }
   ToneSource NewTone(const settings::SideConfig& config) override { return FInner.NewTone(config); }
   std::unique_ptr<IRuntimeTimer> NewTimer() override { return FInner.NewTimer(); }
+  std::function<std::int64_t(std::uint32_t)> MonotonicNsOfTick() override { return FInner.MonotonicNsOfTick(); }
+  std::function<std::int64_t()> WatchdogClock() override { return FInner.WatchdogClock(); }
+  std::function<void(std::string_view)> WatchdogGiveUp() override { return FInner.WatchdogGiveUp(); }
   std::unique_ptr<IKeyingExecutor> NewExecutor() override { return FInner.NewExecutor(); }
 
  private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/IEngineHost.h"
 
@@ -22,6 +23,11 @@ class IRuntimeEvents : public engine::IEngineEvents {
   // A step of the keying (a tick or a deadline) that told something or
   // changed the state has ended; the quiet ones are not told.
   virtual void StepEnded() {}
+  // The transmission under way was ended from outside the engine's own
+  // steps (the keying stalled with the key on, the process was stopped, a
+  // test carrier reached its limit): everything is off, a beacon of repeats
+  // goes on at its next start. message says when and why.
+  virtual void KeyingInterrupted(std::string_view message) = 0;
 };
 
 // Hears the steps of the keying on the keying thread itself, as they happen:

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "hw/ClockHealth.h"
@@ -39,6 +42,14 @@ class IRuntimeFactory {
   virtual ToneSource NewTone(const settings::SideConfig& config) = 0;
   // A timer in the event loop of the thread that calls it.
   virtual std::unique_ptr<IRuntimeTimer> NewTimer() = 0;
+  // The CLOCK_MONOTONIC instant at which Clock()'s tick counter reaches a
+  // value, where the clock is the machine's; none for a clock of a test's.
+  virtual std::function<std::int64_t(std::uint32_t tickMs)> MonotonicNsOfTick() { return {}; }
+  // The steady clock (milliseconds) the key-down watchdog measures a stall
+  // on, read from its own thread; none: std::chrono::steady_clock.
+  virtual std::function<std::int64_t()> WatchdogClock() { return {}; }
+  // What the watchdog does when its switch-off hangs too; none: the program ends.
+  virtual std::function<void(std::string_view message)> WatchdogGiveUp() { return {}; }
   // Where the runtime's engine runs: the caller's thread on NewTimer's timers
   // unless a factory gives a keying thread of its own.
   virtual std::unique_ptr<IKeyingExecutor> NewExecutor() {

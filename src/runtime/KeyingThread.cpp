@@ -11,88 +11,13 @@
 #include <csignal>
 #include <cstring>
 
-#include "hw/TickArming.h"
-#include "hw/TimerFd.h"
+#include "runtime/LoopTimer.h"
 
 namespace vorel::runtime {
 
 namespace {
 
-// A runtime timer on the keying thread's loop: ticks from a CLOCK_REALTIME
-// timerfd armed at each next mark + guard, a deadline from a CLOCK_MONOTONIC
-// one armed at the instant the tick counter reaches it. Used on the keying
-// thread only (its creation and destruction register with the loop there).
-class LoopTimer final : public IRuntimeTimer {
- public:
-  LoopTimer(KeyingThread& loop, std::function<std::int64_t(std::uint32_t)> monotonicNsOfTick)
-      : FLoop(loop), FMonotonicNsOfTick(std::move(monotonicNsOfTick)) {
-    FTickWatch = {FTicks.Fd(), [this] { TickWoke(); }};
-    FOnceWatch = {FOnce.Fd(), [this] { OnceWoke(); }};
-    FLoop.Add(FTickWatch);
-    FLoop.Add(FOnceWatch);
-  }
-  ~LoopTimer() override {
-    FLoop.Remove(FTickWatch);
-    FLoop.Remove(FOnceWatch);
-  }
-
-  void SetHandler(std::function<void()> handler) override { FHandler = std::move(handler); }
-  void StartTicks() override {
-    StopAll();
-    FTicking = true;
-    ArmTick();
-  }
-  void StartOnce(std::uint32_t tickMs) override {
-    StopAll();
-    FOnceArmed = FOnce.ArmAt(FMonotonicNsOfTick(tickMs));
-    // A deadline the kernel would not take is due now rather than never.
-    if (!FOnceArmed) FOnceArmed = FOnce.ArmAt(1);
-  }
-  void Stop() override { StopAll(); }
-  bool Active() const override { return FTicking || FOnceArmed; }
-
- private:
-  void StopAll() {
-    ++FGeneration;
-    FTicking = false;
-    FOnceArmed = false;
-    FTicks.Disarm();
-    FOnce.Disarm();
-  }
-  void ArmTick() {
-    // Refused only with a clock step in flight: read it away and arm again.
-    // Should that fail too, the ticks stop and the watchdog switches off.
-    if (FTicks.ArmAt(hw::NextTickNs(FTicks.NowNs()))) return;
-    static_cast<void>(FTicks.Read());  // the step is what the next tick finds out
-    FTicking = FTicks.ArmAt(hw::NextTickNs(FTicks.NowNs()));
-  }
-  void TickWoke() {
-    // A step of the clock wakes the timer at once: the tick runs now, and the
-    // engine finds the step on the clock it reads.
-    if (FTicks.Read() == hw::TimerFd::Wake::Nothing || !FTicking) return;
-    const std::uint64_t generation = FGeneration;
-    if (FHandler) FHandler();
-    // After the handler, so a tick missed while it ran is skipped, not made up;
-    // unless the handler stopped or restarted the timer itself.
-    if (FTicking && generation == FGeneration) ArmTick();
-  }
-  void OnceWoke() {
-    if (FOnce.Read() != hw::TimerFd::Wake::Expired || !FOnceArmed) return;
-    FOnceArmed = false;
-    if (FHandler) FHandler();
-  }
-
-  KeyingThread& FLoop;
-  std::function<std::int64_t(std::uint32_t)> FMonotonicNsOfTick;
-  hw::TimerFd FTicks{CLOCK_REALTIME};
-  hw::TimerFd FOnce{CLOCK_MONOTONIC};
-  KeyingThread::Watch FTickWatch;
-  KeyingThread::Watch FOnceWatch;
-  std::function<void()> FHandler;
-  bool FTicking = false;
-  bool FOnceArmed = false;
-  std::uint64_t FGeneration = 0;
-};
+std::string SystemFailure(const char* call) { return std::string("the keying loop's ") + call + " failed: " + std::strerror(errno); }
 
 // The keying thread takes no asynchronous signal: Ctrl-C and SIGTERM go to
 // the showing thread, whose guard switches off and ends the program.
@@ -140,12 +65,23 @@ KeyingThread::KeyingThread(std::function<std::unique_ptr<IRuntimeTimer>()> newTi
 void KeyingThread::Start() {
   FShowing = std::make_unique<QObject>();
   FEpoll = hw::UniqueFd(::epoll_create1(EPOLL_CLOEXEC));
+  if (!FEpoll) {
+    FBroken = SystemFailure("epoll_create1");
+    return;
+  }
   FWake = hw::UniqueFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
+  if (!FWake) {
+    FBroken = SystemFailure("eventfd");
+    return;
+  }
   FWakeWatch = {FWake.Get(), [this] { RunJobs(); }};
   epoll_event event{};
   event.events = EPOLLIN;
   event.data.ptr = &FWakeWatch;
-  ::epoll_ctl(FEpoll.Get(), EPOLL_CTL_ADD, FWake.Get(), &event);
+  if (::epoll_ctl(FEpoll.Get(), EPOLL_CTL_ADD, FWake.Get(), &event) != 0) {
+    FBroken = SystemFailure("epoll_ctl");
+    return;
+  }
   bool started = false;
   FThread = std::thread([this, &started] {
     BlockAsynchronousSignals();
@@ -168,17 +104,34 @@ KeyingThread::~KeyingThread() {
     const std::lock_guard<std::mutex> lock(FMutex);
     FStop = true;
   }
-  const std::uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = ::write(FWake.Get(), &one, sizeof one);
-  FThread.join();
+  WakeLoop();
+  if (FThread.joinable()) FThread.join();
   FShowing.reset();  // what was still on its way to the showing thread is dropped with it
+}
+
+void KeyingThread::WakeLoop() noexcept {
+  const std::uint64_t one = 1;
+  // Fails only when the count would overflow: the loop is woken already then.
+  [[maybe_unused]] const ssize_t written = ::write(FWake.Get(), &one, sizeof one);
+}
+
+void KeyingThread::BreakNextWait(int error) {
+  FWaitFailure.store(error);
+  WakeLoop();
 }
 
 void KeyingThread::Loop() {
   std::array<epoll_event, 8> events{};
   for (;;) {
-    const int ready = ::epoll_wait(FEpoll.Get(), events.data(), static_cast<int>(events.size()), -1);
-    if (ready < 0 && errno != EINTR) return;
+    int ready = ::epoll_wait(FEpoll.Get(), events.data(), static_cast<int>(events.size()), -1);
+    if (const int injected = FWaitFailure.exchange(0); injected != 0) {
+      ready = -1;
+      errno = injected;
+    }
+    if (ready < 0 && errno != EINTR) {
+      Break(SystemFailure("epoll_wait"));
+      return;
+    }
     // The timers first, the jobs last: a job may remove a timer whose
     // readiness is still in this batch.
     bool jobs = false;
@@ -191,6 +144,26 @@ void KeyingThread::Loop() {
     const std::lock_guard<std::mutex> lock(FMutex);
     if (FStop && FJobs.empty()) return;
   }
+}
+
+void KeyingThread::Break(const std::string& reason) {
+  std::deque<Job*> waiting;
+  {
+    const std::lock_guard<std::mutex> lock(FMutex);
+    FBroken = reason;
+    waiting.swap(FJobs);
+    for (Job* job : waiting) {
+      job->Failure = std::make_exception_ptr(KeyingStopped(reason));
+      job->Done = true;
+    }
+    if (FOnStopped) ToShowingThread([onStopped = FOnStopped, reason] { onStopped(reason); });
+  }
+  FDone.notify_all();
+}
+
+void KeyingThread::WhenStopped(std::function<void(const std::string& reason)> onStopped) {
+  const std::lock_guard<std::mutex> lock(FMutex);
+  FOnStopped = std::move(onStopped);
 }
 
 void KeyingThread::RunJobs() {
@@ -227,10 +200,10 @@ void KeyingThread::Call(const std::function<void()>& work) {
   Job job{&work, false, nullptr};
   {
     const std::lock_guard<std::mutex> lock(FMutex);
+    if (!FBroken.empty()) throw KeyingStopped(FBroken);
     FJobs.push_back(&job);
   }
-  const std::uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = ::write(FWake.Get(), &one, sizeof one);
+  WakeLoop();
   std::unique_lock<std::mutex> lock(FMutex);
   FDone.wait(lock, [&job] { return job.Done; });
   if (job.Failure) std::rethrow_exception(job.Failure);
@@ -251,12 +224,16 @@ void KeyingThread::Add(Watch& watch) {
     epoll_event event{};
     event.events = EPOLLIN;
     event.data.ptr = &watch;
-    ::epoll_ctl(FEpoll.Get(), EPOLL_CTL_ADD, watch.Fd, &event);
+    if (::epoll_ctl(FEpoll.Get(), EPOLL_CTL_ADD, watch.Fd, &event) != 0) throw KeyingStopped(SystemFailure("epoll_ctl"));
   });
 }
 
-void KeyingThread::Remove(Watch& watch) {
-  Call([&] { ::epoll_ctl(FEpoll.Get(), EPOLL_CTL_DEL, watch.Fd, nullptr); });
+void KeyingThread::Remove(Watch& watch) noexcept {
+  // Gone with the loop when it broke; a descriptor it never took is no error to tell.
+  try {
+    Call([&] { static_cast<void>(::epoll_ctl(FEpoll.Get(), EPOLL_CTL_DEL, watch.Fd, nullptr)); });
+  } catch (const KeyingStopped&) {
+  }
 }
 
 }  // namespace vorel::runtime

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -36,10 +37,12 @@ class KeyingThread final : public IKeyingExecutor {
   KeyingThread& operator=(const KeyingThread&) = delete;
   ~KeyingThread() override;  // runs what was handed to it, then ends the thread
 
+  // Throws KeyingStopped once the loop has ended on a failure.
   void Call(const std::function<void()>& work) override;
   void ToShowingThread(std::function<void()> work) override;
   std::unique_ptr<IRuntimeTimer> NewTimer() override;
   std::string SchedulingPolicy() const override { return FPolicy; }
+  void WhenStopped(std::function<void(const std::string& reason)> onStopped) override;
   bool OnKeyingThread() const { return std::this_thread::get_id() == FThread.get_id(); }
 
   // A descriptor the loop waits on, with what runs when it is readable; the
@@ -49,7 +52,9 @@ class KeyingThread final : public IKeyingExecutor {
     std::function<void()> Readable;
   };
   void Add(Watch& watch);
-  void Remove(Watch& watch);
+  void Remove(Watch& watch) noexcept;
+  // For tests: the loop's next wait fails with error, as a broken one would.
+  void BreakNextWait(int error);
 
  private:
   struct Job {
@@ -60,6 +65,9 @@ class KeyingThread final : public IKeyingExecutor {
   void Start();
   void Loop();
   void RunJobs();
+  void WakeLoop() noexcept;
+  // The loop cannot go on: every job waiting and every later Call fails with reason.
+  void Break(const std::string& reason);
 
   std::function<std::int64_t(std::uint32_t)> FMonotonicNsOfTick;
   std::function<std::unique_ptr<IRuntimeTimer>()> FNewTimer;
@@ -70,6 +78,9 @@ class KeyingThread final : public IKeyingExecutor {
   std::condition_variable FDone;
   std::deque<Job*> FJobs;
   bool FStop = false;
+  std::string FBroken;  // under FMutex: why the loop ended; empty while it runs
+  std::atomic<int> FWaitFailure{0};
+  std::function<void(const std::string&)> FOnStopped;  // under FMutex
   std::string FPolicy;
   std::unique_ptr<QObject> FShowing;  // lives on the showing thread; receives what goes there
   std::thread FThread;

@@ -28,6 +28,9 @@ class SystemFactory final : public IRuntimeFactory {
   std::unique_ptr<IKeyingExecutor> NewExecutor() override;
   // The CLOCK_MONOTONIC instant at which the clock's tick counter reaches tickMs.
   std::int64_t MonotonicNsOfTick(std::uint32_t tickMs) const { return FClock.MonotonicNsOfTick(tickMs); }
+  std::function<std::int64_t(std::uint32_t)> MonotonicNsOfTick() override {
+    return [this](std::uint32_t tickMs) { return MonotonicNsOfTick(tickMs); };
+  }
 
  private:
   hw::SystemClock FClock;

@@ -1,12 +1,12 @@
 #include "runtime/TransmitterRuntime.h"
 
-#include <time.h>
+#include <algorithm>
+#include <cstring>
 
 #include <utility>
 
-#include "engine/LookAhead.h"
+#include "core/TextConv.h"
 #include "engine/TimeOps.h"
-#include "hw/IPlannedOutput.h"
 
 namespace vorel::runtime {
 
@@ -18,11 +18,12 @@ TransmitterRuntime::TransmitterRuntime(IRuntimeFactory& factory, settings::RunSt
       FConfig(config),
       FClock(factory.Clock()),
       FTone(factory.NewTone(config)),
-      FEngine(run, FState, FClock, FOutputs, *FTone.Speaker, *this, *this),
+      FEngine(FRun.Copy(), FState, FClock, FOutputs, *FTone.Speaker, *this, *this),
       FKeyTicks(FExecutor->NewTimer()),
       FCaptionTicks(factory.NewTimer()),
       FWake(FExecutor->NewTimer()),
-      FReopen(FExecutor->NewTimer()) {
+      FReopen(FExecutor->NewTimer()),
+      FCarrierLimit(FExecutor->NewTimer()) {
   // The handlers run on the keying thread; each is a step of its own.
   FKeyTicks->SetHandler([this] {
     Tick();
@@ -31,101 +32,106 @@ TransmitterRuntime::TransmitterRuntime(IRuntimeFactory& factory, settings::RunSt
   // The caption clock is the window's alone: it ticks on the showing thread
   // and wakes the keying thread for nothing.
   FCaptionTicks->SetHandler([this] {
-    DeliverTold();
+    DeliverToView();
     if (FView) FView->CaptionClockTick();
   });
   FWake->SetHandler([this] {
-    Serve({true, FDeadlineTickMs}, [this] {
-      Stepped();
+    RunStep({true, FDeadlineTickMs}, [this] {
       FEngine.DeadlineReached();
       PlanAhead();
     });
     EndOfStep();
   });
+  // Showing thread: nothing more can be keyed.
+  FExecutor->WhenStopped([this](const std::string& reason) { KeyingLoopEnded(reason); });
   FReopen->SetHandler([this] {
     TryReopen();
+    EndOfStep();
+  });
+  FCarrierLimit->SetHandler([this] {
+    if (FState.TestKeyDown) {
+      FEngine.ReleaseTestKey();
+      TellView([](IRuntimeEvents& view) {
+        view.KeyingInterrupted("the test carrier was switched off after 10 minutes, the longest it is held");
+      });
+    }
     EndOfStep();
   });
 }
 
 TransmitterRuntime::~TransmitterRuntime() {
-  Stop();
-  Command([this] { DropOutputs(); });
+  try {
+    Stop();
+    Command([this] { FHeld.Drop(); });
+  } catch (const KeyingStopped&) {
+    // Switched off as the loop ended; the outputs close as they go.
+  }
 }
 
 void TransmitterRuntime::Command(const std::function<void()>& work) {
   const StateMirror::Edits edits = FMirror.TakeEdits();
-  FExecutor->Call([&] {
-    FInCommand = true;
-    edits.ApplyTo(FState);
-    work();
-    EndOfStep();
-    FInCommand = false;
-  });
-  DeliverTold();
+  settings::RunState run = FRun.Original();
+  try {
+    FExecutor->Call([&] {
+      FInCommand = true;
+      edits.ApplyTo(FState);
+      FRun.Copy() = run;
+      TakeWatchdogTrip();
+      work();
+      EndOfStep();
+      run = FRun.Copy();
+      FInCommand = false;
+    });
+    FRun.HandBack(run);
+  } catch (const KeyingStopped&) {
+    static_cast<void>(FOutputs.SwitchOffNow());
+    throw;
+  }
+  DeliverToView();
 }
 
-void TransmitterRuntime::Tell(std::function<void(IRuntimeEvents&)> event) { Push({FState, std::move(event), {}}); }
+void TransmitterRuntime::KeyingLoopEnded(const std::string& reason) {
+  static_cast<void>(FOutputs.HoldOff());
+  const std::string name = FHeld.PortName();
+  if (!FView) return;
+  FView->LinesLost({name, reason, name}, reason + "; everything was switched off", false);
+  FView->TransmissionEnded();
+}
 
-void TransmitterRuntime::Push(Told told) {
-  {
-    const std::lock_guard<std::mutex> lock(FToldMutex);
-    FTold.push_back(std::move(told));
-  }
-  FLastTold = FState;
-  FToldInStep = true;
+void TransmitterRuntime::TellView(std::function<void(IRuntimeEvents&)> event) { Post({FState, std::move(event), {}}); }
+
+void TransmitterRuntime::Post(EventRelay::Message message) {
+  FRelay.Post(std::move(message));
+  FLastStateTold = FState;
+  FStepTold = true;
 }
 
 void TransmitterRuntime::EndOfStep() {
+  FWatchdog.Pet(NextStepDueInMs());
   const bool served = std::exchange(FStepServed, false);
   // Most ticks change nothing the view sees: they wake no other thread.
-  if (!FToldInStep && FState == FLastTold) return;
-  if (served) Tell([](IRuntimeEvents& view) { view.StepEnded(); });
-  else if (!(FState == FLastTold)) Tell(nullptr);
-  FToldInStep = false;
+  if (!FStepTold && FState == FLastStateTold) return;
+  if (served) TellView([](IRuntimeEvents& view) { view.StepEnded(); });
+  else if (!(FState == FLastStateTold)) TellView(nullptr);
+  FStepTold = false;
   // A command's caller delivers them itself as the command returns.
-  if (!FInCommand) FExecutor->ToShowingThread([this] { DeliverTold(); });
+  if (!FInCommand) FExecutor->ToShowingThread([this] { DeliverToView(); });
 }
 
-void TransmitterRuntime::DeliverTold() {
-  // One at a time: a view that calls a command meanwhile delivers the rest
-  // itself, still in order.
-  for (;;) {
-    Told told;
-    {
-      const std::lock_guard<std::mutex> lock(FToldMutex);
-      if (FTold.empty()) return;
-      told = std::move(FTold.front());
-      FTold.pop_front();
-    }
-    FMirror.Apply(told.State);
-    if (told.CaptionClock) {
-      if (*told.CaptionClock) FCaptionTicks->StartTicks();
+void TransmitterRuntime::DeliverToView() {
+  FRelay.Deliver([this](EventRelay::Message& message) {
+    FMirror.Apply(message.State);
+    if (message.CaptionClock) {
+      if (*message.CaptionClock) FCaptionTicks->StartTicks();
       else FCaptionTicks->Stop();
     }
-    if (told.Event && FView) told.Event(*FView);
-  }
-}
-
-// Closing happens on the way to another opening or out of the program: its
-// result has nobody left to tell.
-void TransmitterRuntime::CloseOthers() {
-  for (auto& other : FOthers) {
-    FOutputs.Remove(*other);
-    static_cast<void>(other->Close());
-  }
-  FOthers.clear();
-}
-
-void TransmitterRuntime::DropOutputs() {
-  CloseOthers();
-  if (!FPort) return;
-  FOutputs.Remove(*FPort);
-  static_cast<void>(FPort->Close());
+    if (message.Event && FView) message.Event(*FView);
+  });
 }
 
 template <typename Work>
-void TransmitterRuntime::Serve(const ServedStep& step, Work work) {
+void TransmitterRuntime::RunStep(const ServedStep& step, Work work) {
+  TakeWatchdogTrip();
   if (FStepMeter) FStepMeter->StepBegins(step);
   work();
   if (FStepMeter) FStepMeter->StepEnded();
@@ -138,51 +144,85 @@ void TransmitterRuntime::KeyTimerTimer() {
 }
 
 void TransmitterRuntime::Tick() {
-  Serve({}, [this] {
-    Stepped();
+  RunStep({}, [this] {
     FEngine.KeyTimerTimer();
     PlanAhead();
   });
 }
 
 void TransmitterRuntime::PlanAhead() {
-  for (auto& other : FOthers) {
-    auto* planned = dynamic_cast<hw::IPlannedOutput*>(other.get());
-    if (planned == nullptr) continue;
-    // The time of day counts whole milliseconds of CLOCK_REALTIME: the part
-    // of the present millisecond puts the copy's ticks on their instants.
-    const std::int64_t nowNs = hw::MonotonicNowNs();
-    const std::int32_t nowMs = FClock.NowMs();
-    timespec real{};
-    clock_gettime(CLOCK_REALTIME, &real);
-    const std::int64_t fractionNs = real.tv_nsec % 1'000'000;
-    const std::int64_t forMs = planned->LeadNs() / 1'000'000 + LookAheadMarginMs;
-    const hw::PlannedLines lines = planned->LinesNow();
-    const std::vector<engine::LinesAhead> ahead = engine::LookAhead(AheadFrom(nowMs, lines.Key, lines.Ptt), forMs);
-    std::vector<hw::PlannedLines> changes;
-    for (const engine::LinesAhead& a : ahead) changes.push_back({nowNs - fractionNs + a.AtMs * 1'000'000, a.Key, a.Ptt});
-    planned->Plan(nowNs, nowNs - fractionNs + forMs * 1'000'000, changes);
-  }
-}
-
-engine::LookAheadInput TransmitterRuntime::AheadFrom(std::int32_t nowMs, bool keyOn, bool pttOn) {
-  return {FEngine, FState, FRun, nowMs, FClock.TickMs(), FKeyTicks->Active(),
-          FWake->Active() ? std::optional<std::uint32_t>(FDeadlineTickMs) : std::nullopt, {0, keyOn, pttOn}};
+  FPlanner.Plan({FEngine, FState, FRun.Copy(), FClock, FKeyTicks->Active(),
+                 FWake->Active() ? std::optional<std::uint32_t>(FDeadlineTickMs) : std::nullopt});
 }
 
 std::unique_ptr<engine::EngineCopy> TransmitterRuntime::CopyEngine() {
   std::unique_ptr<engine::EngineCopy> copy;
   Command([this, &copy] {
-    copy = std::make_unique<engine::EngineCopy>(AheadFrom(FClock.NowMs(), FOutputs.KeyOn(), FOutputs.PttOn()));
+    copy = std::make_unique<engine::EngineCopy>(engine::LookAheadInput{
+        FEngine, FState, FRun.Copy(), FClock.NowMs(), FClock.TickMs(), FKeyTicks->Active(),
+        FWake->Active() ? std::optional<std::uint32_t>(FDeadlineTickMs) : std::nullopt,
+        {0, FOutputs.KeyOn(), FOutputs.PttOn()}});
   });
   return copy;
 }
 
-void TransmitterRuntime::Stepped() {
-  FWatchdog.Pet();
-  if (!FWatchdog.TakeTripped()) return;
-  const std::string name = FPort ? FPort->Name() : std::string("the port");
-  FEngine.OutputsFailed({name, "the keying stalled for more than 5 s, so key and PTT were switched off", name});
+void TransmitterRuntime::TakeWatchdogTrip() {
+  if (FWatchdog.TakeTripped()) Interrupt(std::string(KeyWatchdog::TripMessage));
+}
+
+std::optional<std::int64_t> TransmitterRuntime::NextStepDueInMs() {
+  std::optional<std::int64_t> due;
+  const auto within = [&due](std::int64_t ms) { due = std::min(due.value_or(ms), std::max<std::int64_t>(ms, 0)); };
+  const std::uint32_t now = FClock.TickMs();
+  if (FKeyTicks->Active()) within(100);
+  // The tick counter wraps: the difference, as a signed count, is the wait.
+  if (FWake->Active()) within(static_cast<std::int32_t>(FDeadlineTickMs - now));
+  if (FCarrierLimit->Active()) within(static_cast<std::int32_t>(FCarrierLimitTickMs - now));
+  return due;
+}
+
+void TransmitterRuntime::Interrupt(const std::string& why) {
+  const std::string name = FHeld.PortName();
+  FCarrierLimit->Stop();
+  FInterruption = why;
+  FEngine.OutputsFailed({name, why, name});
+  // A real loss that came first stays one: the engine told nothing now.
+  if (FInterruption) {
+    FInterruption.reset();
+    return;
+  }
+  FInterrupting = true;
+  FEngine.OutputsBack();
+  FInterrupting = false;
+}
+
+void TransmitterRuntime::Continued(int signal, std::int64_t stoppedMs) {
+  Command([&] {
+    const char* name = ::sigabbrev_np(signal);
+    Interrupt("the program was stopped (SIG" + std::string(name ? name : "?") + ") for " + std::to_string((stoppedMs + 500) / 1000) + " s, with every line off");
+    FOutputs.ReleaseHold();
+  });
+}
+
+bool TransmitterRuntime::WatchSignals(std::function<void(int)> onSignal, std::function<void()> onReload) {
+  return FGuard.WatchSignals(std::move(onSignal), std::move(onReload),
+                             [this](int signal, std::int64_t stoppedMs) { Continued(signal, stoppedMs); });
+}
+
+void TransmitterRuntime::PushTestKey() {
+  Command([this] {
+    NewStart([this] { FEngine.PushTestKey(); });
+    if (!FState.TestKeyDown || FCarrierLimit->Active()) return;
+    FCarrierLimitTickMs = FClock.TickMs() + TestCarrierLimitMs;
+    FCarrierLimit->StartOnce(FCarrierLimitTickMs);
+  });
+}
+
+void TransmitterRuntime::ReleaseTestKey() {
+  Command([this] {
+    FEngine.ReleaseTestKey();
+    FCarrierLimit->Stop();
+  });
 }
 
 std::int32_t TransmitterRuntime::TimeOfDayMs() { return engine::NowMs(FClock); }
@@ -190,34 +230,17 @@ std::int32_t TransmitterRuntime::TimeOfDayMs() { return engine::NowMs(FClock); }
 bool TransmitterRuntime::OpenPort(settings::PortRef port) {
   bool opened = false;
   Command([&] { opened = OpenOutputs(port); });
-  if (port.LptBase() != 0) FRun.LptBase = port.LptBase();
+  if (port.LptBase() != 0) {
+    settings::RunState run = FRun.Original();
+    run.LptBase = port.LptBase();
+    FRun.HandBack(run);
+  }
   return opened;
 }
 
 bool TransmitterRuntime::OpenOutputs(settings::PortRef port) {
   FReopen->Stop();
-  DropOutputs();
-  FPortRef = port;
-  FPort = FFactory.NewPort(port, FConfig);
-  // A parallel port's lines switch even when it is not held, so the port
-  // takes the switches whether or not it opens.
-  FOutputs.Add(*FPort);
-  if (!FPort->Open()) {
-    FPortReason = FPort->FailureReason();
-    return false;
-  }
-  for (auto& other : FFactory.NewOutputs(FConfig)) {
-    if (!other->Open()) {
-      // One output that fails makes the opening fail: nothing stays held.
-      FPortReason = other->FailureReason();
-      CloseOthers();
-      static_cast<void>(FPort->Close());
-      return false;
-    }
-    FOutputs.Add(*other);
-    FOthers.push_back(std::move(other));
-  }
-  FPortReason.clear();
+  if (!FHeld.Open(port)) return false;
   Check(FOutputs.SetKeyLine(false));
   Check(FOutputs.SetPttLine(false));
   return true;
@@ -225,22 +248,17 @@ bool TransmitterRuntime::OpenOutputs(settings::PortRef port) {
 
 std::string TransmitterRuntime::PortFailureReason() {
   std::string reason;
-  Command([&] { reason = FPortReason; });
+  Command([&] { reason = FHeld.FailureReason(); });
   return reason;
 }
 
 bool TransmitterRuntime::ReleasePort() {
   bool closed = false;
   Command([&] {
-    if (!FPort) return;
+    if (!FHeld.HoldsPort()) return;
     Check(FOutputs.SetKeyLine(false));
     Check(FOutputs.SetPttLine(false));
-    closed = FPort->Close().Ok();
-    for (auto& other : FOthers) {
-      FOutputs.Remove(*other);
-      closed = other->Close().Ok() && closed;
-    }
-    FOthers.clear();
+    closed = FHeld.Release();
   });
   return closed;
 }
@@ -252,8 +270,7 @@ void TransmitterRuntime::SetPttLine(bool on) {
 void TransmitterRuntime::Activate(const settings::KeyerSettings& settings) {
   Command([&] {
     FSettingsOfRun = settings;
-    if (FPort) FPort->TakeRunSettings(settings);
-    for (auto& other : FOthers) other->TakeRunSettings(settings);
+    FHeld.TakeRunSettings(settings);
     // The window starts with an empty status line.
     FLastStatus.reset();
     FStatusShown.reset();
@@ -263,6 +280,7 @@ void TransmitterRuntime::Activate(const settings::KeyerSettings& settings) {
 
 void TransmitterRuntime::Cancelled() {
   FWake->Stop();
+  FCarrierLimit->Stop();
   FEngine.SwitchOff();
 }
 
@@ -281,6 +299,7 @@ void TransmitterRuntime::Stop() {
 
 void TransmitterRuntime::StopTimers() {
   Command([this] {
+    FCarrierLimit->Stop();
     FKeyTicks->Stop();
     CaptionClock(false);
     FWake->Stop();
@@ -303,7 +322,7 @@ void TransmitterRuntime::SetCaptionClock(bool on) {
   Command([this, on] { CaptionClock(on); });
 }
 
-void TransmitterRuntime::CaptionClock(bool on) { Push({FState, nullptr, on}); }
+void TransmitterRuntime::CaptionClock(bool on) { Post({FState, nullptr, on}); }
 
 void TransmitterRuntime::TicksWanted(bool on) {
   if (!on) FKeyTicks->Stop();
@@ -317,7 +336,7 @@ void TransmitterRuntime::WakeAt(std::uint32_t tickMs) {
 
 // The engine's events, handed on to the view on the showing thread.
 void TransmitterRuntime::CaptionChanged(std::string_view caption) {
-  Tell([caption = std::string(caption)](IRuntimeEvents& view) { view.CaptionChanged(caption); });
+  TellView([caption = std::string(caption)](IRuntimeEvents& view) { view.CaptionChanged(caption); });
 }
 
 void TransmitterRuntime::TextChanged(engine::EngineText text, std::string_view value) {
@@ -326,7 +345,7 @@ void TransmitterRuntime::TextChanged(engine::EngineText text, std::string_view v
     if (FLastStatus == value) return;
     FLastStatus = value;
   }
-  Tell([text, value = std::string(value)](IRuntimeEvents& view) { view.TextChanged(text, value); });
+  TellView([text, value = std::string(value)](IRuntimeEvents& view) { view.TextChanged(text, value); });
 }
 
 void TransmitterRuntime::TextShown(engine::EngineText text, bool shown) {
@@ -335,47 +354,53 @@ void TransmitterRuntime::TextShown(engine::EngineText text, bool shown) {
     if (FStatusShown == shown) return;
     FStatusShown = shown;
   }
-  Tell([text, shown](IRuntimeEvents& view) { view.TextShown(text, shown); });
+  TellView([text, shown](IRuntimeEvents& view) { view.TextShown(text, shown); });
 }
 
 void TransmitterRuntime::EditAllowed(bool allowed) {
-  Tell([allowed](IRuntimeEvents& view) { view.EditAllowed(allowed); });
+  TellView([allowed](IRuntimeEvents& view) { view.EditAllowed(allowed); });
 }
 
 void TransmitterRuntime::TransmissionEnded() {
   FWake->Stop();
-  Tell([](IRuntimeEvents& view) { view.TransmissionEnded(); });
+  TellView([](IRuntimeEvents& view) { view.TransmissionEnded(); });
 }
 
 void TransmitterRuntime::QsoLineEnded() {
-  Tell([](IRuntimeEvents& view) { view.QsoLineEnded(); });
+  TellView([](IRuntimeEvents& view) { view.QsoLineEnded(); });
 }
 
 void TransmitterRuntime::StartTimeCleared() {
-  Tell([](IRuntimeEvents& view) { view.StartTimeCleared(); });
+  TellView([](IRuntimeEvents& view) { view.StartTimeCleared(); });
 }
 
 void TransmitterRuntime::OutputFailed(const hw::LineResult& failure) {
-  Tell([failure](IRuntimeEvents& view) { view.OutputFailed(failure); });
+  TellView([failure](IRuntimeEvents& view) { view.OutputFailed(failure); });
 }
 
 void TransmitterRuntime::LinesLost(const hw::LineResult& failure, std::string_view message, bool waitsForThem) {
   FWake->Stop();
-  Tell([failure, message = std::string(message), waitsForThem](IRuntimeEvents& view) {
+  if (FInterruption) {
+    const std::string told =
+        "the transmission was interrupted at " + core::FormatTimeOfDayMs(engine::NowMs(FClock)) + ": " + *FInterruption;
+    FInterruption.reset();
+    TellView([told](IRuntimeEvents& view) { view.KeyingInterrupted(told); });
+    return;
+  }
+  TellView([failure, message = std::string(message), waitsForThem](IRuntimeEvents& view) {
     view.LinesLost(failure, message, waitsForThem);
   });
   if (!waitsForThem) return;
   // The device is let go (an unplugged adapter comes back under a new
   // descriptor) and tried again, with the same drop of the lines as any opening.
-  DropOutputs();
+  FHeld.Drop();
   FReopen->StartOnce(FClock.TickMs() + ReopenIntervalMs);
 }
 
 void TransmitterRuntime::TryReopen() {
   if (!FEngine.LinesLost()) return;
-  if (OpenOutputs(FPortRef)) {
-    if (FPort) FPort->TakeRunSettings(FSettingsOfRun);
-    for (auto& other : FOthers) other->TakeRunSettings(FSettingsOfRun);
+  if (OpenOutputs(FHeld.Port())) {
+    FHeld.TakeRunSettings(FSettingsOfRun);
     FEngine.OutputsBack();
     return;
   }
@@ -383,11 +408,12 @@ void TransmitterRuntime::TryReopen() {
 }
 
 void TransmitterRuntime::LinesBack() {
-  Tell([](IRuntimeEvents& view) { view.LinesBack(); });
+  if (FInterrupting) return;  // they were never lost
+  TellView([](IRuntimeEvents& view) { view.LinesBack(); });
 }
 
 void TransmitterRuntime::ClockStepped(std::int64_t deltaMs) {
-  Tell([deltaMs](IRuntimeEvents& view) { view.ClockStepped(deltaMs); });
+  TellView([deltaMs](IRuntimeEvents& view) { view.ClockStepped(deltaMs); });
 }
 
 void TransmitterRuntime::TakeSettingsAtNextStart(const settings::KeyerSettings& settings, bool reopen,
@@ -414,19 +440,18 @@ void TransmitterRuntime::SettingsTaken(const settings::KeyerSettings& settings) 
   if (FAtStart) FAtStart();
   FAtStart = nullptr;
   const settings::PortRef port = settings::PortRef::Of(settings.PortNumber);
-  if (FReopenAtStart || port.Type != FPortRef.Type || port.Number != FPortRef.Number) {
+  if (FReopenAtStart || port.Type != FHeld.Port().Type || port.Number != FHeld.Port().Number) {
     FReopenAtStart = false;
     // On the keying thread already: the opening itself, not the command.
     if (!OpenOutputs(port)) {
-      const std::string name = FPort ? FPort->Name() : std::string("the port");
-      FEngine.OutputsFailed({name, FPortReason, name});
-      Tell([settings](IRuntimeEvents& view) { view.SettingsTaken(settings); });
+      const std::string name = FHeld.PortName();
+      FEngine.OutputsFailed({name, FHeld.FailureReason(), name});
+      TellView([settings](IRuntimeEvents& view) { view.SettingsTaken(settings); });
       return;
     }
   }
-  if (FPort) FPort->TakeRunSettings(settings);
-  for (auto& other : FOthers) other->TakeRunSettings(settings);
-  Tell([settings](IRuntimeEvents& view) { view.SettingsTaken(settings); });
+  FHeld.TakeRunSettings(settings);
+  TellView([settings](IRuntimeEvents& view) { view.SettingsTaken(settings); });
 }
 
 void TransmitterRuntime::Check(const hw::LineResult& result) {

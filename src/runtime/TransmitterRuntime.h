@@ -15,10 +15,14 @@
 #include "engine/TransmissionState.h"
 #include "hw/OutputSet.h"
 #include "hw/SafetyGuard.h"
+#include "runtime/EventRelay.h"
 #include "runtime/IRuntimeEvents.h"
 #include "runtime/IRuntimeFactory.h"
 #include "runtime/IKeyingExecutor.h"
 #include "runtime/KeyWatchdog.h"
+#include "runtime/KeyingCopy.h"
+#include "runtime/LookAheadPlanner.h"
+#include "runtime/OutputHolder.h"
 #include "runtime/StateMirror.h"
 #include "settings/KeyerSettings.h"
 #include "settings/PortRef.h"
@@ -74,16 +78,18 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   hw::ClockHealthState ClockHealth() { return FFactory.ClockHealth().Read(); }
 
   // The engine's set-ups and commands, as the window's buttons give them.
+  // Every call throws KeyingStopped once the keying thread's loop has ended
+  // on a failure; everything is switched off then.
   void Activate(const settings::KeyerSettings& settings);
-  void SetupTransmit() { Command([this] { FEngine.SetupTransmit(); }); }
-  void SetupQso() { Command([this] { FEngine.SetupQso(); }); }
+  void SetupTransmit() { Command([this] { NewStart([this] { FEngine.SetupTransmit(); }); }); }
+  void SetupQso() { Command([this] { NewStart([this] { FEngine.SetupQso(); }); }); }
   void StartQso(std::string_view startTime) {
-    Command([this, startTime] { FEngine.StartQsoTransmission(startTime); });
+    Command([this, startTime] { NewStart([&] { FEngine.StartQsoTransmission(startTime); }); });
   }
   void StopQso() { Command([this] { FEngine.StopQsoTransmission(); }); }
-  void SetupTest() { Command([this] { FEngine.SetupTest(); }); }
-  void PushTestKey() { Command([this] { FEngine.PushTestKey(); }); }
-  void ReleaseTestKey() { Command([this] { FEngine.ReleaseTestKey(); }); }
+  void SetupTest() { Command([this] { NewStart([this] { FEngine.SetupTest(); }); }); }
+  void PushTestKey();
+  void ReleaseTestKey();
   // Cancel: key, tone, PTT/DFCW off; a fast identification keys nothing more.
   void Cancel();
   // The program ends: Cancel, and no timer runs any more.
@@ -101,12 +107,14 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   // A lost port is tried again this often while a beacon waits for it.
   static constexpr std::uint32_t ReopenIntervalMs = 10'000;
 
-  // Catches SIGINT, SIGTERM and SIGHUP: everything off first, then onSignal.
-  // With onReload, SIGHUP switches nothing off and calls onReload (a service
-  // re-reading its settings), as often as it comes.
-  bool WatchSignals(std::function<void(int signal)> onSignal, std::function<void()> onReload = {}) {
-    return FGuard.WatchSignals(std::move(onSignal), std::move(onReload));
-  }
+  // Catches SIGINT, SIGTERM and SIGHUP: everything off and held off first,
+  // then onSignal. With onReload, SIGHUP switches nothing off and calls
+  // onReload (a service re-reading its settings), as often as it comes.
+  // Ctrl-Z (SIGTSTP, SIGTTIN, SIGTTOU) switches everything off before the
+  // process stops; once it goes on, the transmission under way has ended.
+  bool WatchSignals(std::function<void(int signal)> onSignal, std::function<void()> onReload = {});
+  // A held test carrier goes off after this long.
+  static constexpr std::uint32_t TestCarrierLimitMs = 10 * 60'000;
 
   // New settings for a running beacon, taken at the next repeat start and
   // never in the middle of a text. reopen: the port or vorel.ini changed, so
@@ -145,14 +153,14 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   // carried in, then hands the view what the work told.
   void Command(const std::function<void()>& work);
   // On the keying thread: an event for the view, with the state as it is now.
-  void Tell(std::function<void(IRuntimeEvents&)> event);
+  void TellView(std::function<void(IRuntimeEvents&)> event);
   // On the keying thread, at the end of every step: when it told anything
   // or changed the state, the state for the view (with StepEnded after a
   // tick or a deadline); a step of the runtime's own timers then has it
   // delivered.
   void EndOfStep();
   // On the showing thread: everything told so far, in order.
-  void DeliverTold();
+  void DeliverToView();
   bool OpenOutputs(settings::PortRef port);  // OpenPort on the keying thread
   // SetCaptionClock on the keying thread: the showing thread's timer follows
   // in order with what is told.
@@ -160,50 +168,52 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   void Cancelled();                          // Cancel on the keying thread
   void Check(const hw::LineResult& result);
   void TryReopen();  // every ReopenIntervalMs while lost lines are awaited
-  // Every step of the keying: the watchdog is fed, and a stall it switched
-  // off counts as a lost line.
-  void Stepped();
+  // At the start of every step and command: a stall the watchdog switched
+  // off ends the transmission under way.
+  void TakeWatchdogTrip();
+  // What the watchdog is told at the end of each step: when the next step is due.
+  std::optional<std::int64_t> NextStepDueInMs();
+  // On the keying thread: the transmission under way ends here, everything
+  // off, the outputs kept; a beacon of repeats goes on at its next start.
+  void Interrupt(const std::string& why);
+  // On the keying thread: a start by the window or the command line; lines
+  // held off by a signal may come on again.
+  template <typename Work> void NewStart(Work work) {
+    FOutputs.ReleaseHold();
+    work();
+  }
+  // After SIGCONT: the stop ended the transmission.
+  void Continued(int signal, std::int64_t stoppedMs);
+  // On the showing thread: the keying thread's loop ended on a failure.
+  void KeyingLoopEnded(const std::string& reason);
   void Tick();  // one step of the engine on the keying thread, then the look-ahead
   // A step that switches lines at the instant `step` serves.
-  template <typename Work> void Serve(const ServedStep& step, Work work);
-  // After each step (a tick or a deadline): the next switchings, from a look-ahead of the engine,
-  // told to the outputs that send better knowing them (the sound card).
-  void PlanAhead();
-  // What a copy of the engine starts from, at nowMs with the lines as given (on the keying thread).
-  engine::LookAheadInput AheadFrom(std::int32_t nowMs, bool keyOn, bool pttOn);
-  // The look-ahead reaches this far past an output's lead, so that every
-  // switching is planned at least the lead before it at the step before:
-  // steps come every tick, and during a fast identification at its
-  // deadlines, the longest gap a word space at 9 WPM (7 x 133 ms).
-  static constexpr std::int64_t LookAheadMarginMs = 1000;
-  void CloseOthers();  // the outputs beside the port closed and out of the composite
-  void DropOutputs();  // the same, and the port
+  template <typename Work> void RunStep(const ServedStep& step, Work work);
+  void PlanAhead();  // after each step (a tick or a deadline)
 
-  // What the engine told, on its way to the view.
-  struct Told {
-    engine::TransmissionState State;
-    std::function<void(IRuntimeEvents&)> Event;  // none: the state alone
-    std::optional<bool> CaptionClock;            // the caption clock started or stopped
-  };
-  void Push(Told told);  // on its way to the view, as one more thing told
+  void Post(EventRelay::Message message);  // on its way to the view, as one more thing told
 
   IRuntimeFactory& FFactory;
   std::unique_ptr<IKeyingExecutor> FExecutor;  // first: its thread ends after everything it runs
-  settings::RunState& FRun;
+  KeyingCopy<settings::RunState> FRun;  // the caller's RunState; the engine works on its copy
   const settings::SideConfig& FConfig;
   hw::IClock& FClock;
   ToneSource FTone;
   hw::OutputSet FOutputs{*FTone.Speaker};
-  std::unique_ptr<hw::IOutput> FPort;
-  std::vector<std::unique_ptr<hw::IOutput>> FOthers;  // beside the port: CAT PTT, the sound card
-  std::string FPortReason;
+  LookAheadPlanner FPlanner{FFactory.MonotonicNsOfTick()};  // keying thread: the held outputs that plan
+  OutputHolder FHeld{FFactory, FConfig, FOutputs, FPlanner};  // keying thread
   engine::TransmissionState FState;
   engine::KeyingEngine FEngine;
   std::unique_ptr<IRuntimeTimer> FKeyTicks;
   std::unique_ptr<IRuntimeTimer> FCaptionTicks;  // showing thread
   std::unique_ptr<IRuntimeTimer> FWake;
   std::unique_ptr<IRuntimeTimer> FReopen;
-  settings::PortRef FPortRef;
+  std::unique_ptr<IRuntimeTimer> FCarrierLimit;  // a held test carrier's end
+  std::uint32_t FCarrierLimitTickMs = 0;         // keying thread: what FCarrierLimit was set for
+  // Keying thread: why the lines the engine loses now are not lost (an
+  // interruption); LinesLost then keeps the outputs and tells the view so.
+  std::optional<std::string> FInterruption;
+  bool FInterrupting = false;
   settings::KeyerSettings FSettingsOfRun;  // what the outputs took at the last activation
   IRuntimeEvents* FView = nullptr;  // showing thread
   std::uint32_t FDeadlineTickMs = 0;  // keying thread: what FWake was last set for
@@ -212,16 +222,16 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   StateMirror FMirror;              // showing thread
   bool FInCommand = false;          // keying thread
   IStepMeter* FStepMeter = nullptr;  // keying thread
-  std::mutex FToldMutex;
-  std::deque<Told> FTold;
-  engine::TransmissionState FLastTold;      // keying thread: the state as last put on its way
-  bool FToldInStep = false;                 // keying thread: the step under way told something
-  bool FStepServed = false;                 // keying thread: the step under way is a tick or a deadline
+  EventRelay FRelay;
+  engine::TransmissionState FLastStateTold;  // keying thread: the state as last put on its way
+  bool FStepTold = false;                    // keying thread: the step under way told something
+  bool FStepServed = false;                  // keying thread: the step under way is a tick or a deadline
   // Keying thread: the status line as last told (views set it from these alone).
   std::optional<std::string> FLastStatus;
   std::optional<bool> FStatusShown;
   std::atomic<std::uint64_t> FStepsServed{0};
-  KeyWatchdog FWatchdog{[this] { return FOutputs.KeyOn(); }, [this] { return FOutputs.TrySwitchOffAll(); }};
+  KeyWatchdog FWatchdog{{[this] { return FOutputs.KeyOn(); }, [this] { return FOutputs.SwitchOffNow(); },
+                         FFactory.WatchdogClock(), FFactory.WatchdogGiveUp()}};
   hw::SafetyGuard FGuard{FOutputs};  // last: it switches off before the rest goes
 };
 

@@ -86,6 +86,7 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   void OutputFailed(const hw::LineResult& failure) override;
   void LinesLost(const hw::LineResult& failure, std::string_view message, bool waitsForThem) override;
   void LinesBack() override;
+  void KeyingInterrupted(std::string_view message) override;
   void CaptionClockTick() override { ShowTimerTimer(); }
 
   // Brings the live view up to date with the lines, the engine and the clock.

@@ -57,6 +57,13 @@ void TKeyForm::LinesLost(const hw::LineResult&, std::string_view message, bool) 
   if (OnLinesLost) OnLinesLost(FromLatin1(message));
 }
 
+// The lines are not lost: the message alone, in this window and the main window's.
+void TKeyForm::KeyingInterrupted(std::string_view message) {
+  RefreshLiveView();
+  ShowLineFailure(FromLatin1(message));
+  if (OnLinesLost) OnLinesLost(FromLatin1(message));
+}
+
 void TKeyForm::QsoLineEnded() {
   TxBitBtn.setText(QStringLiteral("TX"));
   TxBitBtn.show();

@@ -11,6 +11,9 @@ void TKeyForm::SetupTest() {
   SetCancelKind(BitBtnKind::Cancel, QStringLiteral("Cancel"));
   CancelBitBtn.show();
   SetShown({&PushPttButton, &ReleasePttButton, &PushKeyButton, &ReleaseKeyButton}, true);
+  // The limit is the runtime's: a carrier left on goes off by itself.
+  PushKeyButton.setToolTip(QStringLiteral("Holds the carrier for at most %1 minutes")
+                               .arg(runtime::TransmitterRuntime::TestCarrierLimitMs / 60'000));
   // The caption clock runs from the window's creation; the test window has no clock.
   FRuntime.SetCaptionClock(false);
   FRuntime.SetupTest();

@@ -53,7 +53,7 @@ struct BeaconRun {
   void RunUntil(std::int64_t ms) {
     while (Machine.SimClock.ElapsedMs() < ms) {
       Machine.SimClock.Advance(100);
-      if (Machine.KeyTicks().Ticking()) Runtime->KeyTimerTimer();
+      if (Machine.KeyTicks().Ticking()) Machine.KeyTicks().Fire();
     }
   }
 
@@ -170,6 +170,39 @@ TEST(RunReload, APortThatDoesNotOpenAtTheRepeatStartIsALostLineTheBeaconWaitsFor
   EXPECT_EQ(b.KeyDowns().size(), 1u) << "nothing is keyed without the port";
   ASSERT_TRUE(b.Machine.Timers.at(3)->Active()) << "the port is tried again";
 }
+
+// A counted run keeps its count through a reload: RepeatCount in the settings
+// read again is the total from the run's first start, whichever repeat the
+// SIGHUP came in.
+struct CountCase {
+  int ReloadInText;          // the text (1, 2, 3) on the air when the settings are read again
+  std::uint8_t NewCount;     // RepeatCount in the settings read again
+  std::size_t TextsSent;
+};
+
+class CountedReload : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(CountedReload, TheTotalCountsFromTheRunsStart) {
+  const CountCase& c = GetParam();
+  BeaconRun b;
+  // A counted run of three, from a fresh start.
+  b.Beacon.RepeatCount = 3;
+  b.Runtime->Activate(b.Beacon);
+  b.Runtime->SetupTransmit();
+  const std::int64_t startMs = b.Machine.SimClock.ElapsedMs();
+  b.RunUntil(startMs + (c.ReloadInText - 1) * 60'000 + 1500);
+  settings::KeyerSettings again = b.Beacon;
+  again.RepeatCount = c.NewCount;
+  b.Runtime->TakeSettingsAtNextStart(again, false, [] {});
+  b.RunUntil(startMs + 5 * 60'000);
+  std::size_t sent = 0;
+  for (const auto& down : b.KeyDowns()) sent += down.first >= startMs ? 1 : 0;
+  EXPECT_EQ(sent, c.TextsSent) << "reload during text " << c.ReloadInText << ", RepeatCount " << int{c.NewCount};
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CountedReload,
+                         ::testing::Values(CountCase{1, 3, 3}, CountCase{2, 3, 3}, CountCase{3, 3, 3},
+                                           CountCase{1, 2, 2}, CountCase{2, 1, 2}, CountCase{1, 5, 5}));
 
 }  // namespace
 }  // namespace vorel::testing

@@ -29,6 +29,7 @@
 #include "settings/SettingsFile.h"
 #include "support/NotifySocket.h"
 #include "support/ReadFile.h"
+#include "support/RealtimeUs.h"
 
 namespace vorel::cli {
 Command RunCommand();
@@ -41,11 +42,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using vorel::testing_support::ReadFile;
 
-std::int64_t NowUs() {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  return std::int64_t{now.tv_sec} * 1'000'000 + now.tv_nsec / 1000;
-}
+using vorel::testing_support::NowUs;
 
 std::int64_t UsOf(const std::string& text) {
   const auto instant = vorel::service::ParseUtc(text);

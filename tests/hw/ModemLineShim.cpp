@@ -1,13 +1,18 @@
 #include "ModemLineShim.h"
 
 #include <dlfcn.h>
+#include <linux/ppdev.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 #include <cstdarg>
+#include <cstdint>
+#include <ctime>
 
 namespace vorel::testing {
 
@@ -16,6 +21,26 @@ namespace {
 // ioctl() cannot be handed state, so the watched device lives here.
 dev_t WatchedDevice = 0;
 ModemLines Lines;
+
+// The held parport's file, and the event its holder signals on letting go.
+dev_t HeldParportDevice = 0;
+ino_t HeldParportInode = 0;
+int LetGo = -1;
+
+bool HeldParport(int fd) {
+  struct stat st {};
+  return LetGo >= 0 && ::fstat(fd, &st) == 0 && st.st_dev == HeldParportDevice &&
+         st.st_ino == HeldParportInode;
+}
+
+// The kernel's claim sleeps interruptibly: a signal that the thread blocks
+// does not end it, as ppoll's own wait is ended only by signals let through.
+int ClaimHeldParport() {
+  pollfd letGo{LetGo, POLLIN, 0};
+  const timespec backstop{5, 0};
+  const int rc = ::ppoll(&letGo, 1, &backstop, nullptr);
+  return rc < 0 ? -1 : 0;
+}
 
 std::string Names(int bits) {
   std::string names;
@@ -40,6 +65,20 @@ ModemLines& WatchedModemLines() {
   return Lines;
 }
 
+void HoldParport(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return;
+  HeldParportDevice = st.st_dev;
+  HeldParportInode = st.st_ino;
+  if (LetGo >= 0) ::close(LetGo);  // held again since the last letting go
+  LetGo = ::eventfd(0, EFD_CLOEXEC);
+}
+
+void LetGoOfParport() {
+  const std::uint64_t one = 1;
+  if (LetGo >= 0) static_cast<void>(::write(LetGo, &one, sizeof one));
+}
+
 }  // namespace vorel::testing
 
 extern "C" int ioctl(int fd, unsigned long request, ...) noexcept {
@@ -48,6 +87,8 @@ extern "C" int ioctl(int fd, unsigned long request, ...) noexcept {
   va_start(args, request);
   void* arg = va_arg(args, void*);
   va_end(args);
+
+  if (request == PPCLAIM && vorel::testing::HeldParport(fd)) return vorel::testing::ClaimHeldParport();
 
   const bool modemCall =
       request == TIOCMGET || request == TIOCMSET || request == TIOCMBIS || request == TIOCMBIC;

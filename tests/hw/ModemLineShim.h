@@ -28,4 +28,9 @@ struct ModemLines {
 void WatchModemLines(dev_t device, int bits);
 ModemLines& WatchedModemLines();
 
+// PPCLAIM on the file at `path` sleeps until LetGoOfParport() or, so that a
+// claim without a bound still ends the test, for 5 s.
+void HoldParport(const std::string& path);
+void LetGoOfParport();
+
 }  // namespace vorel::testing

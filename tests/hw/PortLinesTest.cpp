@@ -291,6 +291,44 @@ TEST_F(PortLinesTest, ParallelLinesReadModifyWriteTheDataRegister) {
   EXPECT_EQ(Bench.Ports["/dev/parport0"].Control, 0) << "the control register is not touched";
 }
 
+// The bits held on are read back from the data register of the held port.
+TEST_F(PortLinesTest, TheCheckOfAHeldParallelPortReadsTheDataRegister) {
+  struct Case {
+    const char* Name;
+    bool Key;
+    bool Ptt;
+    std::uint8_t DataAfter;  // what another program left in the register
+    int ReadError;
+    const char* Error;  // "" when the check passes
+  };
+  const Case cases[] = {
+      {"both held", true, true, 0x03, 0, ""},
+      {"DB0 cleared by another program", true, true, 0x02, 0, "DB0 fell while held on"},
+      {"DB1 cleared, only the key held", true, false, 0x01, 0, ""},
+      {"DB1 cleared under the PTT", false, true, 0x00, 0, "DB1 fell while held on"},
+      {"port gone", true, false, 0x01, ENODEV, "No such device"},
+  };
+  for (const Case& c : cases) {
+    Bench = {};
+    ASSERT_TRUE(OpenPort(true, 1));
+    ASSERT_TRUE(Driver->SetKeyLine(c.Key).Ok());
+    ASSERT_TRUE(Driver->SetPttLine(c.Ptt).Ok());
+    Bench.Ports["/dev/parport0"].Data = c.DataAfter;
+    if (c.ReadError != 0) Bench.Fail["read data"] = c.ReadError;
+    const std::size_t mark = Bench.Log.size();
+    const LineResult held = Driver->CheckHeld();
+    EXPECT_THAT(LogSince(mark), ElementsAre("read data")) << c.Name;
+    EXPECT_EQ(held.Error, c.Error) << c.Name;
+    EXPECT_EQ(held.Device, held.Ok() ? "" : "/dev/parport0") << c.Name;
+  }
+  Bench = {};
+  Use(21);
+  ASSERT_TRUE(Driver->SetKeyLine(true).Ok());
+  const std::size_t mark = Bench.Log.size();
+  EXPECT_TRUE(Driver->CheckHeld().Ok());
+  EXPECT_THAT(LogSince(mark), IsEmpty()) << "a port not held is not claimed for the check";
+}
+
 TEST_F(PortLinesTest, OpeningLpt2DrivesLpt2Only) {
   Bench.Ports["/dev/parport0"].Data = 0xFF;
   Bench.Ports["/dev/parport1"].Data = 0xFF;

@@ -11,9 +11,15 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "ModemLineShim.h"
+#include "Pty.h"
 #include "hw/UniqueFd.h"
 #include "hw/lines/LinuxDevices.h"
 #include "hw/lines/PortLines.h"
@@ -30,44 +36,8 @@ using namespace tone;   // NOLINT
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using testing::Pty;
 using testing::WatchedModemLines;
-
-// A pty pair: the slave is the "serial port" the driver opens.
-class Pty {
- public:
-  Pty() : FMaster(::posix_openpt(O_RDWR | O_NOCTTY)) {
-    const int master = FMaster.Get();
-    if (FMaster && ::grantpt(master) == 0 && ::unlockpt(master) == 0) FSlave = ::ptsname(master);
-    // A serial port hangs up on close by default; a pty does not.
-    SetHangUpOnClose(true);
-  }
-  const std::string& Slave() const { return FSlave; }
-  dev_t Device() const {
-    struct stat st {};
-    return ::stat(FSlave.c_str(), &st) == 0 ? st.st_rdev : 0;
-  }
-  // A descriptor of the test's own on the slave, to watch its settings.
-  UniqueFd OpenOwn() const { return UniqueFd(::open(FSlave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)); }
-  // `stty hupcl` or `stty -hupcl`.
-  void SetHangUpOnClose(bool on) const {
-    const UniqueFd fd = OpenOwn();
-    termios tio{};
-    if (fd && ::tcgetattr(fd.Get(), &tio) == 0) {
-      tio.c_cflag = on ? (tio.c_cflag | HUPCL) : (tio.c_cflag & ~tcflag_t{HUPCL});
-      ::tcsetattr(fd.Get(), TCSANOW, &tio);
-    }
-  }
-  static bool HangsUpOnClose(const UniqueFd& fd) {
-    termios tio{};
-    return ::tcgetattr(fd.Get(), &tio) == 0 && (tio.c_cflag & HUPCL) != 0;
-  }
-  // Closing the master hangs the slave up, as unplugging an adapter does.
-  void HangUp() { FMaster.Reset(); }
-
- private:
-  UniqueFd FMaster;
-  std::string FSlave;
-};
 
 class RealSerialTest : public ::testing::Test {
  protected:
@@ -86,6 +56,10 @@ class RealSerialTest : public ::testing::Test {
   }
 
   Pty Port;
+  // Holds the pty's number until the drivers of the test are gone: after a
+  // hang-up Qt removes its lock file only after the close, and another test
+  // process given the same number in between would find the port busy.
+  const hw::UniqueFd HeldNumber = Port.OpenOwn();
   settings::KeyerSettings Settings;
   settings::SideConfig Config;
   LinuxDevices Devices;
@@ -230,6 +204,60 @@ TEST_F(RealSerialTest, AHangUpFailsTheNextSwitchNamingTheDevice) {
   EXPECT_FALSE(driver->Close().Ok()) << "the switch-off before the release failed";
 }
 
+// A line lost in the middle of an element is found by the check of what is
+// held on, long before the next switch: an error of the adapter, a hang-up,
+// a line that fell. With nothing held on the check costs no call.
+struct HeldLineCase {
+  const char* Name;
+  bool Key;
+  bool Ptt;
+  bool Swap;
+  void (*Lose)(Pty&);
+  std::vector<std::string> Calls;
+  const char* Error;  // after the device path; "" when the check passes
+};
+
+class HeldLineCheck : public RealSerialTest, public ::testing::WithParamInterface<HeldLineCase> {};
+
+TEST_P(HeldLineCheck, FindsALostLineMidElement) {
+  const HeldLineCase& c = GetParam();
+  Settings.SwapLines = c.Swap;
+  const auto driver = Com();
+  ASSERT_TRUE(driver->Open()) << driver->FailureReason();
+  ASSERT_TRUE(driver->SetKeyLine(c.Key).Ok());
+  ASSERT_TRUE(driver->SetPttLine(c.Ptt).Ok());
+  ASSERT_TRUE(driver->CheckHeld().Ok()) << "all well before the loss";
+  WatchedModemLines().Calls.clear();
+  c.Lose(Port);
+  const LineResult held = driver->CheckHeld();
+  EXPECT_EQ(WatchedModemLines().Calls, c.Calls);
+  EXPECT_EQ(held.Error, c.Error);
+  EXPECT_EQ(held.Device, held.Ok() ? "" : Port.Slave());
+}
+
+void InjectEio(Pty&) {
+  WatchedModemLines().Fail["get"] = EIO;
+}
+void Unplug(Pty& pty) {
+  pty.HangUp();
+}
+void DropRts(Pty&) {
+  WatchedModemLines().Bits &= ~TIOCM_RTS;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HeldLineCheck,
+    ::testing::Values(
+        HeldLineCase{"EioWithTheKeyOn", true, true, false, InjectEio, {"get"}, "Input/output error"},
+        HeldLineCase{"EioWithThePttOn", false, true, false, InjectEio, {"get"}, "Input/output error"},
+        HeldLineCase{"UnpluggedWithTheKeyOn", true, false, false, Unplug, {"get"}, "Input/output error"},
+        HeldLineCase{"RtsFellUnderTheKey", true, true, false, DropRts, {"get"}, "RTS fell while held on"},
+        HeldLineCase{
+            "RtsFellUnderTheSwappedPtt", false, true, true, DropRts, {"get"}, "RTS fell while held on"},
+        HeldLineCase{"RtsFellWhileOnlyDtrIsHeld", false, true, false, DropRts, {"get"}, ""},
+        HeldLineCase{"NothingHeldOn", false, false, false, InjectEio, {}, ""}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(RealSerialTest, APortHeldByAnotherProgramIsBusy) {
   const auto first = Com();
   ASSERT_TRUE(first->Open()) << first->FailureReason();
@@ -270,6 +298,95 @@ TEST(RealDevices, MissingAndWrongDevicesAreRefusedWithAReason) {
   EXPECT_EQ(held->FailureReason(), plainFile + ": not a parallel port; set LPT2 in the [ports] section of vorel.ini");
   EXPECT_EQ(held->HeldDevice(), "");
 }
+
+// Threads of this process, as the kernel lists them.
+std::size_t ThreadCount() {
+  const std::filesystem::directory_iterator tasks("/proc/self/task");
+  return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+void NoteWake(int) {}
+
+// A parallel port another program holds, opened from a thread that lets
+// through every signal or none (as the keying thread does), with the wake
+// signal's handler left at its default or set by someone else.
+struct HeldPortCase {
+  const char* Name;
+  bool BlockEverySignal;
+  bool OwnHandler;
+};
+
+class HeldParallelPort : public ::testing::TestWithParam<HeldPortCase> {};
+
+TEST_P(HeldParallelPort, IsBusyWithinASecondAndLeavesNoThreadNorHandlerBehind) {
+  const HeldPortCase& c = GetParam();
+  testing_support::TempDir dir;
+  const std::string parport = (dir / "parport0").string();
+  std::ofstream(parport) << "held";
+  testing::HoldParport(parport);
+  settings::SideConfig config;
+  config.SetPortDevice("LPT1", parport);
+  LinuxDevices devices;
+
+  struct sigaction own {};
+  own.sa_handler = NoteWake;
+  sigemptyset(&own.sa_mask);
+  struct sigaction before {};
+  ASSERT_EQ(::sigaction(SIGRTMIN, c.OwnHandler ? &own : nullptr, &before), 0);
+  std::async(std::launch::async, [] {}).wait();  // a sanitizer starts a thread of its own with the first one
+  const std::size_t threads = ThreadCount();
+
+  struct Outcome {
+    bool Opened = true;
+    std::string Reason;
+    LineResult Switch;
+    std::chrono::milliseconds Took{};
+    bool MaskKept = false;
+  };
+  auto outcome = std::async(std::launch::async, [&] {
+    sigset_t mask;
+    sigemptyset(&mask);
+    if (c.BlockEverySignal) sigfillset(&mask);
+    pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+    Outcome o;
+    const auto start = std::chrono::steady_clock::now();
+    PortLines lpt(settings::PortRef::Of(20), config, devices);
+    o.Opened = lpt.Open();
+    o.Reason = lpt.FailureReason();
+    o.Switch = lpt.SetKeyLine(false);  // not held: claimed for the one switch
+    o.Took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    sigset_t after;
+    pthread_sigmask(SIG_SETMASK, nullptr, &after);
+    o.MaskKept = sigismember(&after, SIGRTMIN) == (c.BlockEverySignal ? 1 : 0);
+    return o;
+  });
+  ASSERT_EQ(outcome.wait_for(std::chrono::seconds(1)), std::future_status::ready)
+      << "the claim waited for the holder";
+  const Outcome o = outcome.get();
+  testing::LetGoOfParport();
+
+  EXPECT_FALSE(o.Opened);
+  EXPECT_EQ(o.Reason, parport +
+                          ": busy, in use by another program; close that program or set LPT1 in the [ports] "
+                          "section of vorel.ini");
+  EXPECT_EQ(o.Switch.Device, parport);
+  EXPECT_THAT(o.Switch.Error, HasSubstr("busy"));
+  EXPECT_LT(o.Took, std::chrono::milliseconds(1000));
+  EXPECT_TRUE(o.MaskKept) << "the thread's signal mask is as it was";
+  struct sigaction after {};
+  ASSERT_EQ(::sigaction(SIGRTMIN, &before, &after), 0);
+  EXPECT_EQ(after.sa_handler, c.OwnHandler ? NoteWake : SIG_DFL)
+      << "the handler installed for the claim is put back";
+  for (int wait = 0; wait < 100 && ThreadCount() > threads; ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the async thread's exit
+  EXPECT_EQ(ThreadCount(), threads) << "no thread left waiting for the port";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HeldParallelPort,
+                         ::testing::Values(HeldPortCase{"KeyingThread", true, false},
+                                           HeldPortCase{"PlainThread", false, false},
+                                           HeldPortCase{"KeyingThreadWithAHandlerOfItsOwn", true, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(RealDevices, ToneDevicesThatAreNotOnesAreReported) {
   testing_support::TempDir dir;

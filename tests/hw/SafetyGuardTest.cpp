@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 
 #include "FakeClock.h"
@@ -134,6 +137,49 @@ TEST(SafetyGuard, EverythingIsOffBeforeThePortCloses) {
   EXPECT_THAT(std::vector<std::string>(bench.Log.begin(), bench.Log.begin() + 3),
               ElementsAre("rts off", "tone off", "dtr off"));
   EXPECT_EQ(bench.Log.back(), "close");
+}
+
+// After the guard's switch-off no line comes on again until a new start:
+// a step of the keying still under way switches nothing on.
+TEST(SafetyGuard, ASignalHoldsEveryLineOffUntilANewStart) {
+  Recorder r;
+  SafetyGuard guard(r.Outputs);
+  bool quit = false;
+  ASSERT_TRUE(guard.WatchSignals([&](int) { quit = true; }));
+  ASSERT_TRUE(r.Outputs.SetKeyLine(true).Ok());
+  ::raise(SIGTERM);
+  ProcessEventsUntil([&] { return quit; });
+  ASSERT_TRUE(quit);
+  r.Log.Records.clear();
+  EXPECT_TRUE(r.Outputs.SetKeyLine(true).Ok());
+  EXPECT_TRUE(r.Outputs.SetPttLine(true).Ok());
+  EXPECT_THAT(r.Calls(), ::testing::IsEmpty()) << "held off";
+  EXPECT_FALSE(r.Outputs.KeyOn());
+  r.Outputs.ReleaseHold();
+  EXPECT_TRUE(r.Outputs.SetKeyLine(true).Ok());
+  EXPECT_THAT(r.Calls(), ElementsAre("key on"));
+}
+
+// SIGPIPE ends nothing while the guard watches: a write to a closed pipe
+// fails with EPIPE; the handler before it comes back after.
+TEST(SafetyGuard, AClosedPipeEndsNothingWhileTheGuardWatches) {
+  struct sigaction before {};
+  ::sigaction(SIGPIPE, nullptr, &before);
+  Recorder r;
+  {
+    SafetyGuard guard(r.Outputs);
+    ASSERT_TRUE(guard.WatchSignals([](int) {}));
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    const char byte = 'x';
+    EXPECT_EQ(::write(ends[1], &byte, 1), -1);
+    EXPECT_EQ(errno, EPIPE);
+    ::close(ends[1]);
+  }
+  struct sigaction after {};
+  ::sigaction(SIGPIPE, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
@@ -53,6 +55,7 @@ class LabelView final : public runtime::IRuntimeEvents {
   void OutputFailed(const hw::LineResult& f) override { Note("failed " + f.Error); }
   void LinesLost(const hw::LineResult&, std::string_view message, bool) override { Note(std::string(message)); }
   void LinesBack() override { Note("back"); }
+  void KeyingInterrupted(std::string_view message) override { Note(std::string(message)); }
   void CaptionClockTick() override { Note("clock"); }
 
  private:
@@ -289,6 +292,76 @@ TEST(KeyingThread, TicksComeAfterEachMarkAndDeadlinesWhenTheCounterReachesThem) 
   EXPECT_GE(static_cast<std::int32_t>(reached - deadline), 0);
   lock.unlock();
   timer.reset();
+}
+
+// A runtime on a keying thread of its own with hand-driven timers, keying
+// a text started now, stepped on the keying thread until the key is on.
+struct ThreadedRun {
+  explicit ThreadedRun(const settings::KeyerSettings& s) {
+    run.StartNow = true;
+    StartNow(runtime, view, s);
+    for (int tick = 0; tick < 30 && !runtime.KeyLineOn(); ++tick) StepOnKeyingThread();
+  }
+  ~ThreadedRun() { runtime.SetEvents(nullptr); }
+  void StepOnKeyingThread() {
+    machine.Thread->Call([this] { static_cast<void>(Step(machine.Inner)); });
+  }
+
+  ThreadedFactory machine;
+  settings::RunState run;
+  settings::SideConfig side;
+  LabelView view;
+  runtime::TransmitterRuntime runtime{machine, run, side};
+};
+
+settings::KeyerSettings Dots(const char* text, std::int32_t dotMs) {
+  settings::KeyerSettings s;
+  s.SetText(1, text);
+  s.DotLengthMs = dotMs;
+  return s;
+}
+
+// The loop's wait fails while a long dot is keyed: everything goes off, the
+// view hears of it, and a later command fails instead of waiting forever.
+TEST(KeyingThread, ALoopThatCannotGoOnSwitchesOffAndFailsItsCallers) {
+  ThreadedRun r(Dots("E", 60'000));
+  auto& [machine, run, side, view, runtime] = r;
+  ASSERT_TRUE(runtime.KeyLineOn());
+  machine.Thread->BreakNextWait(EBADF);
+  for (int pass = 0; pass < 1000 && (view.Told.empty() || view.Told.back() != "ended"); ++pass) {
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_GE(view.Told.size(), 2u);
+  EXPECT_THAT(view.Told[view.Told.size() - 2], ::testing::HasSubstr("epoll_wait failed: Bad file descriptor"));
+  EXPECT_FALSE(runtime.KeyLineOn());
+  EXPECT_FALSE(runtime.PttLineOn());
+  EXPECT_THROW(runtime.Cancel(), runtime::KeyingStopped) << "no command waits for a loop that ended";
+}
+
+// SIGINT between one tick's switch and the next: the guard holds everything
+// off, and the ticks that still come before the stop key nothing.
+TEST(KeyingThread, NoLineComesOnAfterTheGuardSwitchedOff) {
+  ThreadedRun r(Dots("EEEEEEEEEE", 200));
+  auto& [machine, run, side, view, runtime] = r;
+  bool signalled = false;
+  ASSERT_TRUE(runtime.WatchSignals([&](int) { signalled = true; }));
+  ASSERT_TRUE(runtime.KeyLineOn());
+  ::raise(SIGINT);
+  for (int pass = 0; pass < 1000 && !signalled; ++pass) QCoreApplication::processEvents();
+  ASSERT_TRUE(signalled);
+  // The ticks go on (the owner has not stopped the engine yet): a dot each 400 ms.
+  std::size_t before = 0;
+  machine.Thread->Call([&] { before = machine.Inner.Log.Records.size(); });
+  for (int tick = 0; tick < 20; ++tick) r.StepOnKeyingThread();
+  machine.Thread->Call([&] {
+    EXPECT_FALSE(machine.Inner.Port.KeyOn);
+    EXPECT_FALSE(machine.Inner.Port.PttOn);
+    for (std::size_t i = before; i < machine.Inner.Log.Records.size(); ++i) {
+      EXPECT_THAT(machine.Inner.Log.Records[i].Call, ::testing::Not(::testing::EndsWith(" on")));
+    }
+  });
+  runtime.Stop();
 }
 
 }  // namespace

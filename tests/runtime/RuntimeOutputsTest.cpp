@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <csignal>
 #include <optional>
+#include <thread>
 
 #include "hw/cat/CatPtt.h"
 #include "hw/cat/Rigctld.h"
@@ -35,9 +36,14 @@ class RuntimeWithRig : public ::testing::Test {
   settings::RunState Run;
   RecordingFactory Machine;
   std::optional<TransmitterRuntime> Runtime;
+  hw::IOutput* Rig = nullptr;  // the rig as last opened, owned by the runtime
 
   void SetUp() override {
-    Machine.Extra.push_back([this] { return hw::cat::CatPttFromConfig(Side); });
+    Machine.Extra.push_back([this] {
+      std::unique_ptr<hw::IOutput> rig = hw::cat::CatPttFromConfig(Side);
+      Rig = rig.get();
+      return rig;
+    });
     Runtime.emplace(Machine, Run, Side);
     ASSERT_TRUE(Runtime->OpenPort(settings::PortRef::Of(1))) << Runtime->PortFailureReason();
     ASSERT_EQ(Daemon.PttOn(), std::optional<bool>(false));
@@ -53,9 +59,9 @@ class RuntimeWithRig : public ::testing::Test {
 TEST_F(RuntimeWithRig, OpensAndReleasesWithThePort) {
   EXPECT_EQ(Machine.Log.Calls(), (std::vector<std::string>{"open COM1", "key off", "ptt off"}));
   Runtime->SetPttLine(true);
-  EXPECT_EQ(Daemon.PttOn(), std::optional<bool>(true));
+  EXPECT_EQ(Daemon.PttBecomes(true), std::optional<bool>(true));
   EXPECT_TRUE(Runtime->ReleasePort());
-  EXPECT_EQ(Daemon.PttOn(), std::optional<bool>(false));
+  EXPECT_EQ(Daemon.PttOn(), std::optional<bool>(false)) << "the release waits for the rig's PTT off";
   // Let go: another client's PTT is no longer this program's to switch.
   ASSERT_TRUE(Daemon.SetPtt(true));
   Runtime->SetPttLine(false);
@@ -78,27 +84,25 @@ TEST_F(RuntimeWithRig, CancelAndDestructionSwitchTheRigsPttOff) {
       ASSERT_TRUE(Runtime->OpenPort(settings::PortRef::Of(1))) << Runtime->PortFailureReason();
     }
     Runtime->SetPttLine(true);
-    ASSERT_EQ(Daemon.PttOn(), std::optional<bool>(true)) << c.Name;
+    ASSERT_EQ(Daemon.PttBecomes(true), std::optional<bool>(true)) << c.Name;
     c.Leave(Runtime);
-    EXPECT_EQ(Daemon.PttOn(), std::optional<bool>(false)) << c.Name;
+    EXPECT_EQ(Daemon.PttBecomes(false), std::optional<bool>(false)) << c.Name;
   }
 }
 
-// SIGTERM while PTT is on: the guard's switch-off reaches the rig before the
-// program hears of the signal.
+// SIGTERM while PTT is on: the guard's switch-off is handed to the rig
+// before the program hears of the signal, and the rig's PTT falls without
+// holding up the port's lines.
 TEST_F(RuntimeWithRig, SigtermSwitchesTheRigsPttOffFirst) {
-  std::optional<bool> pttAtSignal;
   int caught = 0;
-  ASSERT_TRUE(Runtime->WatchSignals([&](int signal) {
-    caught = signal;
-    pttAtSignal = Daemon.PttOn();
-  }));
+  ASSERT_TRUE(Runtime->WatchSignals([&](int signal) { caught = signal; }));
   Runtime->SetPttLine(true);
-  ASSERT_EQ(Daemon.PttOn(), std::optional<bool>(true));
+  ASSERT_EQ(Daemon.PttBecomes(true), std::optional<bool>(true));
   ::raise(SIGTERM);
   for (int pass = 0; pass < 1000 && caught == 0; ++pass) QCoreApplication::processEvents();
   EXPECT_EQ(caught, SIGTERM);
-  EXPECT_EQ(pttAtSignal, std::optional<bool>(false));
+  EXPECT_FALSE(Machine.Port.PttOn) << "the port's line fell at once";
+  EXPECT_EQ(Daemon.PttBecomes(false, std::chrono::milliseconds(1000)), std::optional<bool>(false));
 }
 
 // In DFCW the PTT/DFCW line picks the frequency: the rig's PTT follows the
@@ -125,7 +129,7 @@ TEST_F(RuntimeWithRig, InDfcwTheRigsPttFollowsTheKeyLine) {
     if (Machine.Port.PttOn != lastPtt) ++(key ? frequencySwitchesKeyDown : frequencySwitchesKeyUp);
     lastPtt = Machine.Port.PttOn;
     keyedTicks += key ? 1 : 0;
-    ASSERT_EQ(Daemon.PttOn(), std::optional<bool>(key)) << "tick " << tick;
+    ASSERT_EQ(Daemon.PttBecomes(key), std::optional<bool>(key)) << "tick " << tick;
   }
   EXPECT_FALSE(Runtime->TicksActive()) << "the text ended";
   EXPECT_GE(keyedTicks, 25) << "three elements of a second each";
@@ -137,12 +141,13 @@ TEST_F(RuntimeWithRig, InDfcwTheRigsPttFollowsTheKeyLine) {
   Settings.DfcwMode = false;
   Runtime->Activate(Settings);
   Runtime->SetPttLine(true);
-  EXPECT_EQ(Daemon.PttOn(), std::optional<bool>(true));
+  EXPECT_EQ(Daemon.PttBecomes(true), std::optional<bool>(true));
 }
 
 
-// rigctld killed in the middle of a text: the rig's next PTT switch fails,
-// and the runtime stops the keying as for any lost line, naming the rig.
+// rigctld killed in the middle of a text: once the rig's check of its held
+// PTT has found it, the rig's next switch fails, and the runtime stops the
+// keying as for any lost line, naming the rig.
 TEST_F(RuntimeWithRig, ARigctldKilledMidTextIsALostLine) {
   testing::RecordingView view;
   Runtime->SetEvents(&view);
@@ -152,8 +157,12 @@ TEST_F(RuntimeWithRig, ARigctldKilledMidTextIsALostLine) {
   Runtime->Activate(Settings);
   Runtime->SetupTransmit();
   for (int tick = 0; tick < 100 && !Machine.Port.PttOn; ++tick) Tick();
-  ASSERT_EQ(Daemon.PttOn(), std::optional<bool>(true));
+  ASSERT_EQ(Daemon.PttBecomes(true), std::optional<bool>(true));
   Daemon.Kill();
+  ASSERT_NE(Rig, nullptr);
+  const auto killed = std::chrono::steady_clock::now();
+  while (Rig->CheckHeld().Ok() && std::chrono::steady_clock::now() - killed < std::chrono::seconds(3))
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   for (int tick = 0; tick < 400 && view.Told.empty(); ++tick) Tick();
   ASSERT_FALSE(view.Told.empty()) << "the end of the text switches PTT off, and that fails";
   ASSERT_FALSE(view.Lost.empty()) << view.Told.front();

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <utility>
 #include <chrono>
 #include <thread>
 #include <cerrno>
 
 #include "core/Ticks.h"
+#include "runtime/ForwardingFactory.h"
 #include "runtime/TransmitterRuntime.h"
 #include "settings/SideConfig.h"
 #include "support/Recorders.h"
@@ -102,7 +105,7 @@ TEST_F(RuntimeTest, AFastIdentificationRunsOnDeadlinesWhileTheTicksRest) {
   Machine.SimClock.Advance(core::TickGuardMs);  // ticks at their marks + guard, as the timer gives them
   for (int tick = 0; tick < 40 && Machine.KeyTicks().Ticking(); ++tick) {
     Machine.SimClock.Advance(100);
-    Runtime->KeyTimerTimer();
+    Machine.KeyTicks().Fire();
   }
   ASSERT_FALSE(Machine.KeyTicks().Ticking()) << "the identification stops the ticks";
   const std::uint32_t start = Machine.SimClock.TickMs();
@@ -135,7 +138,7 @@ TEST_F(RuntimeTest, ALostPortIsTriedAgainEveryTenSecondsUntilItIsBack) {
   };
   for (int tick = 0; tick < 30 && view.Told.empty(); ++tick) {
     Machine.SimClock.Advance(100);
-    Runtime->KeyTimerTimer();
+    Machine.KeyTicks().Fire();
   }
   ASSERT_THAT(view.Told, ElementsAre("COM1 lost at 12:00:01: Input/output error, waiting"));
   EXPECT_EQ(Machine.Log.Calls().back(), "release") << "the lost device is let go";
@@ -172,7 +175,7 @@ TEST_F(RuntimeTest, AFailedToneIsToldAndTheKeyingGoesOn) {
   };
   for (int tick = 0; tick < 200 && (view.Told.empty() || view.Told.back() != "ended"); ++tick) {
     Machine.SimClock.Advance(100);
-    Runtime->KeyTimerTimer();
+    Machine.KeyTicks().Fire();
   }
   ASSERT_FALSE(view.Told.empty());
   EXPECT_EQ(view.Told.front(), "failed /dev/input/event3: Input/output error");
@@ -199,6 +202,7 @@ TEST_F(RuntimeTest, OnlyTheStepsThatChangeSomethingAreToldAndEveryStepIsCounted)
   for (const bool delayed : {false, true}) {
     SCOPED_TRACE(delayed ? "waiting for the start time" : "keying a long dot");
     Runtime.reset();
+    Machine.Timers.clear();  // the new runtime's timers, in their order
     Runtime = std::make_unique<runtime::TransmitterRuntime>(Machine, Run, Side);
     StepView view;
     Runtime->SetEvents(&view);
@@ -217,10 +221,10 @@ TEST_F(RuntimeTest, OnlyTheStepsThatChangeSomethingAreToldAndEveryStepIsCounted)
     // Into the state looked at: the dot's first step after its key-on, or the wait's first tick.
     for (int tick = 0; tick < 30 && (delayed ? tick < 1 : !Machine.Port.KeyOn); ++tick) {
       Machine.SimClock.Advance(100);
-      Runtime->KeyTimerTimer();
+      Machine.KeyTicks().Fire();
     }
     Machine.SimClock.Advance(100);
-    Runtime->KeyTimerTimer();
+    Machine.KeyTicks().Fire();
     ASSERT_EQ(Machine.Port.KeyOn, !delayed);
     view.Statuses.clear();
     view.Shown = 0;
@@ -228,7 +232,7 @@ TEST_F(RuntimeTest, OnlyTheStepsThatChangeSomethingAreToldAndEveryStepIsCounted)
     const std::uint64_t before = Runtime->StepsServed();
     for (int tick = 0; tick < 50; ++tick) {
       Machine.SimClock.Advance(100);
-      Runtime->KeyTimerTimer();
+      Machine.KeyTicks().Fire();
     }
     EXPECT_EQ(Runtime->StepsServed() - before, 50u);
     ASSERT_EQ(view.Statuses.size(), 5u) << "the status line once a second, not every tick";
@@ -239,55 +243,203 @@ TEST_F(RuntimeTest, OnlyTheStepsThatChangeSomethingAreToldAndEveryStepIsCounted)
   }
 }
 
+// The recorders, with the watchdog's clock the test's own: it moves with the
+// simulated clock, and in a stall without it.
+struct WatchedFactory : RecordersInside, runtime::ForwardingFactory {
+  WatchedFactory() : ForwardingFactory(Inner) {}
+  std::atomic<std::int64_t> WatchdogMs{0};
+  std::function<std::int64_t()> WatchdogClock() override {
+    return [this] { return WatchdogMs.load(); };
+  }
+  void Advance(std::int64_t ms) {
+    Inner.SimClock.Advance(static_cast<std::uint32_t>(ms));
+    WatchdogMs += ms;
+  }
+};
+
+class WatchedRuntime : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Runtime->SetEvents(&View);
+    ASSERT_TRUE(Runtime->OpenPort(settings::PortRef::Of(1)));
+  }
+  void TearDown() override { Runtime->SetEvents(nullptr); }
+  void Transmit(const settings::KeyerSettings& s) {
+    Run.KeyFormMode = settings::KeyFormMode::Transmit;
+    Run.StartNow = true;
+    Runtime->Activate(s);
+    Runtime->SetupTransmit();
+  }
+  // Ticks as the timer gives them, 100 ms apart, while it ticks.
+  void Ticks(int count) {
+    for (int tick = 0; tick < count; ++tick) {
+      Machine.Advance(100);
+      if (Machine.Inner.KeyTicks().Ticking()) Machine.Inner.KeyTicks().Fire();
+    }
+  }
+  // Long enough in real time for two looks of the watchdog.
+  static void LetTheWatchdogLook() { std::this_thread::sleep_for(2 * runtime::KeyWatchdog::LookEvery + std::chrono::milliseconds(50)); }
+
+  WatchedFactory Machine;
+  settings::RunState Run;
+  settings::SideConfig Side;
+  RecordingView View;
+  std::unique_ptr<runtime::TransmitterRuntime> Runtime =
+      std::make_unique<runtime::TransmitterRuntime>(Machine, Run, Side);
+};
+
 // The keying's own thread blocks (a window that takes long to draw) while a
-// long dot is keyed: the watchdog switches key and PTT off on its own thread,
-// and the next step treats it as a lost line.
-TEST_F(RuntimeTest, AKeyingThatStallsWithTheKeyOnIsSwitchedOffWithinFiveSeconds) {
+// long dot is keyed: the watchdog switches everything off on its own thread,
+// and the next step ends the transmission with it, the port kept.
+TEST_F(WatchedRuntime, AKeyingThatStallsWithTheKeyOnIsSwitchedOffAndTheTransmissionEnds) {
   struct BlockingView final : RecordingView {
-    bool BlockOnce = false;
+    std::function<void()> Block;
     void TextChanged(engine::EngineText text, std::string_view) override {
-      if (text != engine::EngineText::Status || !BlockOnce) return;
-      BlockOnce = false;
-      std::this_thread::sleep_for(runtime::KeyWatchdog::Limit + std::chrono::milliseconds(800));
+      if (text != engine::EngineText::Status || !Block) return;
+      std::exchange(Block, nullptr)();
     }
   } view;
   Runtime->SetEvents(&view);
-  ASSERT_TRUE(Runtime->OpenPort(settings::PortRef::Of(1)));
   settings::KeyerSettings s;
   s.SetText(1, "E");
   s.DotLengthMs = 60'000;
   Transmit(s);
-  for (int tick = 0; tick < 30 && !Machine.Port.KeyOn; ++tick) {
-    Machine.SimClock.Advance(100);
-    Runtime->KeyTimerTimer();
-  }
-  ASSERT_TRUE(Machine.Port.KeyOn);
-  Machine.Log.Records.clear();
-  view.BlockOnce = true;
+  for (int tick = 0; tick < 30 && !Machine.Inner.Port.KeyOn; ++tick) Ticks(1);
+  ASSERT_TRUE(Machine.Inner.Port.KeyOn);
+  Machine.Inner.Log.Records.clear();
   // The status line is told as its second turns over: that tick blocks in
-  // the window for more than the limit.
-  auto before = std::chrono::steady_clock::now();
-  for (int tick = 0; tick < 10 && view.BlockOnce; ++tick) {
-    before = std::chrono::steady_clock::now();
-    Machine.SimClock.Advance(100);
-    Runtime->KeyTimerTimer();
+  // the window for 6 s of the watchdog's clock, until the key is off.
+  view.Block = [&] {
+    Machine.WatchdogMs += 6'000;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    // The PTT goes off last: once it is, the recorder is the test's again.
+    while (Runtime->PttLineOn() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  };
+  for (int tick = 0; tick < 10 && view.Block; ++tick) Ticks(1);
+  ASSERT_FALSE(view.Block);
+  EXPECT_FALSE(Runtime->KeyLineOn()) << "switched off while the keying's thread was blocked";
+  // The next step takes the watchdog's word that it tripped.
+  for (int tick = 0; tick < 30 && view.Told.empty(); ++tick) {
+    LetTheWatchdogLook();
+    Ticks(1);
   }
-  EXPECT_GE(std::chrono::steady_clock::now() - before, runtime::KeyWatchdog::Limit);
-  // The next step takes the watchdog's word that it tripped, and with it
-  // sees what the watchdog's thread switched (at the same instant: the
-  // recorder's clock is read on that thread too).
-  Runtime->KeyTimerTimer();
-  const std::vector<std::string> calls = Machine.Log.Calls();
+  const std::vector<std::string> calls = Machine.Inner.Log.Calls();
   ASSERT_GE(calls.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 3),
-            (std::vector<std::string>{"key off", "off", "ptt off"}))
-      << "switched off while the keying's thread was blocked";
-  EXPECT_THAT(view.Told, ElementsAre("COM1 lost at 12:00:02: the keying stalled for more than 5 s, so key and "
-                                     "PTT were switched off",
-                                     "ended"))
+            (std::vector<std::string>{"key off", "off", "ptt off"}));
+  ASSERT_THAT(view.Told, ::testing::ElementsAre(::testing::StartsWith("the transmission was interrupted at 12:00:0"),
+                                                "ended"))
       << "a single transmission ends with it";
-  EXPECT_FALSE(Machine.Port.KeyOn);
+  EXPECT_THAT(view.Told[0], ::testing::EndsWith(std::string(runtime::KeyWatchdog::TripMessage)));
+  EXPECT_FALSE(Machine.Inner.Port.KeyOn);
+  EXPECT_THAT(Machine.Inner.Log.Calls(), ::testing::Not(::testing::Contains("release"))) << "the port is kept";
+
+  // The next start begins clean: no lost port, the first text keyed.
+  view.Told.clear();
+  Transmit(s);
+  for (int tick = 0; tick < 30 && !Machine.Inner.Port.KeyOn; ++tick) Ticks(1);
+  EXPECT_TRUE(Machine.Inner.Port.KeyOn);
+  EXPECT_THAT(view.Told, ::testing::IsEmpty());
   Runtime->SetEvents(nullptr);
+}
+
+// A beacon of repeats interrupted in its first text (here by the watchdog)
+// goes on at its next start, a minute after the first, with the port it held.
+TEST_F(WatchedRuntime, AnInterruptedBeaconGoesOnAtItsNextStart) {
+  settings::KeyerSettings s;
+  s.SetText(1, "T");
+  s.DotLengthMs = 10'000;  // a 30 s dash
+  s.RepeatCount = 0;
+  s.RepeatInterval = 1;
+  Transmit(s);
+  for (int tick = 0; tick < 30 && !Machine.Inner.Port.KeyOn; ++tick) Ticks(1);
+  ASSERT_TRUE(Machine.Inner.Port.KeyOn);
+  const std::int64_t firstOnMs = Machine.Inner.SimClock.ElapsedMs();
+  Machine.WatchdogMs += 6'000;  // the next tick is more than 5 s late
+  for (int look = 0; look < 40 && Runtime->KeyLineOn(); ++look) {
+    std::this_thread::sleep_for(runtime::KeyWatchdog::LookEvery / 5);
+  }
+  ASSERT_FALSE(Runtime->KeyLineOn());
+  while (Runtime->PttLineOn()) std::this_thread::yield();
+  Ticks(1);
+  ASSERT_THAT(View.Told, ::testing::ElementsAre(::testing::StartsWith("the transmission was interrupted at")));
+  Machine.Inner.Log.Records.clear();
+  while (!Machine.Inner.Port.KeyOn && Machine.Inner.SimClock.ElapsedMs() < firstOnMs + 70'000) Ticks(1);
+  EXPECT_TRUE(Machine.Inner.Port.KeyOn) << "the next repeat keys";
+  EXPECT_GE(Machine.Inner.SimClock.ElapsedMs(), firstOnMs + 55'000) << "at its own start, not at once";
+  EXPECT_THAT(Machine.Inner.Log.Calls(), ::testing::Not(::testing::Contains(::testing::StartsWith("open"))))
+      << "no reopening: the port was never lost";
+  EXPECT_EQ(View.Told.size(), 1u);
+}
+
+// Start > Test, Push key held 60 s: no step is due, so no stall; the carrier
+// stays on. Then Start > Now keys its first text.
+TEST_F(WatchedRuntime, AHeldTestCarrierIsNoStallAndTheNextStartIsClean) {
+  settings::KeyerSettings s;
+  s.SetText(1, "E");
+  Run.KeyFormMode = settings::KeyFormMode::Test;
+  Runtime->Activate(s);
+  Runtime->SetupTest();
+  Runtime->PushTestKey();
+  ASSERT_TRUE(Machine.Inner.Port.KeyOn);
+  for (int second = 0; second < 60; second += 20) {
+    Machine.Advance(20'000);
+    LetTheWatchdogLook();
+  }
+  EXPECT_TRUE(Runtime->KeyLineOn()) << "60 s held";
+  Runtime->ReleaseTestKey();
+  EXPECT_THAT(View.Told, ::testing::IsEmpty());
+
+  Transmit(s);
+  for (int tick = 0; tick < 30 && !Machine.Inner.Port.KeyOn; ++tick) Ticks(1);
+  EXPECT_TRUE(Machine.Inner.Port.KeyOn) << "the first transmission keys";
+  EXPECT_THAT(View.Told, ::testing::IsEmpty()) << "nothing lost";
+}
+
+// A test carrier held past its limit is switched off on the keying thread
+// itself, and the test window is told.
+TEST_F(WatchedRuntime, ATestCarrierGoesOffAtItsLimit) {
+  settings::KeyerSettings s;
+  Run.KeyFormMode = settings::KeyFormMode::Test;
+  Runtime->Activate(s);
+  Runtime->SetupTest();
+  Runtime->PushTestKey();
+  ManualTimer& limit = *Machine.Inner.Timers.at(4);
+  ASSERT_TRUE(limit.Active());
+  EXPECT_EQ(limit.Deadline, Machine.Inner.SimClock.TickMs() + runtime::TransmitterRuntime::TestCarrierLimitMs);
+  Machine.Advance(runtime::TransmitterRuntime::TestCarrierLimitMs);
+  limit.Fire();
+  EXPECT_FALSE(Machine.Inner.Port.KeyOn);
+  EXPECT_THAT(View.Told, ::testing::ElementsAre(::testing::HasSubstr("after 10 minutes")));
+  // Released by hand before the limit: the limit goes with it.
+  Runtime->PushTestKey();
+  ASSERT_TRUE(limit.Active());
+  Runtime->ReleaseTestKey();
+  EXPECT_FALSE(limit.Active());
+}
+
+// A QSO window idle for a minute, then TX of a long line: the ticks that are
+// due come, so nothing trips.
+TEST_F(WatchedRuntime, AnIdleQsoWindowAndALongQsoLineAreNoStall) {
+  settings::KeyerSettings s;
+  s.SetText(1, "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT");
+  s.DotLengthMs = 300;
+  Run.KeyFormMode = settings::KeyFormMode::Qso;
+  Runtime->Activate(s);
+  Runtime->SetupQso();
+  Machine.Advance(60'000);
+  LetTheWatchdogLook();
+  Runtime->StartQso("");
+  int keyOns = 0;
+  bool wasOn = false;
+  for (int tick = 0; tick < 600; ++tick) {
+    Ticks(1);
+    if (Machine.Inner.Port.KeyOn && !wasOn) ++keyOns;
+    wasOn = Machine.Inner.Port.KeyOn;
+    if (tick % 100 == 0) LetTheWatchdogLook();
+  }
+  EXPECT_GE(keyOns, 5) << "the line is keyed";
+  EXPECT_THAT(View.Told, ::testing::IsEmpty()) << "no trip, nothing lost";
 }
 
 }  // namespace

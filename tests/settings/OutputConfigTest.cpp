@@ -5,18 +5,13 @@
 #include "settings/OutputConfig.h"
 #include "settings/PortRef.h"
 #include "settings/SettingsFile.h"
+#include "support/SideConfigText.h"
 #include "support/TempDir.h"
 
 namespace vorel::settings {
 namespace {
 
-SideConfig ConfigOf(const std::string& text) {
-  testing_support::TempDir dir;
-  std::ofstream(dir / "vorel.ini") << text;
-  SideConfig config;
-  EXPECT_TRUE(config.Load(dir / "vorel.ini"));
-  return config;
-}
+using testing_support::SideConfigOf;
 
 // No problem when has is empty, else one that names it.
 void ExpectProblem(const std::string& problem, const char* has, const char* name) {
@@ -57,7 +52,7 @@ TEST(CatConfigRead, ValuesDefaultsAndGarbage) {
        "no rig="},
   };
   for (const CatCase& c : cases) {
-    const CatConfig cat = ReadCatConfig(ConfigOf(c.Ini));
+    const CatConfig cat = ReadCatConfig(SideConfigOf(c.Ini));
     EXPECT_EQ(cat.RigModel, c.Model) << c.Name;
     EXPECT_EQ(cat.Device, c.Device) << c.Name;
     EXPECT_EQ(cat.SpeedBaud, c.Speed) << c.Name;
@@ -94,7 +89,7 @@ TEST(GpioConfigRead, ValuesDefaultsAndGarbage) {
        "active_low=yes"},
   };
   for (const GpioCase& c : cases) {
-    const GpioConfig gpio = ReadGpioConfig(ConfigOf(c.Ini));
+    const GpioConfig gpio = ReadGpioConfig(SideConfigOf(c.Ini));
     EXPECT_EQ(gpio.Chip, c.Chip) << c.Name;
     EXPECT_EQ(gpio.KeyLine, c.Key) << c.Name;
     EXPECT_EQ(gpio.PttLine, c.Ptt) << c.Name;
@@ -120,7 +115,7 @@ TEST(GpioPortChoice, FileKeepsItsNumbersAndIniCarriesGpio) {
   for (const Case& c : cases) {
     KeyerSettings s;
     s.PortNumber = c.FromFile;
-    ApplyPortChoice(s, ConfigOf(c.Ini));
+    ApplyPortChoice(s, SideConfigOf(c.Ini));
     EXPECT_EQ(s.PortNumber, c.InMemory) << c.Ini << int{c.FromFile};
   }
   for (int n = 0; n <= 255; ++n) {
@@ -172,12 +167,12 @@ TEST(GpioPortChoice, SurvivesTheSettingsFileWithoutANewNumberInIt) {
   KeyerSettings read;
   ASSERT_TRUE(SettingsFile().Load(dir / SettingsFileName, read));
   EXPECT_EQ(read.PortNumber, 0);
-  ApplyPortChoice(read, ConfigOf("[ports]\nport=gpio\n"));
+  ApplyPortChoice(read, SideConfigOf("[ports]\nport=gpio\n"));
   EXPECT_EQ(read.PortNumber, GpioPortNumber);
 }
 
 TEST(GpioPortChoice, ChoosingWritesPortAndChipInPlace) {
-  SideConfig config = ConfigOf("; station\n[ports]\nCOM1=/dev/ttyUSB0\n");
+  SideConfig config = SideConfigOf("; station\n[ports]\nCOM1=/dev/ttyUSB0\n");
   SetGpioPortChosen(config, true);
   WriteGpioChip(config, "gpiochip4");
   EXPECT_TRUE(GpioPortChosen(config));
@@ -186,7 +181,7 @@ TEST(GpioPortChoice, ChoosingWritesPortAndChipInPlace) {
   SetGpioPortChosen(config, false);
   EXPECT_FALSE(GpioPortChosen(config));
 
-  SideConfig untouched = ConfigOf("[ports]\nCOM1=/dev/ttyUSB0\n");
+  SideConfig untouched = SideConfigOf("[ports]\nCOM1=/dev/ttyUSB0\n");
   SetGpioPortChosen(untouched, false);
   EXPECT_EQ(untouched.Value("ports", "port"), "") << "no port= line is added for a COM or LPT choice";
   testing_support::TempDir dir;

@@ -62,6 +62,9 @@ class RecordingOutput final : public hw::IOutput {
   std::string Reason = "/dev/ttyS0: no such device; check the device in vorel.ini";
   bool KeyOn = false;
   bool PttOn = false;
+  // What CheckHeld answers, ok unless a test says otherwise (a line lost
+  // while held). Not recorded: it is asked at every tick.
+  std::function<hw::LineResult()> HeldAnswer;
 
   void Rename(std::string name) { FName = std::move(name); }
   std::string Name() const override { return FName; }
@@ -73,6 +76,7 @@ class RecordingOutput final : public hw::IOutput {
   void TakeRunSettings(const settings::KeyerSettings&) noexcept override {}
   hw::LineResult SetKeyLine(bool on) noexcept override { return Line(KeyOn, on, on ? "key on" : "key off"); }
   hw::LineResult SetPttLine(bool on) noexcept override { return Line(PttOn, on, on ? "ptt on" : "ptt off"); }
+  hw::LineResult CheckHeld() noexcept override { return HeldAnswer ? HeldAnswer() : hw::LineOk(); }
   hw::LineResult Close() noexcept override {
     hw::LineResult result = FLog.Note(FName, "release");
     return CloseOk ? result : hw::LineFailure(FName, EIO);
@@ -196,6 +200,7 @@ class RecordedPort final : public hw::IOutput {
   void TakeRunSettings(const settings::KeyerSettings& s) noexcept override { FPort.TakeRunSettings(s); }
   hw::LineResult SetKeyLine(bool on) noexcept override { return FPort.SetKeyLine(on); }
   hw::LineResult SetPttLine(bool on) noexcept override { return FPort.SetPttLine(on); }
+  hw::LineResult CheckHeld() noexcept override { return FPort.CheckHeld(); }
   hw::LineResult Close() noexcept override { return FPort.Close(); }
 
  private:
@@ -228,6 +233,7 @@ class RecordingView : public runtime::IRuntimeEvents {
     Told.push_back(std::string(message) + (waits ? ", waiting" : ""));
   }
   void LinesBack() override { Told.push_back("back"); }
+  void KeyingInterrupted(std::string_view message) override { Told.push_back(std::string(message)); }
   void CaptionClockTick() override {}
 };
 

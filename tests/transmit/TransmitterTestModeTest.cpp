@@ -28,6 +28,22 @@ TEST_F(TransmitterTestMode, PushKeyTwiceReleaseOnce) {
   EXPECT_TRUE(Form.isVisible());
 }
 
+// A carrier left on goes off by itself at its limit, which Push key names,
+// and the window says why.
+TEST_F(TransmitterTestMode, AHeldCarrierGoesOffAtItsLimitAndTheWindowSaysSo) {
+  Open(3);
+  EXPECT_TRUE(Form.PushKeyButton.toolTip().contains(QStringLiteral("10 minutes")));
+  Form.PushKeyButton.click();
+  ManualTimer& limit = *Machine.Timers.at(4);
+  ASSERT_TRUE(limit.Active());
+  Clock.Advance(runtime::TransmitterRuntime::TestCarrierLimitMs);
+  limit.Fire();
+  EXPECT_EQ(PortCalls(), (std::vector<std::string>{"key on", "key off"}));
+  EXPECT_TRUE(Form.ReasonLabel.isVisibleTo(&Form));
+  EXPECT_TRUE(Form.ReasonLabel.text().contains(QStringLiteral("after 10 minutes")));
+  EXPECT_TRUE(Form.isVisible()) << "the test goes on";
+}
+
 TEST_F(TransmitterTestMode, ReleaseWithoutPushTouchesNothing) {
   Open(3);
   Form.ReleaseKeyButton.click();

@@ -30,7 +30,8 @@ void AudioOutput::TakeRunSettings(const settings::KeyerSettings& settings) noexc
 
 bool AudioOutput::Open() {
   FFailure = FDevice == "none" ? "audio: [audio] output=none in vorel.ini" : FStream.Start(FDevice);
-  return FFailure.empty();
+  FOpen = FFailure.empty();
+  return FOpen;
 }
 
 std::string AudioOutput::DeviceLabel() const {
@@ -87,7 +88,15 @@ LineResult AudioOutput::ScheduleLines(std::int64_t instantNs, bool key, bool ptt
   return Result(FStream.Running() && FStream.Schedule(instantNs, key, ptt));
 }
 
+LineResult AudioOutput::CheckHeld() noexcept {
+  if (!FOpen) return LineOk();
+  std::string problem = FStream.Problem();
+  if (problem.empty()) return LineOk();
+  return {DeviceLabel(), std::move(problem)};
+}
+
 LineResult AudioOutput::Close() noexcept {
+  FOpen = false;
   {
     const std::scoped_lock lock(FPlanMutex);
     FKey = FPtt = false;

@@ -27,6 +27,8 @@ SignalMode SignalModeOf(const settings::KeyerSettings& settings);
 // line, the program's end) drops the plan and silences at once.
 // ScheduleKeyLine/SchedulePttLine place a switching at an instant directly.
 // The mode is the transmission's (TakeRunSettings); QRSS until one begins.
+// Open returns once the stream runs; a card whose output times do not become
+// steady is a failure of CheckHeld a few seconds later, as a lost line is.
 class AudioOutput final : public IOutput, public IPlannedOutput {
  public:
   static constexpr std::int64_t LeadTimeNs = AudioStream::LeadTimeNs;
@@ -40,6 +42,8 @@ class AudioOutput final : public IOutput, public IPlannedOutput {
   LineResult SetKeyLine(bool on) noexcept override;
   LineResult SetPttLine(bool on) noexcept override;
   LineResult SetTransmitLine(bool on) noexcept override;
+  // The stream still runs, and its output times became steady in time.
+  LineResult CheckHeld() noexcept override;
   LineResult Close() noexcept override;
 
   // IPlannedOutput
@@ -62,6 +66,7 @@ class AudioOutput final : public IOutput, public IPlannedOutput {
   std::string FDevice;
   AudioStream FStream;
   std::string FFailure;
+  bool FOpen = false;  // between a successful Open and Close
   // The keying's thread plans and switches; a watchdog may switch off from its own.
   mutable std::mutex FPlanMutex;
   AudioPlan FPlan;

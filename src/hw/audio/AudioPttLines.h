@@ -33,6 +33,7 @@ class AudioPttLines final : public IOutput {
   LineResult SetKeyLine(bool on) noexcept override;
   LineResult SetPttLine(bool on) noexcept override;
   LineResult SetTransmitLine(bool on) noexcept override;
+  LineResult CheckHeld() noexcept override { return FPort->CheckHeld(); }
   LineResult Close() noexcept override;
 
  private:

@@ -1,12 +1,16 @@
 #include "hw/audio/AudioStream.h"
 
 #include <pa_linux_alsa.h>
+#include <poll.h>
 #include <portaudio.h>
+#include <sys/eventfd.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 
 #include "hw/audio/ProbeQuiet.h"
 
@@ -15,34 +19,6 @@ namespace vorel::hw::audio {
 namespace {
 
 constexpr double NsPerSecond = 1e9;
-// The output times of the buffers of about the last 40 s make the estimate
-// (1024 readings with PulseAudio's 37.5 ms periods). Its trend is taken once
-// there are this many readings.
-constexpr std::size_t MinTrendReadings = 32;
-// A reading this far from the estimate is a new timeline (the device
-// restarted after an underrun): taken as it is.
-constexpr double RestartNs = 20e6;
-// The readings of one timeline lie within a few tens of microseconds of a
-// line, but PulseAudio's reported delay wanders off at times: it steps by 1
-// to 3 ms and walks back in steps over about 6 s, while the samples leave the
-// sink at their steady pace (the recording of its monitor shows no step). So
-// the level is the median of the window's readings, each carried to now
-// along the trend, which such a stretch does not move; the trend is a line
-// through every reading of the timeline. A timeline that really moved by less
-// than RestartNs is followed once it holds more than half the window. A reading further than this from the
-// estimate is counted as off the line.
-constexpr double OffLineNs = 0.3e6;
-constexpr std::size_t MedianReadings = 256;
-
-// A sound server may take the first buffers and then hold the stream back
-// until its own buffer is full (PulseAudio's prebuffering through ALSA's
-// pulse plugin: about 1.5 s), so the readings of the first buffers say
-// nothing, though they agree among themselves. The stream counts as running
-// once this many readings in a row come at the device's pace and agree with
-// the estimate within SteadyNs, and Start waits for that.
-constexpr int SteadyCount = 4;
-constexpr double SteadyNs = 2e6;
-constexpr auto SteadyWait = std::chrono::seconds(4);
 
 std::string PaWords(PaError error) {
   if (error == paUnanticipatedHostError) {
@@ -68,23 +44,28 @@ AudioStream::AudioStream(const SignalSettings& settings)
     : FSettings(settings),
       FGenerator(settings),
       FScratch(static_cast<std::size_t>(settings.SampleRate) * 2),
-      FModeNext(settings.Mode) {}
+      // Without it a waiting Stop only sees its deadline, the fall is still played.
+      FTold(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      FModeNext(settings.Mode),
+      FTimeline(settings.SampleRate) {}
 
 AudioStream::~AudioStream() { static_cast<void>(Stop()); }
 
 std::string AudioStream::Start(const std::string& device) {
+  // A stream still running is replaced by one that starts silent, so how the
+  // old one stopped changes nothing of what goes out.
   static_cast<void>(Stop());
   {
     const std::scoped_lock lock(FProducer);
     FSettings.Mode = FModeNext;
   }
   FGenerator = ToneGenerator(FSettings);
-  FHead = FTail = 0;
+  FQueue.Clear();
   FKeyNext = FPttNext = false;
-  FMeasured = false;
+  FTimeline = OutputTimeline(FSettings.SampleRate);
   FSteady = false;
-  FSteadyReadings = 0;
   FBuffers = FUnderruns = FLate = FDropped = FOffLine = 0;
+  FPlacementCount = FReadingCount = 0;
   FQuiet = true;
   const std::string named = "audio device '" + device + "': ";
 
@@ -131,14 +112,43 @@ std::string AudioStream::Start(const std::string& device) {
     static_cast<void>(Stop());
     return "audio device '" + FDeviceName + "': " + words;
   }
+  FStartedNs = MonotonicNowNs();
   FRunning = true;
-  std::unique_lock lock(FQuietMutex);
-  if (!FQuietChanged.wait_for(lock, SteadyWait, [this] { return FSteady.load(); })) {
-    lock.unlock();
-    static_cast<void>(Stop());
-    return "audio device '" + FDeviceName + "': the stream does not run steadily (no steady output times in " +
-           std::to_string(SteadyWait.count()) + " s)";
+  return {};
+}
+
+template <typename Done>
+bool AudioStream::WaitUntil(std::chrono::steady_clock::time_point deadline, Done done) noexcept {
+  for (;;) {
+    if (done()) return true;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return done();
+    pollfd told{FTold.Get(), POLLIN, 0};
+    if (::poll(&told, 1, static_cast<int>(std::min<std::int64_t>(left.count(), 50))) > 0) {
+      // Only emptied: done() says what happened.
+      std::uint64_t count = 0;
+      static_cast<void>(::read(FTold.Get(), &count, sizeof count));
+    }
   }
+}
+
+void AudioStream::Tell() noexcept {
+  const std::uint64_t one = 1;
+  static_cast<void>(::write(FTold.Get(), &one, sizeof one));  // a full counter still wakes the waiter
+}
+
+bool AudioStream::WaitSteady(std::chrono::milliseconds bound) noexcept {
+  return WaitUntil(std::chrono::steady_clock::now() + bound, [this] { return Steady() || !FRunning; }) &&
+         Steady();
+}
+
+std::string AudioStream::Problem() const {
+  if (!FRunning) return {};
+  if (FStream == nullptr || Pa_IsStreamActive(FStream) != 1) return "the stream stopped";
+  if (!Steady() && MonotonicNowNs() - FStartedNs > std::chrono::nanoseconds(SteadyWait).count())
+    return "the stream does not run steadily (no steady output times in " +
+           std::to_string(SteadyWait.count()) + " s)";
   return {};
 }
 
@@ -150,14 +160,12 @@ bool AudioStream::Stop() noexcept {
       Schedule(MonotonicNowNs(), false, false);
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::nanoseconds(LeadTimeNs) +
                             std::chrono::milliseconds(static_cast<int>(FSettings.RampMs) + 500);
-      std::unique_lock lock(FQuietMutex);
       FStopping = true;
-      clean = FQuietChanged.wait_until(lock, deadline, [this] { return FQuiet && FHead.load() == FTail.load(); });
+      clean = WaitUntil(deadline, [this] { return FQuiet && FQueue.Empty(); });
       // The fall is rendered; stopping now would drop what the device still holds, so wait till it left.
       const std::int64_t played = FQuietUntilNs.load() - MonotonicNowNs();
       const auto until = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::nanoseconds(played));
-      clean = FQuietChanged.wait_until(lock, until, [this] { return MonotonicNowNs() >= FQuietUntilNs.load(); }) &&
-              clean;
+      clean = WaitUntil(until, [this] { return MonotonicNowNs() >= FQuietUntilNs.load(); }) && clean;
     }
     FStopping = false;
     FRunning = false;
@@ -167,7 +175,7 @@ bool AudioStream::Stop() noexcept {
   }
   if (FInitialised) {
     const ProbeQuiet quiet;
-    Pa_Terminate();
+    clean = Pa_Terminate() == paNoError && clean;
   }
   FInitialised = false;
   return clean;
@@ -178,14 +186,11 @@ bool AudioStream::Running() const noexcept { return FRunning && FStream != nullp
 bool AudioStream::Schedule(std::int64_t instantNs, bool key, bool ptt) noexcept {
   if (!FRunning) return false;
   const std::scoped_lock lock(FProducer);
-  const std::size_t tail = FTail.load(std::memory_order_relaxed);
-  if (tail - FHead.load(std::memory_order_acquire) >= QueueSize) {
+  FQuiet = false;
+  if (!FQueue.Push({instantNs, key, ptt, FModeNext, FGeneration.load(std::memory_order_relaxed)})) {
     ++FDropped;
     return false;
   }
-  FQuiet = false;
-  FQueue[tail % QueueSize] = {instantNs, key, ptt, FModeNext, FGeneration.load(std::memory_order_relaxed)};
-  FTail.store(tail + 1, std::memory_order_release);
   FKeyNext = key;
   FPttNext = ptt;
   return true;
@@ -224,24 +229,21 @@ AudioStream::Counters AudioStream::Stats() const noexcept {
 }
 
 void AudioStream::KeepRecords(bool keep) {
-  const std::scoped_lock lock(FRecordsMutex);
-  FPlacements.clear();
-  FReadings.clear();
-  if (keep) {
-    FPlacements.reserve(1 << 16);
-    FReadings.reserve(1 << 20);
-  }
-  FKeep = keep;
+  FKeep = false;
+  FPlacements.assign(keep ? std::size_t{1} << 16 : 0, {});
+  FReadings.assign(keep ? std::size_t{1} << 20 : 0, {});
+  FPlacementCount = FReadingCount = 0;
+  FKeep.store(keep, std::memory_order_release);
 }
 
 std::vector<AudioStream::Placement> AudioStream::Placements() const {
-  const std::scoped_lock lock(FRecordsMutex);
-  return FPlacements;
+  const auto filled = static_cast<std::ptrdiff_t>(FPlacementCount.load(std::memory_order_acquire));
+  return {FPlacements.begin(), FPlacements.begin() + filled};
 }
 
 std::vector<AudioStream::Reading> AudioStream::Readings() const {
-  const std::scoped_lock lock(FRecordsMutex);
-  return FReadings;
+  const auto filled = static_cast<std::ptrdiff_t>(FReadingCount.load(std::memory_order_acquire));
+  return {FReadings.begin(), FReadings.begin() + filled};
 }
 
 int AudioStream::Callback(const void*, void* output, unsigned long frames, const void* timeInfo,
@@ -250,68 +252,6 @@ int AudioStream::Callback(const void*, void* output, unsigned long frames, const
   auto* stream = static_cast<AudioStream*>(self);
   const double now = time->currentTime != 0 ? time->currentTime : Pa_GetStreamTime(stream->FStream);
   return stream->Fill(static_cast<float*>(output), frames, time->outputBufferDacTime, now, statusFlags);
-}
-
-double AudioStream::OriginAt(double sample) const noexcept { return FOriginNs + FOriginSlope * (sample - FFitSample); }
-
-void AudioStream::Measure(std::int64_t nowNs, std::int64_t firstSampleNs, std::int64_t frames) noexcept {
-  const auto position = static_cast<double>(FGenerator.Position());
-  const double origin = static_cast<double>(firstSampleNs) - position * NsPerSecond / FSettings.SampleRate;
-  const double predicted = FMeasured ? OriginAt(position) : origin;
-  // Paced by the device: the time since the last buffer is at least half of what that buffer lasts.
-  const bool paced = static_cast<double>(nowNs - FLastCallbackNs) >
-                     0.5 * static_cast<double>(FLastFrames) * NsPerSecond / FSettings.SampleRate;
-  const bool consistent = FMeasured && paced && std::abs(origin - predicted) < SteadyNs;
-  FLastCallbackNs = nowNs;
-  FLastFrames = frames;
-
-  const double residual = std::abs(origin - predicted);
-  if (FMeasured && residual > OffLineNs && residual <= RestartNs) ++FOffLine;
-  if (!FMeasured || residual > RestartNs) FWindowCount = FWindowNext = 0;
-  FWindow[FWindowNext] = {position, origin};
-  FWindowNext = (FWindowNext + 1) % FWindow.size();
-  FWindowCount = std::min(FWindowCount + 1, FWindow.size());
-  const auto median = [this](std::size_t n) {  // of the first n of FScratchMedian
-    const auto mid = FScratchMedian.begin() + static_cast<std::ptrdiff_t>(n / 2);
-    std::nth_element(FScratchMedian.begin(), mid, FScratchMedian.begin() + static_cast<std::ptrdiff_t>(n));
-    return *mid;
-  };
-  // The trend by least squares over the whole timeline: a few seconds off the
-  // line hardly tilt a line through minutes of readings.
-  if (FWindowCount == 1) FTrend = {};
-  if (FTrend.N == 0) FTrend.X0 = position, FTrend.Y0 = origin;
-  const double tx = position - FTrend.X0, ty = origin - FTrend.Y0;
-  FTrend.N += 1, FTrend.X += tx, FTrend.Y += ty, FTrend.XX += tx * tx, FTrend.XY += tx * ty;
-  const double sxx = FTrend.N * FTrend.XX - FTrend.X * FTrend.X;
-  FOriginSlope = FTrend.N >= MinTrendReadings && sxx > 0 ? (FTrend.N * FTrend.XY - FTrend.X * FTrend.Y) / sxx : 0.0;
-  // The window's first FWindowCount places hold its readings, in whatever
-  // order; a median of at most MedianReadings of them, evenly spread, is as
-  // sure and costs a quarter.
-  const std::size_t stride = (FWindowCount + MedianReadings - 1) / MedianReadings;
-  std::size_t n = 0;
-  for (std::size_t k = FWindowNext % stride; k < FWindowCount; k += stride)
-    FScratchMedian[n++] = FWindow[k].second + FOriginSlope * (position - FWindow[k].first);
-  FOriginNs = median(n);
-  FFitSample = position;
-  FMeasured = true;
-  FSteadyReadings = consistent ? FSteadyReadings + 1 : 0;
-  if (FSteadyReadings == SteadyCount) {
-    FSteady = true;
-    const std::scoped_lock lock(FQuietMutex);
-    FQuietChanged.notify_all();
-  }
-}
-
-double AudioStream::TimeOfSample(std::int64_t sample) const noexcept {
-  const auto x = static_cast<double>(sample);
-  return OriginAt(x) + x * NsPerSecond / FSettings.SampleRate;
-}
-
-std::int64_t AudioStream::SampleAt(std::int64_t instantNs) const noexcept {
-  // instant = x * nominal + FOriginNs + FOriginSlope * (x - FFitSample), solved for x.
-  const double nominal = NsPerSecond / FSettings.SampleRate;
-  return std::llround((static_cast<double>(instantNs) - FOriginNs + FOriginSlope * FFitSample) /
-                      (nominal + FOriginSlope));
 }
 
 int AudioStream::Fill(float* out, unsigned long frames, double dacTime, double streamNow,
@@ -340,34 +280,27 @@ int AudioStream::Fill(float* out, unsigned long frames, double dacTime, double s
   }
   const auto monotonicNow = static_cast<std::int64_t>(monoNs);
   const std::int64_t firstNs = std::llround(streamNowNs + ahead * NsPerSecond + toMonotonic);
-  Measure(monotonicNow, firstNs, static_cast<std::int64_t>(frames));
-  const bool keep = FKeep.load(std::memory_order_relaxed);
-  std::unique_lock records(FRecordsMutex, std::defer_lock);
-  if (keep && records.try_lock() && FReadings.size() < FReadings.capacity())
-    FReadings.push_back({FGenerator.Position(), firstNs});
-
-  // Every change this buffer (or a ramp reaching into it) needs, placed on the present reckoning.
-  const auto count = static_cast<std::int64_t>(frames);
-  const std::int64_t horizon = FGenerator.Position() + count + FGenerator.RampSamples() / 2 + 1;
-  std::size_t head = FHead.load(std::memory_order_relaxed);
-  while (head != FTail.load(std::memory_order_acquire)) {
-    const Change change = FQueue[head % QueueSize];
-    if (change.Generation != FGeneration.load(std::memory_order_acquire)) {
-      FHead.store(++head, std::memory_order_release);  // dropped
-      continue;
-    }
-    const std::int64_t sample = SampleAt(change.InstantNs);
-    if (sample >= horizon) break;
-    FGenerator.SetMode(change.Mode);
-    FGenerator.Change({sample, change.Key, change.Ptt});
-    if (keep && records.owns_lock() && FPlacements.size() < FPlacements.capacity()) {
-      const std::int64_t placed = FGenerator.LastChangeSample();
-      FPlacements.push_back(
-          {change.InstantNs, placed,
-           std::llround(TimeOfSample(placed))});
-    }
-    FHead.store(++head, std::memory_order_release);
+  FTimeline.Add(monotonicNow, FGenerator.Position(), firstNs, static_cast<std::int64_t>(frames));
+  FOffLine = FTimeline.OffLine();
+  if (FTimeline.Steady() && !FSteady.load(std::memory_order_relaxed)) {
+    FSteady.store(true, std::memory_order_release);
+    Tell();
   }
+  const bool keep = FKeep.load(std::memory_order_acquire);
+  if (keep) {
+    const std::size_t n = FReadingCount.load(std::memory_order_relaxed);
+    if (n < FReadings.size()) {
+      FReadings[n] = {FGenerator.Position(), firstNs};
+      FReadingCount.store(n + 1, std::memory_order_release);
+    }
+  }
+
+  // Every change this buffer (or a ramp reaching into it) needs, placed on
+  // the present reckoning; before the reckoning is steady they wait, unless
+  // the stream is stopping and the fall must be played anyway.
+  const auto count = static_cast<std::int64_t>(frames);
+  if (FTimeline.Steady() || FStopping.load())
+    PlaceChanges(FGenerator.Position() + count + FGenerator.RampSamples() / 2 + 1, keep);
   FLate = FGenerator.LateChanges();
 
   for (std::int64_t done = 0; done < count;) {
@@ -379,16 +312,33 @@ int AudioStream::Fill(float* out, unsigned long frames, double dacTime, double s
     done += n;
   }
 
-  const bool quiet = FGenerator.Quiet() && head == FTail.load(std::memory_order_acquire);
+  const bool quiet = FGenerator.Quiet() && FQueue.Empty();
   if (quiet && !FQuiet) {
-    FQuietUntilNs = std::llround(TimeOfSample(FGenerator.Position()));
+    FQuietUntilNs = std::llround(FTimeline.TimeOfSample(FGenerator.Position()));
     FQuiet = true;
   }
-  if (quiet && FStopping) {
-    const std::scoped_lock lock(FQuietMutex);
-    FQuietChanged.notify_all();
-  }
+  if (quiet && FStopping) Tell();
   return paContinue;
+}
+
+void AudioStream::PlaceChanges(std::int64_t horizon, bool keep) noexcept {
+  while (const std::optional<Change> change = FQueue.Front()) {
+    if (change->Generation != FGeneration.load(std::memory_order_acquire)) {
+      FQueue.Pop();  // dropped
+      continue;
+    }
+    const std::int64_t sample = FTimeline.SampleAt(change->InstantNs);
+    if (sample >= horizon) break;
+    FGenerator.SetMode(change->Mode);
+    FGenerator.Change({sample, change->Key, change->Ptt});
+    const std::size_t n = FPlacementCount.load(std::memory_order_relaxed);
+    if (keep && n < FPlacements.size()) {
+      const std::int64_t placed = FGenerator.LastChangeSample();
+      FPlacements[n] = {change->InstantNs, placed, std::llround(FTimeline.TimeOfSample(placed))};
+      FPlacementCount.store(n + 1, std::memory_order_release);
+    }
+    FQueue.Pop();
+  }
 }
 
 }  // namespace vorel::hw::audio

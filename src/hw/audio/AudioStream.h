@@ -1,15 +1,16 @@
 #pragma once
 
-#include <array>
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "hw/IPlannedOutput.h"
+#include "hw/UniqueFd.h"
+#include "hw/audio/OutputTimeline.h"
+#include "hw/audio/SpscQueue.h"
 #include "hw/audio/ToneGenerator.h"
 
 namespace vorel::hw::audio {
@@ -24,14 +25,18 @@ namespace vorel::hw::audio {
 // Edges are placed by sample count: at every buffer the stream reads the
 // device's output time of the buffer's first sample (outputBufferDacTime
 // on PortAudio's clock, and that clock against CLOCK_MONOTONIC), so it
-// knows which sample will leave the card at which instant, and a change takes
-// effect on the sample whose output time is its instant. A line through the
-// readings of the last buffers smooths them (the delay a sound server reports
-// moves in steps of its own period) by medians, which the seconds a server's
-// reported delay wanders off do not move, and follows the card's clock as it drifts. The latency is
-// compensated, not added: a change must be told at least LeadTimeNs before
-// its instant; one told later, or for an instant already past, is placed as
-// early as its ramp still can be and counted as late.
+// knows which sample will leave the card at which instant (OutputTimeline),
+// and a change takes effect on the sample whose output time is its instant.
+// The latency is compensated, not added: a change must be told at least
+// LeadTimeNs before its instant; one told later, or for an instant already
+// past, is placed as early as its ramp still can be and counted as late.
+//
+// Start returns once the stream runs, without waiting for its output times
+// to become steady (a sound server's start-up can take a second or two):
+// changes told before then wait in the queue and are placed once they are,
+// and Problem() says so when they do not become steady in time. The
+// callback takes no lock and allocates nothing: the changes come through a
+// single-producer queue, and it tells a waiting Stop through an eventfd.
 class AudioStream {
  public:
   // How long before its instant a change must be told: the device latency
@@ -41,6 +46,8 @@ class AudioStream {
   // never lets the buffer run dry.
   static constexpr double SuggestedLatencySeconds = 0.150;
   static constexpr std::size_t QueueSize = 256;
+  // How long a started stream may take to give steady output times.
+  static constexpr std::chrono::seconds SteadyWait{4};
 
   struct Counters {
     std::int64_t Buffers = 0;
@@ -68,15 +75,20 @@ class AudioStream {
   AudioStream& operator=(const AudioStream&) = delete;
 
   // Opens the device ("default", or a name as `vorel-cli probe` lists it) and
-  // starts the stream, silent, and returns once its output times are steady
-  // (a server's start-up can take a second or two); "" when it runs, else why
-  // not, naming the device.
+  // starts the stream, silent; "" when it runs, else why not, naming the device.
   [[nodiscard]] std::string Start(const std::string& device);
   // Both lines off now, the fall played out, then the stream stopped and the
   // device let go; false when the fall did not play out or the device
   // refused to stop or close (it counts as let go all the same).
   [[nodiscard]] bool Stop() noexcept;
   bool Running() const noexcept;
+  // The output times have become steady since Start: changes are placed.
+  bool Steady() const noexcept { return FSteady.load(std::memory_order_acquire); }
+  // Waits until Steady() or the bound has passed; for callers that may wait, never the keying.
+  bool WaitSteady(std::chrono::milliseconds bound) noexcept;
+  // What is wrong with a started stream: it stopped, or its output times did
+  // not become steady within SteadyWait; "" when well or not started.
+  std::string Problem() const;
 
   // The lines from instantNs on; false when the queue is full or nothing runs.
   bool Schedule(std::int64_t instantNs, bool key, bool ptt) noexcept;
@@ -91,7 +103,8 @@ class AudioStream {
   void DropPending() noexcept;
 
   Counters Stats() const noexcept;
-  // For measuring: keep the placement of every change and every buffer's reading.
+  // For measuring: keep the placement of every change and every buffer's
+  // reading, from the next Start on; called while no stream runs.
   void KeepRecords(bool keep);
   std::vector<Placement> Placements() const;
   std::vector<Reading> Readings() const;
@@ -109,10 +122,10 @@ class AudioStream {
   static int Callback(const void* input, void* output, unsigned long frames, const void* timeInfo,
                       unsigned long statusFlags, void* self);
   int Fill(float* out, unsigned long frames, double dacTime, double streamNow, unsigned long statusFlags) noexcept;
-  void Measure(std::int64_t nowNs, std::int64_t firstSampleNs, std::int64_t frames) noexcept;
-  std::int64_t SampleAt(std::int64_t instantNs) const noexcept;
-  double TimeOfSample(std::int64_t sample) const noexcept;  // its output time, CLOCK_MONOTONIC ns
-  double OriginAt(double sample) const noexcept;
+  void PlaceChanges(std::int64_t horizon, bool keep) noexcept;
+  void Tell() noexcept;  // wakes a waiting Stop or WaitSteady, from the callback
+  template <typename Done>
+  bool WaitUntil(std::chrono::steady_clock::time_point deadline, Done done) noexcept;
 
   SignalSettings FSettings;
   ToneGenerator FGenerator;
@@ -121,32 +134,20 @@ class AudioStream {
   int FChannels = 1;
   std::string FDeviceName;
   std::vector<float> FScratch;
+  UniqueFd FTold;  // an eventfd the callback writes to when a waiter may go on
+  std::int64_t FStartedNs = 0;
 
-  // The queue from the callers to the callback: one producer at a time (FProducer), lock-free to the callback.
+  // The changes from the callers to the callback; the callers (the keying,
+  // a watchdog) take turns under FProducer, the callback takes no lock.
   std::mutex FProducer;
-  std::array<Change, QueueSize> FQueue{};
-  std::atomic<std::size_t> FHead{0};  // next to read (callback)
-  std::atomic<std::size_t> FTail{0};  // next to write (producers)
-  bool FKeyNext = false;              // the lines as last told, under FProducer
+  SpscQueue<Change, QueueSize> FQueue;
+  bool FKeyNext = false;  // the lines as last told, under FProducer
   bool FPttNext = false;
   SignalMode FModeNext;
   std::atomic<std::uint32_t> FGeneration{0};
 
-  // The callback's own: the output time of sample 0 as the recent buffers tell it, in ns.
-  double FOriginNs = 0;     // at FFitSample
-  double FOriginSlope = 0;  // ns of origin per sample: the card's rate against CLOCK_MONOTONIC
-  double FFitSample = 0;
-  std::array<std::pair<double, double>, 1024> FWindow{};  // (sample, origin ns) of the last buffers
-  std::array<double, 1024> FScratchMedian{};
-  struct TrendSums {  // of (sample, origin) since the timeline began, from its first reading
-    double X0 = 0, Y0 = 0, N = 0, X = 0, Y = 0, XX = 0, XY = 0;
-  } FTrend;
-  std::size_t FWindowNext = 0;
-  std::size_t FWindowCount = 0;
-  bool FMeasured = false;
-  int FSteadyReadings = 0;
-  std::int64_t FLastCallbackNs = 0;
-  std::int64_t FLastFrames = 0;
+  // The callback's own.
+  OutputTimeline FTimeline;
   std::atomic<bool> FSteady{false};
   std::atomic<std::int64_t> FBuffers{0};
   std::atomic<std::int64_t> FUnderruns{0};
@@ -157,14 +158,14 @@ class AudioStream {
   std::atomic<std::int64_t> FQuietUntilNs{0};  // output time of the end of the last sound rendered
   std::atomic<bool> FRunning{false};
   std::atomic<bool> FStopping{false};  // Stop waits for the fall: the callback says when it is played
-  std::mutex FQuietMutex;
-  std::condition_variable FQuietChanged;
 
-  // Records for the benchmark, taken only when asked for.
+  // Records for the benchmark, taken only when asked for: the callback fills
+  // the slots allocated before the start and publishes how many it filled.
   std::atomic<bool> FKeep{false};
-  mutable std::mutex FRecordsMutex;
   std::vector<Placement> FPlacements;
   std::vector<Reading> FReadings;
+  std::atomic<std::size_t> FPlacementCount{0};
+  std::atomic<std::size_t> FReadingCount{0};
 };
 
 }  // namespace vorel::hw::audio

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "hw/IOutput.h"
+#include "hw/cat/RigWorker.h"
 #include "settings/OutputConfig.h"
 
 struct s_rig;  // Hamlib's RIG, kept out of every other header
@@ -26,8 +28,10 @@ namespace vorel::hw::cat {
 // is down (gapless elements) leave the rig transmitting.
 //
 // Hamlib's calls block; every one is bounded by a short read timeout and no
-// retry, so a rig or rigctld that stops answering is a failed switch within
-// about a second, not a hung keyer.
+// retry, and once the rig is open they run on a worker of their own: a
+// switch hands the PTT over and returns at once, and the rig's answers come
+// back as the result of a later switch or of CheckHeld. A rig or rigctld that
+// stops answering is a failure within about a second, not a late port line.
 class CatPtt final : public IOutput {
  public:
   explicit CatPtt(settings::CatConfig config);
@@ -36,21 +40,31 @@ class CatPtt final : public IOutput {
   CatPtt& operator=(const CatPtt&) = delete;
 
   std::string Name() const override { return "rig"; }
-  // rig_init and rig_open, then PTT off: a rig that cannot take that is refused here.
+  // rig_init and rig_open, then PTT off: a rig that cannot take that, or
+  // that is not reached within OpenWaitMs, is refused here.
   bool Open() override;
   std::string FailureReason() const override { return FReason; }
   // QRSS or DFCW: which line the rig's PTT follows from now on.
   void TakeRunSettings(const settings::KeyerSettings& settings) noexcept override;
   LineResult SetKeyLine(bool on) noexcept override;  // DFCW: rig_set_ptt; QRSS: nothing
   LineResult SetPttLine(bool on) noexcept override;  // QRSS: rig_set_ptt; DFCW: nothing
-  // PTT off, then rig_close and rig_cleanup; a refused PTT off is in the result.
+  // Checks that what is held on still is (a lost line, a dead rig); cheap enough for every tick.
+  LineResult CheckHeld() noexcept override;
+  // PTT off unless the rig confirmed it off already, then rig_close and
+  // rig_cleanup; a PTT not known to be off is in the result.
   LineResult Close() noexcept override;
 
+  // Waits until the rig has been sent every switch so far (for tests and
+  // callers that may wait); false when it did not answer in time.
+  bool Settle() noexcept;
   // The rig's own answer to "is PTT on?"; nothing when none is open or it cannot say.
   std::optional<bool> PttOn() noexcept;
 
   // Read timeout of every Hamlib call, in ms.
   static constexpr int TimeoutMs = 500;
+  // How long Open waits for the rig to be reached: Hamlib itself tries a
+  // missing serial device for about 2 s.
+  static constexpr int OpenWaitMs = 6 * TimeoutMs;
 
  private:
   std::string DeviceName() const;  // "rig localhost:4532", as a failed switch names it
@@ -58,7 +72,8 @@ class CatPtt final : public IOutput {
 
   settings::CatConfig FConfig;
   s_rig* FRig = nullptr;
-  bool FDfcw = false;  // the rig's PTT follows the key line
+  std::unique_ptr<RigWorker> FWorker;  // while FRig is open
+  std::atomic<bool> FDfcw = false;     // the rig's PTT follows the key line; a watchdog may switch too
   std::string FReason;
 };
 

@@ -30,6 +30,11 @@ std::string Trimmed(std::string text) {
 
 }  // namespace
 
+std::mutex& HamlibCalls() {
+  static std::mutex calls;
+  return calls;
+}
+
 void SilenceHamlib() {
   static std::once_flag once;
   std::call_once(once, [] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ class HamlibCapture {
   std::vector<std::string> FMessages;
   HamlibCapture* FOuter;
 };
+
+// Hamlib keeps state of its own for all rigs (its message buffers), so calls
+// on different threads (the rig's worker, an opening that is still trying)
+// take turns: every Hamlib call holds this.
+std::mutex& HamlibCalls();
 
 // Hamlib's words for a result code, without its trailing newline.
 std::string HamlibWords(int code);

@@ -65,11 +65,27 @@ bool GpioLines::Open() {
   return true;
 }
 
+std::string GpioLines::LineName(std::size_t index) const {
+  const unsigned offset = index == KeyIndex ? FConfig.KeyLine : FConfig.PttLine;
+  return FConfig.Chip + " line " + std::to_string(offset);
+}
+
 LineResult GpioLines::Set(std::size_t index, bool on) noexcept {
   if (!FHeld) return LineOk();  // as a released port: no line to change
-  if (const int error = FChip->SetValue(index, on ? 1 : 0); error != 0) {
-    const unsigned offset = index == KeyIndex ? FConfig.KeyLine : FConfig.PttLine;
-    return LineFailure(FConfig.Chip + " line " + std::to_string(offset), error);
+  FOn[index] = on;
+  if (const int error = FChip->SetValue(index, on ? 1 : 0); error != 0)
+    return LineFailure(LineName(index), error);
+  return LineOk();
+}
+
+LineResult GpioLines::CheckHeld() noexcept {
+  if (!FHeld) return LineOk();
+  for (const std::size_t index : {KeyIndex, PttIndex}) {
+    if (!FOn[index]) continue;
+    int value = 0;
+    if (const int error = FChip->GetValue(index, value); error != 0)
+      return LineFailure(LineName(index), error);
+    if (value != 1) return {LineName(index), "fell while held on", {}};
   }
   return LineOk();
 }
@@ -90,6 +106,7 @@ LineResult GpioLines::Close() noexcept {
   LineResult ptt = Set(PttIndex, false);
   FChip->Release();
   FHeld = false;
+  FOn = {};
   return key.Ok() ? ptt : key;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,8 @@ class GpioLines final : public IOutput {
   void TakeRunSettings(const settings::KeyerSettings&) noexcept override {}
   LineResult SetKeyLine(bool on) noexcept override;
   LineResult SetPttLine(bool on) noexcept override;
+  // Each line held on is read back: a chip gone or a line taken over fails.
+  LineResult CheckHeld() noexcept override;
   // Both lines inactive, then released; a failed drive is in the result.
   LineResult Close() noexcept override;
 
@@ -34,10 +37,12 @@ class GpioLines final : public IOutput {
   static constexpr std::size_t KeyIndex = 0;  // order of the lines in the request
   static constexpr std::size_t PttIndex = 1;
   LineResult Set(std::size_t index, bool on) noexcept;
+  std::string LineName(std::size_t index) const;
 
   settings::GpioConfig FConfig;
   std::unique_ptr<IGpioChip> FChip;
   bool FHeld = false;
+  std::array<bool, 2> FOn{};  // each line as last asked for
   std::string FReason;
 };
 

@@ -20,6 +20,8 @@ class IGpioChip {
                                            bool activeLow, const char* consumer) = 0;
   // Sets the logical value of the index-th requested line.
   virtual int SetValue(std::size_t index, int value) noexcept = 0;
+  // Reads the logical value of the index-th requested line as the kernel holds it.
+  virtual int GetValue(std::size_t index, int& value) noexcept = 0;
   // Lets the lines and the chip go; harmless when nothing is held.
   virtual void Release() noexcept = 0;
 };

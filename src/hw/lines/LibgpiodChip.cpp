@@ -54,6 +54,15 @@ class LibgpiodChip final : public IGpioChip {
                : LastError();
   }
 
+  int GetValue(std::size_t index, int& value) noexcept override {
+    if (!FRequested || index >= gpiod_line_bulk_num_lines(&FLines)) return ENODEV;
+    errno = 0;
+    const int read = gpiod_line_get_value(gpiod_line_bulk_get_line(&FLines, static_cast<unsigned>(index)));
+    if (read < 0) return LastError();
+    value = read;
+    return 0;
+  }
+
   void Release() noexcept override {
     if (FRequested) gpiod_line_release_bulk(&FLines);
     FRequested = false;

@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -157,13 +158,43 @@ LineResult PortLines::Close() noexcept {
 }
 
 LineResult PortLines::SetKeyLine(bool on) noexcept {
+  FKeyOn = on;
   if (FPort.Parallel()) return LptPinOp(KeyPinOp, on ? 1 : 0);
   return SetSerialLine(!FSwap, on);
 }
 
 LineResult PortLines::SetPttLine(bool on) noexcept {
+  FPttOn = on;
   if (FPort.Parallel()) return LptPinOp(PttPinOp, on ? 1 : 0);
   return SetSerialLine(FSwap, on);
+}
+
+LineResult PortLines::CheckHeld() noexcept {
+  if (!FKeyOn && !FPttOn) return LineOk();
+  struct Held {
+    bool On;
+    int Bit;  // in what the device reads back
+    const char* Name;
+  };
+  int bits = 0;
+  std::array<Held, 2> held{};
+  if (FSerial) {
+    if (const int error = FSerial->ReadModemLines(bits); error != 0) return LineFailure(FHeldPath, error);
+    const bool keyOnRts = !FSwap;
+    held = {Held{FKeyOn, keyOnRts ? TIOCM_RTS : TIOCM_DTR, keyOnRts ? "RTS" : "DTR"},
+            Held{FPttOn, keyOnRts ? TIOCM_DTR : TIOCM_RTS, keyOnRts ? "DTR" : "RTS"}};
+  } else if (FParallel) {
+    std::uint8_t data = 0;
+    if (const int error = FParallel->ReadData(data); error != 0) return LineFailure(FHeldPath, error);
+    bits = data;
+    held = {Held{FKeyOn, 1 << (KeyPinOp - 2), "DB0"}, Held{FPttOn, 1 << (PttPinOp - 2), "DB1"}};
+  } else {
+    return LineOk();  // nothing held: no line is on
+  }
+  for (const Held& line : held)
+    if (line.On && (bits & line.Bit) == 0)
+      return {FHeldPath, std::string(line.Name) + " fell while held on", {}};
+  return LineOk();
 }
 
 LineResult PortLines::LptPinOp(std::uint8_t op, std::uint8_t value) noexcept {
@@ -203,6 +234,7 @@ bool PortLines::CloseHeld() noexcept {
   FSerial.reset();
   FParallel.reset();
   FHeldPath.clear();
+  FKeyOn = FPttOn = false;
   return closed;
 }
 

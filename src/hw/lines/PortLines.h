@@ -34,6 +34,9 @@ class PortLines final : public IOutput {
   std::string FailureReason() const override { return FReason; }
   LineResult SetKeyLine(bool on) noexcept override;
   LineResult SetPttLine(bool on) noexcept override;
+  // The lines held on read back from the held device (TIOCMGET, the data
+  // register): an unplugged adapter or a line that fell fails.
+  LineResult CheckHeld() noexcept override;
   LineResult Close() noexcept override;
 
   // Which of RTS and DTR is the key line (SwapLines).
@@ -60,6 +63,8 @@ class PortLines final : public IOutput {
   IDeviceFactory& FDevices;
   DeviceSetIn FSetIn;
   bool FSwap = false;
+  bool FKeyOn = false;  // the lines as last asked for, for CheckHeld; the device is still what is switched
+  bool FPttOn = false;
   std::unique_ptr<ISerialDevice> FSerial;      // held COMn
   std::unique_ptr<IParallelDevice> FParallel;  // held LPTn
   std::string FHeldPath;

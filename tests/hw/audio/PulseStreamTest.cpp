@@ -66,6 +66,7 @@ TEST_F(PulseStream, AQrssTextLeavesTheCardOnItsToneWithItsElements) {
   ASSERT_TRUE(FPulse.Record(recorder, FPulse / "monitor.raw"));
   AudioOutput output(Audio());
   ASSERT_TRUE(output.Open()) << output.FailureReason();
+  ASSERT_TRUE(output.Stream().WaitSteady(std::chrono::seconds(5)));
 
   // As a transmission starts: the lines settle for a second before the first element.
   std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -114,6 +115,7 @@ TEST_F(PulseStream, LinesSwitchedNowRampInAndCloseRampsOut) {
   ASSERT_TRUE(FPulse.Record(recorder, FPulse / "monitor.raw"));
   AudioOutput output(Audio());
   ASSERT_TRUE(output.Open()) << output.FailureReason();
+  ASSERT_TRUE(output.Stream().WaitSteady(std::chrono::seconds(5)));
   EXPECT_TRUE(output.SetPttLine(true).Ok());
   EXPECT_TRUE(output.SetKeyLine(true).Ok());
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
@@ -131,6 +133,37 @@ TEST_F(PulseStream, LinesSwitchedNowRampInAndCloseRampsOut) {
   for (std::size_t n = 1; n < sound.Samples.size(); ++n)
     step = std::max(step, static_cast<double>(std::abs(sound.Samples[n] - sound.Samples[n - 1])));
   EXPECT_LT(step, Level * (2 * std::sin(std::numbers::pi * 1000 / 48'000) + 0.01));
+}
+
+// The opening does not wait for the server's start-up: the lines switched
+// meanwhile are taken, and the tone follows them once the card's output
+// times are steady, late but in full; the check of what is held finds
+// nothing wrong all the while.
+TEST_F(PulseStream, TheOpeningReturnsBeforeTheStreamIsSteadyAndTheLinesSwitchedMeanwhilePlay) {
+  Child recorder;
+  ASSERT_TRUE(FPulse.Record(recorder, FPulse / "monitor.raw"));
+  AudioOutput output(Audio());
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(output.Open()) << output.FailureReason();
+  const auto opened = std::chrono::steady_clock::now() - start;
+  const bool steadyAtOnce = output.Stream().Steady();
+  EXPECT_TRUE(output.SetPttLine(true).Ok());
+  EXPECT_TRUE(output.SetKeyLine(true).Ok());
+  EXPECT_TRUE(output.CheckHeld().Ok()) << output.CheckHeld().Error;
+  ASSERT_TRUE(output.Stream().WaitSteady(std::chrono::seconds(5)));
+  const auto steady = std::chrono::steady_clock::now() - start;
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  EXPECT_TRUE(output.CheckHeld().Ok()) << output.CheckHeld().Error;
+  EXPECT_TRUE(output.Close().Ok());
+  recorder.Stop(SIGINT);
+
+  EXPECT_FALSE(steadyAtOnce) << "the server's start-up is not waited for";
+  EXPECT_LT(opened, steady);
+  testing_support::Sound sound{48'000, {}};
+  for (const float x : testing_support::ReadRawFloats(FPulse / "monitor.raw")) sound.Samples.push_back(x);
+  const std::vector<Burst> bursts = Bursts(sound, 48);
+  ASSERT_EQ(bursts.size(), 1u) << "the key switched before the stream was steady is played";
+  EXPECT_GT(bursts[0].End - bursts[0].Begin, 500 * PerMs);
 }
 
 TEST_F(PulseStream, ADeviceThatIsNotThereIsNamedInTheReason) {
@@ -173,10 +206,17 @@ TEST_P(PulseRuntime, TheTransmitterTestKeysTheCardInTheTransmissionsMode) {
   Child recorder;
   ASSERT_TRUE(FPulse.Record(recorder, FPulse / "monitor.raw"));
   vorel::testing::RecordingFactory factory;
-  factory.Extra.push_back([&] { return std::move(system.NewOutputs(side).front()); });
+  AudioOutput* card = nullptr;
+  factory.Extra.push_back([&] {
+    std::unique_ptr<IOutput> output = std::move(system.NewOutputs(side).front());
+    card = dynamic_cast<AudioOutput*>(output.get());
+    return output;
+  });
   settings::RunState run;
   runtime::TransmitterRuntime transmitter(factory, run, side);
   ASSERT_TRUE(transmitter.OpenPort(settings::PortRef::Of(1))) << transmitter.PortFailureReason();
+  ASSERT_NE(card, nullptr);
+  ASSERT_TRUE(card->Stream().WaitSteady(std::chrono::seconds(5))) << "an operator tunes once the card plays";
   settings::KeyerSettings settings;
   settings.DfcwMode = GetParam().Dfcw;
   transmitter.Activate(settings);

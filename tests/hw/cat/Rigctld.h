@@ -23,6 +23,27 @@ extern char** environ;
 
 namespace vorel::testing {
 
+// A socket listening on a free port of the loopback, with that port.
+struct LoopbackListener {
+  int Fd = -1;
+  int Port = 0;
+};
+inline LoopbackListener ListenOnLoopback(int backlog) {
+  LoopbackListener listener{socket(AF_INET, SOCK_STREAM, 0), 0};
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  if (listener.Fd < 0 || bind(listener.Fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+      listen(listener.Fd, backlog) != 0 ||
+      getsockname(listener.Fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (listener.Fd >= 0) close(listener.Fd);
+    throw std::runtime_error("no listener on the loopback");
+  }
+  listener.Port = ntohs(address.sin_port);
+  return listener;
+}
+
 class Rigctld {
  public:
   Rigctld() {
@@ -48,6 +69,19 @@ class Rigctld {
     return reply->front() == '1';
   }
 
+  // The PTT as another client reads it, once it is `expected` or `within`
+  // has passed: the program's rig commands leave from a worker of their own.
+  std::optional<bool> PttBecomes(bool expected,
+                                 std::chrono::milliseconds within = std::chrono::milliseconds(2000)) const {
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    std::optional<bool> ptt = PttOn();
+    while (ptt != std::optional<bool>(expected) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      ptt = PttOn();
+    }
+    return ptt;
+  }
+
   // PTT switched by another client, as a logging program sharing rigctld would.
   bool SetPtt(bool on) const { return Ask(on ? "T 1\n" : "T 0\n") == std::optional<std::string>("RPRT 0"); }
 
@@ -70,16 +104,9 @@ class Rigctld {
 
   // A port of the loopback nobody listens on at this moment.
   static int FreePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      throw std::runtime_error("no free port on the loopback");
-    close(fd);
-    return ntohs(address.sin_port);
+    const LoopbackListener listener = ListenOnLoopback(1);
+    close(listener.Fd);
+    return listener.Port;
   }
 
  private:

@@ -16,6 +16,7 @@ struct GpioBench {
   int OpenError = 0;  // errno the next calls fail with; 0: they work
   int RequestError = 0;
   int SetError = 0;
+  int GetError = 0;
   std::vector<int> Levels;  // the logical value of each requested line
 };
 
@@ -43,6 +44,12 @@ class FakeGpioChip final : public hw::lines::IGpioChip {
     FBench.Log.push_back("set " + std::to_string(index) + "=" + std::to_string(value));
     if (FBench.SetError != 0) return FBench.SetError;
     FBench.Levels.at(index) = value;
+    return 0;
+  }
+  int GetValue(std::size_t index, int& value) noexcept override {
+    FBench.Log.push_back("get " + std::to_string(index));
+    if (FBench.GetError != 0) return FBench.GetError;
+    value = FBench.Levels.at(index);
     return 0;
   }
   void Release() noexcept override { FBench.Log.push_back("release"); }

@@ -107,6 +107,46 @@ TEST_F(GpioLinesTest, ALineFailureNamesChipLineAndError) {
   EXPECT_EQ(closed.Error, "Input/output error");
 }
 
+// The lines held on are read back at every check, and only those: a chip
+// that went away, or a line another program drove low, fails.
+TEST_F(GpioLinesTest, TheCheckReadsBackTheLinesHeldOn) {
+  struct Case {
+    const char* Name;
+    bool Key;
+    bool Ptt;
+    int GetError;
+    int ForcedKeyLevel;  // -1: as set
+    Log Reads;
+    const char* Error;  // "" when the check passes
+    const char* Device;
+  };
+  const Case cases[] = {
+      {"nothing on", false, false, 0, -1, {}, "", ""},
+      {"key on", true, false, 0, -1, {"get 0"}, "", ""},
+      {"both on", true, true, 0, -1, {"get 0", "get 1"}, "", ""},
+      {"chip gone", false, true, ENODEV, -1, {"get 1"}, "No such device", "gpiochip0 line 27"},
+      {"key driven low", true, true, 0, 0, {"get 0"}, "fell while held on", "gpiochip0 line 17"},
+  };
+  for (const Case& c : cases) {
+    Bench = {};
+    auto lines = Make(PiLines());
+    ASSERT_TRUE(lines->Open());
+    ASSERT_TRUE(lines->SetKeyLine(c.Key).Ok());
+    ASSERT_TRUE(lines->SetPttLine(c.Ptt).Ok());
+    Bench.Log.clear();
+    Bench.GetError = c.GetError;
+    if (c.ForcedKeyLevel >= 0) Bench.Levels[0] = c.ForcedKeyLevel;
+    const LineResult held = lines->CheckHeld();
+    EXPECT_EQ(Bench.Log, c.Reads) << c.Name;
+    EXPECT_EQ(held.Error, c.Error) << c.Name;
+    EXPECT_EQ(held.Device, c.Device) << c.Name;
+  }
+  Bench = {};
+  auto lines = Make(PiLines());
+  EXPECT_TRUE(lines->CheckHeld().Ok()) << "nothing held, nothing read";
+  EXPECT_TRUE(Bench.Log.empty());
+}
+
 TEST_F(GpioLinesTest, NothingHeldNothingSwitched) {
   auto lines = Make(PiLines());
   EXPECT_TRUE(lines->SetKeyLine(true).Ok());

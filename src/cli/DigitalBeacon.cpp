@@ -1,0 +1,144 @@
+#include "cli/DigitalBeacon.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "digital/DigitalSignal.h"
+#include "digital/Fst4wEncoder.h"
+#include "digital/WsprEncoder.h"
+#include "settings/AudioConfig.h"
+#include "settings/DigitalConfig.h"
+
+namespace vorel::cli {
+
+namespace {
+
+constexpr std::int32_t DefaultRate = 48'000;
+// The rates of sound cards; whether the tones fit below half of it is the signal's check.
+constexpr std::int32_t MinRate = 8'000;
+constexpr std::int32_t MaxRate = 192'000;
+
+struct SndfileCloser {
+  void operator()(SNDFILE* file) const { sf_close(file); }
+};
+
+// The digital beacon of vorel.ini when it is chosen and usable; what stands
+// in the way goes to stderr and sets refused.
+std::optional<settings::DigitalConfig> ChosenDigital(CommandContext& c, bool& refused) {
+  settings::DigitalConfig digital = settings::ReadDigitalConfig(c.Side);
+  refused = !digital.ChoiceProblem.empty() || (digital.Chosen && !digital.Problems.empty());
+  if (!digital.ChoiceProblem.empty()) c.Err << digital.ChoiceProblem << '\n';
+  if (!digital.Chosen || refused) {
+    if (digital.Chosen)
+      for (const std::string& problem : digital.Problems) c.Err << problem << '\n';
+    return std::nullopt;
+  }
+  return digital;
+}
+
+std::int32_t RenderRate(const CommandContext& c) {
+  const std::optional<std::string> text = c.Args.Value("--rate");
+  if (!text) return DefaultRate;
+  std::int32_t rate = 0;
+  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), rate);
+  if (text->empty() || error != std::errc{} || end != text->data() + text->size() || rate < MinRate || rate > MaxRate)
+    throw UsageError("render --rate takes a sample rate from 8000 to 192000 Hz, not '" + *text + "'");
+  return rate;
+}
+
+std::vector<std::uint8_t> Symbols(const settings::DigitalConfig& digital, const digital::BeaconMessage& message) {
+  if (digital::IsWspr(digital.Mode)) {
+    const auto s = digital::WsprSymbols(message);
+    return {s.begin(), s.end()};
+  }
+  const auto s = digital::Fst4wSymbols(message);
+  return {s.begin(), s.end()};
+}
+
+std::string Seconds(std::int64_t ns) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", static_cast<double>(ns) / 1e9);
+  return text;
+}
+
+}  // namespace
+
+CommandOption RateOption() {
+  return {"--rate", "HZ", "the digital beacon's sample rate (48000; 12000 is what the decoders read)"};
+}
+
+std::optional<int> RenderDigital(CommandContext& c, const std::string& path) {
+  bool refused = false;
+  const std::optional<settings::DigitalConfig> digital = ChosenDigital(c, refused);
+  if (refused) return ExitUsage;
+  if (!digital) {
+    if (c.Args.Has("--rate")) throw UsageError("render --rate is for the digital beacon ([mode] digital=1)");
+    return std::nullopt;
+  }
+  // simulate's options place a Morse transmission on a simulated clock; the
+  // digital beacon's file is always one whole period.
+  for (const auto& [option, value] : c.Args.Options)
+    if (option != "--wav" && option != "--rate")
+      throw UsageError("render " + option + " is for the Morse modes: the digital beacon renders one whole period");
+  const std::int32_t rate = RenderRate(c);
+  const settings::AudioConfig audio = settings::ReadAudioConfig(c.Side);
+  const digital::BeaconMessage message = *digital->Message();
+  const std::vector<std::uint8_t> symbols = Symbols(*digital, message);
+  const digital::DigitalSignalSettings settings{rate, digital->AudioHz(), audio.Level};
+  if (const std::string problem = digital::SignalProblem(digital->Mode, settings); !problem.empty()) {
+    c.Err << "render --rate " << rate << ": " << problem << '\n';
+    return ExitUsage;
+  }
+  const digital::DigitalSignal signal(digital->Mode, symbols, settings);
+
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = 1;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open(path.c_str(), SFM_WRITE, &info));
+  if (!file) {
+    c.Err << path << ": " << sf_strerror(nullptr) << '\n';
+    return ExitFailure;
+  }
+  const std::int64_t total = std::int64_t{digital::PeriodSeconds(digital->Mode)} * rate;
+  // Sample n of the file is the signal's n - rate * 1 s: the first symbol starts a second in.
+  const std::int64_t startSample = digital::StartDelayNs / 1'000'000'000 * rate;
+  std::vector<float> block(static_cast<std::size_t>(rate));
+  for (std::int64_t at = 0; at < total; at += rate) {
+    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(rate, total - at));
+    signal.Render(at - startSample, std::span(block).first(n));
+    if (sf_writef_float(file.get(), block.data(), static_cast<sf_count_t>(n)) != static_cast<sf_count_t>(n)) {
+      c.Err << path << ": " << sf_strerror(file.get()) << '\n';
+      return ExitFailure;
+    }
+  }
+  if (sf_close(file.release()) != 0) {
+    c.Err << path << ": cannot finish the file\n";
+    return ExitFailure;
+  }
+  c.Out << path << ": " << total << " samples at " << rate << " Hz, " << digital::ModeName(digital->Mode) << ' '
+        << digital::MessageText(message) << " at " << settings::FormatCentiHz(digital->AudioCentiHz)
+        << " Hz from 1 s\n";
+  return ExitOk;
+}
+
+std::optional<int> DigitalDuration(CommandContext& c) {
+  bool refused = false;
+  const std::optional<settings::DigitalConfig> digital = ChosenDigital(c, refused);
+  if (refused) return ExitUsage;
+  if (!digital) return std::nullopt;
+  const std::int64_t ns = digital::TransmissionNs(digital->Mode);
+  c.Out << "Mode=" << digital::ModeName(digital->Mode) << '\n'
+        << "Message=" << digital::MessageText(*digital->Message()) << '\n'
+        << "TransmissionSeconds=" << Seconds(ns) << '\n'
+        << "PeriodSeconds=" << digital::PeriodSeconds(digital->Mode) << '\n'
+        << "StartSeconds=" << Seconds(digital::StartDelayNs) << '\n';
+  return ExitOk;
+}
+
+}  // namespace vorel::cli

@@ -1,0 +1,28 @@
+# Turns the FST4W LDPC generator (166 rows of 19 hex digits, '#' comment
+# lines) into a C++ table of string literals, checked here so a damaged copy
+# stops the build instead of the signal.
+#   cmake -DIN=generator.txt -DOUT=table.inc -P GenerateLdpcTable.cmake
+file(STRINGS "${IN}" lines)
+set(rows "")
+set(count 0)
+foreach(line IN LISTS lines)
+  string(STRIP "${line}" line)
+  if(line STREQUAL "" OR line MATCHES "^#")
+    continue()
+  endif()
+  if(NOT line MATCHES "^[0-9a-fA-F]+$")
+    message(FATAL_ERROR "${IN}: row ${count} is not hexadecimal: ${line}")
+  endif()
+  string(LENGTH "${line}" length)
+  if(NOT length EQUAL 19)
+    message(FATAL_ERROR "${IN}: row ${count} has ${length} hex digits, not 19: ${line}")
+  endif()
+  string(APPEND rows "    \"${line}\",\n")
+  math(EXPR count "${count} + 1")
+endforeach()
+if(NOT count EQUAL 166)
+  message(FATAL_ERROR "${IN}: ${count} rows, not 166")
+endif()
+file(WRITE "${OUT}.tmp" "// Made at build time from ${IN} by GenerateLdpcTable.cmake.\n${rows}")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.tmp")
