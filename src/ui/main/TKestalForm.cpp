@@ -28,7 +28,7 @@ const char* const StartHint = "a COM or LPT  port must be activated to enable St
 }  // namespace
 
 TKestalForm::TKestalForm(settings::KeyerSettings& settings, settings::RunState& run, settings::SettingsFile& file,
-                         settings::SideConfig& side, std::filesystem::path folder,
+                         settings::SideConfig& side, SettingsPaths paths,
                          hw::IClock& clock, hw::IClockHealth& clockHealth, transmit::IMessageBox& messages,
                          IProgramWindows& windows, QWidget* parent)
     : QMainWindow(parent),
@@ -43,7 +43,8 @@ TKestalForm::TKestalForm(settings::KeyerSettings& settings, settings::RunState& 
       FRun(run),
       FFile(file),
       FSide(side),
-      FFolder(std::move(folder)),
+      FFolder(std::move(paths.Folder)),
+      FSettingsPath(std::move(paths.SettingsFile)),
       FClock(clock),
       FClockHealth(clockHealth),
       FMessages(messages),
@@ -151,7 +152,7 @@ void TKestalForm::FormCreate() {
   statusBar()->addWidget(&FootPanel, 1);
   SetStartEnabled(false);
   FSettings = settings::KeyerSettings{};
-  FFile.Load(FFolder / settings::SettingsFileName, FSettings);
+  FFile.Load(FSettingsPath, FSettings);
   settings::ApplyPortChoice(FSettings, FSide);
   settings::ApplyModeChoice(FSettings, FSide);
   ApplyClockChoice();
@@ -261,7 +262,7 @@ bool TKestalForm::SaveSettings(std::error_code& error) {
   // other one is saved all the same.
   std::error_code sideError;
   const bool fileSaved =
-      !FFile.Problem().empty() || FFile.Save(FFolder / settings::SettingsFileName, FSettings, error);
+      !FFile.Problem().empty() || FFile.Save(FSettingsPath, FSettings, error);
   const bool sideSaved = !FSide.Problem().empty() || FSide.Save(FFolder / settings::SideConfigFileName, sideError);
   if (fileSaved && !sideSaved) error = sideError;
   return fileSaved && sideSaved;

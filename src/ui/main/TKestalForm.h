@@ -19,6 +19,7 @@
 #include "transmit/IMessageBox.h"
 #include "ui/help/SvgPicture.h"
 #include "ui/main/IProgramWindows.h"
+#include "ui/main/SettingsPaths.h"
 #include "ui/main/MenuLetterGuard.h"
 
 namespace vorel::ui {
@@ -33,9 +34,9 @@ class TKestalForm : public QMainWindow {
   Q_OBJECT
 
  public:
-  // folder holds VOREL.SET and vorel.ini (see ChooseSettingsLocation); it is made at the first save.
+  // paths: VOREL.SET and vorel.ini's folder (see ChooseSettingsLocation); the folder is made at the first save.
   TKestalForm(settings::KeyerSettings& settings, settings::RunState& run, settings::SettingsFile& file,
-              settings::SideConfig& side, std::filesystem::path folder, hw::IClock& clock,
+              settings::SideConfig& side, SettingsPaths paths, hw::IClock& clock,
               hw::IClockHealth& clockHealth, transmit::IMessageBox& messages, IProgramWindows& windows,
               QWidget* parent = nullptr);
 
@@ -148,6 +149,7 @@ class TKestalForm : public QMainWindow {
   settings::SettingsFile& FFile;
   settings::SideConfig& FSide;
   std::filesystem::path FFolder;
+  std::filesystem::path FSettingsPath;  // VOREL.SET, or the file --settings names
   hw::IClock& FClock;
   hw::IClockHealth& FClockHealth;
   transmit::IMessageBox& FMessages;

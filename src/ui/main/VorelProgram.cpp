@@ -10,14 +10,14 @@
 
 namespace vorel::ui {
 
-VorelProgram::VorelProgram(std::filesystem::path folder, runtime::IRuntimeFactory& factory,
+VorelProgram::VorelProgram(SettingsPaths paths, runtime::IRuntimeFactory& factory,
                            std::function<void(bool utc)> useUtcClock)
-    : FFolder(std::move(folder)),
+    : FFolder(paths.Folder),
       FSide(LoadSideConfig(FFolder)),
       FRuntime(factory, FRun, FSide),
       FMessages(FMsgForm),
       FContext{FSettings, FRun, FSide, FMessages, [this] { ShowKeyForm(); }, [this] { SaveSideConfig(); }},
-      FKestalForm(FSettings, FRun, FFile, FSide, FFolder, factory.Clock(), factory.ClockHealth(), FMessages,
+      FKestalForm(FSettings, FRun, FFile, FSide, std::move(paths), factory.Clock(), factory.ClockHealth(), FMessages,
                   *this),
       FCopyrightForm(),
       FTextForm(FContext),

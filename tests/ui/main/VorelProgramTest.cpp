@@ -222,6 +222,29 @@ TEST_F(VorelProgramTest, TransmissionWindowShowsThePreviewBesideIt) {
   EXPECT_TRUE(preview->StartBox.isEnabled());
 }
 
+// vorel --settings FILE: the settings come from that file and go back into
+// it, vorel.ini beside it; no VOREL.SET is read or written.
+TEST_F(VorelProgramTest, ANamedSettingsFileIsReadAndSaved) {
+  const std::filesystem::path named = Dir / "beacon.set";
+  {
+    settings::KeyerSettings s;
+    s.Texts[0] = "BEACON";
+    settings::SettingsFile file;
+    ASSERT_TRUE(file.Save(named, s));
+  }
+  ui::VorelProgram program(ui::SettingsPaths{named, Dir.Path()}, Machine);
+  program.Start();
+  QCoreApplication::processEvents();
+  std::filesystem::remove(named);
+  program.Finish();
+  settings::KeyerSettings saved;
+  settings::SettingsFile file;
+  ASSERT_TRUE(file.Load(named, saved)) << "saved where it was read";
+  EXPECT_EQ(saved.Texts[0].View(), "BEACON") << "read from the named file";
+  EXPECT_FALSE(std::filesystem::exists(Dir / settings::SettingsFileName));
+  EXPECT_TRUE(std::filesystem::exists(Dir / settings::SideConfigFileName));
+}
+
 // The way out by a signal skips the main window's closing: the program saves.
 TEST_F(VorelProgramTest, FinishWithoutClosingSavesTheSettings) {
   ui::VorelProgram program(Dir.Path(), Machine);
