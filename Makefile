@@ -1,9 +1,11 @@
 # Vorel: `make run` builds and starts the program, `make test` runs every test,
-# `make package` builds the Debian package.
+# `make package` builds the Debian packages.
 BUILD ?= build
 # The second build of `make test`: the parts without windows under the
 # address and undefined-behaviour sanitizers.
 SANITIZE_BUILD ?= $(BUILD)-asan
+# And one of everything built with clang, warnings as errors.
+CLANG_BUILD ?= $(BUILD)-clang
 # The third: the threaded parts (the runtime, its keying thread and
 # watchdog, the service run) under the thread sanitizer, those tests alone.
 THREAD_BUILD ?= $(BUILD)-tsan
@@ -20,10 +22,11 @@ PACKAGES := cmake g++ make pkg-config \
             portaudio19-dev libasound2-dev libsndfile1-dev libasound2-plugins pulseaudio pulseaudio-utils \
             dpkg-dev file desktop-file-utils tzdata \
             libhamlib-dev libhamlib-utils libgpiod-dev \
-            help2man wsjtx
+            clang lintian devscripts appstream help2man wsjtx
 
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 SANITIZE_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DVOREL_SANITIZE=address -DVOREL_BUILD_WINDOWS=OFF
+CLANG_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DVOREL_WERROR=ON
 # A leak or a fault found by a sanitizer fails the test that met it. The tests
 # that reach ALSA (the sound card, and vorel-cli probe, which lists it) need
 # the slow unwinder for their suppression to match; it would cost the others
@@ -31,7 +34,7 @@ SANITIZE_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DVOREL_SANITIZE=address -DVOREL_BUIL
 SANITIZE_ENV := UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 ALSA_TESTS := Pulse|Probe|VorelIni
 
-.PHONY: deps configure build run test sanitize-test thread-test package bench install clean
+.PHONY: deps configure build run test clang-test sanitize-test thread-test package bench install clean
 
 deps:
 	@missing=""; \
@@ -52,11 +55,15 @@ build: configure
 run: build
 	./$(BUILD)/bin/vorel
 
-# CI: warnings are errors here, and only here.
+# CI. $(BUILD) keeps the flags `make run` gave it, so a warning there fails
+# the run from the build's output instead (all of it on a fresh clone); in
+# the clang and sanitizer builds, each in a folder of its own, warnings are
+# errors.
 test: configure
-	cmake -S . -B $(BUILD) -DVOREL_WERROR=ON
-	cmake --build $(BUILD) -j $(JOBS)
+	bash -o pipefail -c 'cmake --build $(BUILD) -j $(JOBS) 2>&1 | tee $(BUILD)/build.log'
+	@! grep 'warning:' $(BUILD)/build.log || { echo "make test: the build of $(BUILD) warned (above)"; exit 1; }
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) clang-test
 	$(MAKE) sanitize-test
 	$(MAKE) thread-test
 
@@ -68,6 +75,14 @@ thread-test: deps
 	cd $(THREAD_BUILD) && for t in $(THREAD_TESTS); do \
 	  TSAN_OPTIONS=exitcode=66:second_deadlock_stack=1 ./bin/$$t --gtest_brief=1 || exit 1; done
 
+# Everything builds under clang without a warning; the engine's and the
+# core's tests run there too (the full run is the g++ one's).
+clang-test: deps
+	cmake -S . -B $(CLANG_BUILD) $(CLANG_FLAGS)
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	./$(CLANG_BUILD)/bin/core_tests --gtest_brief=1
+	./$(CLANG_BUILD)/bin/engine_tests --gtest_brief=1
+
 sanitize-test: deps
 	cmake -S . -B $(SANITIZE_BUILD) $(SANITIZE_FLAGS) -DVOREL_WERROR=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
@@ -76,6 +91,7 @@ sanitize-test: deps
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 \
 	  ctest --output-on-failure -j $(JOBS) -R '$(ALSA_TESTS)'
 
+# vorel-cli_VERSION_ARCH.deb and vorel_VERSION_ARCH.deb in $(BUILD).
 package: build
 	cmake --build $(BUILD) --target package
 
@@ -86,4 +102,4 @@ install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(THREAD_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD) $(THREAD_BUILD)

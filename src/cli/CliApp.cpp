@@ -157,7 +157,7 @@ void PrintCommandHelp(const Command& command, std::ostream& out) {
 void LoadSettings(const Invocation& inv, const std::filesystem::path& settingsPath,
                   const std::filesystem::path& sidePath, settings::KeyerSettings& s, settings::SettingsFile& file,
                   settings::SideConfig& side) {
-  file.Load(settingsPath, s);  // missing or short: the defaults, as at a first start
+  file.Load(settingsPath, s);  // missing: the defaults, as at a first start; refused: said by the caller
   side.Load(sidePath);
   // Only in memory: the file keeps its own choice.
   if (inv.ClockUtc) settings::SetClockUtc(side, *inv.ClockUtc);

@@ -4,6 +4,9 @@
 
 #include <chrono>
 
+#include "core/Ticks.h"
+#include "engine/ServedInstant.h"
+
 namespace vorel::cli {
 
 namespace {
@@ -43,23 +46,28 @@ class MeterOutput final : public hw::IOutput {
 }  // namespace
 
 void EdgeMeter::StepBegins(const runtime::ServedStep& step) {
+  FStepping = std::this_thread::get_id();
+  if (step.Deadline) {
+    FServed = UtcOfTick(step.DeadlineTickMs);
+    return;
+  }
+  // Time zones differ from UTC by whole seconds: a 100 ms mark of the local
+  // time of day is one of UTC too, and the tick is due its guard after it.
+  const std::int64_t realUs = UtcNow().time_since_epoch().count();
+  FServed = UtcUs(std::chrono::microseconds(realUs - realUs % 100'000 + core::TickGuardMs * 1000));
+}
+
+UtcUs EdgeMeter::UtcOfTick(std::uint32_t tickMs) const {
   timespec real{};
   timespec mono{};
   ::clock_gettime(CLOCK_REALTIME, &real);
   ::clock_gettime(CLOCK_MONOTONIC, &mono);
-  const std::int64_t realUs = Us(real);
-  FStepping = std::this_thread::get_id();
-  if (!step.Deadline) {
-    // Time zones differ from UTC by whole seconds: a 100 ms mark of the local
-    // time of day is one of UTC too.
-    FServed = UtcUs(std::chrono::microseconds(realUs - realUs % 100'000));
-    return;
-  }
-  // The deadline is on the tick counter: as far before now as the monotonic
+  // The instant is on the tick counter: as far before now as the monotonic
   // clock has gone past the instant the counter reached it.
   const std::int64_t monoNs = std::int64_t{mono.tv_sec} * 1'000'000'000 + mono.tv_nsec;
-  const std::int64_t pastUs = (monoNs - FMonotonicNsOfTick(step.DeadlineTickMs)) / 1000;
-  FServed = UtcUs(std::chrono::microseconds(realUs - pastUs));
+  const std::int64_t realNs = std::int64_t{real.tv_sec} * 1'000'000'000 + real.tv_nsec;
+  // To the nearest microsecond: the two readings lie a few tens of ns apart.
+  return UtcUs(std::chrono::microseconds((realNs - (monoNs - FMonotonicNsOfTick(tickMs)) + 500) / 1000));
 }
 
 void EdgeMeter::StepEnded() {
@@ -75,7 +83,10 @@ void EdgeMeter::Switched(service::EdgeLine line, bool on) noexcept {
   // A watchdog's switch-off on its own thread, the opening's drop of the
   // lines and Cancel serve no instant: they change the state, unmeasured.
   if (was == on || std::this_thread::get_id() != FStepping.load() || !FServed) return;
-  const service::Edge edge{line, on, *FServed, UtcNow()};
+  // The engine says which instant its switch stands for: a mark a late tick
+  // makes up is measured from that mark, so the edge shows its whole lateness.
+  const std::optional<std::uint32_t> served = engine::ServedTickMs();
+  const service::Edge edge{line, on, served ? UtcOfTick(*served) : *FServed, UtcNow()};
   try {
     const std::lock_guard<std::mutex> lock(FMeasuredMutex);
     FMeasured.push_back(edge);

@@ -15,9 +15,10 @@
 
 namespace vorel::cli {
 
-// Measures every line change of a run against the instant the runtime was
-// serving when it was made (a tick's 100 ms mark, an identification's
-// deadline), reading the clock right after the switch. Its Output() goes
+// Measures every line change of a run against the instant it was meant for,
+// reading the clock right after the switch: the instant the engine's step
+// stands for (a tick's 100 ms mark + guard, also of a mark a late tick makes
+// up; an identification's deadline), else the one the runtime was serving. Its Output() goes
 // last into the runtime's composite, so it sees a switch once every real
 // output has made it. The steps and the switches come on the keying thread;
 // the report hears of the edges on the thread that calls Flush.
@@ -45,6 +46,9 @@ class EdgeMeter final : public runtime::IStepMeter {
   void Flush();
 
  private:
+  // The UTC instant at which the clock's tick counter reached tickMs.
+  service::UtcUs UtcOfTick(std::uint32_t tickMs) const;
+
   service::RunReport& FReport;
   std::function<std::int64_t(std::uint32_t)> FMonotonicNsOfTick;
   std::optional<service::UtcUs> FServed;       // the stepping thread's only

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QString>
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -21,6 +22,10 @@ constexpr int DefaultWidthPx = 1000;
 constexpr int MinWidthPx = 200;
 constexpr int MaxWidthPx = 20'000;
 constexpr int MaxFrameMinutes = 1440;
+// Frames are stacked down the picture: a year of 10-minute frames would be a
+// picture of gigabytes, and a year of events gigabytes more.
+constexpr std::int64_t MaxFrames = 1000;
+constexpr std::int64_t MaxPreviewSeconds = 7 * 86'400;
 
 int WholeNumber(const std::optional<std::string>& value, std::string_view option, int fallback, int min, int max) {
   if (!value) return fallback;
@@ -48,7 +53,9 @@ int RunPreview(CommandContext& c) {
       WholeNumber(c.Args.Value("--frame"), "--frame", settings::DefaultFrameMinutes, 1, MaxFrameMinutes);
   const int width = WholeNumber(c.Args.Value("--width"), "--width", DefaultWidthPx, MinWidthPx, MaxWidthPx);
 
-  const std::optional<SimulationRun> run = RunSimulation(c);
+  const std::optional<SimulationRun> run =
+      RunSimulation(c, {.MaxForSeconds = std::min(MaxFrames * frameMinutes * 60, MaxPreviewSeconds),
+                        .CapReason = "a picture holds at most 1000 frames and 7 days"});
   if (!run) return ExitUsage;
   const std::optional<std::string> later = c.Args.Value("--later");
   const std::int32_t startSeconds = later ? core::TimeTextToSeconds(*later) : run->StartMs / 1000;

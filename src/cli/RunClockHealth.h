@@ -35,6 +35,7 @@ class RunClockHealth {
   // The health at the last look, as said ("clock synchronised, ±3 ms"), for
   // the status file's clock field.
   std::string Described() const { return hw::DescribeClockHealth(FLast); }
+  const hw::ClockHealthState& Last() const { return FLast; }
 
  private:
   hw::IClockHealth& FSource;

@@ -130,6 +130,12 @@ int RunRun(CommandContext& c) {
     c.Err << "vorel-cli: " << *fault << '\n';
     return ExitUsage;
   }
+  // An unread vorel.ini may map the port elsewhere: its default device is never guessed.
+  if (const std::string unknown = c.Side.UnknownDeviceReason(settings::SideConfig::PortName(s.PortNumber));
+      !unknown.empty()) {
+    c.Err << "vorel-cli: " << unknown << '\n';
+    return ExitUsage;
+  }
 
   // The reports are opened before anything is keyed: a run asked to keep a record keeps it.
   const bool journal = service::StderrIsJournal();
@@ -172,7 +178,7 @@ int RunRun(CommandContext& c) {
   StatusLine status(c.Err, journal);
   TerminalView terminal([&status](std::string_view text) { status.Show(text); },
                         [&status](std::string_view message) { status.Message(message); });
-  ServiceView view({terminal, report, meter, [&clock] { return clock.Described(); }, transmitter.State(),
+  ServiceView view({terminal, report, meter, [&clock] { return clock.Last(); }, transmitter.State(),
                     [&transmitter] { return transmitter.TimeOfDayMs(); }, [&status] { status.Break(); }},
                    s);
   transmitter.SetEvents(&view);
@@ -233,9 +239,11 @@ int RunRun(CommandContext& c) {
   transmitter.SetEvents(nullptr);
   const std::string summary = report.End(clean && released);
   status.Message(summary);
+  const std::string lost = report.LostLines();
+  if (!lost.empty()) status.Message(lost);
   TellOfALostStderr(c.Err);
   if (caught != 0) return 128 + caught;
-  return terminal.LinesFailed() ? ExitFailure : ExitOk;
+  return terminal.LinesFailed() || !lost.empty() ? ExitFailure : ExitOk;
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ std::string Trimmed(std::string_view text) {
 ServiceView::ServiceView(Parts parts, const settings::KeyerSettings& settings)
     : FParts(std::move(parts)), FSettings(settings) {
   FStatus.State = "starting";
-  FStatus.ClockHealth = FParts.ClockHealth();
+  ShowClockHealth();
 }
 
 void ServiceView::Log(LogEvent event, std::string text, std::string detail) {
@@ -162,10 +162,17 @@ void ServiceView::FollowState() {
   }
 }
 
+void ServiceView::ShowClockHealth() {
+  const hw::ClockHealthState health = FParts.ClockHealth();
+  FStatus.ClockHealth = hw::DescribeClockHealth(health);
+  FStatus.ClockSynchronised = health.Known ? std::optional(health.Synchronised) : std::nullopt;
+  FStatus.ClockErrorMs = health.Known ? std::optional((health.EstimatedErrorUs + 999) / 1000) : std::nullopt;
+}
+
 void ServiceView::Refresh() {
   const engine::TransmissionState& s = FParts.State;
   FStatus.State = s.LinesLost ? "waiting for " + s.LostOutput.Str() : std::string(engine::EngineStateName(s.EngineState));
-  FStatus.ClockHealth = FParts.ClockHealth();
+  ShowClockHealth();
   FStatus.KeyOn = FParts.Meter.KeyOn();
   FStatus.PttOn = FParts.Meter.PttOn();
   FStatus.Text = FSending.empty() ? std::string() : service::Latin1ToUtf8(FWholeText);

@@ -9,6 +9,7 @@
 #include "cli/EdgeMeter.h"
 #include "cli/TerminalView.h"
 #include "engine/TransmissionState.h"
+#include "hw/ClockHealth.h"
 #include "runtime/IRuntimeEvents.h"
 #include "service/RunReport.h"
 #include "settings/KeyerSettings.h"
@@ -26,8 +27,8 @@ class ServiceView final : public runtime::IRuntimeEvents {
     TerminalView& Terminal;
     service::RunReport& Report;
     EdgeMeter& Meter;
-    // The clock's health as last looked at ("clock synchronised, ±3 ms").
-    std::function<std::string()> ClockHealth;
+    // The clock's health as last looked at.
+    std::function<hw::ClockHealthState()> ClockHealth;
     const engine::TransmissionState& State;
     std::function<std::int32_t()> TimeOfDayMs;  // the runtime's clock
     std::function<void()> BeforeLogLine;       // a status line rewritten in place ends first
@@ -64,6 +65,7 @@ class ServiceView final : public runtime::IRuntimeEvents {
   void Failed(std::string what);
   void FollowState();  // the starts and ends the engine's state shows
   void Refresh();      // the status fields from the engine's record
+  void ShowClockHealth();  // the clock's sentence and its values
   void Stepped();      // the keying stepped: its edges, the status, the ping
 
   Parts FParts;

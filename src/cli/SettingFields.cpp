@@ -97,17 +97,6 @@ std::string IdWpmText() {
   return text;
 }
 
-// A text as the text dialog takes it: typed in UTF-8, each character made a
-// capital as the edit box does, at most 70 of them, each one the dialog's OK
-// accepts; the Latin-1 bytes the record holds.
-std::string CwText(std::string_view name, std::string_view value, std::size_t capacity) {
-  std::string text = TypedText(name, value);
-  if (text.size() > capacity) BadValue(name, value, "at most " + std::to_string(capacity) + " characters");
-  if (const char invalid = core::FirstInvalidCwChar(text); invalid != ' ')
-    BadValue(name, value, "'" + core::Latin1ToUtf8(std::string_view(&invalid, 1)) + "' is an invalid CW character");
-  return text;
-}
-
 template <class T>
 T ParseValue(std::string_view name, std::string_view value, Rule rule) {
   if constexpr (std::is_same_v<T, bool>) {
@@ -138,6 +127,14 @@ T ParseValue(std::string_view name, std::string_view value, Rule rule) {
 }
 
 }  // namespace
+
+std::string CwText(std::string_view name, std::string_view value, std::size_t capacity) {
+  std::string text = TypedText(name, value);
+  if (text.size() > capacity) BadValue(name, value, "at most " + std::to_string(capacity) + " characters");
+  if (const char invalid = core::FirstInvalidCwChar(text); invalid != ' ')
+    BadValue(name, value, "'" + core::Latin1ToUtf8(std::string_view(&invalid, 1)) + "' is an invalid CW character");
+  return text;
+}
 
 std::string TypedText(std::string_view name, std::string_view value) {
   core::Latin1Conversion latin1 = core::Utf8ToLatin1(value);

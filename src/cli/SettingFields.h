@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -29,5 +30,9 @@ void ApplySetting(settings::KeyerSettings& s, std::string_view assignment);
 // as typing into the text dialog does. Throws UsageError naming name when it
 // is no UTF-8 or holds a character outside Latin-1.
 std::string TypedText(std::string_view name, std::string_view value);
+
+// A text as the text dialog takes it: TypedText, at most capacity characters,
+// each one the dialog's OK accepts. Throws UsageError naming name otherwise.
+std::string CwText(std::string_view name, std::string_view value, std::size_t capacity);
 
 }  // namespace vorel::cli

@@ -11,12 +11,11 @@ namespace vorel::cli {
 namespace {
 
 int RunSimulate(CommandContext& c) {
-  const std::optional<SimulationRun> run = RunSimulation(c);
+  // A year of a beacon is a hundred million lines: written as they come, never held.
+  const std::optional<SimulationRun> run =
+      RunSimulation(c, {.Stream = [&c](const engine::SimEvent& e) { c.Out << engine::SimEventLog::Format(e) << '\n'; }});
   if (!run) return ExitUsage;
-  std::string out;
-  for (const engine::SimEvent& e : run->Events) out += engine::SimEventLog::Format(e) + '\n';
-  out += engine::FormatClockMs(run->EndMs) + (run->End == engine::SimEnd::Limit ? " limit\n" : " end\n");
-  c.Out << out;
+  c.Out << engine::FormatClockMs(run->EndMs) << (run->End == engine::SimEnd::Limit ? " limit\n" : " end\n");
   return ExitOk;
 }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string>
 
+#include "cli/SettingFields.h"
 #include "cli/TransmitStart.h"
 #include "settings/ClockConfig.h"
 
@@ -146,9 +147,14 @@ std::vector<CommandOption> SimulationOptions() {
           {"--seed", "N", "the seed of --jitter (default 1: runs repeat)"}};
 }
 
-std::optional<SimulationRun> RunSimulation(CommandContext& c) {
+std::optional<SimulationRun> RunSimulation(CommandContext& c, const SimulationUse& use) {
   const std::int32_t startMs = ParseAt(c.Args.Value("--at"));
-  const std::int64_t forMs = ParseForMs(c.Args.Value("--for"));
+  std::int64_t forMs = ParseForMs(c.Args.Value("--for"));
+  if (use.MaxForSeconds && forMs > *use.MaxForSeconds * 1000) {
+    c.Err << "vorel-cli: --for " << forMs / 1000 << " is cut to " << *use.MaxForSeconds << " s: " << use.CapReason
+          << '\n';
+    forMs = *use.MaxForSeconds * 1000;
+  }
   engine::SimClockSetup clock;
   clock.StartMs = startMs;
   clock.EpochDay = ParseDate(c.Args.Value("--date"));
@@ -157,13 +163,16 @@ std::optional<SimulationRun> RunSimulation(CommandContext& c) {
   clock.Steps = ParseSteps(c.Args.Values("--step"));
   const std::int64_t jitterMs = ParseWhole(c.Args.Value("--jitter"), "--jitter", 0, MaxJitterMs);
   const std::int64_t seed = ParseWhole(c.Args.Value("--seed"), "--seed", DefaultSeed, MaxSeed);
-  const std::optional<std::string> qsoText = c.Args.Value("--qso");
+  // Checked as the QSO line's edit box takes it; the Latin-1 the engine sends.
+  std::optional<std::string> qsoText = c.Args.Value("--qso");
+  if (qsoText) qsoText = CwText("--qso", *qsoText, core::Text70::MaxLength());
   const bool startNow = TakeStartTime(c);
   if (!StartAllowed(c, !qsoText)) return std::nullopt;
 
   engine::Simulator sim(c.Settings, clock);
   sim.SetLogStates(c.Args.Has("--states"));
   sim.SetTickJitter(jitterMs, static_cast<std::uint64_t>(seed));
+  if (use.Stream) sim.StreamLogTo(use.Stream);
   if (qsoText) {
     const core::Text6 startTime = c.Settings.StartTime;
     sim.OpenQso();  // empties StartTime, as entering QSO mode does

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "cli/Command.h"
@@ -21,8 +24,17 @@ struct SimulationRun {
   std::int64_t ElapsedMs = 0;
 };
 
+// How a command takes the simulation's events.
+struct SimulationUse {
+  // Each event as it happens, none kept in Events: the memory a long run needs stays small.
+  std::function<void(const engine::SimEvent&)> Stream{};
+  // A longer --for is cut to this, with a message on Err (a picture of a year is no picture).
+  std::optional<std::int64_t> MaxForSeconds{};
+  std::string_view CapReason{};  // why, for that message
+};
+
 // Runs it; nothing when the start is refused (the reason is on Err already).
 // Throws UsageError for a bad option value.
-std::optional<SimulationRun> RunSimulation(CommandContext& c);
+std::optional<SimulationRun> RunSimulation(CommandContext& c, const SimulationUse& use = {});
 
 }  // namespace vorel::cli

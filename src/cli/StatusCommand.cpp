@@ -2,11 +2,11 @@
 // status file it rewrites every second, from any shell on the machine.
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "cli/Command.h"
 #include "service/StatusFile.h"
+#include "service/Utf8.h"
+#include "settings/RegularFile.h"
 
 namespace vorel::cli {
 
@@ -14,6 +14,32 @@ namespace {
 
 namespace fs = std::filesystem;
 using service::StatusRecord;
+
+// A status file is a page of JSON; anything larger is not one.
+constexpr std::size_t StatusFileMaxBytes = 1024 * 1024;
+
+// The text with every control character written as an escape, so a file
+// made to look like a status cannot move the cursor or retitle the terminal.
+std::string Shown(std::string_view text) {
+  const std::string utf8 = service::RepairUtf8(text);
+  std::string shown;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    // C1 controls (U+0080 to U+009F) are two bytes in UTF-8: C2 80 to C2 9F.
+    const bool c1 = byte == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) <= 0x9F;
+    if (byte >= 0x20 && byte != 0x7F && !c1) {
+      shown += utf8[i];
+      continue;
+    }
+    char escape[8];
+    if (c1)
+      std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned char>(utf8[++i]));
+    else
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+    shown += escape;
+  }
+  return shown;
+}
 
 std::string TimeLeft(std::int64_t ms) {
   const std::int64_t seconds = ms / 1000;
@@ -28,7 +54,7 @@ std::string Instant(const std::optional<service::UtcMs>& instant) {
 }
 
 void PrintField(std::ostream& out, std::string_view name, std::string_view value) {
-  out << "  " << name << std::string(name.size() < 14 ? 14 - name.size() : 1, ' ') << value << '\n';
+  out << "  " << name << std::string(name.size() < 14 ? 14 - name.size() : 1, ' ') << Shown(value) << '\n';
 }
 
 void PrintFailure(std::ostream& out, const service::RunStatus& s) {
@@ -63,13 +89,20 @@ int RunStatusCommand(CommandContext& c) {
   // A file left by a process that has ended is reported only when no live one is found.
   std::optional<std::pair<fs::path, StatusRecord>> left;
   for (const fs::path& path : candidates) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) continue;
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // A FIFO or a device in its place must not hang or flood the command.
+    const settings::FileRead read = settings::ReadRegularFile(path, StatusFileMaxBytes, true);
+    if (read.State == settings::FileState::Missing) continue;
+    if (read.State != settings::FileState::Read) {
+      c.Err << "vorel-cli: cannot read the status: "
+            << Shown(read.State == settings::FileState::Refused ? read.Reason : path.string() + " is /dev/null")
+            << '\n';
+      return ExitFailure;
+    }
+    const std::string text(read.Bytes.begin(), read.Bytes.end());
     std::string error;
     const std::optional<StatusRecord> record = service::ParseStatusJson(text, error);
     if (!record) {
-      c.Err << "vorel-cli: cannot read " << path.string() << ": " << error << '\n';
+      c.Err << "vorel-cli: cannot read " << Shown(path.string()) << ": " << Shown(error) << '\n';
       return ExitFailure;
     }
     if (!service::ProcessExists(record->Pid)) {
@@ -77,9 +110,10 @@ int RunStatusCommand(CommandContext& c) {
       continue;
     }
     if (c.Args.Has("--json")) {
-      c.Out << text;
+      // Written again rather than copied: escaped, and in this program's layout.
+      c.Out << service::StatusJson(*record);
     } else {
-      c.Out << "Vorel runs (pid " << record->Pid << ", " << path.string() << " of "
+      c.Out << "Vorel runs (pid " << record->Pid << ", " << Shown(path.string()) << " of "
             << service::FormatUtcMs(record->Updated) << ")\n";
       PrintStatus(c.Out, *record);
     }
@@ -88,14 +122,14 @@ int RunStatusCommand(CommandContext& c) {
 
   if (left) {
     const auto& [path, record] = *left;
-    c.Err << "vorel-cli: nothing runs: " << path.string() << " was left by pid " << record.Pid
+    c.Err << "vorel-cli: nothing runs: " << Shown(path.string()) << " was left by pid " << record.Pid
           << ", which has ended (last written " << service::FormatUtcMs(record.Updated) << ")\n";
     if (!c.Args.Has("--json")) PrintFailure(c.Err, record.Status);
     return ExitNotRunning;
   }
   std::string places;
   for (const fs::path& path : candidates) places += (places.empty() ? "" : ", ") + path.string();
-  c.Err << "vorel-cli: nothing runs (no status file: " << places << ")\n";
+  c.Err << "vorel-cli: nothing runs (no status file: " << Shown(places) << ")\n";
   return ExitNotRunning;
 }
 
@@ -108,7 +142,7 @@ Command StatusCommand() {
           "what the running transmission does (state, text, lines, next start, clock, last\n"
           "      failure), from its status file; NAME: the beacon vorel-beacon@NAME.service;\n"
           "      exit status 3 when nothing runs",
-      .Options = {{"--json", "", "print the status file as it is"}},
+      .Options = {{"--json", "", "print the status as JSON (\"schema\": 1; null for what is not there)"}},
       .ArgumentsUsage = "[NAME]",
       .MaxArguments = 1,
       .Run = RunStatusCommand,

@@ -48,7 +48,7 @@ std::uint32_t PackGridAndPower(const std::string& grid, std::int32_t dbm) {
 
 std::uint8_t ReverseByte(std::uint32_t i) {
   std::uint8_t j = 0;
-  for (int bit = 0; bit < 8; ++bit) j = static_cast<std::uint8_t>(j << 1 | ((i >> bit) & 1));
+  for (int bit = 0; bit < 8; ++bit) j = static_cast<std::uint8_t>(j << 1 | static_cast<int>((i >> bit) & 1));
   return j;
 }
 

@@ -27,12 +27,12 @@ void KeyingEngine::NoteClock() {
   FClockNoted = true;
 }
 
-void KeyingEngine::WatchClock() {
+bool KeyingEngine::WatchClock() {
   const std::int32_t wall = Now();
   const std::uint32_t tick = FClock.TickMs();
   if (!FClockNoted) {
     NoteClock();
-    return;
+    return false;
   }
   // Unsigned, so a wrap of the tick counter costs nothing: two readings are
   // never 49 days apart while the engine steps.
@@ -40,7 +40,9 @@ void KeyingEngine::WatchClock() {
   const std::int64_t deltaMs = Signed(SubMs(wall, AddMs(FLastWallMs, passedMs)));
   FLastWallMs = wall;
   FLastTickMs = tick;
-  if (std::llabs(deltaMs) > StepThresholdMs) FollowClockStep(deltaMs);
+  if (std::llabs(deltaMs) <= StepThresholdMs) return false;
+  FollowClockStep(deltaMs);
+  return true;
 }
 
 void KeyingEngine::FollowClockStep(std::int64_t deltaMs) {

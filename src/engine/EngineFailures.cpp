@@ -19,6 +19,7 @@ void KeyingEngine::LoseLines(const hw::LineResult& failure) {
   FState.LostOutput = failure.Output.empty() ? failure.Device : failure.Output;
   // Once more, whatever the outcome: every line that still answers goes off.
   static_cast<void>(FLines.SwitchOffAll());
+  FKeyHeld = FPttHeld = FTransmitHeld = false;
   FState.KeyIsDown = false;
   FState.TestKeyDown = false;
   FState.QskRxTicks = 0;
@@ -46,12 +47,12 @@ void KeyingEngine::LoseLines(const hw::LineResult& failure) {
       FState.StartSeconds = static_cast<std::int32_t>(next % SecondsPerDay);
     }
     FState.EngineState = EngineState::WaitNextTransmission;
-    FTimers.TicksWanted(true);
+    WantTicks(true);
     FEvents.LinesLost(failure, message, true);
     return;
   }
   FState.EngineState = EngineState::Idle;
-  FTimers.TicksWanted(false);
+  WantTicks(false);
   FState.CloseAllowed = true;
   const bool qso = QsoMode() && FState.QsoTransmitting;
   FState.QsoTransmitting = false;

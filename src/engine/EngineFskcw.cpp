@@ -14,7 +14,9 @@ void KeyingEngine::TransmitterOn(bool on) {
   }
   if (!on) SetPtt(false);  // the frequency line back at rest, as at every end
   if (on && FState.LinesLost) return;
-  Check(FLines.SetTransmitLine(on));
+  const hw::LineResult result = FLines.SetTransmitLine(on);
+  if (result.Ok()) FTransmitHeld = on;
+  Check(result);
 }
 
 void KeyingEngine::StartFskcwElement(char symbol) {

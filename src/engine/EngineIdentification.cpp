@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/Morse.h"
-#include "core/Ticks.h"
 #include "engine/KeyingEngine.h"
+#include "engine/ServedInstant.h"
 #include "engine/TimeOps.h"
 
 namespace vorel::engine {
@@ -15,20 +15,6 @@ namespace {
 constexpr std::uint8_t TickModeWpm = 6;
 constexpr std::uint8_t PauseTicks = 10;
 constexpr std::int32_t MsPerMinute = 60'000;
-
-// The tick counter at the instant the current tick stands for, its mark +
-// guard, however late it runs. Both clocks are read within the same
-// millisecond, so the difference between them is exact.
-std::uint32_t TickCountAtTickMark(hw::IClock& clock) {
-  for (int attempt = 0;; ++attempt) {
-    const std::uint32_t before = clock.TickMs();
-    const std::int32_t now = NowMs(clock);
-    if (clock.TickMs() != before && attempt < 3) continue;
-    const std::int32_t late = ((now - core::TickGuardMs) % core::TickIntervalMs + core::TickIntervalMs) %
-                              core::TickIntervalMs;
-    return before - static_cast<std::uint32_t>(late);
-  }
-}
 
 }  // namespace
 
@@ -83,7 +69,7 @@ void KeyingEngine::SendingId() {
   if (IdWpm() > TickModeWpm && FState.IdCharIndex <= FState.IdText.Length() + 1) {
     // Faster than the ticks: the ticks stop, and each element is keyed at its
     // own deadline until the identification has gone out.
-    FTimers.TicksWanted(false);
+    WantTicks(false);
     BeginFastId();
     return;
   }
@@ -159,7 +145,7 @@ void KeyingEngine::BeginFastId() {
   // started, not from its late tick: a late tick keys the first element late
   // and shortens it, and the identification ends where the simulation says,
   // so the ticks after it fall on the same marks and the text is not shifted.
-  FState.FastIdStartTick = TickCountAtTickMark(FClock);
+  FState.FastIdStartTick = (FStep ? *FStep : ClockNow()).TickMs;
   FState.FastIdAtMs = 0;
   FState.FastIdChar = 0;
   FState.FastIdSymbol = 0;
@@ -206,10 +192,26 @@ void KeyingEngine::FastIdStep() {
 
 void KeyingEngine::DeadlineReached() {
   WatchClock();
+  // A deadline that comes late is worked as at its instant, as a late tick is.
+  StepInstant at = ClockNow();
+  const std::uint32_t due = FState.FastIdStartTick + static_cast<std::uint32_t>(FState.FastIdAtMs);
+  const std::uint32_t lateMs = at.TickMs - due;
+  if (lateMs < static_cast<std::uint32_t>(ReachWindowMs)) at = {SubMs(at.WallMs, lateMs), due};
+  {
+    const ServingScope serving(at.TickMs);
+    FStep = at;
+    FastIdDeadline();
+    FStep.reset();
+  }
+  FEvents.StateWorked();
+  CheckHeldLines();
+}
+
+void KeyingEngine::FastIdDeadline() {
   // Cancel, RX or "Release key" may have come meanwhile; after it nothing is keyed.
-  if (FHalted) return;  // cancelled or key released: nothing resumes
+  if (FHalted) return;
   if (FState.EngineState != EngineState::SendingId) {
-    FTimers.TicksWanted(true);  // RX asked for the stop, which the next tick makes
+    WantTicks(true);  // RX asked for the stop, which the next tick makes
     return;
   }
   // No tick comes while a fast identification runs: its clock goes on here.
@@ -220,7 +222,7 @@ void KeyingEngine::DeadlineReached() {
 void KeyingEngine::EndFastId() {
   FState.IdCharIndex = static_cast<std::uint16_t>(FState.IdText.Length() + 2);
   FinishId();
-  FTimers.TicksWanted(true);
+  WantTicks(true);
 }
 
 void KeyingEngine::CarrierHoldBegin() {

@@ -168,7 +168,7 @@ void KeyingEngine::WaitNextTransmission() {
 
 void KeyingEngine::Stopping() {
   TransmitterOn(false);
-  FTimers.TicksWanted(false);
+  WantTicks(false);
   FTimers.CaptionClockWanted(true);
   FEvents.EditAllowed(true);
   if (QsoMode()) {

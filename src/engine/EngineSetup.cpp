@@ -80,7 +80,7 @@ void KeyingEngine::SetupTransmit() {
         WaitingCaptionText(FState.StartTimeText.View(), StartsTomorrow(), FRun.UtcTimes);
     FState.EngineState = EngineState::WaitStartTime;
     // No alarm for a delayed start; the element lengths are set when it begins.
-    FTimers.TicksWanted(true);
+    WantTicks(true);
     FTimers.CaptionClockWanted(true);
     return;
   }
@@ -95,7 +95,7 @@ void KeyingEngine::SetupTransmit() {
   FTimers.CaptionClockWanted(false);
   FEvents.CaptionChanged(TransmittingCaption(t, FRun.UtcTimes));
   if (FSettings.AlarmSeconds > 0) FState.AlarmCountdown = 0;
-  FTimers.TicksWanted(true);
+  WantTicks(true);
 }
 
 void KeyingEngine::SetupQso() {
@@ -134,7 +134,7 @@ void KeyingEngine::StartQsoTransmission(std::string_view startTime) {
     FState.StartSeconds = core::TimeTextToSeconds(FState.StartTimeText.View());
     FEvents.TextChanged(EngineText::Text, "transmission will start at " + FState.StartTimeText.Str());
     FEvents.TextShown(EngineText::Text, true);
-    FTimers.TicksWanted(true);
+    WantTicks(true);
     return;
   }
   FTimers.CaptionClockWanted(false);
@@ -150,7 +150,7 @@ void KeyingEngine::StartQsoTransmission(std::string_view startTime) {
   FState.TextSeconds =
       core::TextDuration(FState.TxText.View(), FState.QsoDotMs, FSettings.KeyGapMs, 0, FSettings.Timing());
   if (FSettings.AlarmSeconds > 0) FState.AlarmCountdown = 0;
-  FTimers.TicksWanted(true);
+  WantTicks(true);
 }
 
 void KeyingEngine::StopQsoTransmission() {
@@ -171,19 +171,19 @@ void KeyingEngine::PushTestKey() {
   FState.TestKeyDown = true;
   NoteClock();
   KeyWithSidetone(true);
+  // Ticks while the carrier is held, with or without identifications: each
+  // asks the lines whether they still hold it.
+  WantTicks(true);
   if (!FSettings.StopId.Enabled) return;
   FState.IdRepeatsLeft = FSettings.RepeatCount > 0 ? FSettings.RepeatCount : -1;
   FState.EngineState = EngineState::CarrierHoldBegin;
-  FTimers.TicksWanted(true);
 }
 
 void KeyingEngine::ReleaseTestKey() {
   if (!FState.TestKeyDown) return;
-  if (FSettings.StopId.Enabled) {
-    // Any periodic identification stops where it is, a blocking one too.
-    FTimers.TicksWanted(false);
-    FHalted = true;
-  }
+  // Any periodic identification stops where it is, a fast one too.
+  if (FSettings.StopId.Enabled) FHalted = true;
+  WantTicks(false);
   FState.TestKeyDown = false;
   KeyWithSidetone(false);
 }
@@ -193,6 +193,7 @@ void KeyingEngine::SwitchOff() {
   // Off whether or not a port is open: a parallel port's lines switch even
   // when it is not held, and off is harmless everywhere else. The speaker goes
   // off whatever the settings say, so no tone outlives Cancel.
+  FKeyHeld = FPttHeld = FTransmitHeld = false;
   Check(FLines.SwitchOffAll());
 }
 

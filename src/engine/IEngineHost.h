@@ -62,6 +62,9 @@ class IEngineEvents {
   // UTC offset); the text being sent keeps its element lengths and what is
   // aligned to the time of day is aligned again.
   virtual void ClockStepped(std::int64_t /*deltaMs*/) {}
+  // The work of one state is done: a tick's, one of a mark a late tick makes
+  // up, or a deadline's (a simulator logs the state there).
+  virtual void StateWorked() {}
   // Settings handed over with TakeSettingsAtNextStart are in force from the
   // repeat that begins now; the lines are off.
   virtual void SettingsTaken([[maybe_unused]] const settings::KeyerSettings& settings) {}

@@ -19,9 +19,7 @@ KeyingEngine::KeyingEngine(settings::RunState& run, TransmissionState& state, hw
       FTimers(timers),
       FEvents(events) {}
 
-void KeyingEngine::KeyTimerTimer() {
-  WatchClock();
-  UpdateStatusLine();
+void KeyingEngine::StateWork() {
   switch (FState.EngineState) {
     case EngineState::Idle: break;
     case EngineState::WaitStartTime: WaitStartTime(); break;
@@ -89,7 +87,7 @@ std::int32_t KeyingEngine::NextTransmissionMs() const {
   return NextStartMs(FState, FSettings, QsoMode()).value_or(SecondsOfDayMs(FState.StartSeconds));
 }
 
-std::int32_t KeyingEngine::Now() const { return NowMs(FClock); }
+std::int32_t KeyingEngine::Now() const { return FStep ? FStep->WallMs : NowMs(FClock); }
 
 bool KeyingEngine::StartsTomorrow() const { return Now() / 1000 > FState.StartSeconds; }
 
@@ -108,12 +106,16 @@ void KeyingEngine::KeyWithSidetone(bool on) {
 
 void KeyingEngine::SetKey(bool on) {
   if (on && FState.LinesLost) return;
-  Check(FLines.SetKeyLine(on));
+  const hw::LineResult result = FLines.SetKeyLine(on);
+  if (result.Ok()) FKeyHeld = on;
+  Check(result);
 }
 
 void KeyingEngine::SetPtt(bool on) {
   if (on && FState.LinesLost) return;
-  Check(FLines.SetPttLine(on));
+  const hw::LineResult result = FLines.SetPttLine(on);
+  if (result.Ok()) FPttHeld = on;
+  Check(result);
 }
 
 void KeyingEngine::ToneOn(std::uint16_t frequencyHz) {

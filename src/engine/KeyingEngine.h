@@ -38,7 +38,9 @@
 #include <optional>
 #include <string_view>
 
+#include "core/Ticks.h"
 #include "engine/IEngineHost.h"
+#include "engine/TimeOps.h"
 #include "engine/TransmissionState.h"
 #include "hw/IClock.h"
 #include "hw/IKeyLines.h"
@@ -53,7 +55,9 @@ class KeyingEngine {
   KeyingEngine(settings::RunState& run, TransmissionState& state, hw::IClock& clock, hw::IKeyLines& lines,
                hw::ISpeaker& speaker, IEngineTimers& timers, IEngineEvents& events);
 
-  // One tick: status line, then the work of the current EngineState.
+  // One tick: status line, then the work of the current EngineState. The
+  // work is that of every 100 ms mark passed since the last tick, each done
+  // as at its mark + guard, so a late or skipped tick moves no later edge.
   void KeyTimerTimer();
   // The deadline asked for with WakeAt has come: the next element of a fast identification.
   void DeadlineReached();
@@ -172,6 +176,7 @@ class KeyingEngine {
   void BeginFastId();
   void FastIdStep();  // keys what is due now and asks for the next deadline
   void EndFastId();
+  void FastIdDeadline();  // DeadlineReached's work, at the deadline's instant
   void CarrierHoldBegin();
   void CarrierHoldWait();
   // QSK.
@@ -184,11 +189,27 @@ class KeyingEngine {
   // Alarm.
   void FixAlarmTime();
   void AlarmStep();
+  // Ticks (EngineTicks.cpp).
+  // The instant a step of the engine stands for: the time of day and the
+  // tick counter at a tick's mark + guard, or at a deadline.
+  struct StepInstant {
+    std::int32_t WallMs = 0;
+    std::uint32_t TickMs = 0;
+  };
+  StepInstant ClockNow() const;  // both readings within one millisecond
+  static StepInstant LatestMark(StepInstant at);  // the last mark + guard at or before at
+  // The work of the current state as at `at`; the status line only for the
+  // step of the tick itself, not for the marks it makes up.
+  void StepAt(StepInstant at, bool showStatus);
+  void StateWork();
+  void WantTicks(bool on);
+  // A line held on is asked after every step whether it still is.
+  void CheckHeldLines();
   // Clock steps.
   void NoteClock();  // the clock's readings become the reference; nothing is judged
   // At every step of the engine: a jump of the time of day against the tick
-  // counter beyond StepThresholdMs is a step of the clock.
-  void WatchClock();
+  // counter beyond StepThresholdMs is a step of the clock; true when one was followed.
+  bool WatchClock();
   void FollowClockStep(std::int64_t deltaMs);
   void AimAtIdStart();      // the start identification's lead before the next synchronisation instant
   void RealignNextStart();  // the pending repeat onto its cycle on the clock as it reads now
@@ -220,6 +241,10 @@ class KeyingEngine {
   static constexpr std::int32_t StepThresholdMs = 50;
   // StartingTicks of a start: the transmitter settles for 11 ticks.
   static constexpr std::uint8_t SettlingTicks = 10;
+  // Marks made up after a late tick, at most a day of them (a fraction of a
+  // second of work): a process stopped for hours goes on with its cycle.
+  // After a longer stop the tick stands for itself alone.
+  static constexpr std::int64_t MaxMarksMadeUp = DayMs / core::TickIntervalMs;
 
   settings::KeyerSettings FSettings;  // the run's own copy
   std::optional<settings::KeyerSettings> FNextSettings;  // taken at the next repeat start
@@ -238,6 +263,15 @@ class KeyingEngine {
   bool FClockNoted = false;
   std::int32_t FLastWallMs = 0;
   std::uint32_t FLastTickMs = 0;
+  // The step under way stands for this instant; Now() reads it, not the clock.
+  std::optional<StepInstant> FStep;
+  // The tick counter at the mark + guard of the last mark stepped, while ticks are wanted.
+  std::optional<std::uint32_t> FLastMarkTick;
+  bool FTicksStopped = false;  // a step of this tick stopped the ticks
+  // What the engine switched on and has not switched off: asked at every step.
+  bool FKeyHeld = false;
+  bool FPttHeld = false;
+  bool FTransmitHeld = false;
 };
 
 }  // namespace vorel::engine

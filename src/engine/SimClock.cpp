@@ -1,10 +1,6 @@
 #include "engine/SimClock.h"
 
-#include <time.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 
 #include "engine/TimeOps.h"
 
@@ -18,47 +14,13 @@ constexpr std::int64_t LookAheadHours = 8 * 24;
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
 
-// TZ is the zone while it lives, then what it was.
-class ZoneScope {
- public:
-  explicit ZoneScope(const std::string& zone) {
-    if (const char* old = std::getenv("TZ")) FOld = old;
-    ::setenv("TZ", zone.c_str(), 1);
-    ::tzset();
-  }
-  ZoneScope(const ZoneScope&) = delete;
-  ZoneScope& operator=(const ZoneScope&) = delete;
-  ~ZoneScope() {
-    if (FOld) ::setenv("TZ", FOld->c_str(), 1);
-    else ::unsetenv("TZ");
-    ::tzset();
-  }
-  // Seconds east of UTC at t.
-  static long OffsetAt(std::int64_t t) {
-    const time_t at = static_cast<time_t>(t);
-    std::tm local{};
-    ::localtime_r(&at, &local);
-    return local.tm_gmtoff;
-  }
-
- private:
-  std::optional<std::string> FOld;
-};
-
-std::int64_t OffsetAtMs(const std::string& zone, std::int64_t utcMs) {
-  const ZoneScope scope(zone);
-  return std::int64_t{ZoneScope::OffsetAt(FloorDiv(utcMs, 1000))} * 1000;
+std::int64_t OffsetAtMs(const ZoneRules& rules, std::int64_t utcMs) {
+  return rules.OffsetAt(FloorDiv(utcMs, 1000)) * 1000;
 }
 
 }  // namespace
 
-bool ZoneKnown(const std::string& zone) {
-  if (zone.empty() || zone.front() == '/' || zone.find("..") != std::string::npos) return false;
-  const char* dir = std::getenv("TZDIR");
-  const std::filesystem::path base = dir != nullptr && *dir != '\0' ? dir : "/usr/share/zoneinfo";
-  std::error_code error;
-  return std::filesystem::is_regular_file(base / zone, error);
-}
+bool ZoneKnown(const std::string& zone) { return ZoneRules::Load(zone).has_value(); }
 
 std::optional<std::int64_t> EpochDayOf(int year, int month, int day) {
   constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -77,19 +39,21 @@ std::optional<std::int64_t> EpochDayOf(int year, int month, int day) {
 SimClock::SimClock(std::int32_t startMs) : FUtcStartMs(AddMs(startMs, 0)) {}
 
 SimClock::SimClock(const SimClockSetup& setup)
-    : FZone(setup.Zone), FShowsUtc(setup.ShowsUtc), FSteps(setup.Steps) {
+    : FShowsUtc(setup.ShowsUtc),
+      FSteps(setup.Steps),
+      FRules(setup.Zone.empty() ? std::nullopt : ZoneRules::Load(setup.Zone)) {
   const std::int64_t shown = setup.EpochDay * DayMs + AddMs(setup.StartMs, 0);
   FUtcStartMs = shown;
   if (Zoned()) {
     // The UTC instant the zone shows as this time. A time shown twice (the
     // night of the change back) is its first showing; a time never shown
     // (the hour skipped forward) reads with the offset before the change.
-    const std::int64_t before = OffsetAtMs(FZone, shown - DayMs / 2);
-    const std::int64_t after = OffsetAtMs(FZone, shown + DayMs / 2);
+    const std::int64_t before = OffsetAtMs(*FRules, shown - DayMs / 2);
+    const std::int64_t after = OffsetAtMs(*FRules, shown + DayMs / 2);
     FUtcStartMs = shown - before;
     for (const std::int64_t offset : {before, after}) {
       const std::int64_t utc = shown - offset;
-      if (OffsetAtMs(FZone, utc) == offset) {
+      if (OffsetAtMs(*FRules, utc) == offset) {
         FUtcStartMs = utc;
         break;
       }
@@ -111,13 +75,12 @@ std::int64_t SimClock::OffsetMs() const {
   const std::int64_t now = UtcMs();
   if (now >= FZoneFromMs && now < FZoneUntilMs) return FZoneOffsetMs;
   // Looked up once for the days ahead: the offset now, and the second it next changes.
-  const ZoneScope scope(FZone);
   const std::int64_t t = FloorDiv(now, 1000);
-  const long offset = ZoneScope::OffsetAt(t);
+  const std::int64_t offset = FRules->OffsetAt(t);
   std::int64_t same = t;
   std::int64_t until = t + LookAheadHours * HourS;
   for (std::int64_t hour = 1; hour <= LookAheadHours; ++hour) {
-    if (ZoneScope::OffsetAt(t + hour * HourS) != offset) {
+    if (FRules->OffsetAt(t + hour * HourS) != offset) {
       until = t + hour * HourS;
       break;
     }
@@ -125,11 +88,11 @@ std::int64_t SimClock::OffsetMs() const {
   }
   while (until - same > 1) {
     const std::int64_t mid = same + (until - same) / 2;
-    (ZoneScope::OffsetAt(mid) == offset ? same : until) = mid;
+    (FRules->OffsetAt(mid) == offset ? same : until) = mid;
   }
   FZoneFromMs = t * 1000;
   FZoneUntilMs = until * 1000;
-  FZoneOffsetMs = std::int64_t{offset} * 1000;
+  FZoneOffsetMs = offset * 1000;
   return FZoneOffsetMs;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ZoneRules.h"
 #include "hw/IClock.h"
 
 namespace vorel::engine {
@@ -28,15 +29,14 @@ struct SimClockSetup {
   std::vector<SimClockStep> Steps;
 };
 
-// True when the system's tzdata has this zone.
+// True when the system's tzdata has this zone and its file reads.
 bool ZoneKnown(const std::string& zone);
 // Days since 1970-01-01 of a date of the Gregorian calendar; nothing for a date that does not exist.
 std::optional<std::int64_t> EpochDayOf(int year, int month, int day);
 
 // A simulated clock: a tick counter that moves only when told to, and a wall
 // clock running with it that may step and may live in a zone. The zone's
-// offsets are looked up with the process's TZ switched for a moment, so no
-// other thread may read local time while a zoned clock runs.
+// offsets come from its own rules (ZoneRules), never from the process's TZ.
 class SimClock final : public hw::IClock {
  public:
   explicit SimClock(std::int32_t startMs);
@@ -54,7 +54,7 @@ class SimClock final : public hw::IClock {
   std::int64_t UtcMs() const { return FUtcStartMs + FElapsedMs + FSteppedMs; }
 
  private:
-  bool Zoned() const { return !FZone.empty() && !FShowsUtc; }
+  bool Zoned() const { return FRules.has_value() && !FShowsUtc; }
   std::int64_t OffsetMs() const;  // the zone's offset now, from the cache
   std::int64_t MsToZoneChange() const;
   void Run(std::int64_t ms);  // no step inside
@@ -63,9 +63,9 @@ class SimClock final : public hw::IClock {
   std::int64_t FElapsedMs = 0;
   std::uint32_t FTickBase = 0;
   std::int64_t FSteppedMs = 0;
-  std::string FZone;
   bool FShowsUtc = false;
   std::vector<SimClockStep> FSteps;  // still to come
+  std::optional<ZoneRules> FRules;  // none without a zone
   // The zone's offset from FZoneFromMs up to FZoneUntilMs (UTC).
   mutable std::int64_t FZoneFromMs = 0;
   mutable std::int64_t FZoneUntilMs = 0;

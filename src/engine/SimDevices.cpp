@@ -4,10 +4,6 @@
 
 namespace vorel::engine {
 
-namespace {
-constexpr std::int16_t ChimeMs = 300;  // three tones of 100 ms
-}  // namespace
-
 hw::LineResult SimLines::SetKeyLine(bool on) noexcept {
   if (on == FKey) return hw::LineOk();
   FKey = on;
@@ -42,8 +38,8 @@ hw::LineResult SimSpeaker::SpeakerOff() noexcept {
 }
 
 hw::LineResult SimSpeaker::SpeakerChime() {
+  // It sounds beside the keying, on the same speaker: a tone under way ends with it.
   FLog.Add("chime");
-  FClock.Advance(ChimeMs);
   FToneHz = 0;
   return hw::LineOk();
 }

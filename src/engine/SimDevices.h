@@ -31,13 +31,14 @@ class SimLines final : public hw::IOutput {
 };
 
 // A speaker that logs "tone HZ" when it starts or changes pitch and "tone off"
-// when it falls silent. A timed tone and the chime take their time on the clock.
+// when it falls silent. A timed tone takes its time on the clock; the chime
+// sounds beside the keying and takes none of it.
 class SimSpeaker final : public hw::ISpeaker {
  public:
   SimSpeaker(SimEventLog& log, SimClock& clock) : FLog(log), FClock(clock) {}
   hw::LineResult SpeakerTone(std::uint16_t frequencyHz, std::int16_t durationMs) override;
   hw::LineResult SpeakerOff() noexcept override;
-  hw::LineResult SpeakerChime() override;  // one "chime" event, 300 ms, silent afterwards
+  hw::LineResult SpeakerChime() override;  // one "chime" event, silent afterwards
   std::uint16_t ToneHz() const { return FToneHz; }  // 0 silent
 
  private:

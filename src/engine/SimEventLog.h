@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,13 +22,18 @@ class SimEventLog {
   explicit SimEventLog(SimClock& clock) : FClock(clock) {}
 
   void Add(std::string text);
+  // Events kept so far; none once StreamTo is given a sink.
   const std::vector<SimEvent>& Events() const { return FEvents; }
+  // From now on every event goes to sink instead of being kept, so a long
+  // simulation holds no more than one event.
+  void StreamTo(std::function<void(const SimEvent&)> sink) { FSink = std::move(sink); }
   // "HH:MM:SS.mmm EVENT"
   static std::string Format(const SimEvent& event);
 
  private:
   SimClock& FClock;
   std::vector<SimEvent> FEvents;
+  std::function<void(const SimEvent&)> FSink;
 };
 
 }  // namespace vorel::engine

@@ -43,6 +43,9 @@ class SimHost final : public IEngineTimers, public IEngineEvents {
   void LinesBack() override { ++Backs; }
   // "clock stepped -3600.000 s"
   void ClockStepped(std::int64_t deltaMs) override;
+  void StateWorked() override {
+    if (AfterWork) AfterWork();
+  }
   std::vector<std::string> LostMessages;
   bool LostWaits = false;
   int Backs = 0;
@@ -50,6 +53,8 @@ class SimHost final : public IEngineTimers, public IEngineEvents {
   // What a person did while a fast identification was keyed: runs at each
   // of its deadlines, before the engine goes on.
   std::function<void()> DuringWait;
+  // Runs after the work of each state, also of the marks a late tick makes up.
+  std::function<void()> AfterWork;
   std::vector<hw::LineResult> Failures;
 
   // The deadline asked for, once; empty when none is pending.

@@ -28,6 +28,8 @@ Simulator::Simulator(settings::KeyerSettings& settings, const SimClockSetup& clo
       FEngine(FRun, FState, FClock, FOutputs, FSpeaker, FHost, FHost) {
   FOutputs.Add(FLines);
   FRun.PortOpen = true;
+  // Every state a late tick passes through is logged, at the instant it ran.
+  FHost.AfterWork = [this] { NoteState(); };
 }
 
 void Simulator::SetTickJitter(std::int64_t maxMs, std::uint64_t seed) {

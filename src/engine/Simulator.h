@@ -26,9 +26,9 @@ enum class SimEnd : std::uint8_t {
 // The engine on a simulated clock, with a port that is open, recording lines
 // and speaker and the simulator's host. Ticks come as the timing model says:
 // at every 100 ms mark + 2 ms while the engine wants them; the deadlines of a
-// fast identification come exactly on time; timed tones and the chime move
-// the clock on. The engine takes the settings at every action, as the window
-// hands them over.
+// fast identification come exactly on time; timed tones move the clock on.
+// The engine takes the settings at every action, as the window hands them
+// over.
 class Simulator {
  public:
   Simulator(settings::KeyerSettings& settings, std::int32_t startMs);
@@ -76,6 +76,8 @@ class Simulator {
   SimLines& Lines() { return FLines; }
   SimSpeaker& Speaker() { return FSpeaker; }
   const SimEventLog& Log() const { return FLog; }
+  // See SimEventLog::StreamTo.
+  void StreamLogTo(std::function<void(const SimEvent&)> sink) { FLog.StreamTo(std::move(sink)); }
 
  private:
   void Activate(settings::KeyFormMode mode);

@@ -75,7 +75,7 @@ bool SafetyGuard::WatchSignals(std::function<void(int)> onSignal, std::function<
   action.sa_handler = WriteSignalToPipe;
   sigemptyset(&action.sa_mask);
   // Back to the default after one delivery: a second Ctrl-C ends a program that no longer answers.
-  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  action.sa_flags = static_cast<int>(SA_RESTART | SA_RESETHAND);
   struct sigaction again = action;
   // A reload or a stop may come any number of times: those stay caught.
   again.sa_flags = SA_RESTART;

@@ -14,8 +14,9 @@ namespace vorel::service {
 
 enum class EdgeLine : std::uint8_t { Key, Ptt };
 
-// One switching of a line: when it was meant to happen and when the clock,
-// read right after the switch, said it had.
+// One switching of a line: the instant it was meant for (a tick's mark +
+// guard, a deadline) and when the clock, read right after the switch, said
+// it had happened.
 struct Edge {
   EdgeLine Line = EdgeLine::Key;
   bool On = false;
@@ -38,7 +39,7 @@ std::string FormatEdgeSummary(const EdgeSummary& summary);
 // Every edge of a run, counted for the summary and, once OpenCsv was called,
 // written to the edge log file:
 //   intended,made,line,state,difference_ms
-//   2026-12-23T17:21:44.000000Z,2026-12-23T17:21:44.002311Z,key,on,2.311
+//   2026-12-23T17:21:44.002000Z,2026-12-23T17:21:44.002311Z,key,on,0.311
 // The summary keeps a count per distinct difference in microseconds, so it
 // stays small over weeks (the differences spread over a few milliseconds)
 // and its figures are exact.

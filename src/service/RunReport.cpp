@@ -32,6 +32,7 @@ void RunReport::Check(Kind kind, std::string_view what, std::error_code error) {
     FFailing[kind] = false;
     return;
   }
+  ++FLost[kind];
   if (FFailing[kind]) return;
   FFailing[kind] = true;
   FJournal << FProgram << ": " << what << ": " << error.message() << std::endl;
@@ -77,6 +78,18 @@ void RunReport::Event(const LogEntry& entry) {
 
 void RunReport::Edge(const service::Edge& edge) {
   Check(EdgeKind, "cannot write the edge log", FEdges.Record(edge));
+}
+
+std::string RunReport::LostLines() const {
+  const auto lines = [](std::uint64_t n) { return std::to_string(n) + (n == 1 ? " line" : " lines"); };
+  const std::uint64_t log = FLost[LogKind];
+  const std::uint64_t edges = FLost[EdgeKind];
+  if (log == 0 && edges == 0) return {};
+  const std::string what = log != 0 && edges != 0 ? lines(log) + " of the log and " + std::to_string(edges) +
+                                                        " of the edge log"
+                           : log != 0             ? lines(log) + " of the log"
+                                                  : lines(edges) + " of the edge log";
+  return what + " could not be written";
 }
 
 std::string RunReport::End(bool clean) {

@@ -67,6 +67,11 @@ class RunReport {
   [[nodiscard]] std::string End(bool clean);
 
   [[nodiscard]] EdgeSummary Edges() const { return FEdges.Summary(); }
+  // The lines the two log files did not get, as the run's last word:
+  // "3 lines of the log and 1 of the edge log could not be written"; empty
+  // when every line was written. A run that lost any did not keep the
+  // record it was asked to keep, so it does not end as a success.
+  [[nodiscard]] std::string LostLines() const;
   const Notifier& Notify() const { return FNotifier; }
 
  private:
@@ -82,6 +87,7 @@ class RunReport {
   EdgeLog FEdges;
   std::unique_ptr<StatusFile> FStatus;
   bool FFailing[KindCount] = {};
+  std::uint64_t FLost[KindCount] = {};  // lines not written, of the two logs
 };
 
 }  // namespace vorel::service

@@ -20,11 +20,17 @@ struct RunStatus {
   std::optional<UtcMs> NextStart{};          // the next text's start, when one is planned
   std::optional<std::int64_t> TimeLeftMs{};  // until the transmission ends, when it is known
   std::string ClockHealth{};                 // one word or line on the clock ("synchronised", ...)
+  // The same as values; none when the kernel's state could not be read.
+  std::optional<bool> ClockSynchronised{};
+  std::optional<std::int64_t> ClockErrorMs{};  // the kernel's estimated error, rounded up
   std::string LastFailure{};                 // "" when nothing failed
   std::optional<UtcMs> LastFailureAt{};
 
   bool operator==(const RunStatus&) const = default;
 };
+
+// The layout of the status file; a reader refuses a later one.
+inline constexpr std::int64_t StatusSchema = 1;
 
 // The status with the writer's process and the instant of writing: what the file holds.
 struct StatusRecord {

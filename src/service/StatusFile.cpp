@@ -27,6 +27,21 @@ void AddOptionalTime(JsonWriter& json, std::string_view name, const std::optiona
     json.AddNull(name);
 }
 
+// "" is "not there": a text between texts, a failure that did not happen.
+void AddOptionalString(JsonWriter& json, std::string_view name, std::string_view value) {
+  if (value.empty())
+    json.AddNull(name);
+  else
+    json.AddString(name, value);
+}
+
+void AddOptionalInteger(JsonWriter& json, std::string_view name, const std::optional<std::int64_t>& value) {
+  if (value)
+    json.AddInteger(name, *value);
+  else
+    json.AddNull(name);
+}
+
 std::optional<UtcMs> OptionalTime(const JsonObject& object, std::string_view name) {
   const std::optional<std::string> text = object.String(name);
   if (!text) return std::nullopt;
@@ -66,21 +81,24 @@ bool ProcessExists(std::int64_t pid) {
 std::string StatusJson(const StatusRecord& record) {
   const RunStatus& s = record.Status;
   JsonWriter json;
+  json.AddInteger("schema", StatusSchema);
   json.AddInteger("pid", record.Pid);
   json.AddString("updated", FormatUtcMs(record.Updated));
   json.AddString("state", s.State);
   json.AddString("statusLine", s.StatusLine);
-  json.AddString("text", s.Text);
-  json.AddString("character", s.Character);
+  AddOptionalString(json, "text", s.Text);
+  AddOptionalString(json, "character", s.Character);
   json.AddBool("key", s.KeyOn);
   json.AddBool("ptt", s.PttOn);
   AddOptionalTime(json, "nextStart", s.NextStart);
-  if (s.TimeLeftMs)
-    json.AddInteger("timeLeftMs", *s.TimeLeftMs);
-  else
-    json.AddNull("timeLeftMs");
+  AddOptionalInteger(json, "timeLeftMs", s.TimeLeftMs);
   json.AddString("clockHealth", s.ClockHealth);
-  json.AddString("lastFailure", s.LastFailure);
+  if (s.ClockSynchronised)
+    json.AddBool("synchronised", *s.ClockSynchronised);
+  else
+    json.AddNull("synchronised");
+  AddOptionalInteger(json, "estimatedErrorMs", s.ClockErrorMs);
+  AddOptionalString(json, "lastFailure", s.LastFailure);
   AddOptionalTime(json, "lastFailureAt", s.LastFailureAt);
   return json.Text();
 }
@@ -95,6 +113,12 @@ std::optional<StatusRecord> ParseStatusJson(std::string_view text, std::string& 
     error = "no pid or no time of the update";
     return std::nullopt;
   }
+  // A file without a schema comes from a Vorel before it had one: the same layout.
+  if (const std::int64_t schema = object->Integer("schema").value_or(StatusSchema); schema != StatusSchema) {
+    error = "written in layout " + std::to_string(schema) + " (this program reads layout " +
+            std::to_string(StatusSchema) + ")";
+    return std::nullopt;
+  }
   record.Pid = *pid;
   record.Updated = *updated;
   RunStatus& s = record.Status;
@@ -107,6 +131,8 @@ std::optional<StatusRecord> ParseStatusJson(std::string_view text, std::string& 
   s.NextStart = OptionalTime(*object, "nextStart");
   s.TimeLeftMs = object->Integer("timeLeftMs");
   s.ClockHealth = object->String("clockHealth").value_or("");
+  s.ClockSynchronised = object->Bool("synchronised");
+  s.ClockErrorMs = object->Integer("estimatedErrorMs");
   s.LastFailure = object->String("lastFailure").value_or("");
   s.LastFailureAt = OptionalTime(*object, "lastFailureAt");
   return record;

@@ -142,18 +142,35 @@ void SettingsFile::Encode(const KeyerSettings& s, Image& image) {
 }
 
 bool SettingsFile::Load(const std::filesystem::path& path, KeyerSettings& s) {
-  // Reading needs read access only: a write-protected file still loads.
-  FileRead read = ReadRegularFile(path, SettingsFileSize, false);
+  // Reading needs read access only: a write-protected file still loads. One
+  // byte more than the record tells a longer file.
+  FileRead read = ReadRegularFile(path, SettingsFileSize + 1, false);
   FProblem.clear();
   FKeptPath.clear();
+  FReplaceable = false;
+  if (read.State == FileState::Read && read.Bytes.size() != SettingsFileSize) {
+    // A cut copy, or another program's file: saving over it would lose the texts it holds.
+    read.State = FileState::Refused;
+    read.Reason = path.string() + (read.Bytes.size() < SettingsFileSize
+                                       ? " is " + std::to_string(read.Bytes.size()) + " bytes long"
+                                       : std::string(" is longer than ") + std::to_string(SettingsFileSize) + " bytes") +
+                  ", not the " + std::to_string(SettingsFileSize) + " bytes of a settings file";
+    FReplaceable = true;
+  }
   if (read.State == FileState::Refused) {
     FProblem = read.Reason + "; the defaults are used for this run and the file is left as it is";
     FKeptPath = path;
   }
-  if (read.State != FileState::Read || read.Bytes.size() != SettingsFileSize) return false;
+  if (read.State != FileState::Read) return false;
   std::copy(read.Bytes.begin(), read.Bytes.end(), FImage.begin());
   Decode(FImage, s);
   return true;
+}
+
+void SettingsFile::ReplaceRefused() {
+  FKeptPath.clear();
+  FProblem.clear();
+  FReplaceable = false;
 }
 
 bool SettingsFile::Save(const std::filesystem::path& path, const KeyerSettings& s, std::error_code& error) {

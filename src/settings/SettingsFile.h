@@ -20,10 +20,12 @@ class SettingsFile {
  public:
   using Image = std::array<std::uint8_t, SettingsFileSize>;
 
-  // Reads the file into the image and the settings. A missing, refused or
-  // short file leaves every setting as it was and the image untouched. Only a
-  // regular file is read (see ReadRegularFile); any other, and a file that
-  // cannot be read, is refused: Problem() says so, and it is never saved over.
+  // Reads the file into the image and the settings. A missing or refused
+  // file leaves every setting as it was and the image untouched. Only a
+  // regular file of exactly SettingsFileSize bytes is read (see
+  // ReadRegularFile); any other, a shorter or longer one, and a file that
+  // cannot be read, is refused: Problem() says so, and it is not saved over
+  // unless ReplaceRefused() is called.
   bool Load(const std::filesystem::path& path, KeyerSettings& s);
   // Copies the settings into the image and replaces the file atomically
   // (see WriteFileAtomically); false when the file could not be replaced, and
@@ -38,11 +40,17 @@ class SettingsFile {
   const Image& RecordImage() const { return FImage; }
   // Why the last Load refused the file, in words that name it; empty when it did not.
   const std::string& Problem() const { return FProblem; }
+  // True when the refused file is a regular file of another size, which the
+  // user may choose to replace; a FIFO, folder or device never is.
+  bool Replaceable() const { return FReplaceable; }
+  // The user chose to write over the refused file: the next Save does.
+  void ReplaceRefused();
 
  private:
   Image FImage{};
   std::string FProblem;
   std::filesystem::path FKeptPath;  // the file refused, which saving leaves alone
+  bool FReplaceable = false;
 };
 
 }  // namespace vorel::settings

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <sstream>
 
 #include "settings/AtomicFile.h"
+#include "settings/IniSyntax.h"
 #include "settings/RegularFile.h"
 
 namespace vorel::settings {
@@ -34,33 +34,71 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
+// The keys of [ports]: COMn and LPTn for the ports a PortNumber can name, and
+// port= (the GPIO choice). Any other is a slip ("COM01", "COM1:") that would
+// leave the port on its default device, another, real one.
+bool IsPortsKey(std::string_view key) {
+  if (SameName(key, "port")) return true;
+  if (key.size() < 4 || key.size() > 5 || !(SameName(key.substr(0, 3), "com") || SameName(key.substr(0, 3), "lpt")))
+    return false;
+  const std::string_view number = key.substr(3);
+  if (number.front() == '0' || number.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  return std::stoi(std::string(number)) <= HighestPortNumber;
+}
+
 }  // namespace
 
 bool SideConfig::Load(const std::filesystem::path& path) {
   FLines.clear();
   FProblem.clear();
   FKeptPath.clear();
-  const FileRead read = ReadRegularFile(path, SideConfigMaxBytes, true);
-  if (read.State == FileState::Refused) {
-    FProblem = read.Reason + "; the defaults are used for this run and the file is left as it is";
+  FLineEnd = "\n";
+  FByteOrderMark = false;
+  const auto refuse = [&](std::string reason) {
+    FLines.clear();
+    FProblem = std::move(reason) + "; the defaults are used for this run and the file is left as it is";
     FKeptPath = path;
-  }
+    return false;
+  };
+  const FileRead read = ReadRegularFile(path, SideConfigMaxBytes, true);
+  if (read.State == FileState::Refused) return refuse(read.Reason);
   if (read.State != FileState::Read) return false;
-  std::istringstream in(std::string(read.Bytes.begin(), read.Bytes.end()));
+  const auto* chars = reinterpret_cast<const char*>(read.Bytes.data());
+  const IniText text = SplitIniText({chars, read.Bytes.size()});
+  if (!text.Problem.empty()) return refuse(path.string() + " " + text.Problem);
+  FLineEnd = text.LineEnd;
+  FByteOrderMark = text.ByteOrderMark;
   std::string section;
-  std::string text;
-  while (std::getline(in, text)) {
-    if (!text.empty() && text.back() == '\r') text.pop_back();  // written on Windows
-    Line line{.Section = section, .Text = text};
-    const std::string_view body = Trim(text);
-    const auto equals = body.find('=');
-    if (body.size() >= 2 && body.front() == '[' && body.back() == ']') {
-      section = Trim(body.substr(1, body.size() - 2));
-      line.Section = section;
-      line.Header = true;
-    } else if (!body.empty() && body.front() != ';' && body.front() != '#' && equals != std::string_view::npos) {
-      line.Key = Trim(body.substr(0, equals));
-      line.Value = Trim(body.substr(equals + 1));
+  for (std::size_t n = 0; n < text.Lines.size(); ++n) {
+    Line line{.Section = section, .Text = text.Lines[n], .Parsed = ParseIniLine(text.Lines[n])};
+    switch (line.Parsed.Type) {
+      case IniLine::Kind::Blank:
+      case IniLine::Kind::Comment:
+        break;
+      case IniLine::Kind::Header:
+        section = line.Parsed.Name;
+        line.Section = section;
+        line.Header = true;
+        break;
+      case IniLine::Kind::Entry:
+        // Either would leave a value the user wrote unused, without a word.
+        if (section.empty())
+          return refuse(path.string() + " line " + std::to_string(n + 1) + " \"" +
+                        std::string(Trim(text.Lines[n])) + "\" stands before any [section]");
+        if (const Line* first = Find(section, line.Parsed.Name))
+          return refuse(path.string() + " line " + std::to_string(n + 1) + " sets [" + section + "] " +
+                        line.Parsed.Name + " again (line " +
+                        std::to_string(static_cast<std::size_t>(first - FLines.data()) + 1) + " set it first)");
+        if (SameName(section, PortsSection) && !IsPortsKey(line.Parsed.Name))
+          return refuse(path.string() + " line " + std::to_string(n + 1) + " [" + section + "] has no key " +
+                        line.Parsed.Name + " (COM1 to COM" + std::to_string(HighestPortNumber) + ", LPT1 to LPT" +
+                        std::to_string(HighestPortNumber) + ", port)");
+        line.Key = line.Parsed.Name;
+        line.Value = line.Parsed.Value;
+        break;
+      case IniLine::Kind::Unknown:
+        return refuse(path.string() + " line " + std::to_string(n + 1) + " \"" + std::string(Trim(text.Lines[n])) +
+                      "\" is neither [section], key=value nor a comment (; or #)");
     }
     FLines.push_back(std::move(line));
   }
@@ -72,8 +110,8 @@ bool SideConfig::Save(const std::filesystem::path& path, std::error_code& error)
     error = FileError::KeptUnread;
     return false;
   }
-  std::string content;
-  for (const Line& line : FLines) content += line.Text + '\n';
+  std::string content = FByteOrderMark ? "\xEF\xBB\xBF" : "";
+  for (const Line& line : FLines) content += line.Text + FLineEnd;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(content.data());
   return WriteFileAtomically(path, {bytes, content.size()}, error);
 }
@@ -99,7 +137,7 @@ void SideConfig::SetValue(const std::string& section, const std::string& key, co
   if (const Line* found = Find(section, key)) {
     Line& line = FLines[static_cast<std::size_t>(found - FLines.data())];
     line.Value = value;
-    line.Text = line.Key + "=" + value;
+    line.Text = WithValue(line.Parsed, value);
     return;
   }
   // After the section's last key (or its header), before comments that lead
@@ -108,7 +146,9 @@ void SideConfig::SetValue(const std::string& section, const std::string& key, co
   for (auto it = FLines.begin(); it != FLines.end(); ++it) {
     if (SameName(it->Section, section) && (it->Header || !it->Key.empty())) last = it;
   }
-  Line line{.Section = section, .Key = key, .Value = value, .Text = key + "=" + value};
+  Line line{.Section = section, .Key = key, .Value = value,
+            .Parsed = {.Type = IniLine::Kind::Entry, .Name = key, .Value = value, .Lead = key + "="}};
+  line.Text = WithValue(line.Parsed, value);
   if (last != FLines.end()) {
     FLines.insert(last + 1, std::move(line));
     return;
@@ -120,7 +160,16 @@ void SideConfig::SetValue(const std::string& section, const std::string& key, co
 
 std::string SideConfig::PortDevice(const std::string& portName) const {
   const std::string device = Value(PortsSection, portName);
-  return device.empty() ? DefaultPortDevice(portName) : device;
+  if (!device.empty()) return device;
+  // The unread file may map this port elsewhere: its default device could be
+  // another, real port, keyed by mistake.
+  return FProblem.empty() ? DefaultPortDevice(portName) : std::string();
+}
+
+std::string SideConfig::UnknownDeviceReason(const std::string& portName) const {
+  if (FProblem.empty() || !Value(PortsSection, portName).empty() || DefaultPortDevice(portName).empty()) return {};
+  return portName + " is not opened at its default device " + DefaultPortDevice(portName) +
+         ": vorel.ini, which may name another, could not be read";
 }
 
 void SideConfig::SetPortDevice(const std::string& portName, const std::string& device) {

@@ -8,9 +8,13 @@
 #include <system_error>
 #include <vector>
 
+#include "settings/IniSyntax.h"
+
 namespace vorel::settings {
 
 inline constexpr const char* SideConfigFileName = "vorel.ini";
+// The highest n of a COMn or LPTn key in [ports].
+inline constexpr int HighestPortNumber = 16;
 // A vorel.ini above this size is refused: it is a few lines written by hand.
 inline constexpr std::size_t SideConfigMaxBytes = 64 * 1024;
 
@@ -18,20 +22,27 @@ inline constexpr std::size_t SideConfigMaxBytes = 64 * 1024;
 // [ports] COM1..COM9, LPT1, LPT2 -> device paths; [sound] output=auto|pcspeaker|console|none.
 // Sections and keys match without regard to case; comments (; or #), blank
 // lines and unknown sections and keys are kept when the file is rewritten.
+// The syntax, the same for every section, is in settings/IniSyntax.h.
 class SideConfig {
  public:
   // Replaces the content with the file's; false when missing or refused
   // (defaults apply). Only a regular file of at most SideConfigMaxBytes is
-  // read (see ReadRegularFile); any other, and one that cannot be read, is
-  // refused: Problem() says so, and it is never saved over.
+  // read (see ReadRegularFile); any other, one that cannot be read, one
+  // that is not the syntax of IniSyntax.h, one that sets a key outside a
+  // section or twice, and one with a key [ports] does not have, is refused: Problem() says so, and it is never saved over.
   bool Load(const std::filesystem::path& path);
   // Writes every line back, changed values in place, atomically; refuses
   // with FileError::KeptUnread the file the last Load refused.
   bool Save(const std::filesystem::path& path) const;
   bool Save(const std::filesystem::path& path, std::error_code& error) const;
 
-  // Device for "COM3" / "LPT1"; the default (/dev/ttyS2, /dev/parport0) when unset or empty.
+  // Device for "COM3" / "LPT1"; the default (/dev/ttyS2, /dev/parport0) when
+  // unset or empty. None ("") when the file was refused and no device was set
+  // since: the file may name another device for the port.
   std::string PortDevice(const std::string& portName) const;
+  // Why portName has no device although it has a default (the file was
+  // refused); empty when PortDevice names one or the port has no default.
+  std::string UnknownDeviceReason(const std::string& portName) const;
   void SetPortDevice(const std::string& portName, const std::string& device);
   // "auto", "pcspeaker", "console" or "none"; unset or an unknown value reads as "auto".
   std::string SoundOutput() const;
@@ -59,11 +70,14 @@ class SideConfig {
     std::string Value{};
     std::string Text{};     // the line as it is written
     bool Header = false;
+    IniLine Parsed{};       // where its value stands, for a rewrite that keeps the rest
   };
   const Line* Find(const std::string& section, const std::string& key) const;
   std::vector<Line> FLines;
   std::string FProblem;
   std::filesystem::path FKeptPath;  // the file refused, which saving leaves alone
+  std::string FLineEnd = "\n";       // the file's own line ends and mark, kept by a rewrite
+  bool FByteOrderMark = false;
 };
 
 }  // namespace vorel::settings

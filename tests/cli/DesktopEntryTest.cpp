@@ -21,7 +21,13 @@ using namespace std::chrono_literals;
 
 bool HaveGio() { return std::system("command -v gio >/dev/null 2>&1") == 0; }
 
-std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+// Built by appending: g++ 12 at -O3 takes "'" + string + "'" for an overlapping copy (-Wrestrict).
+std::string Quoted(const fs::path& path) {
+  std::string quoted(1, '\'');
+  quoted += path.string();
+  quoted += '\'';
+  return quoted;
+}
 
 class DesktopEntry : public ::testing::Test {
  protected:

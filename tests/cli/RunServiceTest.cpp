@@ -23,6 +23,7 @@
 
 #include "cli/CliApp.h"
 #include "cli/Command.h"
+#include "core/Ticks.h"
 #include "hw/ModemLineShim.h"
 #include "service/StatusFile.h"
 #include "service/UtcTime.h"
@@ -396,8 +397,8 @@ TEST_F(RunService, ARunTellsSystemdKeepsItsStatusFileAndLogsEveryEventAndEdge) {
       // Loose bounds: a loaded machine (the sanitizer pass) is slow; how
       // punctual the ticks are is the benchmark's business, not this test's.
       EXPECT_LT(made - shim[i].AtUs, 50'000) << i;
-      // A tick's mark, a little before the switch.
-      EXPECT_EQ(intended % 100'000, 0) << f[0];
+      // A tick's mark + guard, the instant it is due, a little before the switch.
+      EXPECT_EQ(intended % 100'000, vorel::core::TickGuardMs * 1000) << f[0];
       EXPECT_GE(made - intended, 0) << i;
       EXPECT_LT(made - intended, 250'000) << i;
       EXPECT_EQ(f[4], vorel::service::FormatUsAsMs(made - intended));

@@ -5,12 +5,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <sstream>
 
 #include "cli/EdgeMeter.h"
 #include "cli/MeasuredFactory.h"
 #include "cli/ServiceView.h"
+#include "core/Ticks.h"
+#include "engine/ServedInstant.h"
 #include "hw/ClockHealth.h"
+#include "hw/IPlannedOutput.h"
 #include "runtime/TransmitterRuntime.h"
 #include "service/RunReport.h"
 #include "settings/SideConfig.h"
@@ -35,6 +40,7 @@ struct ViewedRun {
     Run.StartNow = true;
     Runtime.Activate(s);
     Runtime.SetupTransmit();
+    Machine.SimClock.Advance(core::TickGuardMs);  // ticks at their marks + guard, as the timer gives them
   }
   ~ViewedRun() { Runtime.SetEvents(nullptr); }
 
@@ -74,7 +80,7 @@ struct ViewedRun {
   cli::TerminalView Terminal{{}, {}};
   cli::MeasuredFactory Measured{Machine, Meter};
   runtime::TransmitterRuntime Runtime{Measured, Run, Side};
-  cli::ServiceView View{{Terminal, Report, Meter, [this] { return hw::DescribeClockHealth(Machine.Health.Read()); },
+  cli::ServiceView View{{Terminal, Report, Meter, [this] { return Machine.Health.Read(); },
                          Runtime.State(), [this] { return Runtime.TimeOfDayMs(); }, {}},
                         Settings};
 };
@@ -165,28 +171,52 @@ TEST(ServiceView, AStepOfTheClockIsLoggedAndTheTextGoesOn) {
   EXPECT_NE(r.Journal.str().find("the time of day stepped by -60000.000 ms"), std::string::npos) << r.Journal.str();
 }
 
+// One switch of the key in one step, measured by a meter whose tick counter
+// reached tick ms n at tickNs(n) on CLOCK_MONOTONIC: how late it came out.
+struct MeasuredSwitch {
+  std::function<std::int64_t(std::uint32_t)> TickNs;
+  runtime::ServedStep Step;
+  std::optional<std::uint32_t> EngineServes;  // the instant the engine's step stands for
+
+  std::int64_t LateUs() const {
+    std::ostringstream journal;
+    service::RunReport report{journal, false, "vorel-cli"};
+    cli::EdgeMeter meter{report, TickNs};
+    const std::unique_ptr<hw::IOutput> output = meter.Output();
+    meter.StepBegins(Step);
+    {
+      std::optional<engine::ServingScope> serving;
+      if (EngineServes) serving.emplace(*EngineServes);
+      static_cast<void>(output->SetKeyLine(true));
+    }
+    meter.StepEnded();
+    meter.Flush();
+    const service::EdgeSummary edges = report.Edges();
+    EXPECT_EQ(edges.Edges, 1u);
+    return edges.MaxUs;
+  }
+};
+
 // A fast identification's edge is measured from its deadline's instant as
 // the clock's own counter puts it (with its phase), not from a whole
 // millisecond of CLOCK_MONOTONIC: here the deadline fell 5 ms before the switch.
 TEST(EdgeMeterTest, ADeadlineIsMeasuredFromTheInstantTheCounterReachedIt) {
-  std::ostringstream journal;
-  service::RunReport report{journal, false, "vorel-cli"};
-  const auto monotonicNow = [] {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-  };
-  const std::int64_t deadlineNs = monotonicNow() - 5'000'000 + 300'000;  // 0.3 ms into a millisecond
-  cli::EdgeMeter meter{report, [deadlineNs](std::uint32_t) { return deadlineNs; }};
-  const std::unique_ptr<hw::IOutput> output = meter.Output();
-  meter.StepBegins({true, 42});
-  static_cast<void>(output->SetKeyLine(true));
-  meter.StepEnded();
-  meter.Flush();
-  const service::EdgeSummary edges = report.Edges();
-  ASSERT_EQ(edges.Edges, 1u);
-  EXPECT_GE(edges.MaxUs, 4'700);
-  EXPECT_LT(edges.MaxUs, 4'700 + 2'000) << "late by the time since the deadline, a little more at most";
+  const std::int64_t deadlineNs = hw::MonotonicNowNs() - 5'000'000 + 300'000;  // 0.3 ms into a millisecond
+  const auto tickNs = [deadlineNs](std::uint32_t) { return deadlineNs; };
+  const std::int64_t lateUs = MeasuredSwitch{tickNs, {true, 42}, {}}.LateUs();
+  EXPECT_GE(lateUs, 4'700);
+  EXPECT_LT(lateUs, 4'700 + 2'000) << "late by the time since the deadline, a little more at most";
+}
+
+// A late tick makes up the marks it passed: a switch of such a mark is
+// measured from that mark, as the engine says while it steps, so the edge
+// shows its whole lateness, not that of the tick that made it up.
+TEST(EdgeMeterTest, ASwitchOfAMadeUpMarkIsMeasuredFromThatMark) {
+  const std::int64_t markNs = hw::MonotonicNowNs() - 7'000'000'000;  // 7 s ago, the machine stopped since
+  const auto tickNs = [markNs](std::uint32_t tickMs) { return markNs + (std::int64_t{tickMs} - 1000) * 1'000'000; };
+  const std::int64_t lateUs = MeasuredSwitch{tickNs, {}, 1000}.LateUs();
+  EXPECT_GE(lateUs, 7'000'000);
+  EXPECT_LT(lateUs, 7'000'000 + 2'000);
 }
 
 }  // namespace

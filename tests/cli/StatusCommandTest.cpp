@@ -1,6 +1,8 @@
 // vorel-cli status against status files a running beacon would leave.
 
 #include <gtest/gtest.h>
+#include <functional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,6 +131,60 @@ TEST_F(StatusCommand, AFileThatIsNoStatusIsAFailure) {
   const Result r = Cli({"status"});
   EXPECT_EQ(r.Status, 1);
   EXPECT_TRUE(r.Err.starts_with("vorel-cli: cannot read " + OwnFile().string() + ": at byte ")) << r.Err;
+}
+
+// What stands in the status file's place is read without blocking, up to
+// 1 MiB, and only when it is a regular file; the alarm of the runner ends a
+// command that hangs, which then fails here.
+TEST_F(StatusCommand, OnlyARegularFileOfAtMostOneMebibyteIsRead) {
+  struct Case {
+    const char* Name;
+    std::function<void(const fs::path&)> Place;
+    const char* Says;  // after the path
+  };
+  const Case cases[] = {
+      {"FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, " is a FIFO, not a regular file"},
+      {"folder", [](const fs::path& p) { fs::create_directory(p); }, " is a folder, not a regular file"},
+      {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       " is a character device, not a regular file"},
+      {"2 MiB file",
+       [](const fs::path& p) {
+         std::ofstream(p) << "{\"pid\": 1, \"text\": \"" << std::string(2 * 1024 * 1024, 'E') << "\"}";
+       },
+       " is larger than 1 MiB"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(OwnFile());
+    fs::create_directories(OwnFile().parent_path());
+    c.Place(OwnFile());
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"status"}, {"status", "--json"}}) {
+      const Result r = Cli(args);
+      EXPECT_EQ(r.Status, 1) << c.Name;
+      EXPECT_EQ(r.Out, "") << c.Name;
+      EXPECT_EQ(r.Err, "vorel-cli: cannot read the status: " + OwnFile().string() + c.Says + "\n") << c.Name;
+    }
+  }
+}
+
+// Texts of the file reach the terminal with their control characters escaped.
+TEST_F(StatusCommand, ControlCharactersInTheFileAreShownEscaped) {
+  RunStatus odd = Sending();
+  odd.Text = "CQ\x1B]0;owned\x07\x1B[2J";
+  odd.Character = "\xC2\x9B" "31m";  // the one-byte CSI of C1
+  odd.StatusLine = "line\rover";
+  Leave(OwnFile(), getpid(), odd);
+  const Result r = Cli({"status"});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_NE(r.Out.find("  text          CQ\\x1B]0;owned\\x07\\x1B[2J\n"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("  character     \\u009B31m\n"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("  status        line\\x0Dover\n"), std::string::npos) << r.Out;
+  for (const char control : {'\x1B', '\x07', '\r'})
+    EXPECT_EQ(r.Out.find(control), std::string::npos) << int{control};
+
+  const Result json = Cli({"status", "--json"});
+  EXPECT_EQ(json.Status, 0);
+  EXPECT_EQ(json.Out.find('\x1B'), std::string::npos) << "escaped as JSON does";
+  EXPECT_NE(json.Out.find("\"schema\": 1"), std::string::npos);
 }
 
 }  // namespace

@@ -27,6 +27,15 @@ std::string Replaced(std::string text, const std::string& what, const std::strin
   return text;
 }
 
+// "\nLINE\n", or "\nLINE" for a line's start, built by appending: g++ 12 at -O3
+// takes "\n" + string for an overlapping copy (-Wrestrict).
+std::string LineOf(const std::string& text, bool whole = true) {
+  std::string line(1, '\n');
+  line += text;
+  if (whole) line += '\n';
+  return line;
+}
+
 bool HaveSystemdAnalyze() {
   return std::system("command -v systemd-analyze >/dev/null 2>&1") == 0;
 }
@@ -36,16 +45,19 @@ struct Verified {
   std::string Output;  // stdout and stderr: warnings come with status 0
 };
 
-Verified Verify(const fs::path& unit) {
-  const std::string command = "systemd-analyze verify '" + unit.string() + "' 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
+Verified RunShell(const std::string& command) {
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
   Verified v;
+  if (pipe == nullptr) return v;
   char buffer[4096];
   for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) v.Output.append(buffer, n);
   const int status = pclose(pipe);
   v.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return v;
 }
+
+// The manual page the units name is the package's, checked there (tests/package).
+Verified Verify(const fs::path& unit) { return RunShell("systemd-analyze verify --man=no '" + unit.string() + "'"); }
 
 // Each unit with the name systemd would load it by (a template as one instance).
 struct Unit {
@@ -92,9 +104,78 @@ TEST_F(UnitFiles, SystemdAnalyzeVerifiesThemWithoutAWarning) {
   }
 }
 
+// systemd's own measure of what the service could reach, 0 to 10: at most 2.5.
+TEST_F(UnitFiles, SystemdAnalyzeRatesTheirExposureAtMost2Point5) {
+  if (!HaveSystemdAnalyze())
+    GTEST_SKIP() << "systemd-analyze is not installed: the exposure is not measured";
+  for (const Unit& unit : Units) {
+    const std::string command = "systemd-analyze security --offline=yes --threshold=";
+    const Verified v = RunShell(command + "25 '" + Configured(unit).string() + "'");
+    EXPECT_EQ(v.Status, 0) << unit.Template << ":\n" << v.Output;
+    EXPECT_NE(v.Output.find("Overall exposure level"), std::string::npos) << v.Output;
+    // The measure sees a weaker unit.
+    const Verified weaker = RunShell(command + "25 '" + Configured(unit, "SystemCallFilter=@system-service\n", "").string() + "'");
+    EXPECT_NE(weaker.Status, 0) << unit.Template << ":\n" << weaker.Output;
+  }
+}
+
+// The units as an install writes them, for the prefix it installs under (a
+// package's /usr, `make install`'s /usr/local, a user's own folder).
+struct Installed {
+  fs::path Root;  // DESTDIR
+  Verified Log;
+};
+
+Installed InstallUnits(const fs::path& destdir, const std::string& prefix) {
+  const std::string command = "DESTDIR='" + destdir.string() + "' '" VOREL_CMAKE_COMMAND "' -DCMAKE_INSTALL_PREFIX='" +
+                              prefix + "' -DVOREL_UNIT_TEMPLATES='" VOREL_UNIT_TEMPLATES "' -DVOREL_UNIT_STAGING='" +
+                              (destdir / "staging").string() +
+                              "' -DVOREL_CLI_BINDIR=bin -DVOREL_INSTALL_UNITDIR= "
+                              "-DVOREL_SYSTEMD_SYSTEM_UNIT_DIR=/lib/systemd/system -P '" VOREL_INSTALL_UNITS "'";
+  return {destdir, RunShell(command)};
+}
+
+TEST_F(UnitFiles, AnInstallFillsInItsOwnProgramOrLeavesThemOut) {
+  struct Case {
+    std::string Prefix;
+    std::string UnitDir;  // empty: left out
+  };
+  const Case cases[] = {
+      {"/usr", "/lib/systemd/system"},
+      {"/usr/local", "/usr/local/lib/systemd/system"},
+      {"/home/op/.local", ""},
+      {"/opt/vorel", ""},
+  };
+  for (const Case& c : cases) {
+    const fs::path destdir = FDir / ("root" + std::to_string(&c - cases));
+    fs::create_directories(destdir);
+    const Installed installed = InstallUnits(destdir, c.Prefix);
+    ASSERT_EQ(installed.Log.Status, 0) << c.Prefix << ":\n" << installed.Log.Output;
+    std::vector<fs::path> units;
+    for (const auto& entry : fs::recursive_directory_iterator(destdir)) {
+      if (entry.path().extension() == ".service" && entry.path().parent_path() != destdir / "staging")
+        units.push_back(entry.path());
+    }
+    if (c.UnitDir.empty()) {
+      EXPECT_TRUE(units.empty()) << c.Prefix << ": " << units.front();
+      EXPECT_NE(installed.Log.Output.find("Left out: the beacon's systemd units"), std::string::npos)
+          << installed.Log.Output;
+      continue;
+    }
+    ASSERT_EQ(units.size(), std::size(Units)) << c.Prefix;
+    for (const Unit& unit : Units) {
+      const std::string text = ReadFile(destdir / c.UnitDir.substr(1) / unit.Template);
+      EXPECT_NE(text.find(LineOf("ExecStart=" + c.Prefix + "/bin/vorel-cli --settings ", false)), std::string::npos)
+          << c.Prefix << ":\n" << text;
+      EXPECT_EQ(text.find("@VOREL"), std::string::npos) << "every placeholder is filled";
+    }
+  }
+}
+
 TEST_F(UnitFiles, TheyRunTheEndlessBeaconUnderSystemdsWatchAndWithoutPrivileges) {
   const char* wanted[] = {
       "Type=notify",
+      "Documentation=man:vorel-cli(1)",
       "After=time-sync.target",
       "Wants=time-sync.target",
       "Restart=on-failure",
@@ -105,10 +186,16 @@ TEST_F(UnitFiles, TheyRunTheEndlessBeaconUnderSystemdsWatchAndWithoutPrivileges)
       "NoNewPrivileges=yes",
       "ProtectSystem=strict",
       "PrivateTmp=yes",
+      // The serial port's lock file is the desktop program's too.
+      "ReadWritePaths=/run/lock",
       "LimitRTPRIO=10",
       "ExecReload=/bin/kill -HUP $MAINPID",
       "RuntimeDirectoryPreserve=restart",
       "CapabilityBoundingSet=",
+  };
+  // What would stop the beacon: no SCHED_FIFO, no clock state, no port, no dialout group.
+  const char* unwanted[] = {
+      "RestrictRealtime=yes", "ProtectClock=yes", "PrivateDevices=yes", "PrivateUsers=yes", "DeviceAllow=",
   };
   // The settings in the state folder, the log in the logs folder, the status file in the runtime folder.
   struct Folders {
@@ -121,24 +208,29 @@ TEST_F(UnitFiles, TheyRunTheEndlessBeaconUnderSystemdsWatchAndWithoutPrivileges)
       {"--settings %S/vorel-%i/VOREL.SET run --endless --log %L/vorel-%i/transmissions.csv",
        {"StateDirectory=vorel-%i", "LogsDirectory=vorel-%i", "RuntimeDirectory=vorel-%i"}},
   };
+  const Installed installed = InstallUnits(FDir / "root", "/usr");
+  ASSERT_EQ(installed.Log.Status, 0) << installed.Log.Output;
   for (std::size_t i = 0; i < std::size(Units); ++i) {
-    // The copy that `make install` puts in place, with the installed program.
-    const std::string text = ReadFile(fs::path(VOREL_CONFIGURED_UNITS) / Units[i].Template);
+    const std::string text = ReadFile(FDir / "root" / "lib/systemd/system" / Units[i].Template);
     ASSERT_FALSE(text.empty()) << Units[i].Template;
     for (const char* line : wanted) {
-      std::string whole("\n");
-      whole += line;
-      whole += '\n';
-      EXPECT_NE(text.find(whole), std::string::npos)
-          << Units[i].Template << ": " << line;
+      EXPECT_NE(text.find(LineOf(line)), std::string::npos) << Units[i].Template << ": " << line;
     }
-    EXPECT_NE(text.find("ExecStart=" + std::string(VOREL_INSTALLED_CLI) + " " + folders[i].Arguments + "\n"),
+    for (const char* line : unwanted) {
+      EXPECT_EQ(text.find(LineOf(line, false)), std::string::npos) << Units[i].Template << ": " << line;
+    }
+    // ntp_adjtime's read, allowed after the deny list that would take it away.
+    const std::size_t denied = text.find(LineOf("SystemCallFilter=~@privileged"));
+    const std::size_t allowed = text.find(LineOf("SystemCallFilter=clock_adjtime adjtimex"));
+    EXPECT_NE(denied, std::string::npos) << Units[i].Template;
+    EXPECT_NE(allowed, std::string::npos) << Units[i].Template;
+    EXPECT_GT(allowed, denied) << Units[i].Template;
+    EXPECT_NE(text.find(LineOf("ExecStart=/usr/bin/vorel-cli " + std::string(folders[i].Arguments))),
               std::string::npos)
         << text;
     for (const std::string& line : folders[i].Lines) {
-      EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << Units[i].Template << ": " << line;
+      EXPECT_NE(text.find(LineOf(line)), std::string::npos) << Units[i].Template << ": " << line;
     }
-    EXPECT_EQ(text.find("@VOREL"), std::string::npos) << "every placeholder is filled";
   }
 }
 

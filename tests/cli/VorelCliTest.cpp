@@ -256,6 +256,13 @@ TEST_F(VorelCli, SpecialSettingsFilesAreReportedUsedAsDefaultsAndKept) {
        " is larger than 64 KiB", 0},
       {"VOREL.SET never saved", "VOREL.SET", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }, nullptr,
        0},
+      // A cut copy and a file with more behind the record hold texts that defaults must not replace.
+      {"899-byte VOREL.SET", "VOREL.SET", [](const fs::path& p) { std::ofstream(p) << std::string(899, 'T'); },
+       " is 899 bytes long, not the 900 bytes of a settings file", 1},
+      {"901-byte VOREL.SET", "VOREL.SET", [](const fs::path& p) { std::ofstream(p) << std::string(901, 'T'); },
+       " is longer than 900 bytes, not the 900 bytes of a settings file", 1},
+      {"UTF-16 vorel.ini", "vorel.ini", [](const fs::path& p) { std::ofstream(p) << std::string("\xFF\xFE[\0p\0", 6); },
+       " is UTF-16 text; save it as UTF-8", 0},
   };
   fs::create_directories(SettingsFolder());
   for (const Case& c : cases) {
@@ -561,6 +568,19 @@ TEST_F(VorelCli, RunWithoutAUsablePortSaysWhyAndKeysNothing) {
   EXPECT_EQ(noLines.Status, 1);
   EXPECT_TRUE(noLines.Err.ends_with("\nvorel-cli: " + std::string(pty) + " has no RTS/DTR control lines\n"))
       << noLines.Err;
+}
+
+// vorel.ini unread (UTF-16 here) may map the port elsewhere: run never falls
+// back to the port's default device. LPT2, whose default /dev/parport1 this
+// machine lacks, so even a run that failed to refuse would key nothing.
+TEST_F(VorelCli, RunRefusesADefaultDeviceBehindAnUnreadVorelIni) {
+  if (fs::exists("/dev/parport1")) GTEST_SKIP() << "a parallel port at /dev/parport1";
+  std::ofstream(SettingsFolder() / "vorel.ini") << std::string("\xFF\xFE[\0p\0", 6);
+  const Result r = Cli({"run", "--set", "Texts1=E", "--set", "PortNumber=21"});
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_TRUE(r.Err.ends_with("vorel-cli: LPT2 is not opened at its default device /dev/parport1: vorel.ini, which "
+                              "may name another, could not be read\n"))
+      << r.Err;
 }
 
 // This machine's clock as the kernel keeps it: the tests below expect what

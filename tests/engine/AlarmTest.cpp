@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/EngineTestSupport.h"
@@ -14,9 +15,9 @@ using namespace testing;
 Timeline Chimes(const EngineRun& run) { return Only(run.Rows(), {"chime"}); }
 
 // Chimes on the tick after the alarm time is reached, then 10 and 20 ticks
-// later; each chime takes 300 ms, which the following ticks wait out.
+// later; each sounds beside the keying, which goes on meanwhile.
 Timeline ChimesFrom(std::int64_t firstTick) {
-  return {{firstTick + 100, "chime"}, {firstTick + 1400, "chime"}, {firstTick + 2700, "chime"}};
+  return {{firstTick + 100, "chime"}, {firstTick + 1100, "chime"}, {firstTick + 2100, "chime"}};
 }
 
 class AlarmTest : public ::testing::Test {
@@ -100,6 +101,70 @@ TEST_F(AlarmTest, QsoAlarmIsTimedFromTheQsoText) {
   EXPECT_EQ(sim.State().TextSeconds, 18);
   EXPECT_EQ(Chimes(run), ChimesFrom(8002));
 }
+
+}  // namespace
+}  // namespace vorel::engine
+
+namespace vorel::engine {
+namespace {
+
+using namespace testing;
+
+// The chime sounds beside the keying: with the alarm or without it, the
+// same edges on the same instants.
+struct AlarmEdgesCase {
+  const char* Name;
+  std::function<void(settings::KeyerSettings&)> Set;
+  std::uint16_t AlarmSeconds;
+  friend void PrintTo(const AlarmEdgesCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+const AlarmEdgesCase AlarmEdgesCases[] = {
+    // A dot due while the chimes sound (12:00:54.202, the second chime at 12:00:52.502 + 1 s).
+    {"QrssDotsAtOddLength",
+     [](settings::KeyerSettings& s) {
+       s.DotLengthMs = 1100;
+       s.Text(1) = "EEEEEEEEEEEEEEEE";
+     },
+     20},
+    {"DfcwShortElements",
+     [](settings::KeyerSettings& s) {
+       s.DfcwMode = true;
+       s.DotLengthMs = 300;
+       s.KeyGapMs = 100;
+       s.Text(1) = "PARIS PARIS";
+     },
+     999},
+    {"QsoLikeFastDots",
+     [](settings::KeyerSettings& s) {
+       s.DotLengthMs = 200;
+       s.Text(1) = "CQ CQ DE TEST";
+     },
+     5},
+};
+
+class AlarmBesideTheKeying : public ::testing::TestWithParam<AlarmEdgesCase> {};
+
+TEST_P(AlarmBesideTheKeying, TheSameEdgesWithAndWithoutTheAlarm) {
+  const AlarmEdgesCase& c = GetParam();
+  const auto edges = [&c](std::uint16_t alarmSeconds, std::size_t& chimes) {
+    EngineRun run;
+    c.Set(run.Settings);
+    run.Settings.AlarmSeconds = alarmSeconds;
+    EXPECT_EQ(run.Transmit(), SimEnd::Closed);
+    chimes = Only(run.Rows(), {"chime"}).size();
+    return Only(run.Rows(), {"key on", "key off", "ptt on", "ptt off"});
+  };
+  std::size_t chimesWith = 0;
+  std::size_t chimesWithout = 0;
+  const Timeline with = edges(c.AlarmSeconds, chimesWith);
+  EXPECT_EQ(chimesWith, 3u);
+  EXPECT_EQ(with, edges(0, chimesWithout));
+  EXPECT_EQ(chimesWithout, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, AlarmBesideTheKeying, ::testing::ValuesIn(AlarmEdgesCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace vorel::engine

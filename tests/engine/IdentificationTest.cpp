@@ -175,14 +175,15 @@ TEST_F(CarrierTest, SecondPushChangesNothing) {
   EXPECT_EQ(Only(RowsFrom(sim.Log(), Noon), {"key off"}), (Timeline{{60'002, "key off"}}));
 }
 
-TEST_F(CarrierTest, WithoutStopIdTheTimerStaysOff) {
+TEST_F(CarrierTest, WithoutStopIdTheTicksOnlyWatchTheHeldCarrier) {
   s.StopId.Enabled = false;
   Simulator sim(s, Noon);
   sim.OpenTest();
   sim.PushKey();
-  EXPECT_FALSE(sim.Host().KeyTimerEnabled());
+  EXPECT_TRUE(sim.Host().KeyTimerEnabled()) << "each tick asks the lines whether they still hold the key";
   EXPECT_EQ(sim.RunFor(Hour), SimEnd::Limit);
   sim.ReleaseKey();
+  EXPECT_FALSE(sim.Host().KeyTimerEnabled());
   EXPECT_EQ(RowsFrom(sim.Log(), Noon),
             (Timeline{{0, "key on"}, {0, "tone 800"}, {Hour, "key off"}, {Hour, "tone off"}}));
 }

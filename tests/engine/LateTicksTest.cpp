@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <tuple>
 #include <string>
 
 #include "engine/EngineTestSupport.h"
@@ -12,10 +14,6 @@ namespace vorel::engine {
 namespace {
 
 using namespace testing;
-
-// For a run started at noon: tick n is due at 12:00:00.002 + n x 100 ms
-// until one of them comes late.
-constexpr std::int64_t TickAt(std::int64_t n) { return 2 + n * 100; }
 
 // These ticks come late by so many ms; the others on time.
 std::function<std::int64_t(std::int64_t)> Late(std::map<std::int64_t, std::int64_t> late) {
@@ -45,19 +43,19 @@ const LateTickCase LateTickCases[] = {
      {},
      {{2, "key on"}, {1002, "key off"}, {2002, "key on"}, {3002, "key off"}, EndOfText(3102)}},
     // The key-up tick of the first dot (tick 24, T + 1002) comes only after
-    // the second dot's boundary (T + 2000): no tick fell inside the key-up
-    // lead, so the key stays down from the first dot into the second.
-    {"MissedKeyUpLeadKeepsTheKeyDown",
+    // the second dot's boundary (T + 2000): it makes up the key-up and the
+    // second dot's start together, and the second dot's key-up is on time.
+    {"MissedKeyUpLeadIsMadeUp",
      [](settings::KeyerSettings& s) {
        s.DotLengthMs = 1000;
        s.Text(1) = "I";
      },
      {{24, 1100}},
-     {{2, "key on"}, {3002, "key off"}, EndOfText(3102)}},
+     {{2, "key on"}, {2102, "key off"}, {2102, "key on"}, {3002, "key off"}, EndOfText(3102)}},
     // A tick 3.3 s late finds three boundaries passed (T + 1000, + 2000,
-    // + 3000): it starts the dash of A, the next tick A's space, the one
-    // after N's dash; N's dot then comes on its own boundary again.
-    {"OneElementPerTickWhileCatchingUp",
+    // + 3000): it makes up A's dash, A's space and N's dash at once; N's dot
+    // comes on its own boundary.
+    {"EveryPassedBoundaryAtTheLateTick",
      [](settings::KeyerSettings& s) {
        s.DfcwMode = true;
        s.ModeVariant = 1;
@@ -69,8 +67,8 @@ const LateTickCase LateTickCases[] = {
      {{15, 3300}},
      {{2, "key on"},
       {3402, "ptt on"},
-      {3502, "key off"},
-      {3602, "key on"},
+      {3402, "key off"},
+      {3402, "key on"},
       {4002, "ptt off"},
       {5002, "key off"},
       EndOfText(6002)}},
@@ -96,22 +94,21 @@ TEST_P(LateTickTest, EdgesOfTheText) {
 INSTANTIATE_TEST_SUITE_P(Engine, LateTickTest, ::testing::ValuesIn(LateTickCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-TEST(LateTicksTest, DelayedStartWhoseSecondIsMissedWaitsADay) {
+TEST(LateTicksTest, DelayedStartWhoseSecondCameLateStillStarts) {
   EngineRun run;
   run.Settings.Text(1) = "E";
   run.Settings.StartTime = "120001";
   Simulator& sim = run.Sim();
-  sim.SetLogStates(true);
-  // The only tick inside 12:00:01 (tick 10, 12:00:01.002) comes at 12:00:02.002.
+  // No tick inside 12:00:01: tick 10 (12:00:01.002) comes at 12:00:02.002.
+  // It makes up the marks of 12:00:01, so the start is today's, its PTT
+  // (due at 12:00:01.102) late by 900 ms, and the text keeps its instants.
   sim.SetTickLateness(Late({{10, 1000}}));
   sim.OpenTransmit(false);
   ASSERT_EQ(sim.RunFor(2 * Day), SimEnd::Closed);
-  const Timeline started = Only(run.Rows(Noon, true), {"state BeginTransmission"});
-  ASSERT_FALSE(started.empty());
-  EXPECT_EQ(started.front(), (Row{Day + 1002, "state BeginTransmission"}));
+  EXPECT_EQ(Only(run.Rows(Noon), {"ptt on", "key on"}), (Timeline{{2002, "ptt on"}, {2502, "key on"}}));
 }
 
-TEST(LateTicksTest, SynchronisedStartDecidedAfterItsInstantTakesTheNextPeriod) {
+TEST(LateTicksTest, SynchronisedStartKeepsItsInstantWhenTheSettlingIsLate) {
   struct Case {
     const char* Name;
     std::map<std::int64_t, std::int64_t> LateTicks;
@@ -119,11 +116,12 @@ TEST(LateTicksTest, SynchronisedStartDecidedAfterItsInstantTakesTheNextPeriod) {
   };
   // One-minute synchronisation: the PTT goes on at 12:00:58.002 and the
   // decision falls at 12:00:59.302, in time for 12:01:00. A tick of the
-  // settling 800 ms late (12:00:58.502) moves the decision to 12:01:00.102,
-  // after the instant: the text waits for 12:02:00.
+  // settling 800 ms late (12:00:58.502) comes at 12:00:59.302 and makes up
+  // the settling's marks: the decision is on its mark and the text keeps
+  // its instant.
   const Case cases[] = {
       {"OnTime", {}, Minute + 2},
-      {"DecisionLate", {{585, 800}}, 2 * Minute + 2},
+      {"SettlingTickLate", {{585, 800}}, Minute + 2},
   };
   for (const Case& c : cases) {
     EngineRun run;
@@ -271,6 +269,159 @@ TEST_P(BlockingIdTest, ALateStartingTickShortensTheFirstElementOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Engine, BlockingIdTest, ::testing::ValuesIn(BlockingCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
+}  // namespace vorel::engine
+
+namespace vorel::engine {
+namespace {
+
+using namespace testing;
+
+// Ticks late at random by up to the jitter, as on a loaded machine: every
+// mark a late tick passed is made up, so the run switches the same edges and
+// goes through the same states as with ticks on time, each late by at most
+// the jitter.
+struct JitterCase {
+  const char* Name;
+  std::function<void(settings::KeyerSettings&)> Set;
+  friend void PrintTo(const JitterCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+const JitterCase JitterCases[] = {
+    {"Qrss",
+     [](settings::KeyerSettings& s) {
+       s.DotLengthMs = 1000;
+       s.Text(1) = "TT";
+     }},
+    {"QrssOddDotLength",
+     [](settings::KeyerSettings& s) {
+       s.DotLengthMs = 1234;
+       s.Text(1) = "PARIS";
+     }},
+    {"DfcwWithGaps",
+     [](settings::KeyerSettings& s) {
+       s.DfcwMode = true;
+       s.ModeVariant = 1;
+       s.DotLengthMs = 1500;
+       s.KeyGapMs = 200;
+       s.Text(1) = "SOS";
+     }},
+    {"DfcwGapsOmitted",
+     [](settings::KeyerSettings& s) {
+       s.DfcwMode = true;
+       s.DotLengthMs = 1000;
+       s.KeyGapMs = 300;
+       s.OmitGaps = true;
+       s.Text(1) = "AN";
+     }},
+    {"SlowIdentifications",
+     [](settings::KeyerSettings& s) {
+       s.DotLengthMs = 1000;
+       s.Text(1) = "E";
+       s.StartId = Id("DE", true, 5);
+       s.StopId = Id("K", true, 5);
+     }},
+    {"FastIdentifications",
+     [](settings::KeyerSettings& s) {
+       s.DotLengthMs = 1000;
+       s.Text(1) = "E";
+       s.StartId = Id("TEST", true, 15);
+       s.StopId = Id("K", true, 15);
+     }},
+    {"Qsk",
+     [](settings::KeyerSettings& s) {
+       s.DotLengthMs = 2000;
+       s.Text(1) = "E E";
+       s.QskMode = 1;
+       s.QskTxDelayMs = 300;
+       s.QskRxDelayMs = 300;
+     }},
+    {"SynchronisedStartWithIdentification",
+     [](settings::KeyerSettings& s) {
+       s.DotLengthMs = 1000;
+       s.Text(1) = "TE";
+       s.SyncPeriod = 1;
+       s.StartId = Id("E", true, 6);
+     }},
+    {"SynchronisedRepeats",
+     [](settings::KeyerSettings& s) {
+       s.DotLengthMs = 1000;
+       s.Text(1) = "ET";
+       s.SyncPeriod = 1;
+       s.RepeatCount = 3;
+       s.RepeatInterval = 1;
+     }},
+    {"Fskcw",
+     [](settings::KeyerSettings& s) {
+       s.DotLengthMs = 1000;
+       s.FskcwMode = true;
+       s.Text(1) = "EN";
+     }},
+};
+
+Timeline Edges(const JitterCase& c, std::int64_t jitterMs, std::uint64_t seed) {
+  EngineRun run;
+  c.Set(run.Settings);
+  run.Sim().SetTickJitter(jitterMs, seed);
+  EXPECT_EQ(run.Transmit(), SimEnd::Closed);
+  // Every line of the log: the edges, the tones and each state passed through.
+  return run.Rows(Noon, true);
+}
+
+// A machine stopped for hours in the middle of a text (SIGSTOP, a suspend
+// of the process): the tick after it makes up every mark, so the text's
+// remaining edges come at once and the beacon goes on with its cycle.
+TEST(StalledTicks, AStopOfHoursMakesUpItsMarksAndKeepsTheCycle) {
+  for (const std::int64_t stallMs : {2 * Hour, 11 * Hour}) {
+    const auto edges = [stallMs](bool stalled) {
+      EngineRun run;
+      run.Settings.DotLengthMs = 1000;
+      run.Settings.Text(1) = "EEE";
+      run.Settings.RepeatCount = 0;
+      run.Settings.RepeatInterval = 10;
+      // Tick 20, in the first E's key-down.
+      if (stalled) run.Sim().SetTickLateness([stallMs](std::int64_t n) { return n == 20 ? stallMs : 0; });
+      EXPECT_EQ(run.Transmit(Noon, stallMs + Hour), SimEnd::Limit);
+      return Only(run.Rows(Noon), {"key on", "key off", "ptt on", "ptt off"});
+    };
+    const Timeline onTime = edges(false);
+    const Timeline stalled = edges(true);
+    ASSERT_EQ(stalled.size(), onTime.size()) << stallMs;
+    const std::int64_t resumed = 2'002 + stallMs;
+    for (std::size_t i = 0; i < stalled.size(); ++i) {
+      EXPECT_EQ(stalled[i].What, onTime[i].What) << stallMs << ", edge " << i;
+      if (onTime[i].AtMs < resumed) EXPECT_LE(stalled[i].AtMs, resumed) << stallMs << ", edge " << i;
+      else EXPECT_EQ(stalled[i].AtMs, onTime[i].AtMs) << stallMs << ", edge " << i << " after the stop";
+    }
+  }
+}
+
+class JitteredTicks : public ::testing::TestWithParam<std::tuple<JitterCase, std::int64_t>> {};
+
+TEST_P(JitteredTicks, SameEdgesEachLateByAtMostTheJitter) {
+  const auto& [c, jitterMs] = GetParam();
+  const Timeline onTime = Edges(c, 0, 1);
+  ASSERT_GE(onTime.size(), 4u);
+  for (std::uint64_t seed = 1; seed <= 5; ++seed) {
+    const Timeline late = Edges(c, jitterMs, seed);
+    ASSERT_EQ(late.size(), onTime.size()) << "seed " << seed;
+    for (std::size_t i = 0; i < late.size(); ++i) {
+      EXPECT_EQ(late[i].What, onTime[i].What) << "seed " << seed << ", edge " << i;
+      const std::int64_t lateMs = late[i].AtMs - onTime[i].AtMs;
+      EXPECT_GE(lateMs, 0) << "seed " << seed << ", edge " << i << " " << onTime[i];
+      EXPECT_LE(lateMs, jitterMs) << "seed " << seed << ", edge " << i << " " << onTime[i];
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, JitteredTicks,
+                         ::testing::Combine(::testing::ValuesIn(JitterCases),
+                                            ::testing::Values(0, 1, 50, 99, 100, 101, 300, 999, 1000)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).Name) + "_" +
+                                  std::to_string(std::get<1>(info.param)) + "ms";
+                         });
 
 }  // namespace
 }  // namespace vorel::engine

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
+#include <string>
 
 #include "engine/EngineTestSupport.h"
 #include "support/Recorders.h"
@@ -99,6 +101,63 @@ TEST_P(LineFailureResume, TheBeaconGoesOnAtItsNextStartOnceThePortIsBack) {
   EXPECT_EQ(ons[2].AtMs, c.NextKeyOnMs) << "the first element after the port came back";
   for (std::size_t i = 3; i < ons.size(); ++i) EXPECT_EQ(ons[i].AtMs - ons[i - 1].AtMs, Minute) << i;
 }
+
+// A line lost while it is held, between two switches: the next tick finds
+// it, everything goes off and the loss is told, as for a failed switch.
+struct HeldCase {
+  const char* Name;
+  std::function<void(settings::KeyerSettings&)> Set;
+  bool TestCarrier;          // Start > Test, Push key; else a transmission started now
+  std::int64_t FailsAtMs;    // from noon
+  const char* Lost;          // the message
+  friend void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+const HeldCase HeldCases[] = {
+    // T at 20 s dots, ratio 3: a 60 s dash from 12:00:01.402; EIO 6 s into it.
+    {"QrssDash",
+     [](settings::KeyerSettings& s) {
+       s.DotLengthMs = 20'000;
+       s.ModeVariant = 3;
+       s.Text(1) = "T";
+     },
+     false, 7'450, "COM1 lost at 12:00:07: Input/output error"},
+    // Only the PTT is on while the transmitter settles before the text.
+    {"PttWhileSettling", [](settings::KeyerSettings& s) { s.Text(1) = "T"; }, false, 450,
+     "COM1 lost at 12:00:00: Input/output error"},
+    {"HeldTestCarrier", [](settings::KeyerSettings& s) { s.StopId.Enabled = false; }, true, 6'050,
+     "COM1 lost at 12:00:06: Input/output error"},
+};
+
+class LineLostWhileHeld : public LineFailureTest, public ::testing::WithParamInterface<HeldCase> {};
+
+TEST_P(LineLostWhileHeld, IsFoundAtTheNextTick) {
+  const HeldCase& c = GetParam();
+  c.Set(Run.Settings);
+  Simulator& sim = Run.Sim();
+  sim.AddOutput(Port.Lines);
+  Port.Lines.HeldAnswer = [&sim, &c] {
+    return sim.Clock().ElapsedMs() >= c.FailsAtMs ? hw::LineFailure("/dev/ttyUSB0", EIO) : hw::LineOk();
+  };
+  if (c.TestCarrier) {
+    sim.OpenTest();
+    sim.PushKey();
+  } else {
+    sim.OpenTransmit(true);
+  }
+  sim.RunFor(Minute);
+  ASSERT_EQ(sim.Host().LostMessages.size(), 1u);
+  EXPECT_EQ(sim.Host().LostMessages[0], c.Lost);
+  const Timeline offs = Only(Run.Rows(Noon), {"key on", "key off", "ptt on", "ptt off"});
+  ASSERT_FALSE(offs.empty());
+  EXPECT_GE(offs.back().AtMs, c.FailsAtMs);
+  EXPECT_LT(offs.back().AtMs, c.FailsAtMs + 100) << "within a tick";
+  EXPECT_NE(offs.back().What.find("off"), std::string::npos);
+  EXPECT_FALSE(Port.Lines.KeyOn || Port.Lines.PttOn) << "everything off once more";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LineLostWhileHeld, ::testing::ValuesIn(HeldCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 INSTANTIATE_TEST_SUITE_P(Table, LineFailureResume,
                          ::testing::Values(ResumeCase{"BackBeforeTheNextStart", 30'000, FirstRepeat + Minute},

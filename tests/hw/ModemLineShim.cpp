@@ -76,7 +76,8 @@ void HoldParport(const std::string& path) {
 
 void LetGoOfParport() {
   const std::uint64_t one = 1;
-  if (LetGo >= 0) static_cast<void>(::write(LetGo, &one, sizeof one));
+  if (LetGo < 0) return;
+  [[maybe_unused]] const ssize_t told = ::write(LetGo, &one, sizeof one);
 }
 
 }  // namespace vorel::testing

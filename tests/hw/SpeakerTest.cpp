@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,23 +22,69 @@ using namespace tone;  // NOLINT: the speaker rules under test
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+// The chime's thread calls the backend too: the log is guarded, and a test
+// waits for the calls it expects rather than for a time.
 class RecordingBackend final : public IToneBackend {
  public:
   explicit RecordingBackend(std::vector<std::string>& log) : FLog(log) {}
   std::string Failing;  // a call that fails ("off"), with EIO
   LineResult SetDivisor(std::uint16_t divisor) noexcept override { return Note("divisor " + std::to_string(divisor)); }
   LineResult Off() noexcept override { return Note("off"); }
+  // The log once it has `calls` entries (after 10 s without them: as it is).
+  std::vector<std::string> After(std::size_t calls) {
+    std::unique_lock<std::mutex> lock(FMutex);
+    FCalled.wait_for(lock, std::chrono::seconds(10), [&] { return FLog.size() >= calls; });
+    return FLog;
+  }
 
  private:
   LineResult Note(std::string call) {
-    FLog.push_back(call);
+    {
+      const std::lock_guard<std::mutex> lock(FMutex);
+      FLog.push_back(call);
+    }
+    FCalled.notify_all();
     return call == Failing ? LineFailure("/dev/input/event9", EIO) : LineOk();
   }
 
+  std::vector<std::string>& FLog;
+  std::mutex FMutex;
+  std::condition_variable FCalled;
+};
+
+// A clock whose sleeps pass only once the test opens the gate, so that what
+// a caller sees before the chime's thread goes on can be looked at.
+class GatedClock final : public IClock, public ISleeper {
  public:
+  std::int32_t NowMs() override { return 0; }
+  std::uint32_t TickMs() override {
+    const std::lock_guard<std::mutex> lock(FMutex);
+    return FTick;
+  }
+  void SleepMs(std::uint32_t ms) override {
+    std::unique_lock<std::mutex> lock(FMutex);
+    FOpened.wait(lock, [this] { return FOpen; });
+    FSleeps.push_back(ms);
+    FTick += ms;
+  }
+  void Open() {
+    {
+      const std::lock_guard<std::mutex> lock(FMutex);
+      FOpen = true;
+    }
+    FOpened.notify_all();
+  }
+  std::vector<std::uint32_t> Sleeps() {
+    const std::lock_guard<std::mutex> lock(FMutex);
+    return FSleeps;
+  }
 
  private:
-  std::vector<std::string>& FLog;
+  std::mutex FMutex;
+  std::condition_variable FOpened;
+  bool FOpen = false;
+  std::uint32_t FTick = 0;
+  std::vector<std::uint32_t> FSleeps;
 };
 
 class SpeakerTest : public ::testing::Test {
@@ -100,10 +150,15 @@ TEST_F(SpeakerTest, AFailedWriteIsInTheResult) {
   const LineResult off = Tone.SpeakerOff();
   EXPECT_EQ(off.Device, "/dev/input/event9");
   EXPECT_EQ(off.Error, "Input/output error");
-  const LineResult chime = Tone.SpeakerChime();
-  EXPECT_FALSE(chime.Ok()) << "the chime reports its first failure";
-  EXPECT_THAT(Log, ElementsAre("off", "divisor 1139", "off", "divisor 1075", "off", "divisor 1015", "off"))
-      << "and still sounds all three tones";
+}
+
+TEST_F(SpeakerTest, AChimeThatFailedOnItsOwnIsToldByTheNext) {
+  Backend.Failing = "off";
+  EXPECT_TRUE(Tone.SpeakerChime().Ok()) << "its first tone started";
+  EXPECT_THAT(Backend.After(4), ElementsAre("divisor 1139", "divisor 1075", "divisor 1015", "off"));
+  const LineResult next = Tone.SpeakerChime();
+  EXPECT_EQ(next.Device, "/dev/input/event9") << "the silence after the tones failed";
+  EXPECT_EQ(next.Error, "Input/output error");
 }
 
 TEST_F(SpeakerTest, TimedToneOutOfRangeStillWaitsAndSilences) {
@@ -114,9 +169,61 @@ TEST_F(SpeakerTest, TimedToneOutOfRangeStillWaitsAndSilences) {
 }
 
 TEST_F(SpeakerTest, ChimeRisesThroughThreeTonesOfOneTenthSecond) {
-  static_cast<void>(Tone.SpeakerChime());
-  EXPECT_THAT(Log, ElementsAre("divisor 1139", "off", "divisor 1075", "off", "divisor 1015", "off"));
-  EXPECT_THAT(Clock.Sleeps, ElementsAre(100u, 100u, 100u));
+  EXPECT_TRUE(Tone.SpeakerChime().Ok());
+  EXPECT_THAT(Backend.After(4), ElementsAre("divisor 1139", "divisor 1075", "divisor 1015", "off"));
+  EXPECT_EQ(Clock.Slept(), 300u);
+}
+
+class ChimeBesideTheCaller : public ::testing::Test {
+ protected:
+  std::vector<std::string> Log;
+  RecordingBackend Backend{Log};
+  GatedClock Clock;
+};
+
+TEST_F(ChimeBesideTheCaller, ReturnsWithItsFirstToneSounding) {
+  Speaker tone(Backend, Clock, Clock);
+  EXPECT_TRUE(tone.SpeakerChime().Ok());
+  EXPECT_THAT(Backend.After(1), ElementsAre("divisor 1139")) << "the caller did not wait for the other tones";
+  EXPECT_THAT(Clock.Sleeps(), IsEmpty());
+  Clock.Open();
+  EXPECT_THAT(Backend.After(4), ElementsAre("divisor 1139", "divisor 1075", "divisor 1015", "off"));
+  EXPECT_THAT(Clock.Sleeps(), ElementsAre(100u, 100u, 100u));
+}
+
+TEST_F(ChimeBesideTheCaller, EndsWhereTheCallerAsksForAToneOrSilence) {
+  struct Case {
+    const char* Name;
+    std::function<void(Speaker&)> Ask;
+    std::vector<std::string> Expected;  // the last "off" is the speaker's end
+  };
+  const Case cases[] = {
+      {"Tone", [](Speaker& s) { static_cast<void>(s.SpeakerTone(800, -1)); }, {"divisor 1139", "divisor 1491", "off"}},
+      {"Off", [](Speaker& s) { static_cast<void>(s.SpeakerOff()); }, {"divisor 1139", "off", "off"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> log;
+    RecordingBackend backend(log);
+    GatedClock clock;
+    {
+      Speaker tone(backend, clock, clock);
+      static_cast<void>(tone.SpeakerChime());
+      c.Ask(tone);
+      clock.Open();
+    }
+    EXPECT_EQ(backend.After(c.Expected.size()), c.Expected) << c.Name;
+  }
+}
+
+TEST_F(ChimeBesideTheCaller, EndedSpeakerSoundsNoMore) {
+  {
+    Speaker tone(Backend, Clock, Clock);
+    static_cast<void>(tone.SpeakerChime());
+    Clock.Open();
+  }
+  const std::vector<std::string> log = Backend.After(2);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "off") << "silent at the end, whatever the chime had reached";
 }
 
 TEST(SpeakerLifetime, DestructionSilences) {

@@ -352,9 +352,10 @@ TEST(KeyingThread, NoLineComesOnAfterTheGuardSwitchedOff) {
   ASSERT_TRUE(signalled);
   // The ticks go on (the owner has not stopped the engine yet): a dot each 400 ms.
   std::size_t before = 0;
-  machine.Thread->Call([&] { before = machine.Inner.Log.Records.size(); });
+  // Named in the captures: clang 14 captures no structured binding.
+  machine.Thread->Call([&, &machine = machine] { before = machine.Inner.Log.Records.size(); });
   for (int tick = 0; tick < 20; ++tick) r.StepOnKeyingThread();
-  machine.Thread->Call([&] {
+  machine.Thread->Call([&, &machine = machine] {
     EXPECT_FALSE(machine.Inner.Port.KeyOn);
     EXPECT_FALSE(machine.Inner.Port.PttOn);
     for (std::size_t i = before; i < machine.Inner.Log.Records.size(); ++i) {

@@ -372,8 +372,9 @@ TEST_F(WatchedRuntime, AnInterruptedBeaconGoesOnAtItsNextStart) {
   EXPECT_EQ(View.Told.size(), 1u);
 }
 
-// Start > Test, Push key held 60 s: no step is due, so no stall; the carrier
-// stays on. Then Start > Now keys its first text.
+// Start > Test, Push key held 60 s: the ticks that watch the held lines come
+// as they are due, so no stall; the carrier stays on. Then Start > Now keys
+// its first text.
 TEST_F(WatchedRuntime, AHeldTestCarrierIsNoStallAndTheNextStartIsClean) {
   settings::KeyerSettings s;
   s.SetText(1, "E");
@@ -383,7 +384,7 @@ TEST_F(WatchedRuntime, AHeldTestCarrierIsNoStallAndTheNextStartIsClean) {
   Runtime->PushTestKey();
   ASSERT_TRUE(Machine.Inner.Port.KeyOn);
   for (int second = 0; second < 60; second += 20) {
-    Machine.Advance(20'000);
+    Ticks(200);
     LetTheWatchdogLook();
   }
   EXPECT_TRUE(Runtime->KeyLineOn()) << "60 s held";

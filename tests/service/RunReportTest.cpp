@@ -5,6 +5,12 @@
 
 #include "support/ReadFile.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -94,6 +100,52 @@ TEST_F(RunReportTest, ALogThatCannotBeWrittenStopsTheRunBeforeItStarts) {
   files.Log = FDir / "missing" / "beacon.csv";
   EXPECT_FALSE(report.Open(files, problem));
   EXPECT_EQ(problem, "cannot write the log " + files.Log.string() + ": No such file or directory");
+}
+
+// A disk that fills during the run: the journal is told once, and the end
+// counts what the files did not get. The file-size limit stands for the full
+// disk (EFBIG where ENOSPC would come), in a child so the test keeps its own.
+TEST_F(RunReportTest, LinesALogCouldNotTakeAreCountedForTheEnd) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::ostringstream journal;
+    RunReport report(journal, false, "vorel-cli");
+    std::string problem;
+    if (!report.Open(Files(), problem)) ::_exit(10);
+    if (!report.LostLines().empty()) ::_exit(11);
+    const rlimit limit{4096, 4096};
+    if (::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(12);
+    const UtcUs mark = sys_days(year(2026) / December / 23) + 18h;
+    for (int i = 0; i < 200; ++i) {
+      report.Event({floor<milliseconds>(mark) + seconds(i), LogEvent::TextStart, "CQ", "text 1"});
+      report.Edge({EdgeLine::Key, i % 2 == 0, mark + seconds(i), mark + seconds(i) + 100us});
+    }
+    const std::string lost = report.LostLines();
+    // Each file took what fits into 4096 bytes; the rest is counted, not guessed.
+    const auto kept = [](const fs::path& path) {
+      const std::string text = ReadFile(path);
+      return static_cast<int>(std::count(text.begin(), text.end(), '\n')) - 1;  // less the header
+    };
+    const int logLost = 200 - kept(Files().Log);
+    const int edgeLost = 200 - kept(Files().EdgeLog);
+    if (logLost <= 0 || edgeLost <= 0) ::_exit(13);
+    if (lost != std::to_string(logLost) + " lines of the log and " + std::to_string(edgeLost) +
+                    " of the edge log could not be written")
+      ::_exit(14);
+    // Said once for each file, not at every line.
+    const std::string said = journal.str();
+    if (said.find("vorel-cli: cannot write the log: File too large\n") == std::string::npos ||
+        said.find("vorel-cli: cannot write the edge log: File too large\n") == std::string::npos ||
+        std::count(said.begin(), said.end(), '\n') != 200 + 2)
+      ::_exit(15);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "10 not opened, 11 lost at the start, 12 no limit, 13 nothing lost, 14 wrong count, 15 journal";
 }
 
 TEST_F(RunReportTest, AStatusFileThatCannotBeWrittenIsReportedOnceAndKeyingGoesOn) {

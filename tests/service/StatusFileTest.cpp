@@ -34,6 +34,8 @@ RunStatus Sending() {
           .NextStart = day + 18h,
           .TimeLeftMs = 3'723'000,
           .ClockHealth = "synchronised",
+          .ClockSynchronised = true,
+          .ClockErrorMs = 3,
           .LastFailure = "COM1 /dev/ttyUSB0: the device was removed",
           .LastFailureAt = day + 17h + 2min + 3s + 4ms};
 }
@@ -68,6 +70,7 @@ TEST(StatusFile, JsonHoldsEveryFieldAndReadsBack) {
   const std::string json = StatusJson(record);
   EXPECT_EQ(json,
             "{\n"
+            "  \"schema\": 1,\n"
             "  \"pid\": 4242,\n"
             "  \"updated\": \"2026-12-23T17:21:44.123Z\",\n"
             "  \"state\": \"Sending\",\n"
@@ -79,17 +82,26 @@ TEST(StatusFile, JsonHoldsEveryFieldAndReadsBack) {
             "  \"nextStart\": \"2026-12-23T18:00:00.000Z\",\n"
             "  \"timeLeftMs\": 3723000,\n"
             "  \"clockHealth\": \"synchronised\",\n"
+            "  \"synchronised\": true,\n"
+            "  \"estimatedErrorMs\": 3,\n"
             "  \"lastFailure\": \"COM1 /dev/ttyUSB0: the device was removed\",\n"
             "  \"lastFailureAt\": \"2026-12-23T17:02:03.004Z\"\n"
             "}\n");
   std::string error;
   EXPECT_EQ(ParseStatusJson(json, error), record) << error;
 
+  // What is not there is null, never an empty text beside a null instant.
   StatusRecord idle{7, record.Updated, {.State = "Waiting"}};
   const std::string idleJson = StatusJson(idle);
-  EXPECT_NE(idleJson.find("\"nextStart\": null"), std::string::npos);
-  EXPECT_NE(idleJson.find("\"timeLeftMs\": null"), std::string::npos);
+  for (const char* absent : {"text", "character", "nextStart", "timeLeftMs", "synchronised", "estimatedErrorMs",
+                             "lastFailure", "lastFailureAt"})
+    EXPECT_NE(idleJson.find("\"" + std::string(absent) + "\": null"), std::string::npos) << absent;
   EXPECT_EQ(ParseStatusJson(idleJson, error), idle) << error;
+
+  // A file of before the schema reads as schema 1; a later layout is refused, with its number.
+  EXPECT_TRUE(ParseStatusJson("{\"pid\": 12, \"updated\": \"2026-12-23T17:21:44.123Z\"}", error)) << error;
+  EXPECT_FALSE(ParseStatusJson("{\"schema\": 2, \"pid\": 12, \"updated\": \"2026-12-23T17:21:44.123Z\"}", error));
+  EXPECT_EQ(error, "written in layout 2 (this program reads layout 1)");
 
   EXPECT_FALSE(ParseStatusJson("{\"state\": \"Sending\"}", error)) << "no pid: not a status file";
   EXPECT_FALSE(ParseStatusJson("{\"pid\": 12, \"updated\": \"yesterday\"}", error));

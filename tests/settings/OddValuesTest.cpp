@@ -59,8 +59,8 @@ Image Mutated(std::function<void(Image&)> change) {
 // The record as saving writes it back: booleans as 0 or 1, the high bytes of
 // the wide fields as zero, text lengths cut to 70; every other byte unchanged.
 Image Canonical(Image image) {
-  for (std::size_t offset : {0, 1, 2, 892, 893, 898, 899}) image[offset] = image[offset] != 0;
-  for (std::size_t offset : {4, 11, 12, 13, 15, 16, 17}) image[offset] = 0;
+  for (std::size_t offset : {0u, 1u, 2u, 892u, 893u, 898u, 899u}) image[offset] = image[offset] != 0;
+  for (std::size_t offset : {4u, 11u, 12u, 13u, 15u, 16u, 17u}) image[offset] = 0;
   for (std::size_t slot = 40; slot < 892; slot += 71) image[slot] = std::min<std::uint8_t>(image[slot], 70);
   return image;
 }

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "settings/RegularFile.h"
 #include "support/TempDir.h"
 
 namespace vorel::settings {
@@ -121,26 +122,59 @@ TEST_F(SettingsFileTest, FirstStartSavesTheDefaultsWithZeroTails) {
   for (std::size_t i = 40; i < 892; ++i) EXPECT_EQ(bytes[i], 0) << i;  // empty texts, zero tails
 }
 
-TEST_F(SettingsFileTest, ShortFileLeavesTheDefaultsAndLongFileUsesItsStart) {
+// A cut copy or a file of another program holds texts that saving defaults
+// over it would lose: it is refused, named with its size, and kept.
+TEST_F(SettingsFileTest, AFileOfAnotherSizeIsRefusedAndKeptByteForByte) {
   Image image{};
   SettingsFile::Encode(Distinct(), image);
-  std::vector<std::uint8_t> bytes = Bytes(image);
+  const std::vector<std::uint8_t> record = Bytes(image);
+  struct Case {
+    std::size_t Size;
+    const char* Says;
+  };
+  const Case cases[] = {{0, " is 0 bytes long"},
+                        {1, " is 1 bytes long"},
+                        {SettingsFileSize - 1, " is 899 bytes long"},
+                        {SettingsFileSize + 1, " is longer than 900 bytes"},
+                        {SettingsFileSize * 5, " is longer than 900 bytes"}};
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> bytes = record;
+    bytes.resize(c.Size, 0x5A);
+    WriteBytes(FPath, bytes);
+    KeyerSettings s;
+    SettingsFile file;
+    EXPECT_FALSE(file.Load(FPath, s)) << c.Size;
+    EXPECT_EQ(s.DotLengthMs, 1000) << c.Size << ": nothing taken from a record of another size";
+    EXPECT_TRUE(s.Text(1).Empty()) << c.Size;
+    EXPECT_EQ(file.Problem(), FPath.string() + c.Says +
+                                  ", not the 900 bytes of a settings file; the defaults are used for this run and "
+                                  "the file is left as it is");
+    EXPECT_TRUE(file.Replaceable()) << c.Size;
+    std::error_code error;
+    EXPECT_FALSE(file.Save(FPath, s, error)) << c.Size;
+    EXPECT_EQ(error, FileError::KeptUnread) << c.Size;
+    EXPECT_EQ(ReadBytes(FPath), bytes) << c.Size << ": kept byte for byte";
 
-  WriteBytes(FPath, {bytes.begin(), bytes.end() - 1});
+    file.ReplaceRefused();
+    ASSERT_TRUE(file.Save(FPath, s)) << c.Size << ": once the user chose to replace it";
+    EXPECT_EQ(ReadBytes(FPath).size(), SettingsFileSize) << c.Size;
+  }
+}
+
+TEST_F(SettingsFileTest, ARecordOfItsOwnSizeRoundTrips) {
+  Image image{};
+  SettingsFile::Encode(Distinct(), image);
+  WriteBytes(FPath, Bytes(image));
   KeyerSettings s;
   SettingsFile file;
-  EXPECT_FALSE(file.Load(FPath, s));
-  EXPECT_EQ(s.DotLengthMs, 1000);
-  EXPECT_TRUE(s.Text(1).Empty());
-
-  bytes.insert(bytes.end(), {0xAA, 0xBB, 0xCC});
-  WriteBytes(FPath, bytes);
   ASSERT_TRUE(file.Load(FPath, s));
+  EXPECT_TRUE(file.Problem().empty());
+  EXPECT_FALSE(file.Replaceable());
   EXPECT_EQ(s.DotLengthMs, 0x01020304);
   EXPECT_EQ(s.Text(10), "T10");
   EXPECT_EQ(file.RecordImage(), image);
   ASSERT_TRUE(file.Save(FPath, s));
-  EXPECT_EQ(ReadBytes(FPath), Bytes(image)) << "the saved file is the 900-byte record";
+  EXPECT_EQ(ReadBytes(FPath), Bytes(image));
 }
 
 TEST_F(SettingsFileTest, LoadReadsLowBytesAndOneSpeedForBothIdentifications) {

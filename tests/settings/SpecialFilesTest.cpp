@@ -78,7 +78,11 @@ class SideSubject : public Subject {
     FSide.SetPortDevice("COM1", "/dev/ttyUSB0");  // a change, so a save has something to write
     return FSide.Save(path, error);
   }
-  bool HoldsDefaults() const override { return FSide.PortDevice("COM1") == "/dev/ttyS0"; }
+  // Nothing read; and a refused file leaves no default device to key by mistake.
+  bool HoldsDefaults() const override {
+    return FSide.Value("ports", "COM1").empty() &&
+           FSide.PortDevice("COM1") == (FSide.Problem().empty() ? "/dev/ttyS0" : "");
+  }
 
  private:
   SideConfig FSide;
@@ -312,7 +316,7 @@ TEST_F(NoHang, SizeLimits) {
     std::size_t Bytes;
     bool Refused;
   };
-  // vorel.ini: at most 64 KiB; VOREL.SET of any length is read for its first 900 bytes.
+  // vorel.ini: at most 64 KiB; VOREL.SET exactly 900 bytes, and a longer one is refused without reading it all.
   const Case cases[] = {{"64 KiB", 64 * 1024, false}, {"64 KiB and a byte", 64 * 1024 + 1, true},
                         {"65 KiB", 65 * 1024, true}};
   const fs::path ini = FDir / SideConfigFileName;
@@ -322,7 +326,7 @@ TEST_F(NoHang, SizeLimits) {
     std::ofstream(ini, std::ios::binary) << text;
     SideConfig side;
     EXPECT_EQ(side.Load(ini), !c.Refused) << c.Name;
-    EXPECT_EQ(side.PortDevice("COM1"), c.Refused ? "/dev/ttyS0" : "/dev/ttyUSB3") << c.Name;
+    EXPECT_EQ(side.PortDevice("COM1"), c.Refused ? "" : "/dev/ttyUSB3") << c.Name << ": no default guessed";
     EXPECT_EQ(side.Problem(), c.Refused ? ini.string() +
                                               " is larger than 64 KiB; the defaults are used for this run and the "
                                               "file is left as it is"
@@ -340,9 +344,10 @@ TEST_F(NoHang, SizeLimits) {
   std::ofstream(set, std::ios::binary | std::ios::app) << std::string(65 * 1024, 'x');
   KeyerSettings s;
   SettingsFile file;
-  EXPECT_TRUE(file.Load(set, s));
-  EXPECT_EQ(s.DotLengthMs, 3000);
-  EXPECT_EQ(file.Problem(), "");
+  EXPECT_FALSE(file.Load(set, s));
+  EXPECT_EQ(s.DotLengthMs, 1000);
+  EXPECT_EQ(file.Problem(), set.string() + " is longer than 900 bytes, not the 900 bytes of a settings file; the "
+                                           "defaults are used for this run and the file is left as it is");
 }
 
 // The pid of a process that has ended.

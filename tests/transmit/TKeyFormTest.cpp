@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "core/TextConv.h"
+#include "core/Ticks.h"
 #include "transmit/KeyFormFixture.h"
 
 namespace vorel::testing {
@@ -415,7 +416,8 @@ TEST_F(KeyFormTest, ProgressLineShowsSentBlackCurrentBlueRestGrey) {
 
 TEST_F(KeyFormTest, StatusLineShowsTheWaitForADelayedStart) {
   Settings.StartTime = "142130";
-  Clock.Advance(2 * 3'600'000 - 100);  // the tick lands on 14:00:00
+  // The tick lands on 14:00:00 + guard, as the timer gives it.
+  Clock.Advance(2 * 3'600'000 - 100 + core::TickGuardMs);
   Open(0, false);
   Tick();
   EXPECT_EQ(Form.TimeLabel.text(), "14:00:00 (transmission will start at 14:21:30)");

@@ -60,12 +60,14 @@ TEST_F(TransmitterTestMode, PttButtonsSwitchOnlyThePttLine) {
   EXPECT_TRUE(SpeakerCalls().empty());
 }
 
-TEST_F(TransmitterTestMode, WithoutStopIdTheKeyTimerStaysOff) {
+TEST_F(TransmitterTestMode, WithoutStopIdTheKeyTimerOnlyWatchesTheHeldCarrier) {
   Settings.StopId.Enabled = false;
   Open(3);
   Form.PushKeyButton.click();
-  EXPECT_FALSE(Form.KeyTimerEnabled());
+  EXPECT_TRUE(Form.KeyTimerEnabled()) << "each tick asks the port whether it still holds the key";
   EXPECT_FALSE(Form.ShowTimerEnabled());
+  Form.ReleaseKeyButton.click();
+  EXPECT_FALSE(Form.KeyTimerEnabled());
 }
 
 // Key runs of the key line, consecutive repeats of one call merged.

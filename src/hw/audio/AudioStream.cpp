@@ -128,14 +128,15 @@ bool AudioStream::WaitUntil(std::chrono::steady_clock::time_point deadline, Done
     if (::poll(&told, 1, static_cast<int>(std::min<std::int64_t>(left.count(), 50))) > 0) {
       // Only emptied: done() says what happened.
       std::uint64_t count = 0;
-      static_cast<void>(::read(FTold.Get(), &count, sizeof count));
+      [[maybe_unused]] const ssize_t emptied = ::read(FTold.Get(), &count, sizeof count);
     }
   }
 }
 
 void AudioStream::Tell() noexcept {
   const std::uint64_t one = 1;
-  static_cast<void>(::write(FTold.Get(), &one, sizeof one));  // a full counter still wakes the waiter
+  // A full counter still wakes the waiter.
+  [[maybe_unused]] const ssize_t told = ::write(FTold.Get(), &one, sizeof one);
 }
 
 bool AudioStream::WaitSteady(std::chrono::milliseconds bound) noexcept {

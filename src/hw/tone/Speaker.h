@@ -1,7 +1,10 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "hw/IClock.h"
 #include "hw/ISleeper.h"
@@ -17,23 +20,39 @@ inline constexpr std::uint32_t SpeakerClockHz = 1193181;
 std::optional<std::uint16_t> ToneDivisor(std::uint16_t frequencyHz);
 
 // The PC-speaker tone rules over any tone backend. Timed tones wait on the
-// clock's tick counter through the sleeper; the longest the keyer asks for is
-// the chime's 100 ms, so nothing needs to run meanwhile.
+// clock's tick counter through the sleeper, on the caller's thread. The
+// chime sounds beside its caller (the keying, which must not wait 300 ms for
+// it): its first tone starts in the call, a thread of the speaker's own
+// sounds the others and the silence after them.
 class Speaker final : public ISpeaker {
  public:
   Speaker(IToneBackend& backend, IClock& clock, ISleeper& sleeper);
   Speaker(const Speaker&) = delete;
   Speaker& operator=(const Speaker&) = delete;
-  ~Speaker() override;  // silences the speaker
+  ~Speaker() override;  // ends a chime under way and silences the speaker
 
   LineResult SpeakerTone(std::uint16_t frequencyHz, std::int16_t durationMs) override;
   LineResult SpeakerOff() noexcept override;
+  // The failure of its first tone, else the first of the tones the chime
+  // before it sounded on its own.
   LineResult SpeakerChime() override;
 
  private:
+  void SoundChimes();  // the chime's thread
+
   IToneBackend& FBackend;
   IClock& FClock;
   ISleeper& FSleeper;
+  // Guards the backend, which the chime's thread calls too, and the fields below.
+  std::mutex FMutex;
+  std::condition_variable FChimeAsked;
+  bool FChimeWanted = false;
+  bool FEnding = false;
+  // Counts every tone, silence and chime asked for: a chime sounds on only
+  // while the last thing asked for is itself.
+  std::uint64_t FAsked = 0;
+  LineResult FChimeFailure;
+  std::thread FChimer;  // started with the first chime
 };
 
 }  // namespace vorel::hw::tone

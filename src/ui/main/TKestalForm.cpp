@@ -196,6 +196,7 @@ void TKestalForm::showEvent(QShowEvent* event) {
 void TKestalForm::FormActivate() {
   ShowFileProblems();
   if (FSettings.PortNumber == 0) return;
+  if (!DefaultDeviceAllowed()) return;
   FRun.KeyFormMode = settings::KeyFormMode::OpenPort;
   FWindows.ShowKeyForm();
   if (!FRun.PortOpen) return;
@@ -239,6 +240,9 @@ void TKestalForm::FormClose() {
     FRun.KeyFormMode = settings::KeyFormMode::ReleasePort;
     FWindows.ShowKeyForm();
   }
+  // A VOREL.SET of another size may be the only copy of the user's texts:
+  // written over only when the user says so.
+  AskToReplaceRefusedSettingsFile();
   std::error_code error;
   if (!SaveSettings(error)) {
     FMessages.ShowMessageBox(QStringLiteral("Warning"),
@@ -253,6 +257,28 @@ void TKestalForm::ShowFileProblems() {
     FMessages.ShowMessageBox(QStringLiteral("Warning"), QString::fromStdString(*problem), transmit::ButtonFaceColor(),
                              false);
   }
+}
+
+bool TKestalForm::DefaultDeviceAllowed() {
+  const std::string name = settings::SideConfig::PortName(FSettings.PortNumber);
+  const std::string reason = FSide.UnknownDeviceReason(name);
+  if (reason.empty()) return true;
+  const std::string device = settings::SideConfig::DefaultPortDevice(name);
+  FMessages.ShowMessageBox(QStringLiteral("Warning"),
+                           QString::fromStdString(reason + ". Open " + name + " at " + device + " all the same?"),
+                           transmit::ButtonFaceColor(), true);
+  if (FRun.DialogCancelled) return false;
+  // For this run only: the unread file is never saved over.
+  FSide.SetPortDevice(name, device);
+  return true;
+}
+
+void TKestalForm::AskToReplaceRefusedSettingsFile() {
+  if (!FFile.Replaceable()) return;
+  FMessages.ShowMessageBox(QStringLiteral("Warning"),
+                           QString::fromStdString(FFile.Problem() + ". Replace it with the settings of this run?"),
+                           transmit::ButtonFaceColor(), true);
+  if (!FRun.DialogCancelled) FFile.ReplaceRefused();
 }
 
 bool TKestalForm::SaveSettings(std::error_code& error) {

@@ -138,6 +138,12 @@ class TKestalForm : public QMainWindow {
   void ShowError(const QString& text);
   // A "Warning" for each settings file refused at loading, naming it and why.
   void ShowFileProblems();
+  // vorel.ini was refused: the port opens at its default device only when
+  // the user says so; false when not.
+  bool DefaultDeviceAllowed();
+  // VOREL.SET was refused for its size: asks whether the save at closing
+  // writes over it (Cancel keeps it).
+  void AskToReplaceRefusedSettingsFile();
   // Runs the transmission window with the main window hidden and its clock stopped.
   void TransmitHidden();
   void EditText(int n);

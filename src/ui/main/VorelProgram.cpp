@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "service/SettingsFolder.h"
+#include "settings/RegularFile.h"
 #include "transmit/Latin1.h"
 #include "ui/preview/PlaceBeside.h"
 
@@ -62,7 +63,13 @@ settings::SideConfig VorelProgram::LoadSideConfig(const std::filesystem::path& f
 void VorelProgram::SaveSideConfig() {
   // The XDG settings folder is made at the first save, not at every start.
   std::error_code error;
-  if (service::CreateSettingsFolder(FFolder, error)) FSide.Save(FFolder / settings::SideConfigFileName);
+  if (service::CreateSettingsFolder(FFolder, error) && FSide.Save(FFolder / settings::SideConfigFileName, error))
+    return;
+  // A file refused at loading was said then; any other failure loses the change unless said now.
+  if (error == settings::FileError::KeptUnread) return;
+  FMessages.ShowMessageBox(QStringLiteral("Warning"),
+                           QStringLiteral("vorel.ini could not be saved : ") + QString::fromStdString(error.message()),
+                           transmit::ButtonFaceColor(), false);
 }
 
 void VorelProgram::Start() {

@@ -86,7 +86,7 @@ class VorelProgram final : public IProgramWindows {
 
  private:
   static settings::SideConfig LoadSideConfig(const std::filesystem::path& folder);
-  // A dialog changed vorel.ini: written at once.
+  // A dialog changed vorel.ini: written at once; a failure is shown.
   void SaveSideConfig();
   // A signal: everything off (the guard did that first), the transmission
   // window closed, every event loop ended.

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -661,7 +663,9 @@ TEST_P(MainWindowSpecialFile, DefaultsOneWarningAndTheFileKept) {
   Start();
   QCoreApplication::processEvents();
   EXPECT_EQ(Settings.DotLengthMs, 1000);
-  EXPECT_EQ(Side.PortDevice("COM1"), "/dev/ttyS0");
+  // An unread vorel.ini may map COM1 elsewhere: no default device is guessed.
+  EXPECT_EQ(Side.PortDevice("COM1"),
+            std::string_view(c.File) == settings::SideConfigFileName && c.Reason != nullptr ? "" : "/dev/ttyS0");
   const std::vector<std::string> expected =
       c.Reason == nullptr ? std::vector<std::string>{}
                           : std::vector<std::string>{"Warning: " + path.string() + c.Reason +
@@ -680,6 +684,86 @@ TEST_P(MainWindowSpecialFile, DefaultsOneWarningAndTheFileKept) {
 
 INSTANTIATE_TEST_SUITE_P(Files, MainWindowSpecialFile, ::testing::ValuesIn(SpecialFileCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// A VOREL.SET of another size (a cut copy, say) may hold the only copy of the
+// user's texts: the close asks before writing over it, and Cancel keeps it.
+struct OddSizeCase {
+  const char* Name;
+  std::size_t Size;
+  bool Replace;  // the answer at closing
+};
+
+class MainWindowOddSizeFile : public MainWindowTest, public ::testing::WithParamInterface<OddSizeCase> {};
+
+TEST_P(MainWindowOddSizeFile, TheCloseAsksBeforeWritingOverIt) {
+  const OddSizeCase& c = GetParam();
+  const std::filesystem::path path = Dir / settings::SettingsFileName;
+  const std::string bytes(c.Size, 'T');
+  std::ofstream(path, std::ios::binary) << bytes;
+  Start();
+  EXPECT_EQ(Settings.DotLengthMs, 1000);
+  ASSERT_EQ(Messages.Messages.size(), 1u) << "said at the start";
+  EXPECT_FALSE(Messages.Messages[0].WithCancel);
+  EXPECT_TRUE(Messages.Messages[0].Text.startsWith(QString::fromStdString(path.string() + " is "))) << Messages.Messages[0].Text.toStdString();
+
+  Settings.Texts[0] = "CHANGED";
+  Messages.AnswerCancel = !c.Replace;
+  Form->close();
+  ASSERT_EQ(Messages.Messages.size(), 2u);
+  EXPECT_TRUE(Messages.Messages[1].WithCancel);
+  EXPECT_TRUE(Messages.Messages[1].Text.endsWith("Replace it with the settings of this run?"));
+  std::ifstream in(path, std::ios::binary);
+  const std::string after{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!c.Replace) {
+    EXPECT_EQ(after, bytes) << "kept byte for byte";
+    return;
+  }
+  settings::KeyerSettings saved;
+  settings::SettingsFile reread;
+  ASSERT_TRUE(reread.Load(path, saved));
+  EXPECT_EQ(saved.Texts[0], "CHANGED");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MainWindowOddSizeFile,
+                         ::testing::Values(OddSizeCase{"ShortKept", 899, false}, OddSizeCase{"LongKept", 1800, false},
+                                           OddSizeCase{"EmptyKept", 0, false},
+                                           OddSizeCase{"ShortReplaced", 899, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// vorel.ini unread: the port it may map elsewhere opens at its default device
+// only when the user says so.
+TEST_F(MainWindowTest, AnUnreadVorelIniAsksBeforeTheDefaultDevice) {
+  for (const bool agree : {false, true}) {
+    Windows.Shown.clear();
+    Messages.Messages.clear();
+    settings::KeyerSettings saved;
+    saved.PortNumber = 2;
+    WriteSettingsFile(saved);
+    const std::filesystem::path ini = Dir / settings::SideConfigFileName;
+    std::ofstream(ini, std::ios::binary) << std::string("\xFF\xFE[\0p\0", 6);
+    Side.Load(ini);
+    Messages.AnswerCancel = !agree;
+    Windows.OnKeyForm = [&] {
+      EXPECT_EQ(Side.PortDevice("COM2"), "/dev/ttyS1") << "what the user agreed to";
+      Run.PortOpen = true;
+    };
+    Start();
+    ASSERT_EQ(Messages.Messages.size(), 2u) << agree;
+    EXPECT_FALSE(Messages.Messages[0].WithCancel) << "the file's problem";
+    EXPECT_TRUE(Messages.Messages[1].WithCancel);
+    EXPECT_EQ(Messages.Messages[1].Text.toStdString(),
+              "COM2 is not opened at its default device /dev/ttyS1: vorel.ini, which may name another, could not be "
+              "read. Open COM2 at /dev/ttyS1 all the same?");
+    EXPECT_EQ(Windows.Shown, agree ? std::vector<std::string>{"KeyForm 1"} : std::vector<std::string>{}) << agree;
+    EXPECT_EQ(Form->StartEnabled(), agree);
+    Run.PortOpen = false;
+    Form->close();
+    std::ifstream in(ini, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+              std::string("\xFF\xFE[\0p\0", 6))
+        << "never saved over";
+  }
+}
 
 }  // namespace
 }  // namespace vorel::testing

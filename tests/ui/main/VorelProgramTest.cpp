@@ -246,6 +246,40 @@ TEST_F(VorelProgramTest, ANamedSettingsFileIsReadAndSaved) {
 }
 
 // The way out by a signal skips the main window's closing: the program saves.
+// A dialog's change to vorel.ini that cannot be written would be lost at
+// the end without a word: the window says so at once.
+TEST_F(VorelProgramTest, AVorelIniThatCannotBeSavedAfterADialogIsShown) {
+  WriteSettings(0);
+  ui::VorelProgram program(Dir.Path(), Machine);
+  program.Start();
+  QCoreApplication::processEvents();
+  const std::filesystem::path ini = Dir / settings::SideConfigFileName;
+  std::filesystem::remove(ini);
+  std::filesystem::create_directory(ini);  // in the file's way since it was read
+  ModalScript script;
+  script.Then([](QWidget& modal) {
+    auto* form = dynamic_cast<ui::TSyncForm*>(&modal);
+    if (form == nullptr) return false;
+    form->TimeRadioGroup.SetItemIndex(1);
+    // Queued: the message it brings up is the next step's, once this one is done.
+    QMetaObject::invokeMethod(&form->OkBitBtn, &QPushButton::click, Qt::QueuedConnection);
+    return true;
+  });
+  QString said;
+  script.Then([&said](QWidget& modal) {
+    auto* box = dynamic_cast<ui::TMsgForm*>(&modal);
+    if (box == nullptr) return false;
+    said = box->MsgLabel.text();
+    box->OkBitBtn.click();
+    return true;
+  });
+  QTimer::singleShot(0, [&program] { program.ShowWindow(ui::ProgramWindow::Sync); });
+  ASSERT_TRUE(script.Run());
+  EXPECT_TRUE(said.startsWith("vorel.ini could not be saved : ")) << said.toStdString();
+  EXPECT_TRUE(std::filesystem::is_directory(ini)) << "left as it was";
+  std::filesystem::remove(ini);  // so the end's own save does not ask again
+}
+
 TEST_F(VorelProgramTest, FinishWithoutClosingSavesTheSettings) {
   ui::VorelProgram program(Dir.Path(), Machine);
   program.Start();
