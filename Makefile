@@ -22,7 +22,7 @@ PACKAGES := cmake g++ make pkg-config \
             portaudio19-dev libasound2-dev libsndfile1-dev libasound2-plugins pulseaudio pulseaudio-utils \
             dpkg-dev file desktop-file-utils tzdata \
             libhamlib-dev libhamlib-utils libgpiod-dev \
-            clang lintian devscripts appstream help2man wsjtx
+            clang lintian devscripts appstream help2man wsjtx libpng-dev console-setup-linux
 
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 SANITIZE_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DVOREL_SANITIZE=address -DVOREL_BUILD_WINDOWS=OFF

@@ -3,6 +3,7 @@
 #include "cli/SettingFields.h"
 #include "core/TextConv.h"
 #include "core/Timing.h"
+#include "settings/AudioShaping.h"
 #include "settings/Cycle.h"
 #include "settings/PlannerWarnings.h"
 
@@ -29,6 +30,11 @@ int RunDuration(CommandContext& c) {
   }
   for (const std::string& warning : settings::PlannerWarnings(planned, settings::DefaultFrameMinutes)) {
     c.Out << "Warning=" << warning << '\n';
+  }
+  // The sound card's ramp and glide as these elements allow them.
+  const settings::AudioConfig audio = settings::ReadAudioConfig(c.Side);
+  for (const std::string& notice : settings::ShapingNotices(audio, settings::ShapingFor(audio, planned))) {
+    c.Out << "Warning=" << notice << '\n';
   }
   return ExitOk;
 }

@@ -1,14 +1,12 @@
 // vorel-cli preview: the simulated transmission drawn as a grabber shows it, into a PNG.
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QString>
 #include <algorithm>
 #include <charconv>
 #include <string>
 
 #include "cli/Command.h"
 #include "cli/SimulationRun.h"
+#include "cli/TransmitStart.h"
 #include "core/TextConv.h"
 #include "preview/PreviewPicture.h"
 #include "preview/PreviewPlan.h"
@@ -53,6 +51,7 @@ int RunPreview(CommandContext& c) {
       WholeNumber(c.Args.Value("--frame"), "--frame", settings::DefaultFrameMinutes, 1, MaxFrameMinutes);
   const int width = WholeNumber(c.Args.Value("--width"), "--width", DefaultWidthPx, MinWidthPx, MaxWidthPx);
 
+  if (!AudioValuesAllowed(c)) return ExitUsage;  // the picture is of the sound card's frequencies
   const std::optional<SimulationRun> run =
       RunSimulation(c, {.MaxForSeconds = std::min(MaxFrames * frameMinutes * 60, MaxPreviewSeconds),
                         .CapReason = "a picture holds at most 1000 frames and 7 days"});
@@ -65,15 +64,8 @@ int RunPreview(CommandContext& c) {
   options.WidthPx = width;
   const preview::Traces traces = preview::TracesFromLog(run->Events, run->StartMs, run->ElapsedMs, mode);
 
-  // Text needs the fonts of a QGuiApplication; no display is needed.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  int argc = 1;
-  char name[] = "vorel-cli";
-  char* argv[] = {name, nullptr};
-  const QGuiApplication app(argc, argv);
-  const QImage image = preview::DrawPreview(traces, options);
-  if (!image.save(QString::fromStdString(*png), "PNG")) {
-    c.Err << "vorel-cli: cannot write " << *png << '\n';
+  if (const std::string error = preview::WritePng(preview::DrawPreview(traces, options), *png); !error.empty()) {
+    c.Err << "vorel-cli: " << error << '\n';
     return ExitFailure;
   }
   for (const std::string& warning : options.Warnings) c.Out << "Warning=" << warning << '\n';

@@ -11,7 +11,8 @@
 namespace vorel::cli {
 
 void PrintAudioDevices(CommandContext& c) {
-  const settings::AudioConfig audio = settings::ReadAudioConfig(c.Side);
+  const settings::AudioReading reading = settings::ReadAudioChecked(c.Side);
+  const settings::AudioConfig& audio = reading.Audio;
   const hw::audio::AudioDeviceList list = hw::audio::ListAudioDevices();
   c.Out << "Audio outputs ([audio] output=default or a name below):\n";
   if (!list.Problem.empty()) c.Out << "  PortAudio: " << list.Problem << '\n';
@@ -24,7 +25,10 @@ void PrintAudioDevices(CommandContext& c) {
   }
   c.Out << "  [audio] output=" << audio.Output << (named ? "" : ": no such device") << ", tone "
         << settings::FormatCentiHz(audio.ToneCentiHz) << " Hz, shift " << settings::FormatCentiHz(audio.ShiftCentiHz)
-        << " Hz, ramp " << audio.RampMs << " ms, level " << audio.Level << '\n';
+        << " Hz, ramp " << audio.RampMs << " ms, glide " << audio.GlideMs << " ms, level " << audio.Level << '\n';
+  // What cannot sound is named; nothing is sent until it is mended.
+  for (const settings::AudioProblem& p : reading.Problems)
+    c.Out << "  " << settings::AudioProblemText(c.SideConfigPath.string(), p) << '\n';
 }
 
 }  // namespace vorel::cli

@@ -1,21 +1,29 @@
 // vorel-cli render: the transmission as the sound card would send it, into a
 // WAV file, sample-exact on the simulated clock.
 
+#include <charconv>
 #include <string>
 #include <vector>
 
 #include "cli/Command.h"
 #include "cli/DigitalBeacon.h"
 #include "cli/SimulationRun.h"
+#include "cli/TransmitStart.h"
 #include "hw/audio/AudioOutput.h"
 #include "hw/audio/WavRenderer.h"
 #include "settings/AudioConfig.h"
+#include "settings/AudioShaping.h"
 
 namespace vorel::cli {
 
 namespace {
 
 constexpr std::int32_t RenderRate = 48'000;
+// The sound card is told each switching ahead by a look-ahead made at every
+// step, which reaches a second past the card's lead: ticks up to this late
+// still leave a step that tells the card in time, and every edge sounds on
+// its instant. Later ones would leave edges unplanned.
+constexpr std::int64_t PlannedJitterMs = 900;
 
 // The line changes of the log, at the sample of their simulated instant.
 std::vector<hw::audio::LineChange> LineChanges(const std::vector<engine::SimEvent>& events) {
@@ -31,22 +39,39 @@ std::vector<hw::audio::LineChange> LineChanges(const std::vector<engine::SimEven
   return changes;
 }
 
+// --jitter moves no edge of the card, but a value it could not keep up with is refused.
+void CheckJitter(const CommandContext& c) {
+  const std::optional<std::string> text = c.Args.Value("--jitter");
+  if (!text) return;
+  std::int64_t ms = -1;
+  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), ms);
+  if (text->empty() || error != std::errc{} || end != text->data() + text->size() || ms < 0 || ms > PlannedJitterMs) {
+    throw UsageError("render --jitter takes 0 to " + std::to_string(PlannedJitterMs) +
+                     " ms: ticks that late still leave the sound card's edges on their instants; not '" + *text + "'");
+  }
+}
+
 int RunRender(CommandContext& c) {
   const std::optional<std::string> path = c.Args.Value("--wav");
   if (!path || path->empty()) throw UsageError("render needs --wav FILE");
   if (const std::optional<int> digital = RenderDigital(c, *path)) return *digital;
-  const std::optional<SimulationRun> run = RunSimulation(c);
+  if (!AudioValuesAllowed(c)) return ExitUsage;
+  CheckJitter(c);
+  // The card plays what was planned ahead, on its instants, however late the
+  // ticks that confirm it: the timeline without the jitter (simulate --jitter
+  // shows what the port's lines do).
+  Invocation planned = c.Args;
+  planned.Options.erase("--jitter");
+  CommandContext onTime{planned, c.Settings, c.File, c.SettingsPath, c.Side, c.SideConfigPath, c.Out, c.Err, c.Location};
+  const std::optional<SimulationRun> run = RunSimulation(onTime);
   if (!run) return ExitUsage;
 
   const settings::AudioConfig audio = settings::ReadAudioConfig(c.Side);
-  const hw::audio::SignalSettings signal{
-      .SampleRate = RenderRate,
-      .ToneHz = audio.ToneHz(),
-      .ShiftHz = audio.ShiftHz(),
-      .RampMs = static_cast<double>(audio.RampMs),
-      .Level = audio.Level,
-      .Mode = hw::audio::SignalModeOf(c.Settings),
-  };
+  const settings::AudioShaping shaping = settings::ShapingFor(audio, c.Settings);
+  hw::audio::SignalSettings signal = hw::audio::SignalFor(audio, hw::audio::SignalModeOf(c.Settings));
+  signal.SampleRate = RenderRate;
+  signal.RampMs = shaping.RampMs;
+  signal.GlideMs = shaping.GlideMs;
   const std::vector<hw::audio::LineChange> changes = LineChanges(run->Events);
   const std::int64_t total = run->ElapsedMs * (RenderRate / 1000);
   if (const std::string error = hw::audio::RenderWav(*path, signal, changes, total); !error.empty()) {
@@ -55,12 +80,19 @@ int RunRender(CommandContext& c) {
   }
   c.Out << *path << ": " << hw::audio::RenderedLength(signal, changes, total) << " samples at " << RenderRate
         << " Hz\n";
+  for (const std::string& notice : settings::ShapingNotices(audio, shaping)) c.Out << "Warning=" << notice << '\n';
   return ExitOk;
 }
 
 std::vector<CommandOption> RenderOptions() {
-  std::vector<CommandOption> options{{"--wav", "FILE", "the WAV file to write (mono, 16 bit, 48 kHz)"}};
-  for (const CommandOption& o : SimulationOptions()) options.push_back(o);
+  std::vector<CommandOption> options{
+      {"--wav", "FILE", "the WAV file to write (mono, 16 bit, 48 kHz; RF64 past 4 GiB, 12 h 25 min)"}};
+  for (CommandOption o : SimulationOptions()) {
+    if (o.Name == "--jitter")
+      o.Help = "ticks late by a random 0 .. MS ms (at most 900): the card's edges stay on their instants,\n"
+               "          as they were planned ahead; simulate --jitter shows the port's lines";
+    options.push_back(o);
+  }
   options.push_back(RateOption());
   return options;
 }

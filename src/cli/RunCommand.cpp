@@ -30,6 +30,7 @@
 #include "runtime/SystemFactory.h"
 #include "runtime/TransmitterRuntime.h"
 #include "service/RunReport.h"
+#include "settings/AudioConfig.h"
 #include "settings/ClockConfig.h"
 #include "settings/OutputConfig.h"
 #include "settings/PortRef.h"
@@ -98,6 +99,8 @@ Reread ReadSettingsAgain(CommandContext& c, bool endless) {
   if (r.Refusal.empty()) {
     if (const auto refusal = engine::StartRefusal(r.Settings, true)) r.Refusal = *refusal;
   }
+  if (r.Refusal.empty() && settings::ReadAudioConfig(r.Side).Enabled())
+    r.Refusal = settings::AudioRefusal(c.SideConfigPath.string(), r.Side);
   if (r.Refusal.empty()) r.Refusal = RunSettingsFault(r.Settings, r.Side, endless).value_or("");
   return r;
 }

@@ -2,6 +2,7 @@
 
 #include "core/TextConv.h"
 #include "engine/StartChecks.h"
+#include "settings/AudioConfig.h"
 #include "settings/OutputConfig.h"
 #include "settings/PortRef.h"
 
@@ -20,7 +21,14 @@ bool TakeStartTime(CommandContext& c) {
 bool StartAllowed(CommandContext& c, bool withRepeatCheck) {
   const auto refusal = engine::StartRefusal(c.Settings, withRepeatCheck);
   if (refusal) c.Err << *refusal << '\n';
-  return !refusal;
+  if (refusal || !settings::ReadAudioConfig(c.Side).Enabled()) return !refusal;
+  return AudioValuesAllowed(c);
+}
+
+bool AudioValuesAllowed(CommandContext& c) {
+  const std::string refusal = settings::AudioRefusal(c.SideConfigPath.string(), c.Side);
+  if (!refusal.empty()) c.Err << refusal << '\n';
+  return refusal.empty();
 }
 
 std::optional<std::string> RunSettingsFault(const settings::KeyerSettings& s, const settings::SideConfig& side,

@@ -15,8 +15,13 @@ namespace vorel::cli {
 bool TakeStartTime(CommandContext& c);
 
 // The main window's checks (the DFCW gap check, and the repeat check when
-// asked). A refusal prints the window's "Error" message on Err; false then.
+// asked), and the [audio] values when the sound card sends. A refusal
+// prints the window's "Error" message on Err; false then.
 bool StartAllowed(CommandContext& c, bool withRepeatCheck);
+
+// The [audio] values whatever the output (render and preview show the sound
+// card's signal): each bad one named on Err with vorel.ini's path; false then.
+bool AudioValuesAllowed(CommandContext& c);
 
 // Why settings can never make a run that keys, however often it is tried
 // again: no port, GPIO lines vorel.ini does not name, nothing to send, a

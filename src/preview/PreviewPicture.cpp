@@ -1,32 +1,33 @@
 #include "preview/PreviewPicture.h"
 
-#include <QFont>
-#include <QFontMetrics>
-#include <QPainter>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace vorel::preview {
 
 namespace {
 
 constexpr std::int64_t DayMs = 86'400'000;
-constexpr QColor Bright{255, 244, 150};
-constexpr QColor AxisText{190, 200, 220};
-constexpr QColor TickColor{90, 100, 130};
+constexpr Rgb Bright{255, 244, 150};
+constexpr Rgb AxisText{190, 200, 220};
+constexpr Rgb TickColor{90, 100, 130};
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-QString HourMinute(std::int64_t ms) {
+std::string HourMinute(std::int64_t ms) {
   const std::int64_t minutes = ((ms % DayMs + DayMs) % DayMs) / 60'000;
-  return QString::asprintf("%02d:%02d", static_cast<int>(minutes / 60), static_cast<int>(minutes % 60));
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(minutes / 60), static_cast<int>(minutes % 60));
+  return text;
 }
 
-QFont PixelFont(int px) {
-  QFont font;
-  font.setPixelSize(px);
-  return font;
+std::string FixedPoint(double value, int decimals) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
 }
 
 // A label every so many minutes, so that labels do not run into each other.
@@ -38,54 +39,69 @@ std::int64_t LabelStepMinutes(const PreviewLayout& layout, int labelWidthPx) {
   return Steps.back();
 }
 
-void DrawTrace(QImage& image, const PreviewLayout& layout, int frame, bool upper, const std::vector<double>& levels) {
-  const int y = layout.LineY(frame, upper);
+void DrawTrace(Raster& image, const PreviewLayout& layout, int frame, bool shifted, const std::vector<double>& levels) {
+  const int y = layout.LineY(frame, shifted);
   for (int x = 0; x < layout.PlotWidth; ++x) {
     const double level = levels[static_cast<std::size_t>(x)];
     if (level <= 0) continue;
     for (int dy = -PreviewLayout::TraceHalfHeight - 1; dy <= PreviewLayout::TraceHalfHeight + 1; ++dy) {
       // A soft row above and below the trace, as a grabber's bins spill over.
       const double weight = std::abs(dy) > PreviewLayout::TraceHalfHeight ? 0.35 : 1.0;
-      image.setPixelColor(PreviewLayout::PlotLeft + x, y + dy, SignalColor(level * weight));
+      // Two traces a shift of a few rows apart share their soft rows: the brighter stays.
+      const Rgb colour = SignalColor(level * weight);
+      const Rgb there = image.PixelColor(PreviewLayout::PlotLeft + x, y + dy);
+      if (colour.R >= there.R) image.SetPixel(PreviewLayout::PlotLeft + x, y + dy, colour);
     }
   }
 }
 
-void DrawAxis(QPainter& p, const PreviewLayout& layout, int frame) {
+void DrawAxis(Raster& p, const PreviewLayout& layout, int frame) {
   const int top = layout.BandTop(frame) + PreviewLayout::BandHeight;
   const std::int64_t start = layout.FrameStartMs(frame);
-  const QFontMetrics metrics(p.font());
-  const std::int64_t labelStep = LabelStepMinutes(layout, metrics.horizontalAdvance(QStringLiteral("00:00")));
+  const std::int64_t labelStep = LabelStepMinutes(layout, TextFont::Advance("00:00"));
   const std::int64_t frameMinutes = layout.FrameMs / 60'000;
   for (std::int64_t m = 0; m <= frameMinutes; ++m) {
     const std::int64_t ms = start + m * 60'000;
     const int x = PreviewLayout::PlotLeft +
                   static_cast<int>(std::lround(static_cast<double>(m * 60'000) / layout.MsPerColumn()));
     const bool labelled = (ms / 60'000) % labelStep == 0;
-    p.setPen(TickColor);
-    p.drawLine(x, top + 1, x, top + (labelled ? 6 : 3));
+    p.DrawLine(x, top + 1, x, top + (labelled ? 6 : 3), TickColor);
     if (!labelled) continue;
-    p.setPen(AxisText);
-    const QString text = HourMinute(ms);
-    const int w = metrics.horizontalAdvance(text);
+    const std::string text = HourMinute(ms);
+    const int w = TextFont::Advance(text);
     const int left = std::clamp(x - w / 2, 0, layout.Width - w);
-    p.drawText(left, top + 7 + metrics.ascent(), text);
+    p.DrawText(left, top + 8, text, AxisText);
   }
+}
+
+// Hz of the tone up the left edge: a label every LabelStepHz, on round numbers.
+void DrawFrequencyAxis(Raster& p, const PreviewLayout& layout, int frame) {
+  const double step = layout.LabelStepHz;
+  const double bottom = layout.CentreHz - layout.SpanHz / 2;
+  const int decimals = step >= 1 ? 0 : 1;
+  for (double hz = std::ceil(bottom / step) * step; hz <= bottom + layout.SpanHz + 1e-9; hz += step) {
+    const int y = layout.FrequencyY(frame, hz);
+    p.DrawLine(PreviewLayout::PlotLeft - 4, y, PreviewLayout::PlotLeft - 2, y, TickColor);
+    const std::string text = FixedPoint(hz, decimals);
+    p.DrawText(PreviewLayout::PlotLeft - 6 - TextFont::Advance(text), y - TextFont::Height() / 2, text, AxisText);
+  }
+  // The unit in the corner under the labels, left of the time axis's first one.
+  p.DrawText(4, layout.BandTop(frame) + PreviewLayout::BandHeight + 8, "Hz", AxisText);
 }
 
 }  // namespace
 
-QColor SignalColor(double level) {
+Rgb SignalColor(double level) {
   const double t = std::clamp(level, 0.0, 1.0);
-  const auto mix = [t](int from, int to) { return static_cast<int>(std::lround(from + (to - from) * t)); };
-  return {mix(Background.red(), Bright.red()), mix(Background.green(), Bright.green()),
-          mix(Background.blue(), Bright.blue())};
+  const auto mix = [t](std::uint8_t from, std::uint8_t to) {
+    return static_cast<std::uint8_t>(std::lround(from + (to - from) * t));
+  };
+  return {mix(Background.R, Bright.R), mix(Background.G, Bright.G), mix(Background.B, Bright.B)};
 }
 
-int PreviewLayout::LineY(int frame, bool upper) const {
-  const int top = BandTop(frame);
-  if (!TwoLines) return top + BandHeight / 2;
-  return top + (upper ? BandHeight / 3 : BandHeight * 2 / 3);
+int PreviewLayout::FrequencyY(int frame, double hz) const {
+  const double rowsPerHz = (BandHeight - 1) / SpanHz;
+  return BandTop(frame) + BandHeight / 2 - static_cast<int>(std::lround((hz - CentreHz) * rowsPerHz));
 }
 
 std::optional<std::pair<int, int>> PreviewLayout::Locate(std::int64_t ms) const {
@@ -98,14 +114,23 @@ std::optional<std::pair<int, int>> PreviewLayout::Locate(std::int64_t ms) const 
 
 PreviewLayout LayoutPreview(const Traces& traces, const PreviewOptions& options) {
   PreviewLayout layout;
-  layout.TwoLines = traces.TwoLines;
+  layout.TwoLines = traces.TwoLines && options.ShiftHz != 0;
+  layout.ToneHz = options.ToneHz;
+  layout.ShiftHz = options.ShiftHz;
+  // The smallest span of a 1-2-5 series that holds both traces with their
+  // distance again as room; it follows the shift in steps only.
+  const double wanted = std::max(PreviewLayout::MinSpanHz, layout.TwoLines ? 2 * std::abs(options.ShiftHz) : 0.0);
+  layout.SpanHz = PreviewLayout::MinSpanHz;
+  for (int i = 0; layout.SpanHz < wanted; ++i) layout.SpanHz *= i % 3 == 1 ? 2.5 : 2;
+  layout.LabelStepHz = layout.SpanHz / 5;
+  layout.CentreHz = options.ToneHz + (layout.TwoLines ? options.ShiftHz / 2 : 0);
   layout.FrameMs = std::int64_t{std::max(options.FrameMinutes, 1)} * 60'000;
   layout.Width = std::max(options.WidthPx, PreviewLayout::PlotLeft + PreviewLayout::RightMargin + 60);
   layout.PlotWidth = layout.Width - PreviewLayout::PlotLeft - PreviewLayout::RightMargin;
   std::int64_t first = traces.RunStartMs;
   std::int64_t last = traces.RunStartMs;
   bool any = false;
-  for (const std::vector<Span>* spans : {&traces.Lower, &traces.Upper}) {
+  for (const std::vector<Span>* spans : {&traces.Tone, &traces.Shifted}) {
     if (spans->empty()) continue;
     first = any ? std::min(first, spans->front().StartMs) : spans->front().StartMs;
     last = any ? std::max(last, spans->back().EndMs) : spans->back().EndMs;
@@ -124,65 +149,50 @@ PreviewLayout LayoutPreview(const Traces& traces, const PreviewOptions& options)
   return layout;
 }
 
-QImage DrawPreview(const Traces& traces, const PreviewOptions& options) {
+Raster DrawPreview(const Traces& traces, const PreviewOptions& options) {
   const PreviewLayout layout = LayoutPreview(traces, options);
-  QImage image(layout.Width, layout.Height, QImage::Format_RGB32);
-  image.fill(Background);
+  Raster image(layout.Width, layout.Height, Background);
 
   for (int frame = 0; frame < layout.FramesDrawn; ++frame) {
     const std::int64_t from = layout.FrameStartMs(frame);
     DrawTrace(image, layout, frame, false,
-              ColumnLevels(traces.Lower, from, layout.MsPerColumn(), layout.PlotWidth, options.RampMs));
-    if (layout.TwoLines) {
-      DrawTrace(image, layout, frame, true,
-                ColumnLevels(traces.Upper, from, layout.MsPerColumn(), layout.PlotWidth, options.RampMs));
-    }
+              ColumnLevels(traces.Tone, from, layout.MsPerColumn(), layout.PlotWidth, options.RampMs));
+    // With a shift of 0 the shifted spans fall on the tone's trace.
+    DrawTrace(image, layout, frame, layout.TwoLines,
+              ColumnLevels(traces.Shifted, from, layout.MsPerColumn(), layout.PlotWidth, options.RampMs));
   }
 
-  QPainter p(&image);
-  p.setFont(PixelFont(12));
-  const QFontMetrics metrics(p.font());
-  int y = 6 + metrics.ascent();
-  p.setPen(AxisText);
-  p.drawText(8, y, QString::fromLatin1(options.Title));
-  p.setPen(WarningColor);
+  int y = 6;
+  image.DrawText(8, y, options.Title, AxisText);
   for (const std::string& warning : options.Warnings) {
     y += PreviewLayout::LineHeight;
-    p.drawText(8, y, QString::fromLatin1(warning));
+    image.DrawText(8, y, warning, WarningColor);
   }
   if (layout.FramesDrawn < layout.FramesInAll) {
     y += PreviewLayout::LineHeight;
-    p.setPen(AxisText);
-    p.drawText(8, y, QStringLiteral("the first %1 of %2 frames").arg(layout.FramesDrawn).arg(layout.FramesInAll));
+    image.DrawText(8, y,
+                   "the first " + std::to_string(layout.FramesDrawn) + " of " + std::to_string(layout.FramesInAll) +
+                       " frames",
+                   AxisText);
   }
 
-  p.setFont(PixelFont(11));
-  const QFontMetrics small(p.font());
   for (int frame = 0; frame < layout.FramesDrawn; ++frame) {
     const int top = layout.BandTop(frame);
     // The frame's boundaries, just outside its first and last column.
-    p.setPen(FrameMark);
-    p.drawLine(PreviewLayout::PlotLeft - 1, top, PreviewLayout::PlotLeft - 1, top + PreviewLayout::BandHeight - 1);
-    p.drawLine(PreviewLayout::PlotLeft + layout.PlotWidth, top, PreviewLayout::PlotLeft + layout.PlotWidth,
-               top + PreviewLayout::BandHeight - 1);
-    p.drawLine(PreviewLayout::PlotLeft - 1, top + PreviewLayout::BandHeight, PreviewLayout::PlotLeft + layout.PlotWidth,
-               top + PreviewLayout::BandHeight);
-    p.setPen(AxisText);
-    const auto frequency = [&](bool upper, const QString& text) {
-      const int ly = layout.LineY(frame, upper);
-      p.drawText(PreviewLayout::PlotLeft - 6 - small.horizontalAdvance(text), ly + small.ascent() / 2 - 1, text);
-    };
-    frequency(false, QStringLiteral("0 Hz"));
-    if (layout.TwoLines) frequency(true, QStringLiteral("+%1 Hz").arg(options.ShiftHz, 0, 'g', 3));
-    DrawAxis(p, layout, frame);
+    const int left = PreviewLayout::PlotLeft - 1;
+    const int right = PreviewLayout::PlotLeft + layout.PlotWidth;
+    image.DrawLine(left, top, left, top + PreviewLayout::BandHeight - 1, FrameMark);
+    image.DrawLine(right, top, right, top + PreviewLayout::BandHeight - 1, FrameMark);
+    image.DrawLine(left, top + PreviewLayout::BandHeight, right, top + PreviewLayout::BandHeight, FrameMark);
+    DrawFrequencyAxis(image, layout, frame);
+    DrawAxis(image, layout, frame);
   }
 
   if (options.NowMs) {
     if (const auto at = layout.Locate(*options.NowMs)) {
       const int x = PreviewLayout::PlotLeft + at->second;
       const int top = layout.BandTop(at->first);
-      p.setPen(CursorColor);
-      p.drawLine(x, top, x, top + PreviewLayout::BandHeight - 1);
+      image.DrawLine(x, top, x, top + PreviewLayout::BandHeight - 1, CursorColor);
     }
   }
   return image;

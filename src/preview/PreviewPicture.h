@@ -2,17 +2,18 @@
 
 // The grabber's picture of a transmission: frames of a few minutes aligned to
 // the clock, stacked one under the other as a grabber's successive captures
-// are compared, time across, frequency up, the carrier bright on a dark
-// ground. Drawn into a QImage; text needs a QGuiApplication (any platform,
-// offscreen too) for its fonts.
+// are compared, time across, frequency up in Hz of the sound card's tone,
+// the carrier bright on a dark ground, drawn into a Raster. Each trace lies
+// at its own frequency on a scale that does not follow the shift, so a shift
+// of 0.5 Hz looks ten times closer than one of 5 Hz, below is below, and a
+// shift of 0 is one trace.
 
-#include <QColor>
-#include <QImage>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "preview/Raster.h"
 #include "preview/Traces.h"
 
 namespace vorel::preview {
@@ -21,19 +22,20 @@ struct PreviewOptions {
   std::int32_t FrameMinutes = 10;
   int WidthPx = 1000;
   std::int32_t RampMs = 20;   // the edges' raised-cosine ramp
-  double ShiftHz = 5;         // between the two frequencies of DFCW and FSKCW
+  double ToneHz = 1500;       // [audio] tone_hz: QRSS, the DFCW dot, the FSKCW mark
+  double ShiftHz = 5;         // signed: the DFCW dash and the FSKCW space lie at ToneHz + ShiftHz
   int MaxFrames = 12;         // frames beyond these are counted, not drawn
   std::string Title;          // the first line above the frames; Latin-1, as the texts are
   std::vector<std::string> Warnings;
   std::optional<std::int64_t> NowMs;  // a cursor at this instant of the run's timeline
 };
 
-inline constexpr QColor Background{8, 12, 40};
-inline constexpr QColor FrameMark{110, 160, 230};
-inline constexpr QColor CursorColor{255, 60, 60};
-inline constexpr QColor WarningColor{255, 170, 60};
+inline constexpr Rgb Background{8, 12, 40};
+inline constexpr Rgb FrameMark{110, 160, 230};
+inline constexpr Rgb CursorColor{255, 60, 60};
+inline constexpr Rgb WarningColor{255, 170, 60};
 // The colour of the carrier at a level from 0 (the ground) to 1.
-QColor SignalColor(double level);
+Rgb SignalColor(double level);
 
 // Where everything goes, in pixels; the drawing and the tests share it.
 struct PreviewLayout {
@@ -44,6 +46,7 @@ struct PreviewLayout {
   static constexpr int PlotLeft = 64;         // room for the frequencies
   static constexpr int RightMargin = 16;
   static constexpr int TraceHalfHeight = 1;   // the carrier is 3 rows high
+  static constexpr double MinSpanHz = 10;     // a slow grabber's window
 
   int Width = 0;
   int Height = 0;
@@ -53,11 +56,18 @@ struct PreviewLayout {
   std::int64_t FirstFrameMs = 0;  // where the first frame drawn begins, on the run's timeline
   int FramesDrawn = 0;
   int FramesInAll = 0;
-  bool TwoLines = false;
+  bool TwoLines = false;   // two frequencies: DFCW or FSKCW with a shift
+  double ToneHz = 0;
+  double ShiftHz = 0;
+  double CentreHz = 0;     // of the band
+  double SpanHz = 0;       // from its bottom row to its top
+  double LabelStepHz = 0;  // between the labels of the frequency axis
 
   int BandTop(int frame) const { return HeaderHeight + frame * (BandHeight + AxisHeight + RowGap); }
-  // The middle row of a frequency's trace.
-  int LineY(int frame, bool upper) const;
+  // The row of a frequency in a frame's band (outside it when it is off the band).
+  int FrequencyY(int frame, double hz) const;
+  // The middle row of a trace: tone_hz, or the tone shifted.
+  int LineY(int frame, bool shifted) const { return FrequencyY(frame, shifted && TwoLines ? ToneHz + ShiftHz : ToneHz); }
   std::int64_t FrameStartMs(int frame) const { return FirstFrameMs + frame * FrameMs; }
   double MsPerColumn() const { return static_cast<double>(FrameMs) / PlotWidth; }
   // The frame and the column of an instant; nothing when it is not drawn.
@@ -68,6 +78,6 @@ struct PreviewLayout {
 // last (or the run's start when there is none), at most MaxFrames of them.
 PreviewLayout LayoutPreview(const Traces& traces, const PreviewOptions& options);
 
-QImage DrawPreview(const Traces& traces, const PreviewOptions& options);
+Raster DrawPreview(const Traces& traces, const PreviewOptions& options);
 
 }  // namespace vorel::preview

@@ -4,23 +4,14 @@
 #include <cmath>
 
 #include "engine/Simulator.h"
+#include "settings/AudioConfig.h"
+#include "settings/AudioShaping.h"
 #include "settings/ModeConfig.h"
 #include "settings/PlannerWarnings.h"
 
 namespace vorel::preview {
 
 namespace {
-
-// A number of vorel.ini, or nothing when it is unset or not a number.
-std::optional<double> Number(const settings::SideConfig& side, const char* key) {
-  const std::string text = side.Value("audio", key);
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
-}
 
 std::string Seconds(std::int32_t ms) {
   char buffer[32];
@@ -40,12 +31,14 @@ PreviewOptions OptionsFor(const settings::KeyerSettings& s, const settings::Side
                           std::int32_t frameMinutes, std::optional<std::int32_t> startSeconds) {
   PreviewOptions options;
   options.FrameMinutes = frameMinutes;
-  const std::optional<double> ramp = Number(side, "ramp_ms");
-  options.RampMs = ramp && *ramp >= 0 && *ramp <= 10'000 ? static_cast<std::int32_t>(std::lround(*ramp)) : DefaultRampMs;
-  const std::optional<double> shift = Number(side, "shift_hz");
-  options.ShiftHz = shift && *shift > 0 ? *shift : NominalShiftHz;
+  const settings::AudioConfig audio = settings::ReadAudioConfig(side);
+  const settings::AudioShaping shaping = settings::ShapingFor(audio, s);
+  options.RampMs = shaping.RampMs;
+  options.ToneHz = audio.ToneHz();
+  options.ShiftHz = audio.ShiftHz();
   options.Title = TitleFor(s, ModeFor(s, side), frameMinutes);
   options.Warnings = settings::PlannerWarnings(s, frameMinutes, startSeconds);
+  for (const std::string& notice : settings::ShapingNotices(audio, shaping)) options.Warnings.push_back(notice);
   return options;
 }
 

@@ -14,16 +14,14 @@
 
 namespace vorel::preview {
 
-inline constexpr std::int32_t DefaultRampMs = 20;
-inline constexpr double NominalShiftHz = 5;
-
 // DFCW when the settings say so; otherwise FSKCW when vorel.ini's [audio]
 // mode is fskcw (the sound-card signal), else QRSS.
 PreviewMode ModeFor(const settings::KeyerSettings& s, const settings::SideConfig& side);
 
-// The options for frames of frameMinutes: [audio] ramp_ms and shift_hz from
-// vorel.ini when they are set and valid (else 20 ms and a nominal 5 Hz), the
-// title and the planner's warnings.
+// The options for frames of frameMinutes: [audio]'s tone and shift, its ramp
+// as the elements allow it, the title, the planner's warnings and what the
+// ramp or the glide is limited to. Bad [audio] values show as their defaults:
+// the caller refuses them first (settings::AudioRefusal).
 PreviewOptions OptionsFor(const settings::KeyerSettings& s, const settings::SideConfig& side,
                           std::int32_t frameMinutes, std::optional<std::int32_t> startSeconds);
 

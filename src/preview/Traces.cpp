@@ -9,44 +9,23 @@ namespace vorel::preview {
 
 namespace {
 
-enum class Carrier : std::uint8_t { Off, Lower, Upper };
+enum class Carrier : std::uint8_t { Off, Tone, Shifted };
 
 Carrier CarrierOf(PreviewMode mode, bool key, bool ptt) {
   switch (mode) {
-    case PreviewMode::Qrss: return key ? Carrier::Lower : Carrier::Off;
-    case PreviewMode::Dfcw: return key ? (ptt ? Carrier::Upper : Carrier::Lower) : Carrier::Off;
-    case PreviewMode::Fskcw: return key ? (ptt ? Carrier::Upper : Carrier::Lower) : Carrier::Off;
+    case PreviewMode::Qrss: return key ? Carrier::Tone : Carrier::Off;
+    case PreviewMode::Dfcw: return key ? (ptt ? Carrier::Shifted : Carrier::Tone) : Carrier::Off;
+    case PreviewMode::Fskcw: return key ? (ptt ? Carrier::Shifted : Carrier::Tone) : Carrier::Off;
   }
   return Carrier::Off;
 }
 
-// The envelope of one span as pieces whose integrals are known in closed form.
-struct Envelope {
-  double RampMs;
-  // Integral of the rising ramp 0.5 (1 - cos(pi u / R)) from 0 to u.
-  double Rise(double u) const {
-    return 0.5 * (u - RampMs / std::numbers::pi * std::sin(std::numbers::pi * u / RampMs));
-  }
-  double RiseLevel(double u) const { return 0.5 * (1 - std::cos(std::numbers::pi * u / RampMs)); }
-  // Integral of the falling ramp 1 - rise from 0 to u.
-  double Fall(double u) const { return u - Rise(u); }
-};
-
-// Adds to each column the integral of shape over the column's part of [from, to),
-// where integral(u) is the shape's integral from the piece's start `origin`.
-template <typename Integral>
-void AddPiece(std::vector<double>& sums, std::int64_t fromMs, double msPerColumn, double origin, double from,
-              double to, const Integral& integral) {
-  if (to <= from) return;
-  const int columns = static_cast<int>(sums.size());
-  const int first = std::max(0, static_cast<int>(std::floor((from - static_cast<double>(fromMs)) / msPerColumn)));
-  for (int c = first; c < columns; ++c) {
-    const double left = static_cast<double>(fromMs) + c * msPerColumn;
-    if (left >= to) break;
-    const double x0 = std::max(left, from);
-    const double x1 = std::min(left + msPerColumn, to);
-    if (x1 > x0) sums[static_cast<std::size_t>(c)] += integral(x1 - origin) - integral(x0 - origin);
-  }
+// The integral from -infinity to x of a raised-cosine rise of ramp ms that
+// begins at 0 (a unit step at 0 for no ramp).
+double RiseIntegral(double x, double ramp) {
+  if (x <= 0) return 0;
+  if (x >= ramp) return x - ramp / 2;
+  return 0.5 * (x - ramp / std::numbers::pi * std::sin(std::numbers::pi * x / ramp));
 }
 
 }  // namespace
@@ -64,7 +43,7 @@ Traces TracesFromLog(std::span<const engine::SimEvent> events, std::int32_t star
   const auto changeTo = [&](Carrier next, std::int64_t atMs) {
     if (next == carrier) return;
     if (carrier != Carrier::Off && atMs > since) {
-      (carrier == Carrier::Upper ? traces.Upper : traces.Lower).push_back({since, atMs});
+      (carrier == Carrier::Shifted ? traces.Shifted : traces.Tone).push_back({since, atMs});
     }
     carrier = next;
     since = atMs;
@@ -86,24 +65,23 @@ std::vector<double> ColumnLevels(std::span<const Span> spans, std::int64_t fromM
                                  std::int32_t rampMs) {
   std::vector<double> sums(static_cast<std::size_t>(std::max(columns, 0)), 0.0);
   if (sums.empty() || msPerColumn <= 0) return sums;
-  const double toMs = static_cast<double>(fromMs) + columns * msPerColumn;
+  const double from = static_cast<double>(fromMs);
+  const double to = from + columns * msPerColumn;
   const double ramp = std::max(rampMs, 0);
-  const Envelope shape{ramp};
-  const auto flat = [](double u) { return u; };
   for (const Span& s : spans) {
-    const double a = static_cast<double>(s.StartMs);
-    const double b = static_cast<double>(s.EndMs);
-    if (a >= toMs || b + ramp <= static_cast<double>(fromMs)) continue;
-    if (ramp == 0) {
-      AddPiece(sums, fromMs, msPerColumn, a, a, b, flat);
-      continue;
+    // As the sound card shapes it: a rise centred on the key-on, less a rise
+    // centred on the key-off, so ramps that overlap add up as they sound.
+    const double rise = static_cast<double>(s.StartMs) - ramp / 2;
+    const double fall = static_cast<double>(s.EndMs) - ramp / 2;
+    if (rise >= to || fall + ramp <= from) continue;
+    const int first = std::max(0, static_cast<int>(std::floor((rise - from) / msPerColumn)));
+    const int last = std::min(columns - 1, static_cast<int>(std::floor((fall + ramp - from) / msPerColumn)));
+    for (int c = first; c <= last; ++c) {
+      const double x0 = from + c * msPerColumn;
+      const double x1 = x0 + msPerColumn;
+      sums[static_cast<std::size_t>(c)] += RiseIntegral(x1 - rise, ramp) - RiseIntegral(x0 - rise, ramp) -
+                                           (RiseIntegral(x1 - fall, ramp) - RiseIntegral(x0 - fall, ramp));
     }
-    // Rising from a; a span shorter than the ramp falls from where it got to.
-    const double riseEnd = std::min(b, a + ramp);
-    AddPiece(sums, fromMs, msPerColumn, a, a, riseEnd, [&](double u) { return shape.Rise(u); });
-    AddPiece(sums, fromMs, msPerColumn, a, a + ramp, b, flat);
-    const double level = shape.RiseLevel(riseEnd - a);
-    AddPiece(sums, fromMs, msPerColumn, b, b, b + ramp, [&](double u) { return level * shape.Fall(u); });
   }
   for (double& v : sums) v = std::clamp(v / msPerColumn, 0.0, 1.0);
   return sums;

@@ -14,8 +14,8 @@ namespace vorel::preview {
 // How the two lines become a signal on the air.
 enum class PreviewMode : std::uint8_t {
   Qrss,   // the key switches one carrier
-  Dfcw,   // the key switches the carrier; the PTT/DFCW line off = lower, on = upper frequency
-  Fskcw,  // the key line holds the carrier for the whole text; the PTT/DFCW line on = upper (the Morse key up, FSK normal)
+  Dfcw,   // the key switches the carrier; the PTT/DFCW line off = the tone, on = the tone shifted
+  Fskcw,  // the key line holds the carrier for the whole text; the PTT/DFCW line on = shifted (the Morse key up, FSK normal)
 };
 
 // A stretch of time on the run's own timeline: the simulated clock's time of
@@ -27,8 +27,8 @@ struct Span {
 };
 
 struct Traces {
-  std::vector<Span> Lower;  // QRSS: the only frequency
-  std::vector<Span> Upper;
+  std::vector<Span> Tone;     // on tone_hz; QRSS: the only frequency
+  std::vector<Span> Shifted;  // on tone_hz + shift_hz (above or below)
   bool TwoLines = false;
   std::int64_t RunStartMs = 0;  // where the simulated clock started
   std::int64_t RunEndMs = 0;    // where it stood at the end
@@ -40,9 +40,10 @@ Traces TracesFromLog(std::span<const engine::SimEvent> events, std::int32_t star
                      PreviewMode mode);
 
 // Mean amplitude (0 to 1) of a carrier keyed during spans, in each of
-// `columns` pixel columns of msPerColumn from fromMs. Each edge is shaped by a
-// raised-cosine ramp of rampMs that begins at the edge, so a column only
-// partly keyed is drawn as bright as the fraction of it the key is down.
+// `columns` pixel columns of msPerColumn from fromMs. Each edge is shaped as
+// the sound card shapes it, by a raised-cosine ramp of rampMs centred on the
+// edge, so a column only partly keyed is drawn as bright as the fraction of
+// it the key is down, and the picture's edges lie where the file's do.
 std::vector<double> ColumnLevels(std::span<const Span> spans, std::int64_t fromMs, double msPerColumn, int columns,
                                  std::int32_t rampMs);
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "settings/SideConfig.h"
 
@@ -13,6 +14,11 @@ namespace vorel::settings {
 //   tone_hz  the QRSS tone, the DFCW dot and the FSKCW mark, 0.01 Hz steps (1500.00)
 //   shift_hz signed, added to tone_hz for the DFCW dash and the FSKCW space (5.00)
 //   ramp_ms  raised-cosine rise and fall, 0..500 (20)
+//   glide_ms raised-cosine glide of a DFCW/FSKCW frequency change under a held
+//            carrier, centred on its instant, 0..500 (100; 0 is a plain step).
+//            100 ms still draws a sharp corner on a grabber, which looks at a
+//            second or more of signal a column, and keeps the change's
+//            sidebands some 30 dB under a step's from 100 Hz off the tone.
 //   level    peak amplitude, 0..1 of full scale (0.5)
 //   ptt      ptt | key | none: with the sound card on, the PTT/DFCW line (ptt)
 //            or the key line (key) keys the transmitter's PTT around the
@@ -28,6 +34,7 @@ struct AudioConfig {
   std::int32_t RampMs = 20;
   double Level = 0.5;
   AudioPtt Ptt = AudioPtt::PttLine;
+  std::int32_t GlideMs = 100;
 
   bool Enabled() const { return Output != "none"; }
   double ToneHz() const { return static_cast<double>(ToneCentiHz) / 100.0; }
@@ -41,11 +48,42 @@ inline constexpr std::int64_t MinToneCentiHz = 1'000;     // 10 Hz
 inline constexpr std::int64_t MaxToneCentiHz = 2'000'000;  // 20 kHz
 inline constexpr std::int64_t MaxShiftCentiHz = 100'000;   // +-1 kHz
 inline constexpr std::int32_t MaxRampMs = 500;
+inline constexpr std::int32_t MaxGlideMs = 500;
 
-// Each key read on its own: a missing, malformed or out-of-range value reads
-// as its default, so a hand-edited file can never stop the program. A shift
-// that would take the tone outside the range reads as the default shift.
+// The keys of [audio] whose values are checked.
+enum class AudioKey : std::uint8_t { Tone, Shift, Ramp, Glide, Level, Ptt };
+const char* AudioKeyName(AudioKey key);  // "tone_hz", ...
+
+// One [audio] value that cannot be used: which, as written, and why.
+struct AudioProblem {
+  AudioKey Key = AudioKey::Tone;
+  std::string Value;
+  std::string Reason;  // "not a number of hertz", "outside 10.00 to 20000.00 Hz", ...
+  bool ShiftedTone = false;  // the shift is usable alone, the shifted tone is out of range
+  friend bool operator==(const AudioProblem&, const AudioProblem&) = default;
+};
+
+// The values as text, as vorel.ini or the dialog holds them; "" is unset (the default).
+struct AudioTexts {
+  std::string Output{}, Tone{}, Shift{}, Ramp{}, Glide{}, Level{}, Ptt{};
+};
+
+struct AudioReading {
+  AudioConfig Audio;  // a value with a problem stays at its default here: nothing to send
+  std::vector<AudioProblem> Problems;
+};
+
+// Each value checked on its own, then the tone with its shift.
+AudioReading CheckAudioTexts(const AudioTexts& texts);
+AudioTexts AudioTextsOf(const SideConfig& side);
+AudioReading ReadAudioChecked(const SideConfig& side);
+// The values as ReadAudioChecked reads them, the problems left out: for what
+// only shows them; whatever sends checks the problems first.
 AudioConfig ReadAudioConfig(const SideConfig& side);
+// "/home/op/.config/vorel/vorel.ini: [audio] tone_hz=1500,37: not a number of hertz"
+std::string AudioProblemText(const std::string& file, const AudioProblem& problem);
+// Every problem of the file, one to a line, and why nothing is sent; "" when there is none.
+std::string AudioRefusal(const std::string& file, const SideConfig& side);
 // Writes every key of [audio]; frequencies with two decimals ("1500.00", "-5.00").
 void WriteAudioConfig(SideConfig& side, const AudioConfig& audio);
 

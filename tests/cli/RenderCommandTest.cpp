@@ -26,9 +26,10 @@ using vorel::testing_support::ZeroCrossingHz;
 
 constexpr std::int64_t PerMs = 48;
 
-// Runs vorel-cli in dir; its stdout, and the exit status.
-std::pair<int, std::string> Cli(const fs::path& dir, std::vector<std::string> args) {
+// Runs vorel-cli in dir; its stdout, and the exit status; its stderr into *err when asked.
+std::pair<int, std::string> Cli(const fs::path& dir, std::vector<std::string> args, std::string* err = nullptr) {
   const fs::path out = dir / ".out";
+  const fs::path errors = dir / ".err";
   std::vector<char*> argv{const_cast<char*>(VOREL_CLI_PATH)};
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -36,16 +37,21 @@ std::pair<int, std::string> Cli(const fs::path& dir, std::vector<std::string> ar
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (err != nullptr) posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, VOREL_CLI_PATH, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return {-1, ""};
   int status = 0;
   waitpid(pid, &status, 0);
-  std::ifstream in(out);
-  std::stringstream text;
-  text << in.rdbuf();
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+  const auto read = [](const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  if (err != nullptr) *err = read(errors);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(out)};
 }
 
 struct Edge {
@@ -257,6 +263,82 @@ TEST(RenderCommand, WithoutAFileOrWithAnUnwritableOneSaysSo) {
   EXPECT_EQ(Cli(dir.Path(), {"render"}).first, 2);
   EXPECT_EQ(Cli(dir.Path(), {"render", "--wav", (dir / "no/such/folder.wav").string(), "--set", "Texts1=E"}).first,
             1);
+}
+
+// A value of [audio] that cannot sound stops render (and run) before a
+// sample is written, and says which file, key and value.
+TEST(RenderCommand, RefusesEveryBadAudioValueByName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"tone_hz=1500,37\n", "tone_hz=1500,37: "},
+      {"tone_hz=1e3\n", "tone_hz=1e3: "},
+      {"tone_hz=19999.99\nshift_hz=5\n", "shift_hz=5: tone_hz 19999.99 + shift_hz 5.00 = 20004.99 Hz"},
+      {"tone_hz=12\nshift_hz=-5\n", "shift_hz=-5: "},
+      {"ramp_ms=600\n", "ramp_ms=600: "},
+      {"ramp_ms=-5\n", "ramp_ms=-5: "},
+      {"level=1.5\n", "level=1.5: "},
+      {"level=-0.1\n", "level=-0.1: "},
+      {"glide_ms=1000\n", "glide_ms=1000: "},
+  };
+  for (const auto& [ini, named] : cases) {
+    vorel::testing_support::TempDir dir;
+    std::ofstream(dir / "vorel.ini") << "[audio]\n" << ini;
+    std::string err;
+    const auto [status, out] =
+        Cli(dir.Path(), {"render", "--settings", (dir / "VOREL.SET").string(), "--set", "Texts1=E", "--wav", "out.wav"},
+            &err);
+    EXPECT_EQ(status, 2) << ini;
+    EXPECT_NE(err.find((dir / "vorel.ini").string() + ": [audio] " + named), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dir / "out.wav")) << ini;
+  }
+}
+
+// The sound card is told its edges ahead and plays them on their instants,
+// however late the ticks that confirm them: render --jitter writes the same file.
+TEST(RenderCommand, LateTicksMoveNoEdgeOfTheSoundCard) {
+  vorel::testing_support::TempDir dir;
+  std::ofstream(dir / "vorel.ini") << "[audio]\ntone_hz=1500\n";
+  const std::vector<std::string> base{"render", "--settings", (dir / "VOREL.SET").string(), "--set", "Texts1=TEST",
+                                      "--set", "DotLengthMs=300"};
+  auto onTime = base;
+  onTime.insert(onTime.end(), {"--wav", "on-time.wav"});
+  auto late = base;
+  late.insert(late.end(), {"--wav", "late.wav", "--jitter", "90", "--seed", "7"});
+  ASSERT_EQ(Cli(dir.Path(), onTime).first, 0);
+  ASSERT_EQ(Cli(dir.Path(), late).first, 0);
+  EXPECT_EQ(ReadSound(dir / "late.wav").Samples, ReadSound(dir / "on-time.wav").Samples);
+  auto tooLate = base;
+  tooLate.insert(tooLate.end(), {"--wav", "too-late.wav", "--jitter", "901"});
+  EXPECT_EQ(Cli(dir.Path(), tooLate).first, 2);
+}
+
+// 200 ms dots with a 500 ms ramp: limited to 100 ms, said so, and every dot
+// reaches the level and every gap falls to silence.
+TEST(RenderCommand, ARampLongerThanHalfADotIsLimitedAndSaid) {
+  vorel::testing_support::TempDir dir;
+  std::ofstream(dir / "vorel.ini") << "[audio]\ntone_hz=1500\nramp_ms=500\nlevel=0.5\n";
+  const auto [status, out] = Cli(dir.Path(), {"render", "--settings", (dir / "VOREL.SET").string(), "--set",
+                                              "Texts1=EEE", "--set", "DotLengthMs=200", "--wav", "out.wav"});
+  ASSERT_EQ(status, 0);
+  EXPECT_NE(out.find("Warning=[audio] ramp_ms=500 is limited to 100 ms: half of the text's dots (200 ms)"),
+            std::string::npos)
+      << out;
+  const auto sound = ReadSound(dir / "out.wav");
+  const auto [simStatus, log] = Cli(dir.Path(), {"simulate", "--settings", (dir / "VOREL.SET").string(), "--set",
+                                                 "Texts1=EEE", "--set", "DotLengthMs=200"});
+  ASSERT_EQ(simStatus, 0);
+  const std::vector<Edge> edges = Timeline(log);
+  int dots = 0;
+  for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+    if (edges[i].Event != "key on" || edges[i + 1].Event != "key off") continue;
+    const std::int64_t middle = (edges[i].Ms + edges[i + 1].Ms) / 2 * PerMs;
+    EXPECT_NEAR(Peak(sound, middle - 10 * PerMs, middle + 10 * PerMs), 0.5, 2e-3) << "dot at " << edges[i].Ms;
+    if (i + 2 < edges.size() && edges[i + 2].Event == "key on") {
+      const std::int64_t gap = (edges[i + 1].Ms + edges[i + 2].Ms) / 2 * PerMs;
+      EXPECT_LT(Peak(sound, gap - 10 * PerMs, gap + 10 * PerMs), 1e-3) << "gap after " << edges[i + 1].Ms;
+    }
+    ++dots;
+  }
+  EXPECT_EQ(dots, 3);
 }
 
 }  // namespace

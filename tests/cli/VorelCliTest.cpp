@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -179,6 +180,16 @@ TEST_F(VorelCli, Duration) {
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Out, c.Out) << c.Args.front();
   }
+}
+
+// The sound card's glide (100 ms unless set) against 150 ms DFCW elements sent without a gap.
+TEST_F(VorelCli, DurationSaysWhatTheGlideIsLimitedTo) {
+  const Result r = Cli({"duration", "A", "--set", "DfcwMode=1", "--set", "ModeVariant=1", "--set",
+                        "DotLengthMs=150", "--set", "KeyGapMs=0"});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_NE(r.Out.find("\nWarning=[audio] glide_ms=100 is limited to 75 ms: half of the text's elements (150 ms)\n"),
+            std::string::npos)
+      << r.Out;
 }
 
 TEST_F(VorelCli, BadArgumentsAreNamedAndLeaveTheFileAlone) {
@@ -465,6 +476,23 @@ TEST_F(VorelCli, PreviewWritesThePictureAndPrintsTheWarnings) {
   }
 }
 
+// The picture is drawn and written without a graphical toolkit: a headless
+// beacon installs no GUI stack for it; a file it cannot write is named.
+TEST_F(VorelCli, PreviewNeedsNoGraphicalStack) {
+  std::FILE* pipe = ::popen(("ldd " + std::string(VOREL_CLI_PATH)).c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string libraries;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) libraries += buffer;
+  ASSERT_EQ(::pclose(pipe), 0);
+  EXPECT_NE(libraries.find("libpng"), std::string::npos) << libraries;
+  for (const char* gui : {"libQt6Gui", "libQt6Widgets", "libQt6DBus", "libGL", "libX11", "libxcb"})
+    EXPECT_EQ(libraries.find(gui), std::string::npos) << gui;
+  const Result r = Cli({"preview", "--png", "no/such/folder/e.png", "--set", "Texts1=E"});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_EQ(r.Err, "vorel-cli: no/such/folder/e.png: No such file or directory\n");
+}
+
 TEST_F(VorelCli, PreviewRefusesBadOptionsAndRefusedStartsAndWritesNothing) {
   struct Case {
     std::vector<std::string> Args;
@@ -503,6 +531,25 @@ TEST_F(VorelCli, SimulateAndRunRefuseWhatStartRefuses) {
     EXPECT_EQ(r.Out, "");
     EXPECT_EQ(r.Err, c.Message);
   }
+}
+
+// A value of [audio] that cannot sound: run refuses it when the sound card
+// sends, render and preview always; each names the file, key and value.
+TEST_F(VorelCli, CommandsOfTheSoundCardRefuseItsBadValues) {
+  const fs::path ini = SettingsFolder() / "vorel.ini";
+  // COM1 leads nowhere, so a run that got past its checks would open no real port.
+  std::ofstream(ini) << "[ports]\nCOM1=/nonexistent/ttyS9\n[audio]\noutput=default\nramp_ms=600\n";
+  const std::string named = ini.string() + ": [audio] ramp_ms=600: outside 0 to 500 ms\n";
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"run", "--set", "PortNumber=1"}, {"render", "--wav", "r.wav"}, {"preview", "--png", "p.png"}}) {
+    const Result r = Cli(args);
+    EXPECT_EQ(r.Status, 2) << args.front();
+    EXPECT_TRUE(r.Err.starts_with(named)) << r.Err;
+  }
+  EXPECT_FALSE(fs::exists(FDir / "r.wav"));
+  EXPECT_FALSE(fs::exists(FDir / "p.png"));
+  std::ofstream(ini) << "[ports]\nCOM1=/nonexistent/ttyS9\n[audio]\noutput=none\nramp_ms=600\n";
+  EXPECT_EQ(Cli({"simulate", "--for", "1"}).Status, 0) << "the sound card is not used";
 }
 
 // A service restarts a run that exits 1 and not one that exits 2: 2 for

@@ -67,8 +67,8 @@ std::vector<int> CarrierByMs(const std::vector<engine::SimEvent>& log, PreviewMo
   return carrier;
 }
 
-double LevelOf(QColor pixel) {
-  return (pixel.red() - Background.red()) / double(SignalColor(1).red() - Background.red());
+double LevelOf(Rgb pixel) {
+  return (pixel.R - Background.R) / double(SignalColor(1).R - Background.R);
 }
 
 class PreviewPictureTest : public ::testing::TestWithParam<Picture> {
@@ -92,7 +92,7 @@ class PreviewPictureTest : public ::testing::TestWithParam<Picture> {
   }
   // The level drawn in a column of a frame's trace.
   double Level(int frame, bool upper, int column) const {
-    return LevelOf(Image.pixelColor(PreviewLayout::PlotLeft + column, L.LineY(frame, upper)));
+    return LevelOf(Image.PixelColor(PreviewLayout::PlotLeft + column, L.LineY(frame, upper)));
   }
   // The expected level: the share of the column's milliseconds on that frequency.
   double Expected(int frame, bool upper, int column, const std::vector<int>& carrier) const {
@@ -111,7 +111,7 @@ class PreviewPictureTest : public ::testing::TestWithParam<Picture> {
   Traces T;
   PreviewOptions Options;
   PreviewLayout L;
-  QImage Image;
+  Raster Image;
 };
 
 TEST_P(PreviewPictureTest, EveryColumnIsAsBrightAsTheCarrierOnItsFrequency) {
@@ -139,7 +139,7 @@ TEST_P(PreviewPictureTest, EveryColumnIsAsBrightAsTheCarrierOnItsFrequency) {
       const bool nearTrace = std::abs(y - L.LineY(frame, false)) <= 2 || (L.TwoLines && std::abs(y - L.LineY(frame, true)) <= 2);
       if (nearTrace) continue;
       for (int x = 0; x < L.PlotWidth; x += 7) {
-        ASSERT_EQ(Image.pixelColor(PreviewLayout::PlotLeft + x, y), Background) << "frame " << frame << " y " << y;
+        ASSERT_EQ(Image.PixelColor(PreviewLayout::PlotLeft + x, y), Background) << "frame " << frame << " y " << y;
       }
     }
   }
@@ -152,8 +152,8 @@ TEST_P(PreviewPictureTest, FrameBoundariesAreMarkedBesideTheFirstAndLastColumn) 
   Draw();
   for (int frame = 0; frame < L.FramesDrawn; ++frame) {
     for (int y = L.BandTop(frame); y < L.BandTop(frame) + PreviewLayout::BandHeight; ++y) {
-      ASSERT_EQ(Image.pixelColor(PreviewLayout::PlotLeft - 1, y), FrameMark) << frame;
-      ASSERT_EQ(Image.pixelColor(PreviewLayout::PlotLeft + L.PlotWidth, y), FrameMark) << frame;
+      ASSERT_EQ(Image.PixelColor(PreviewLayout::PlotLeft - 1, y), FrameMark) << frame;
+      ASSERT_EQ(Image.PixelColor(PreviewLayout::PlotLeft + L.PlotWidth, y), FrameMark) << frame;
     }
   }
 }
@@ -206,9 +206,9 @@ struct Drawn {
   Traces T;
   PreviewOptions Options;
   PreviewLayout L;
-  QImage Image;
+  Raster Image;
   double Level(int frame, bool upper, int column) const {
-    return LevelOf(Image.pixelColor(PreviewLayout::PlotLeft + column, L.LineY(frame, upper)));
+    return LevelOf(Image.PixelColor(PreviewLayout::PlotLeft + column, L.LineY(frame, upper)));
   }
 };
 
@@ -247,14 +247,14 @@ TEST(PreviewPicture, DfcwDotOnTheLowerRowDashOnTheUpper) {
   s.SetText(1, "ET");
   const Drawn d = DrawRun(s, PreviewMode::Dfcw, Noon);
   ASSERT_TRUE(d.L.TwoLines);
-  ASSERT_EQ(d.T.Lower.size(), 1u);
-  ASSERT_EQ(d.T.Upper.size(), 1u);
-  EXPECT_LT(d.T.Lower[0].StartMs, d.T.Upper[0].StartMs) << "E before T";
-  EXPECT_EQ(d.T.Lower[0].EndMs - d.T.Lower[0].StartMs, 3000);
-  EXPECT_EQ(d.T.Upper[0].EndMs - d.T.Upper[0].StartMs, 3000) << "a DFCW dash is as long as a dot";
+  ASSERT_EQ(d.T.Tone.size(), 1u);
+  ASSERT_EQ(d.T.Shifted.size(), 1u);
+  EXPECT_LT(d.T.Tone[0].StartMs, d.T.Shifted[0].StartMs) << "E before T";
+  EXPECT_EQ(d.T.Tone[0].EndMs - d.T.Tone[0].StartMs, 3000);
+  EXPECT_EQ(d.T.Shifted[0].EndMs - d.T.Shifted[0].StartMs, 3000) << "a DFCW dash is as long as a dot";
   const auto column = [&](std::int64_t ms) { return d.L.Locate(ms)->second; };
-  const int dot = column(d.T.Lower[0].StartMs + 1500);
-  const int dash = column(d.T.Upper[0].StartMs + 1500);
+  const int dot = column(d.T.Tone[0].StartMs + 1500);
+  const int dash = column(d.T.Shifted[0].StartMs + 1500);
   EXPECT_EQ(d.Level(0, false, dot), 1.0);
   EXPECT_EQ(d.Level(0, true, dot), 0.0);
   EXPECT_EQ(d.Level(0, true, dash), 1.0);
@@ -270,15 +270,15 @@ TEST(PreviewPicture, FskcwCarrierNeverStopsDuringTheText) {
   s.DotLengthMs = 3000;
   s.SetText(1, "EE");
   const Drawn d = DrawRun(s, PreviewMode::Fskcw, Noon);
-  ASSERT_FALSE(d.T.Lower.empty());
-  const std::int64_t from = d.T.Lower.front().StartMs;
-  const std::int64_t to = std::max(d.T.Lower.back().EndMs, d.T.Upper.back().EndMs);
+  ASSERT_FALSE(d.T.Tone.empty());
+  const std::int64_t from = d.T.Tone.front().StartMs;
+  const std::int64_t to = std::max(d.T.Tone.back().EndMs, d.T.Shifted.back().EndMs);
   for (std::int64_t ms = from + 1000; ms + 1000 < to; ms += 1000) {
     const int x = d.L.Locate(ms)->second;
     EXPECT_NEAR(d.Level(0, false, x) + d.Level(0, true, x), 1.0, 0.005) << ms;
   }
-  EXPECT_EQ(d.T.Lower.size(), 2u) << "the two dots on the mark";
-  EXPECT_EQ(d.T.Upper.size(), 1u) << "the pause between them on the space";
+  EXPECT_EQ(d.T.Tone.size(), 2u) << "the two dots on the mark";
+  EXPECT_EQ(d.T.Shifted.size(), 1u) << "the pause between them on the space";
 }
 
 // An identification at 12 WPM keys 100 ms dots: at a second a column it is a
@@ -291,7 +291,7 @@ TEST(PreviewPicture, IdentificationAtItsSpeedIsADimTraceBeforeTheText) {
   s.StartId.Enabled = true;
   s.StartId.Wpm = 12;
   const Drawn d = DrawRun(s, PreviewMode::Qrss, Noon);
-  const Span text = d.T.Lower.back();
+  const Span text = d.T.Tone.back();
   ASSERT_EQ(text.EndMs - text.StartMs, 3000) << "the E comes last";
   const int textColumn = d.L.Locate(text.StartMs)->second;
   int dim = 0;
@@ -311,13 +311,13 @@ TEST(PreviewPicture, CursorMarksNowInItsFrame) {
   Drawn d = DrawRun(s, PreviewMode::Qrss, Noon);
   ASSERT_EQ(d.L.FramesDrawn, 2);
   d.Options.NowMs = Noon + 12 * MinuteMs + 30'000;  // 12:12:30: frame 2, column 150
-  const QImage image = DrawPreview(d.T, d.Options);
+  const Raster image = DrawPreview(d.T, d.Options);
   const auto at = d.L.Locate(*d.Options.NowMs);
   ASSERT_TRUE(at);
   EXPECT_EQ(*at, std::pair(1, 150));
-  EXPECT_EQ(image.pixelColor(PreviewLayout::PlotLeft + 150, d.L.BandTop(1) + 5), CursorColor);
-  EXPECT_EQ(image.pixelColor(PreviewLayout::PlotLeft + 150, d.L.BandTop(0) + 5), Background);
-  EXPECT_EQ(d.Image.pixelColor(PreviewLayout::PlotLeft + 150, d.L.BandTop(1) + 5), Background) << "no cursor unless asked";
+  EXPECT_EQ(image.PixelColor(PreviewLayout::PlotLeft + 150, d.L.BandTop(1) + 5), CursorColor);
+  EXPECT_EQ(image.PixelColor(PreviewLayout::PlotLeft + 150, d.L.BandTop(0) + 5), Background);
+  EXPECT_EQ(d.Image.PixelColor(PreviewLayout::PlotLeft + 150, d.L.BandTop(1) + 5), Background) << "no cursor unless asked";
 }
 
 TEST(PreviewPicture, FramesBeyondTheLimitAreCountedNotDrawn) {
@@ -332,7 +332,7 @@ TEST(PreviewPicture, FramesBeyondTheLimitAreCountedNotDrawn) {
   const PreviewLayout l = LayoutPreview(t, options);
   EXPECT_EQ(l.FramesInAll, 6);
   EXPECT_EQ(l.FramesDrawn, 3);
-  EXPECT_EQ(DrawPreview(t, options).height(), l.Height);
+  EXPECT_EQ(DrawPreview(t, options).Height(), l.Height);
   options.Warnings = {"one", "two"};
   EXPECT_EQ(LayoutPreview(t, options).HeaderHeight, l.HeaderHeight + 2 * PreviewLayout::LineHeight);
 }

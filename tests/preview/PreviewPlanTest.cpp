@@ -23,8 +23,11 @@ TEST(OptionsFor, TakeTheAudioSettingsWhenSetAndSound) {
       {"DFCW settings win over FSKCW", {{"fskcw", "yes"}}, true, PreviewMode::Dfcw, 20, 5},
       {"FSKCW not chosen", {{"fskcw", "0"}}, false, PreviewMode::Qrss, 20, 5},
       {"No ramp at all", {{"ramp_ms", "0"}}, false, PreviewMode::Qrss, 0, 5},
-      {"Unreadable values", {{"ramp_ms", "soft"}, {"shift_hz", "-3"}}, false, PreviewMode::Qrss, 20, 5},
-      {"A ramp beyond ten seconds", {{"ramp_ms", "20000"}, {"shift_hz", "0"}}, false, PreviewMode::Qrss, 20, 5},
+      // A shift below the tone, or none, is drawn as it is; a ramp that cannot sound is refused
+      // before drawing (AudioRefusal) and shows here as the default.
+      {"A shift below, an unreadable ramp", {{"ramp_ms", "soft"}, {"shift_hz", "-3"}}, true, PreviewMode::Dfcw, 20, -3},
+      {"No shift, a ramp beyond 500 ms", {{"ramp_ms", "20000"}, {"shift_hz", "0"}}, false, PreviewMode::Qrss, 20, 0},
+      {"A ramp of half the dots", {{"ramp_ms", "500"}}, false, PreviewMode::Qrss, 500, 5},
   };
   for (const AudioCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -38,6 +41,18 @@ TEST(OptionsFor, TakeTheAudioSettingsWhenSetAndSound) {
     EXPECT_EQ(o.ShiftHz, c.ShiftHz);
     EXPECT_EQ(o.FrameMinutes, 10);
   }
+}
+
+// 200 ms dots: a 500 ms ramp is drawn, and sent, as 100 ms, and the warnings say so.
+TEST(OptionsFor, TheRampAsTheDotsAllowIt) {
+  settings::SideConfig side;
+  side.SetValue("audio", "ramp_ms", "500");
+  settings::KeyerSettings s;
+  s.DotLengthMs = 200;
+  const PreviewOptions o = OptionsFor(s, side, 10, std::nullopt);
+  EXPECT_EQ(o.RampMs, 100);
+  ASSERT_FALSE(o.Warnings.empty());
+  EXPECT_EQ(o.Warnings.back(), "[audio] ramp_ms=500 is limited to 100 ms: half of the text's dots (200 ms)");
 }
 
 TEST(OptionsFor, TitleAndWarningsOfTheSettings) {
@@ -59,8 +74,8 @@ TEST(SimulateTraces, LeavesTheSettingsAlone) {
   s.StartTime = "120500";
   const settings::KeyerSettings before = s;
   const Traces t = SimulateTraces(s, 12 * 3'600'000, false, 3'600'000, PreviewMode::Qrss);
-  ASSERT_EQ(t.Lower.size(), 1u);
-  EXPECT_GT(t.Lower[0].StartMs, (12 * 60 + 5) * 60'000) << "after the start time";
+  ASSERT_EQ(t.Tone.size(), 1u);
+  EXPECT_GT(t.Tone[0].StartMs, (12 * 60 + 5) * 60'000) << "after the start time";
   EXPECT_EQ(s.StartTime, before.StartTime);
   EXPECT_EQ(s.Texts, before.Texts);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <numeric>
@@ -14,8 +15,8 @@ engine::SimEvent At(std::int64_t ms, const char* text) { return {ms, 0, text}; }
 struct LogCase {
   const char* Name;
   PreviewMode Mode;
-  std::vector<Span> Lower;
-  std::vector<Span> Upper;
+  std::vector<Span> Tone;
+  std::vector<Span> Shifted;
 };
 
 // key on 100-200, PTT on 50-400 with the key down again 300-350 while it is on,
@@ -36,8 +37,8 @@ TEST(TracesFromLog, EachModeReadsTheLinesItsOwnWay) {
   for (const LogCase& c : cases) {
     SCOPED_TRACE(c.Name);
     const Traces t = TracesFromLog(Log, 1000, 1000, c.Mode);
-    EXPECT_EQ(t.Lower, c.Lower);
-    EXPECT_EQ(t.Upper, c.Upper);
+    EXPECT_EQ(t.Tone, c.Tone);
+    EXPECT_EQ(t.Shifted, c.Shifted);
     EXPECT_EQ(t.TwoLines, c.Mode != PreviewMode::Qrss);
     EXPECT_EQ(t.RunStartMs, 1000);
     EXPECT_EQ(t.RunEndMs, 2000);
@@ -47,7 +48,7 @@ TEST(TracesFromLog, EachModeReadsTheLinesItsOwnWay) {
 TEST(TracesFromLog, ACarrierStillOnIsCutAtTheEndAndMidnightDoesNotWrap) {
   const std::vector<engine::SimEvent> log{{10, 86'399'990, "key on"}, {30, 10, "key off"}, {40, 20, "key on"}};
   const Traces t = TracesFromLog(log, 86'399'980, 100, PreviewMode::Qrss);
-  EXPECT_EQ(t.Lower, (std::vector<Span>{{86'399'990, 86'400'010}, {86'400'020, 86'400'080}}));
+  EXPECT_EQ(t.Tone, (std::vector<Span>{{86'399'990, 86'400'010}, {86'400'020, 86'400'080}}));
 }
 
 struct RampCase {
@@ -75,19 +76,29 @@ TEST(ColumnLevels, KeepTheKeyDownTimeAtEveryScaleAndRamp) {
   }
 }
 
-// At 1 ms a column the ramp's raised cosine shows: half way up after half the
-// ramp, full after it, half way down half a ramp after the key went up.
+// At 1 ms a column the ramp's raised cosine shows, centred on each edge as the
+// sound card sends it: half way up at the key-on, full half a ramp after it,
+// half way down at the key-off, nothing half a ramp after that.
 TEST(ColumnLevels, EdgesFollowTheRampAtFineScales) {
   const std::vector<Span> spans{{100, 200}};
   const std::vector<double> v = ColumnLevels(spans, 0, 1, 300, 20);
-  EXPECT_EQ(v[99], 0.0);
-  EXPECT_NEAR(v[100], 0.5 * (1 - 20 / std::numbers::pi * std::sin(std::numbers::pi / 20)), 1e-9);  // its first ms
-  EXPECT_NEAR(v[109] + v[110], 1.0, 0.01);  // symmetric about the middle of the rise
+  EXPECT_EQ(v[89], 0.0);
+  EXPECT_NEAR(v[90], 0.5 * (1 - 20 / std::numbers::pi * std::sin(std::numbers::pi / 20)), 1e-9);  // its first ms
+  EXPECT_NEAR(v[99] + v[100], 1.0, 0.01);  // symmetric about the key-on
+  EXPECT_NEAR(v[110], 1.0, 1e-9);
   EXPECT_NEAR(v[150], 1.0, 1e-9);
-  EXPECT_NEAR(v[209] + v[210], 1.0, 0.01);
-  EXPECT_EQ(v[220], 0.0);
-  for (int i = 100; i < 120; ++i) EXPECT_LT(v[static_cast<std::size_t>(i)], v[static_cast<std::size_t>(i) + 1]);
-  for (int i = 200; i < 219; ++i) EXPECT_GT(v[static_cast<std::size_t>(i)], v[static_cast<std::size_t>(i) + 1]);
+  EXPECT_NEAR(v[199] + v[200], 1.0, 0.01);
+  EXPECT_EQ(v[210], 0.0);
+  for (int i = 90; i < 109; ++i) EXPECT_LT(v[static_cast<std::size_t>(i)], v[static_cast<std::size_t>(i) + 1]);
+  for (int i = 190; i < 209; ++i) EXPECT_GT(v[static_cast<std::size_t>(i)], v[static_cast<std::size_t>(i) + 1]);
+
+  // A span shorter than the ramp: the rise and the fall overlap and add up,
+  // never above the level it reaches, never below silence.
+  const std::vector<double> shortSpan = ColumnLevels(std::vector<Span>{{100, 105}}, 0, 1, 200, 20);
+  const double peak = *std::max_element(shortSpan.begin(), shortSpan.end());
+  EXPECT_GT(peak, 0.0);
+  EXPECT_LT(peak, 0.5);
+  EXPECT_NEAR(std::accumulate(shortSpan.begin(), shortSpan.end(), 0.0), 5.0, 1e-9) << "all of its 5 ms";
 
   // Without a ramp a column is as bright as the fraction of it the key is down.
   const std::vector<double> hard = ColumnLevels(std::vector<Span>{{1250, 3600}}, 0, 1000, 5, 0);

@@ -86,13 +86,91 @@ TEST(AudioConfig, EveryValueReadsSoundly) {
   for (const Case& c : cases) EXPECT_EQ(ReadFrom(c.Line), c.Expected) << c.Line;
 }
 
+// Every value that cannot sound as written is refused by its own key, with
+// the text as written; nothing else in the section is blamed.
+TEST(AudioConfig, EveryBadValueIsRefusedWithItsName) {
+  struct Case {
+    const char* Lines;
+    AudioKey Key;
+    const char* Value;
+    bool ShiftedTone;
+  };
+  const Case cases[] = {
+      {"tone_hz=1500,37\n", AudioKey::Tone, "1500,37", false},
+      {"tone_hz=1e3\n", AudioKey::Tone, "1e3", false},
+      {"tone_hz=9.99\n", AudioKey::Tone, "9.99", false},
+      {"tone_hz=20000.01\n", AudioKey::Tone, "20000.01", false},
+      {"tone_hz=-1500\n", AudioKey::Tone, "-1500", false},
+      {"tone_hz=1500.\n", AudioKey::Tone, "1500.", false},
+      {"shift_hz=five\n", AudioKey::Shift, "five", false},
+      {"shift_hz=1000.01\n", AudioKey::Shift, "1000.01", false},
+      {"shift_hz=-1000.01\n", AudioKey::Shift, "-1000.01", false},
+      {"tone_hz=19999.99\nshift_hz=5\n", AudioKey::Shift, "5", true},
+      {"tone_hz=12\nshift_hz=-5\n", AudioKey::Shift, "-5", true},
+      {"tone_hz=19998\n", AudioKey::Shift, "5.00", true},  // the default shift does not fit this tone
+      {"ramp_ms=600\n", AudioKey::Ramp, "600", false},
+      {"ramp_ms=-5\n", AudioKey::Ramp, "-5", false},
+      {"ramp_ms=2.5\n", AudioKey::Ramp, "2.5", false},
+      {"glide_ms=501\n", AudioKey::Glide, "501", false},
+      {"glide_ms=fast\n", AudioKey::Glide, "fast", false},
+      {"level=1.5\n", AudioKey::Level, "1.5", false},
+      {"level=-0.1\n", AudioKey::Level, "-0.1", false},
+      {"level=nan\n", AudioKey::Level, "nan", false},
+      {"level=half\n", AudioKey::Level, "half", false},
+      {"ptt=rts\n", AudioKey::Ptt, "rts", false},
+  };
+  for (const Case& c : cases) {
+    testing_support::TempDir dir;
+    std::ofstream(dir / "vorel.ini") << "[audio]\noutput=default\n" << c.Lines;
+    SideConfig side;
+    ASSERT_TRUE(side.Load(dir / "vorel.ini"));
+    const AudioReading reading = ReadAudioChecked(side);
+    ASSERT_EQ(reading.Problems.size(), 1u) << c.Lines;
+    const AudioProblem& p = reading.Problems.front();
+    EXPECT_EQ(p.Key, c.Key) << c.Lines;
+    EXPECT_EQ(p.Value, c.Value) << c.Lines;
+    EXPECT_EQ(p.ShiftedTone, c.ShiftedTone) << c.Lines;
+    const std::string text = AudioProblemText("/etc/vorel/vorel.ini", p);
+    EXPECT_TRUE(text.starts_with("/etc/vorel/vorel.ini: [audio] " + std::string(AudioKeyName(c.Key)) + "=" + c.Value +
+                                 ": "))
+        << text;
+    const std::string refusal = AudioRefusal("vorel.ini", side);
+    EXPECT_NE(refusal.find(AudioProblemText("vorel.ini", p)), std::string::npos) << refusal;
+  }
+}
+
+// Values at the ends of their ranges sound, and so does every tone with a shift that keeps it in range.
+TEST(AudioConfig, ValuesAtTheEndsOfTheirRangesAreTaken) {
+  const char* good[] = {"tone_hz=10\nshift_hz=0\n",        "tone_hz=20000\nshift_hz=-1000\n",
+                        "tone_hz=19995\nshift_hz=5\n",     "tone_hz=15\nshift_hz=-5\n",
+                        "ramp_ms=0\nglide_ms=0\n",         "ramp_ms=500\nglide_ms=500\n",
+                        "level=0\n",                        "level=1\n",
+                        "ptt=KEY\n",                        "shift_hz=+0.01\n",
+                        ""};
+  for (const char* lines : good) {
+    testing_support::TempDir dir;
+    std::ofstream(dir / "vorel.ini") << "[audio]\n" << lines;
+    SideConfig side;
+    ASSERT_TRUE(side.Load(dir / "vorel.ini"));
+    EXPECT_EQ(ReadAudioChecked(side).Problems, std::vector<AudioProblem>{}) << lines;
+    EXPECT_EQ(AudioRefusal("vorel.ini", side), "") << lines;
+  }
+}
+
+TEST(AudioConfig, SeveralBadValuesAreEachNamed) {
+  const AudioReading r = CheckAudioTexts({.Tone = "x", .Ramp = "9999", .Level = "2", .Ptt = "dtr"});
+  std::vector<AudioKey> keys;
+  for (const AudioProblem& p : r.Problems) keys.push_back(p.Key);
+  EXPECT_EQ(keys, (std::vector<AudioKey>{AudioKey::Tone, AudioKey::Ramp, AudioKey::Level, AudioKey::Ptt}));
+}
+
 TEST(AudioConfig, WrittenValuesReadBackAndKeepTheRestOfTheFile) {
   testing_support::TempDir dir;
   std::ofstream(dir / "vorel.ini") << "[ports]\nCOM1=/dev/ttyUSB0\n[audio]\n; my card\ntone_hz=1000\n";
   SideConfig side;
   ASSERT_TRUE(side.Load(dir / "vorel.ini"));
   const AudioConfig written{.Output = "default", .ToneCentiHz = 150'001, .ShiftCentiHz = -7, .RampMs = 0,
-                            .Level = 0.3, .Ptt = AudioPtt::KeyLine};
+                            .Level = 0.3, .Ptt = AudioPtt::KeyLine, .GlideMs = 250};
   WriteAudioConfig(side, written);
   ASSERT_TRUE(side.Save(dir / "vorel.ini"));
 

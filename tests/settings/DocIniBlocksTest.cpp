@@ -84,7 +84,7 @@ const std::map<std::string, std::set<std::string>> KnownKeys = {
     {"ports",
      {"com1", "com2", "com3", "com4", "com5", "com6", "com7", "com8", "com9", "lpt1", "lpt2", "port"}},
     {"sound", {"output"}},
-    {"audio", {"output", "tone_hz", "shift_hz", "ramp_ms", "level", "ptt"}},
+    {"audio", {"output", "tone_hz", "shift_hz", "ramp_ms", "glide_ms", "level", "ptt"}},
     {"cat", {"rig", "device", "speed", "ptt"}},
     {"gpio", {"chip", "key", "ptt", "active_low"}},
     {"clock", {"time"}},
@@ -130,6 +130,8 @@ std::string Misread(const SideConfig& config, const std::string& section, const 
   }
   if (key == "ramp_ms")
     return std::to_string(audio.RampMs) == value ? "" : "read as " + std::to_string(audio.RampMs);
+  if (key == "glide_ms")
+    return std::to_string(audio.GlideMs) == value ? "" : "read as " + std::to_string(audio.GlideMs);
   if (key == "level") {
     double level = -1;
     std::from_chars(value.data(), value.data() + value.size(), level);

@@ -1,5 +1,7 @@
 #include "hw/audio/AudioOutput.h"
 
+#include "settings/AudioShaping.h"
+
 namespace vorel::hw::audio {
 
 SignalSettings SignalFor(const settings::AudioConfig& audio, SignalMode mode) {
@@ -8,7 +10,8 @@ SignalSettings SignalFor(const settings::AudioConfig& audio, SignalMode mode) {
           .ShiftHz = audio.ShiftHz(),
           .RampMs = static_cast<double>(audio.RampMs),
           .Level = audio.Level,
-          .Mode = mode};
+          .Mode = mode,
+          .GlideMs = static_cast<double>(audio.GlideMs)};
 }
 
 SignalMode SignalModeOf(const settings::KeyerSettings& settings) {
@@ -16,8 +19,14 @@ SignalMode SignalModeOf(const settings::KeyerSettings& settings) {
   return settings.Fskcw() ? SignalMode::Fskcw : SignalMode::Qrss;
 }
 
+SignalShape ShapeFor(const settings::AudioConfig& audio, const settings::KeyerSettings& settings) {
+  const settings::AudioShaping shaping = settings::ShapingFor(audio, settings);
+  return {SignalModeOf(settings), static_cast<double>(shaping.RampMs), static_cast<double>(shaping.GlideMs)};
+}
+
 AudioOutput::AudioOutput(const settings::AudioConfig& audio)
     : FDevice(audio.Output),
+      FAudio(audio),
       FStream(SignalFor(audio, SignalMode::Qrss)),
       FPlan([this](std::int64_t instantNs, bool key, bool ptt) { return FStream.Running() && FStream.Schedule(instantNs, key, ptt); },
             [this] { FStream.DropPending(); }) {}
@@ -25,7 +34,7 @@ AudioOutput::AudioOutput(const settings::AudioConfig& audio)
 void AudioOutput::TakeRunSettings(const settings::KeyerSettings& settings) noexcept {
   // The lines stay logical here: which wire is the key line is the port's
   // business (SwapLines), the tone follows the key and PTT/DFCW as the engine means them.
-  FStream.SetMode(SignalModeOf(settings));
+  FStream.SetShape(ShapeFor(FAudio, settings));
 }
 
 bool AudioOutput::Open() {

@@ -16,6 +16,8 @@ namespace vorel::hw::audio {
 SignalSettings SignalFor(const settings::AudioConfig& audio, SignalMode mode);
 // The mode a transmission's settings key: DFCW, FSKCW, else QRSS.
 SignalMode SignalModeOf(const settings::KeyerSettings& settings);
+// A transmission's mode, with the ramp and the glide of [audio] as its elements allow them.
+SignalShape ShapeFor(const settings::AudioConfig& audio, const settings::KeyerSettings& settings);
 
 // The sound card as one way to the transmitter. The keying plans its
 // switchings ahead (IPlannedOutput: a look-ahead of the engine after every
@@ -64,6 +66,7 @@ class AudioOutput final : public IOutput, public IPlannedOutput {
   std::string DeviceLabel() const;
 
   std::string FDevice;
+  settings::AudioConfig FAudio;
   AudioStream FStream;
   std::string FFailure;
   bool FOpen = false;  // between a successful Open and Close

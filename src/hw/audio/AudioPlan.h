@@ -14,7 +14,9 @@ namespace vorel::hw::audio {
 // Plan hands each switching on to the stream once, at the first plan that
 // reaches it. A live line call (the engine's switch, which comes when its
 // tick does, a little after its planned instant) that agrees with the plan at
-// that moment sends nothing; one that departs from it (a button, a lost line,
+// that moment sends nothing, and so does one that comes late, after the
+// instant of the switching behind it, with the next switching planned (a
+// loaded machine's late tick: the card plays it on its instant); one that departs from it (a button, a lost line,
 // a clock that jumped) drops everything planned and switches at once. A
 // transmit-line off is the end of a transmission or the one switch-off of
 // the program: it always drops the plan and silences at once.
@@ -44,6 +46,7 @@ class AudioPlan {
   std::deque<PlannedLines> FPlanned;  // in order of instants, each the lines from then on
   PlannedLines FBase;                 // the lines before the first planned
   std::int64_t FUntilNs = 0;          // planned up to here; 0 none
+  std::int64_t FConfirmedNs = 0;      // the instant of the last planned switching a live call confirmed
   bool FLiveKey = false;
   bool FLivePtt = false;
   std::int64_t FDepartures = 0;

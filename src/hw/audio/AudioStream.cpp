@@ -46,7 +46,7 @@ AudioStream::AudioStream(const SignalSettings& settings)
       FScratch(static_cast<std::size_t>(settings.SampleRate) * 2),
       // Without it a waiting Stop only sees its deadline, the fall is still played.
       FTold(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-      FModeNext(settings.Mode),
+      FShapeNext{settings.Mode, settings.RampMs, settings.GlideMs},
       FTimeline(settings.SampleRate) {}
 
 AudioStream::~AudioStream() { static_cast<void>(Stop()); }
@@ -55,11 +55,11 @@ std::string AudioStream::Start(const std::string& device) {
   // A stream still running is replaced by one that starts silent, so how the
   // old one stopped changes nothing of what goes out.
   static_cast<void>(Stop());
+  FGenerator = ToneGenerator(FSettings);
   {
     const std::scoped_lock lock(FProducer);
-    FSettings.Mode = FModeNext;
+    FGenerator.SetShape(FShapeNext);
   }
-  FGenerator = ToneGenerator(FSettings);
   FQueue.Clear();
   FKeyNext = FPttNext = false;
   FTimeline = OutputTimeline(FSettings.SampleRate);
@@ -188,7 +188,7 @@ bool AudioStream::Schedule(std::int64_t instantNs, bool key, bool ptt) noexcept 
   if (!FRunning) return false;
   const std::scoped_lock lock(FProducer);
   FQuiet = false;
-  if (!FQueue.Push({instantNs, key, ptt, FModeNext, FGeneration.load(std::memory_order_relaxed)})) {
+  if (!FQueue.Push({instantNs, key, ptt, FShapeNext, FGeneration.load(std::memory_order_relaxed)})) {
     ++FDropped;
     return false;
   }
@@ -220,9 +220,9 @@ void AudioStream::DropPending() noexcept {
   FGeneration.fetch_add(1, std::memory_order_release);
 }
 
-void AudioStream::SetMode(SignalMode mode) noexcept {
+void AudioStream::SetShape(const SignalShape& shape) noexcept {
   const std::scoped_lock lock(FProducer);
-  FModeNext = mode;
+  FShapeNext = shape;
 }
 
 AudioStream::Counters AudioStream::Stats() const noexcept {
@@ -330,7 +330,7 @@ void AudioStream::PlaceChanges(std::int64_t horizon, bool keep) noexcept {
     }
     const std::int64_t sample = FTimeline.SampleAt(change->InstantNs);
     if (sample >= horizon) break;
-    FGenerator.SetMode(change->Mode);
+    FGenerator.SetShape(change->Shape);
     FGenerator.Change({sample, change->Key, change->Ptt});
     const std::size_t n = FPlacementCount.load(std::memory_order_relaxed);
     if (keep && n < FPlacements.size()) {

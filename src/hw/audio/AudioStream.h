@@ -95,8 +95,8 @@ class AudioStream {
   bool ScheduleKey(std::int64_t instantNs, bool on) noexcept;
   bool SchedulePtt(std::int64_t instantNs, bool on) noexcept;
   // How the lines become the tone from the next change on (a transmission in
-  // another mode); kept for the next Start too.
-  void SetMode(SignalMode mode) noexcept;
+  // another mode, with its ramp and glide); kept for the next Start too.
+  void SetShape(const SignalShape& shape) noexcept;
   // Every change told and not yet played is dropped: the next one told plays
   // as soon as the stream can (at most a buffer and half a ramp later, the
   // part the device already has).
@@ -116,7 +116,7 @@ class AudioStream {
     std::int64_t InstantNs;
     bool Key;
     bool Ptt;
-    SignalMode Mode;
+    SignalShape Shape;
     std::uint32_t Generation;  // changes told before the last DropPending have an older one
   };
   static int Callback(const void* input, void* output, unsigned long frames, const void* timeInfo,
@@ -143,7 +143,7 @@ class AudioStream {
   SpscQueue<Change, QueueSize> FQueue;
   bool FKeyNext = false;  // the lines as last told, under FProducer
   bool FPttNext = false;
-  SignalMode FModeNext;
+  SignalShape FShapeNext;
   std::atomic<std::uint32_t> FGeneration{0};
 
   // The callback's own.

@@ -8,14 +8,28 @@ namespace vorel::hw::audio {
 
 namespace {
 
+std::int64_t Even(double samples) {
+  const auto n = static_cast<std::int64_t>(std::max(0.0, samples));
+  return n + n % 2;
+}
+
 // At least one whole period of the lowest tone that can sound in any mode
-// (the mode can change between transmissions, the ramp cannot), even.
-std::int64_t RampLength(const SignalSettings& s) {
-  const double lowest = std::max(1.0, std::min(s.ToneHz, s.ToneHz + s.ShiftHz));
-  const double period = std::ceil(s.SampleRate / lowest);
-  const double wanted = std::round(std::max(0.0, s.RampMs) * s.SampleRate / 1000.0);
-  const auto samples = static_cast<std::int64_t>(std::max(period, wanted));
-  return samples + samples % 2;
+// (the mode can change between transmissions), even.
+std::int64_t RampLength(double rampMs, double lowestHz, std::int32_t rate) {
+  const double period = std::ceil(rate / std::max(1.0, lowestHz));
+  return Even(std::max(period, std::round(std::max(0.0, rampMs) * rate / 1000.0)));
+}
+
+std::int64_t GlideLength(double glideMs, std::int32_t rate) {
+  return Even(std::round(std::max(0.0, glideMs) * rate / 1000.0));
+}
+
+// The raised cosine sampled at half-sample offsets: Rise(k) + Rise(n-1-k) = 1,
+// so a rise and a fall n samples apart sum to exactly the step, and a glide
+// spends as much of its length above its middle as below.
+double Rise(std::int64_t k, std::int64_t n) {
+  const double x = (static_cast<double>(k) + 0.5) / static_cast<double>(n);
+  return 0.5 - 0.5 * std::cos(std::numbers::pi * x);
 }
 
 }  // namespace
@@ -26,19 +40,20 @@ std::uint64_t ToneGenerator::PhaseIncrement(double hz, std::int32_t sampleRate) 
 }
 
 ToneGenerator::ToneGenerator(const SignalSettings& s)
-    : FMode(s.Mode),
+    : FSampleRate(s.SampleRate),
+      FLowestHz(std::min(s.ToneHz, s.ToneHz + s.ShiftHz)),
       FLevel(std::clamp(s.Level, 0.0, 1.0)),
       FUnshifted(PhaseIncrement(s.ToneHz, s.SampleRate)),
       FShifted(PhaseIncrement(s.ToneHz + s.ShiftHz, s.SampleRate)),
-      FRampSamples(RampLength(s)),
+      FLeadSamples(std::max(RampLength(s.RampMs, FLowestHz, s.SampleRate), GlideLength(s.GlideMs, s.SampleRate))),
       FIncrement(FUnshifted) {
-  // Raised cosine sampled at half-sample offsets: shape[k] + shape[R-1-k] = 1,
-  // so a rise and a fall R samples apart sum to exactly the step.
-  FRampShape.resize(static_cast<std::size_t>(FRampSamples));
-  for (std::int64_t k = 0; k < FRampSamples; ++k) {
-    const double x = (static_cast<double>(k) + 0.5) / static_cast<double>(FRampSamples);
-    FRampShape[static_cast<std::size_t>(k)] = 0.5 - 0.5 * std::cos(std::numbers::pi * x);
-  }
+  SetShape({s.Mode, s.RampMs, s.GlideMs});
+}
+
+void ToneGenerator::SetShape(const SignalShape& shape) {
+  FMode = shape.Mode;
+  FRampSamples = std::min(RampLength(shape.RampMs, FLowestHz, FSampleRate), FLeadSamples);
+  FGlideSamples = std::min(GlideLength(shape.GlideMs, FSampleRate), FLeadSamples);
 }
 
 void ToneGenerator::AddStep(FrequencyStep step) {
@@ -51,27 +66,70 @@ void ToneGenerator::AddStep(FrequencyStep step) {
 void ToneGenerator::Change(const LineChange& change) {
   const bool wasOn = Carrier(FKey);
   const bool isOn = Carrier(change.Key);
+  const bool shifted = Shifted(change.Ptt);
   std::int64_t sample = std::max(change.Sample, FLastSample);
-  // A ramp begins half its length before the edge; that sample must still be to come.
-  if (wasOn != isOn && sample - FRampSamples / 2 < FPosition) {
-    sample = FPosition + FRampSamples / 2;
-    ++FLate;
-  } else if (sample < FPosition) {
-    sample = FPosition;
+  // A ramp or a glide begins half its length before its sample; that sample must still be to come.
+  // The lines change one at a time: a frequency change on the sample of a rise belongs to the whole rise.
+  const bool onRise = wasOn && isOn && sample == FLastEdge && FLastRiseStart >= FPosition;
+  const bool glide = wasOn && isOn && shifted != FShiftGiven && !onRise && FGlideSamples > 0;
+  const std::int64_t lead = wasOn != isOn ? FRampSamples / 2 : glide ? FGlideSamples / 2 : 0;
+  if (sample - lead < FPosition) {
+    sample = FPosition + lead;
     ++FLate;
   }
-  const std::uint64_t increment = IncrementFor(Shifted(change.Ptt));
+  const std::uint64_t increment = IncrementFor(shifted);
+  if (wasOn && !isOn && sample == FLastStepAt) {
+    // The other order: the frequency changed on the sample of the fall. The fall stays on its own.
+    const auto step = std::find_if(FSteps.begin(), FSteps.end(), [this](const FrequencyStep& f) {
+      return f.Sample == FLastStep.Sample && f.Glide == FLastStep.Glide && f.Increment == FLastStep.Increment;
+    });
+    if (step != FSteps.end() && step->Sample >= FPosition) FSteps.erase(step);
+  }
+  FLastStepAt = -1;
   if (wasOn != isOn) {
-    FRamps.push_back({sample - FRampSamples / 2, isOn ? +1 : -1});
+    const std::int64_t start = sample - FRampSamples / 2;
+    FRamps.push_back({start, FRampSamples, isOn ? +1 : -1});
     FLastEdge = sample;
-    if (isOn) AddStep({sample - FRampSamples / 2, increment});  // the burst starts on its own frequency
-  } else if (isOn && Shifted(change.Ptt) != FShiftGiven) {
-    AddStep({sample, increment});
+    FSoundEnd = start + FRampSamples;
+    FLastRiseStart = isOn ? start : -1;
+    if (isOn) AddStep({start, increment, 0});  // the burst starts on its own frequency
+  } else if (isOn && shifted != FShiftGiven) {
+    if (onRise) {
+      AddStep({FLastRiseStart, increment, 0});
+    } else {
+      FLastStep = glide ? FrequencyStep{sample - FGlideSamples / 2, increment, FGlideSamples}
+                        : FrequencyStep{sample, increment, 0};
+      FLastStepAt = sample;
+      AddStep(FLastStep);
+    }
   }
   FKey = change.Key;
   FPtt = change.Ptt;
-  FShiftGiven = Shifted(change.Ptt);
+  FShiftGiven = shifted;
   FLastSample = sample;
+}
+
+void ToneGenerator::Begin(const FrequencyStep& step) {
+  if (step.Glide <= 0) {
+    FIncrement = step.Increment;
+    FGlideLength = 0;
+    return;
+  }
+  FGlideFrom = FIncrement;  // from where a glide under way has got to
+  FGlideTo = step.Increment;
+  FGlideStart = step.Sample;
+  FGlideLength = step.Glide;
+}
+
+std::uint64_t ToneGenerator::Gliding() {
+  const std::int64_t k = FPosition - FGlideStart;
+  if (k >= FGlideLength) {
+    FGlideLength = 0;
+    return FGlideTo;
+  }
+  // Two's complement: the difference of two increments below half a turn is exact as a signed number.
+  const auto delta = static_cast<double>(static_cast<std::int64_t>(FGlideTo - FGlideFrom));
+  return FGlideFrom + static_cast<std::uint64_t>(std::llround(delta * Rise(k, FGlideLength)));
 }
 
 void ToneGenerator::Render(std::span<float> out) {
@@ -80,11 +138,11 @@ void ToneGenerator::Render(std::span<float> out) {
   std::size_t i = 0;
   while (i < out.size()) {
     while (!FSteps.empty() && FSteps.front().Sample <= FPosition) {
-      FIncrement = FSteps.front().Increment;
+      Begin(FSteps.front());
       FSteps.pop_front();
     }
-    // Up to the next ramp or frequency step the envelope is flat: silence or the steady tone.
-    if (FRamps.empty() || FRamps.front().Start > FPosition) {
+    // Up to the next ramp or frequency step the envelope and the frequency are flat: silence or the steady tone.
+    if (FGlideLength == 0 && (FRamps.empty() || FRamps.front().Start > FPosition)) {
       std::int64_t next = FPosition + static_cast<std::int64_t>(out.size() - i);
       if (!FRamps.empty()) next = std::min(next, FRamps.front().Start);
       if (!FSteps.empty()) next = std::min(next, FSteps.front().Sample);
@@ -103,15 +161,16 @@ void ToneGenerator::Render(std::span<float> out) {
     for (auto ramp = FRamps.begin(); ramp != FRamps.end();) {
       const std::int64_t k = FPosition - ramp->Start;
       if (k < 0) break;  // ramps are in order: none after this has begun
-      if (k >= FRampSamples) {
+      if (k >= ramp->Length) {
         FBase += ramp->Sign;
         envelope += ramp->Sign;
         ramp = FRamps.erase(ramp);
         continue;
       }
-      envelope += ramp->Sign * FRampShape[static_cast<std::size_t>(k)];
+      envelope += ramp->Sign * Rise(k, ramp->Length);
       ++ramp;
     }
+    if (FGlideLength > 0) FIncrement = Gliding();
     out[i++] = envelope <= 0.0 ? 0.0f : static_cast<float>(FLevel * envelope * sine());
     FPhase += FIncrement;
     ++FPosition;

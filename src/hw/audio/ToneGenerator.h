@@ -23,6 +23,17 @@ struct SignalSettings {
   double RampMs = 20.0;  // raised-cosine rise and fall, centred on the edge
   double Level = 0.5;    // peak amplitude, 0..1
   SignalMode Mode = SignalMode::Qrss;
+  double GlideMs = 0.0;  // raised-cosine glide of a frequency change under a held carrier, centred on it
+};
+
+// How one transmission's changes become the tone: its mode, and its ramp and
+// glide (shortened to fit its elements). Neither is longer than the
+// SignalSettings' own, which set how early a change must be known.
+struct SignalShape {
+  SignalMode Mode = SignalMode::Qrss;
+  double RampMs = 20.0;
+  double GlideMs = 0.0;
+  friend bool operator==(const SignalShape&, const SignalShape&) = default;
 };
 
 // The line state from a sample on.
@@ -49,9 +60,13 @@ struct LineChange {
 //   to one period, rounded up to an even number of samples), so every burst
 //   fades in and out over whole cycles and no sample jumps.
 // - A frequency change while the carrier is held (DFCW with the gap omitted,
-//   FSKCW) happens at its sample; one made while the key is up (the DFCW
-//   line pre-set for the next element) waits for the next rise, so the tail
-//   of a fall stays on its own frequency.
+//   FSKCW) is a raised-cosine glide of the increment centred on its sample
+//   (a plain step with no glide); the phase stays continuous either way and
+//   the glide's symmetry leaves the phase after it where a step would. One
+//   made while the key is up (the DFCW line pre-set for the next element), or
+//   on the very sample of a rise, sets the frequency of the whole rise; one on
+//   the very sample of a fall leaves the fall alone; so a burst rises and
+//   falls on its own frequency whichever line changes first.
 // Changes are given in order of their samples; one that arrives after its
 // rise should have begun is moved to the first sample that still lets its ramp
 // run whole, and counted as late.
@@ -64,19 +79,23 @@ class ToneGenerator {
   void SetLines(std::int64_t sample, bool key, bool ptt) { Change({sample, key, ptt}); }
   // How the changes given from now on become the tone (a transmission in
   // another mode); the tone as given so far stays as it is.
-  void SetMode(SignalMode mode) { FMode = mode; }
+  void SetShape(const SignalShape& shape);
   // Writes the next out.size() samples, from Position() on.
   void Render(std::span<float> out);
 
   std::int64_t Position() const { return FPosition; }
-  // Samples of one rise or fall; a change must be known this much before its sample.
-  std::int64_t RampSamples() const { return FRampSamples; }
+  // Samples of the longest rise, fall or glide; a change must be known half this before its sample.
+  std::int64_t RampSamples() const { return FLeadSamples; }
+  // Samples of a rise or fall of the shape now in force.
+  std::int64_t ShapeRampSamples() const { return FRampSamples; }
   // Changes moved later because they came too late for their ramp.
   std::int64_t LateChanges() const { return FLate; }
   // Sample at which the last change took effect (later than asked when it was late).
   std::int64_t LastChangeSample() const { return FLastSample; }
   // Sample of the last carrier edge given (key on or off), or -1.
   std::int64_t LastEdge() const { return FLastEdge; }
+  // The first sample after the last ramp given has ended (0 without one).
+  std::int64_t SoundEnd() const { return FSoundEnd; }
   bool KeyLine() const { return FKey; }
   bool PttLine() const { return FPtt; }
   // No carrier now and none to come from the changes given.
@@ -86,24 +105,31 @@ class ToneGenerator {
 
  private:
   struct Ramp {
-    std::int64_t Start;  // first sample of the ramp
-    int Sign;            // +1 rise, -1 fall
+    std::int64_t Start;   // first sample of the ramp
+    std::int64_t Length;  // samples
+    int Sign;             // +1 rise, -1 fall
   };
   struct FrequencyStep {
-    std::int64_t Sample;
+    std::int64_t Sample;  // where the step, or the glide, begins
     std::uint64_t Increment;
+    std::int64_t Glide;  // samples; 0 a step
   };
   std::uint64_t IncrementFor(bool shifted) const { return shifted ? FShifted : FUnshifted; }
   bool Carrier(bool key) const { return key; }
   bool Shifted(bool ptt) const { return FMode != SignalMode::Qrss && ptt; }
   void AddStep(FrequencyStep step);
+  void Begin(const FrequencyStep& step);
+  std::uint64_t Gliding();  // the increment of the sample at FPosition within a glide
 
-  SignalMode FMode;
+  std::int32_t FSampleRate;
+  double FLowestHz;  // of either frequency
+  SignalMode FMode = SignalMode::Qrss;
   double FLevel;
   std::uint64_t FUnshifted;
   std::uint64_t FShifted;
-  std::int64_t FRampSamples;
-  std::vector<double> FRampShape;  // rise, 0 to 1, FRampSamples values
+  std::int64_t FLeadSamples;
+  std::int64_t FRampSamples = 0;
+  std::int64_t FGlideSamples = 0;
 
   // Lines as given so far (at the sample of the last change).
   bool FKey = false;
@@ -111,12 +137,20 @@ class ToneGenerator {
   bool FShiftGiven = false;  // the frequency of the last change: not Shifted(FPtt) once the mode changed
   std::int64_t FLastSample = 0;
   std::int64_t FLastEdge = -1;
+  std::int64_t FLastRiseStart = -1;  // the first sample of the last rise, while the carrier is on
+  std::int64_t FLastStepAt = -1;     // the sample of a frequency change under the carrier, up to the next change
+  FrequencyStep FLastStep{0, 0, 0};
+  std::int64_t FSoundEnd = 0;
   std::int64_t FLate = 0;
 
   // Rendering state.
   std::int64_t FPosition = 0;
   std::uint64_t FPhase = 0;
   std::uint64_t FIncrement;
+  std::uint64_t FGlideFrom = 0;  // a glide under way: from, to, its first sample and length
+  std::uint64_t FGlideTo = 0;
+  std::int64_t FGlideStart = 0;
+  std::int64_t FGlideLength = 0;
   int FBase = 0;  // the envelope once every ramp begun has ended: 0 or 1
   std::deque<Ramp> FRamps;
   std::deque<FrequencyStep> FSteps;

@@ -1,8 +1,7 @@
 #include "hw/audio/WavRenderer.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,38 +13,58 @@ struct SndfileCloser {
   void operator()(SNDFILE* file) const { sf_close(file); }
 };
 
+// A WAV header counts the bytes of its data and of the whole file in 32 bits.
+constexpr std::int64_t WavMaxDataBytes = (std::int64_t{1} << 32) - (std::int64_t{1} << 16);
+
+SF_INFO FileInfo(const SignalSettings& settings, std::int64_t samples) {
+  SF_INFO info{};
+  info.samplerate = settings.SampleRate;
+  info.channels = 1;
+  // A plain PCM WAV whenever it can be one: every reader takes it, some (Python's wave) no RF64.
+  info.format = (samples * 2 > WavMaxDataBytes ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
+  return info;
+}
+
+std::string Render(const std::function<SNDFILE*(SF_INFO&)>& open, const std::string& name,
+                   const SignalSettings& settings, std::span<const LineChange> changes, std::int64_t totalSamples) {
+  const std::int64_t length = RenderedLength(settings, changes, totalSamples);
+  SF_INFO info = FileInfo(settings, length);
+  std::unique_ptr<SNDFILE, SndfileCloser> file(open(info));
+  if (!file) return name + ": " + sf_strerror(nullptr);
+
+  ToneGenerator generator(settings);
+  for (const LineChange& change : changes) generator.Change(change);
+  std::vector<float> block(static_cast<std::size_t>(settings.SampleRate));
+  for (std::int64_t done = 0; done < length;) {
+    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(length - done, std::ssize(block)));
+    generator.Render(std::span(block).first(n));
+    if (sf_writef_float(file.get(), block.data(), static_cast<sf_count_t>(n)) != static_cast<sf_count_t>(n))
+      return name + ": " + sf_strerror(file.get());
+    done += static_cast<std::int64_t>(n);
+  }
+  if (sf_close(file.release()) != 0) return name + ": cannot finish the file";
+  return {};
+}
+
 }  // namespace
 
 std::int64_t RenderedLength(const SignalSettings& settings, std::span<const LineChange> changes,
                             std::int64_t totalSamples) {
   ToneGenerator generator(settings);
   for (const LineChange& change : changes) generator.Change(change);
-  const std::int64_t tail = generator.LastEdge() < 0 ? 0 : generator.LastEdge() + generator.RampSamples() / 2;
-  return std::max(totalSamples, tail);
+  return std::max(totalSamples, generator.SoundEnd());
 }
 
 std::string RenderWav(const std::filesystem::path& path, const SignalSettings& settings,
                       std::span<const LineChange> changes, std::int64_t totalSamples) {
-  SF_INFO info{};
-  info.samplerate = settings.SampleRate;
-  info.channels = 1;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open(path.c_str(), SFM_WRITE, &info));
-  if (!file) return path.string() + ": " + sf_strerror(nullptr);
+  return Render([&path](SF_INFO& info) { return sf_open(path.c_str(), SFM_WRITE, &info); }, path.string(), settings,
+                changes, totalSamples);
+}
 
-  ToneGenerator generator(settings);
-  for (const LineChange& change : changes) generator.Change(change);
-  const std::int64_t length = RenderedLength(settings, changes, totalSamples);
-  std::vector<float> block(static_cast<std::size_t>(settings.SampleRate));
-  for (std::int64_t done = 0; done < length;) {
-    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(length - done, std::ssize(block)));
-    generator.Render(std::span(block).first(n));
-    if (sf_writef_float(file.get(), block.data(), static_cast<sf_count_t>(n)) != static_cast<sf_count_t>(n))
-      return path.string() + ": " + sf_strerror(file.get());
-    done += static_cast<std::int64_t>(n);
-  }
-  if (sf_close(file.release()) != 0) return path.string() + ": cannot finish the file";
-  return {};
+std::string RenderWav(SF_VIRTUAL_IO& io, void* user, const std::string& name, const SignalSettings& settings,
+                      std::span<const LineChange> changes, std::int64_t totalSamples) {
+  return Render([&io, user](SF_INFO& info) { return sf_open_virtual(&io, SFM_WRITE, &info, user); }, name, settings,
+                changes, totalSamples);
 }
 
 }  // namespace vorel::hw::audio

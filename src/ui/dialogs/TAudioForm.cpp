@@ -1,11 +1,9 @@
 #include "ui/dialogs/TAudioForm.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 
 #include "hw/audio/AudioDevices.h"
-#include "settings/AudioConfig.h"
+#include "settings/AudioShaping.h"
 
 namespace vorel::ui {
 
@@ -27,6 +25,7 @@ TAudioForm::TAudioForm(DialogContext& context, QWidget* parent, DeviceLister dev
       ToneLabel(QStringLiteral("Tone (Hz) :")),
       ShiftLabel(QStringLiteral("Shift (Hz) :")),
       RampLabel(QStringLiteral("Ramp (ms) :")),
+      GlideLabel(QStringLiteral("Glide (ms) :")),
       LevelLabel(QStringLiteral("Level (0..1) :")),
       PttRadioGroup(QStringLiteral("PTT around the text :"),
                     {QStringLiteral("PTT/DFCW line"), QStringLiteral("key line"), QStringLiteral("none")}),
@@ -39,6 +38,8 @@ TAudioForm::TAudioForm(DialogContext& context, QWidget* parent, DeviceLister dev
   ToneEdit.setToolTip(QStringLiteral("QRSS tone, DFCW dot, FSKCW mark (10.00Hz - 20000.00Hz)"));
   ShiftEdit.setToolTip(QStringLiteral("added for the DFCW dash and the FSKCW space (-1000.00Hz - 1000.00Hz)"));
   RampEdit.setToolTip(QStringLiteral("raised-cosine rise and fall (0ms - 500ms)"));
+  GlideEdit.setToolTip(QStringLiteral("raised-cosine glide of a DFCW/FSKCW frequency change (0ms - 500ms)"));
+  ShapingLabel.setWordWrap(true);
   LevelEdit.setToolTip(QStringLiteral("peak level, 1 is full scale (0 - 1)"));
   PttRadioGroup.setToolTip(QStringLiteral("the port's line that keys the transmitter's PTT while the sound card sends"));
   setLayout(&Layout);
@@ -51,16 +52,23 @@ TAudioForm::TAudioForm(DialogContext& context, QWidget* parent, DeviceLister dev
   Layout.addWidget(&ShiftEdit, 2, 1);
   Layout.addWidget(&RampLabel, 3, 0);
   Layout.addWidget(&RampEdit, 3, 1);
-  Layout.addWidget(&LevelLabel, 4, 0);
-  Layout.addWidget(&LevelEdit, 4, 1);
-  Layout.addWidget(&PttRadioGroup, 5, 0, 1, 2);
-  Layout.addWidget(&ButtonBar(), 6, 0, 1, 2);
+  Layout.addWidget(&GlideLabel, 4, 0);
+  Layout.addWidget(&GlideEdit, 4, 1);
+  Layout.addWidget(&ShapingLabel, 5, 0, 1, 2);
+  Layout.addWidget(&LevelLabel, 6, 0);
+  Layout.addWidget(&LevelEdit, 6, 1);
+  Layout.addWidget(&PttRadioGroup, 7, 0, 1, 2);
+  Layout.addWidget(&ButtonBar(), 8, 0, 1, 2);
+  connect(&RampEdit, &QLineEdit::textChanged, this, [this] { ShowShaping(); });
+  connect(&GlideEdit, &QLineEdit::textChanged, this, [this] { ShowShaping(); });
   WireButtons(
       OkBitBtn, [this] { OkBitBtnClick(); }, CancelBitBtn, [this] { CancelBitBtnClick(); });
 }
 
 void TAudioForm::FormActivate() {
-  const settings::AudioConfig audio = settings::ReadAudioConfig(FContext.Side);
+  const settings::AudioTexts written = settings::AudioTextsOf(FContext.Side);
+  const settings::AudioReading reading = settings::CheckAudioTexts(written);
+  const settings::AudioConfig& audio = reading.Audio;
   CloseAllowed = true;
   OutputBox.clear();
   OutputBox.addItem(QStringLiteral("none"));
@@ -70,50 +78,75 @@ void TAudioForm::FormActivate() {
   ToneEdit.setText(FromText(settings::FormatCentiHz(audio.ToneCentiHz)));
   ShiftEdit.setText(FromText(settings::FormatCentiHz(audio.ShiftCentiHz)));
   RampEdit.setText(QString::number(audio.RampMs));
+  GlideEdit.setText(QString::number(audio.GlideMs));
   LevelEdit.setText(QString::number(audio.Level));
   PttRadioGroup.SetItemIndex(static_cast<int>(audio.Ptt));
+  // A value that cannot sound stays as the file has it, never shown as another.
+  for (const settings::AudioProblem& p : reading.Problems) {
+    switch (p.Key) {
+      case settings::AudioKey::Tone: ToneEdit.setText(FromText(p.Value)); break;
+      case settings::AudioKey::Shift: ShiftEdit.setText(FromText(p.Value)); break;
+      case settings::AudioKey::Ramp: RampEdit.setText(FromText(p.Value)); break;
+      case settings::AudioKey::Glide: GlideEdit.setText(FromText(p.Value)); break;
+      case settings::AudioKey::Level: LevelEdit.setText(FromText(p.Value)); break;
+      case settings::AudioKey::Ptt: break;  // the choice shows PTT/DFCW; OK stores the one chosen
+    }
+  }
+  ShowShaping();
 }
 
-std::optional<std::int64_t> TAudioForm::CheckCentiHz(QLineEdit& field, std::int64_t lo, std::int64_t hi,
-                                                     const QString& message) {
-  const auto centiHz = settings::ParseCentiHz(TrimField(field));
-  if (!centiHz || *centiHz < lo || *centiHz > hi) {
-    RefuseField(field, message);
-    return std::nullopt;
-  }
-  return centiHz;
+settings::AudioTexts TAudioForm::Texts() {
+  const std::string output = OutputBox.currentText().trimmed().toStdString();
+  const int ptt = std::max(0, PttRadioGroup.ItemIndex());
+  return {.Output = output.empty() ? "none" : output,
+          .Tone = TrimField(ToneEdit),
+          .Shift = TrimField(ShiftEdit),
+          .Ramp = TrimField(RampEdit),
+          .Glide = TrimField(GlideEdit),
+          .Level = TrimField(LevelEdit),
+          .Ptt = settings::AudioPttWord(static_cast<settings::AudioPtt>(ptt))};
+}
+
+void TAudioForm::ShowShaping() {
+  const settings::AudioReading reading = settings::CheckAudioTexts(Texts());
+  const auto notices = settings::ShapingNotices(reading.Audio, settings::ShapingFor(reading.Audio, FContext.Settings));
+  QStringList lines;
+  for (const std::string& notice : notices) lines << FromText(notice);
+  ShapingLabel.setText(lines.join('\n'));
+  ShapingLabel.setVisible(!lines.isEmpty());
 }
 
 void TAudioForm::OkBitBtnClick() {
   CloseAllowed = true;
-  // Every entry is checked, so every wrong one is named; nothing is stored unless all are right.
-  const auto tone = CheckCentiHz(ToneEdit, settings::MinToneCentiHz, settings::MaxToneCentiHz,
-                                 QStringLiteral("Tone : invalid number"));
-  const auto shift = CheckCentiHz(ShiftEdit, -settings::MaxShiftCentiHz, settings::MaxShiftCentiHz,
-                                  QStringLiteral("Shift : invalid number"));
-  const std::int64_t shifted = tone.value_or(0) + shift.value_or(0);
-  const bool shiftFits = shifted >= settings::MinToneCentiHz && shifted <= settings::MaxToneCentiHz;
-  if (tone && shift && !shiftFits) RefuseField(ShiftEdit, QStringLiteral("Shift : the shifted tone is out of range"));
-  const std::string rampText = TrimField(RampEdit);
-  const auto ramp = rampText.empty() ? std::nullopt : DigitsInRange(rampText, 0, settings::MaxRampMs);
-  if (!ramp) RefuseField(RampEdit, QStringLiteral("Ramp : invalid number"));
-  const std::string levelText = TrimField(LevelEdit);
-  double level = -1;
-  const auto [end, error] = std::from_chars(levelText.data(), levelText.data() + levelText.size(), level);
-  const bool levelOk = !levelText.empty() && error == std::errc{} && end == levelText.data() + levelText.size() &&
-                       std::isfinite(level) && level >= 0 && level <= 1;
-  if (!levelOk) RefuseField(LevelEdit, QStringLiteral("Level : invalid number"));
-  const std::string output = OutputBox.currentText().trimmed().toStdString();
-  if (!tone || !shift || !shiftFits || !ramp || !levelOk) return;
-
-  settings::AudioConfig audio{.Output = output.empty() ? "none" : output,
-                              .ToneCentiHz = *tone,
-                              .ShiftCentiHz = *shift,
-                              .RampMs = *ramp,
-                              .Level = level,
-                              .Ptt = static_cast<settings::AudioPtt>(std::max(0, PttRadioGroup.ItemIndex()))};
-  if (audio == settings::ReadAudioConfig(FContext.Side)) return;
-  settings::WriteAudioConfig(FContext.Side, audio);
+  // Every entry is checked by the file's own rules, so every wrong one is
+  // named; an empty one is refused too. Nothing is stored unless all are right.
+  const settings::AudioTexts texts = Texts();
+  const settings::AudioReading reading = settings::CheckAudioTexts(texts);
+  struct Field {
+    settings::AudioKey Key;
+    QLineEdit& Edit;
+    const std::string& Text;
+    QString Name;
+  };
+  const Field fields[] = {{settings::AudioKey::Tone, ToneEdit, texts.Tone, QStringLiteral("Tone")},
+                          {settings::AudioKey::Shift, ShiftEdit, texts.Shift, QStringLiteral("Shift")},
+                          {settings::AudioKey::Ramp, RampEdit, texts.Ramp, QStringLiteral("Ramp")},
+                          {settings::AudioKey::Glide, GlideEdit, texts.Glide, QStringLiteral("Glide")},
+                          {settings::AudioKey::Level, LevelEdit, texts.Level, QStringLiteral("Level")}};
+  bool refused = false;
+  for (const Field& f : fields) {
+    const auto problem = std::find_if(reading.Problems.begin(), reading.Problems.end(),
+                                      [&f](const settings::AudioProblem& p) { return p.Key == f.Key; });
+    if (problem == reading.Problems.end() && !f.Text.empty()) continue;
+    const bool shifted = problem != reading.Problems.end() && problem->ShiftedTone;
+    RefuseField(f.Edit, f.Name + (shifted ? QStringLiteral(" : the shifted tone is out of range")
+                                          : QStringLiteral(" : invalid number")));
+    refused = true;
+  }
+  if (refused) return;
+  const settings::AudioReading stored = settings::ReadAudioChecked(FContext.Side);
+  if (stored.Problems.empty() && reading.Audio == stored.Audio) return;  // a file's bad value is written over
+  settings::WriteAudioConfig(FContext.Side, reading.Audio);
   FContext.SaveSideConfig();
 }
 

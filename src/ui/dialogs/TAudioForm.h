@@ -10,14 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "settings/AudioConfig.h"
 #include "ui/dialogs/TRadioGroup.h"
 #include "ui/dialogs/TSettingsDialog.h"
 
 namespace vorel::ui {
 
 // Setup > Audio: the beacon signal from the sound card, [audio] in vorel.ini:
-// the output device, the tone, the DFCW/FSKCW shift, the ramp, the level and
-// which line of the port keys the transmitter's PTT around the text.
+// the output device, the tone, the DFCW/FSKCW shift, the ramp, the glide of a
+// frequency change, the level and which line of the port keys the
+// transmitter's PTT around the text. A value of the file that cannot sound is
+// shown as written, so OK refuses it until it is mended; the ramp and the
+// glide say what the present text's elements limit them to.
 // OK checks every entry (each wrong one says so), stores them and writes
 // vorel.ini; Cancel changes nothing.
 class TAudioForm : public TSettingsDialog {
@@ -40,6 +44,9 @@ class TAudioForm : public TSettingsDialog {
   QLineEdit ShiftEdit;
   QLabel RampLabel;
   QLineEdit RampEdit;
+  QLabel GlideLabel;
+  QLineEdit GlideEdit;
+  QLabel ShapingLabel;  // what the ramp and the glide are limited to; empty when nothing is
   QLabel LevelLabel;
   QLineEdit LevelEdit;
   TRadioGroup PttRadioGroup;  // PTT/DFCW line, key line, none
@@ -50,7 +57,8 @@ class TAudioForm : public TSettingsDialog {
   void FormActivate() override;
 
  private:
-  std::optional<std::int64_t> CheckCentiHz(QLineEdit& field, std::int64_t lo, std::int64_t hi, const QString& message);
+  settings::AudioTexts Texts();
+  void ShowShaping();
 
   DeviceLister FDevices;
 };

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/StartChecks.h"
+#include "settings/AudioConfig.h"
 #include "settings/ClockConfig.h"
 #include "transmit/ClockQuestion.h"
 #include "transmit/Latin1.h"
@@ -26,7 +27,11 @@ void TKestalForm::ShowError(const QString& text) {
 bool TKestalForm::StartChecks(bool withRepeatCheck) {
   const std::optional<std::string_view> refusal = engine::StartRefusal(FSettings, withRepeatCheck);
   if (refusal) ShowError(transmit::FromLatin1(*refusal));
-  return !refusal;
+  if (refusal || !settings::ReadAudioConfig(FSide).Enabled()) return !refusal;
+  // The sound card sends: a value of [audio] it cannot sound stops the start, named.
+  const std::string audio = settings::AudioRefusal((FFolder / settings::SideConfigFileName).string(), FSide);
+  if (!audio.empty()) ShowError(QString::fromStdString(audio));
+  return audio.empty();
 }
 
 bool TKestalForm::ClockGoodEnoughFor(bool startNow) {

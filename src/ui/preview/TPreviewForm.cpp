@@ -8,6 +8,7 @@
 #include "engine/NextStart.h"
 #include "engine/StartChecks.h"
 #include "preview/PreviewPlan.h"
+#include "settings/AudioConfig.h"
 #include "settings/PlannerWarnings.h"
 #include "transmit/Latin1.h"
 #include "transmit/LiveFacts.h"
@@ -19,6 +20,15 @@ namespace {
 constexpr std::int64_t DayMs = 86'400'000;
 constexpr std::array<int, 8> FrameChoices{1, 2, 5, 10, 15, 20, 30, 60};
 constexpr int PictureWidthPx = TPreviewForm::DesignSize.width() - 40;
+
+// The preview's raster as the window shows it: the same pixels.
+QImage ToImage(const preview::Raster& raster) {
+  QImage image(raster.Width(), raster.Height(), QImage::Format_RGB888);
+  const auto rowBytes = static_cast<std::size_t>(raster.Width()) * 3;
+  for (int y = 0; y < raster.Height(); ++y)
+    std::copy_n(raster.Bytes().data() + static_cast<std::size_t>(y) * rowBytes, rowBytes, image.scanLine(y));
+  return image;
+}
 
 }  // namespace
 
@@ -130,8 +140,12 @@ void TPreviewForm::Redraw() {
 
   FNextStartMs.reset();
   QStringList lines;
-  if (const auto refusal = engine::StartRefusal(FSettings, true)) {
-    lines << transmit::FromLatin1(*refusal);
+  const auto refusal = engine::StartRefusal(FSettings, true);
+  // The picture is drawn on the sound card's frequencies: values that cannot sound draw nothing.
+  const std::string audioRefusal = settings::AudioRefusal(settings::SideConfigFileName, FSide);
+  if (refusal || !audioRefusal.empty()) {
+    if (refusal) lines << transmit::FromLatin1(*refusal);
+    else lines << QString::fromStdString(audioRefusal).split('\n');
     FTraces = preview::Traces{};
     FTraces.RunStartMs = FTraces.RunEndMs = startMs;
   } else {
@@ -170,7 +184,7 @@ void TPreviewForm::ClearNow() {
 void TPreviewForm::Paint() {
   FOptions.NowMs = FNowMs;
   FPictureLayout = preview::LayoutPreview(FTraces, FOptions);
-  FImage = preview::DrawPreview(FTraces, FOptions);
+  FImage = ToImage(preview::DrawPreview(FTraces, FOptions));
   PictureLabel.setPixmap(QPixmap::fromImage(FImage));
   PictureLabel.resize(FImage.size());
 }

@@ -60,7 +60,7 @@ TEST_F(PlanTest, ALiveCallOffThePlanDropsItAndSwitchesAtOnce) {
   };
   const Case cases[] = {
       {"a button in a pause", 500, true, true},   // the test key pushed
-      {"the key held too long", 745, true, true},  // the plan had it up by now
+      {"the key held too long", 745, true, true},  // confirmed on at 702, the plan had it up by now
       {"PTT off early", 720, true, false},
   };
   for (const Case& c : cases) {
@@ -72,6 +72,9 @@ TEST_F(PlanTest, ALiveCallOffThePlanDropsItAndSwitchesAtOnce) {
                    },
                    [this] { Stream.push_back(Drop); }};
     plan.Plan(0, 750 * Ms, std::vector<PlannedLines>{{700 * Ms, true, true}, {740 * Ms, false, true}});
+    if (c.AtMs > 702) {
+      EXPECT_TRUE(plan.Live(702 * Ms, true, true));
+    }
     Stream.clear();
     EXPECT_TRUE(plan.Live(c.AtMs * Ms, c.Key, c.Ptt));
     EXPECT_EQ(Stream, (std::vector<Told>{Drop, {c.AtMs, c.Key, c.Ptt}}));
@@ -82,6 +85,27 @@ TEST_F(PlanTest, ALiveCallOffThePlanDropsItAndSwitchesAtOnce) {
               std::vector<PlannedLines>{{(c.AtMs + 50) * Ms, false, false}, {(c.AtMs + 800) * Ms, true, false}});
     EXPECT_EQ(Stream, (std::vector<Told>{{c.AtMs + 800, true, false}})) << "nothing in the past";
   }
+}
+
+// A loaded machine: every tick later than a fast identification's dot is
+// long. The engine's calls come in the plan's order, each after the instant of
+// the next switching; the card has them all on their instants already.
+TEST_F(PlanTest, LateTicksBringThePlannedSwitchingsLateAndSendNothing) {
+  Ahead(0, {{700, true, false}, {780, false, false}});
+  Ahead(100, {{700, true, false}, {780, false, false}, {860, true, false}});
+  Ahead(200, {{860, true, false}, {940, false, false}});
+  Stream.clear();
+  constexpr std::int64_t LateMs = 90;
+  EXPECT_TRUE(Plan.Live((700 + LateMs) * Ms, true, false));
+  EXPECT_TRUE(Plan.Live((780 + LateMs) * Ms, false, false));
+  Ahead(800 + LateMs, {{860, true, false}, {940, false, false}});
+  EXPECT_TRUE(Plan.Live((860 + LateMs) * Ms, true, false));
+  EXPECT_TRUE(Plan.Live((940 + LateMs) * Ms, false, false));
+  EXPECT_EQ(Stream, std::vector<Told>{});
+  EXPECT_EQ(Plan.Departures(), 0);
+  // Out of turn it is a departure all the same: on again with nothing planned.
+  EXPECT_TRUE(Plan.Live(1100 * Ms, true, false));
+  EXPECT_EQ(Stream, (std::vector<Told>{Drop, {1100, true, false}}));
 }
 
 TEST_F(PlanTest, ASwitchOffAlwaysDropsThePlanEvenInAPause) {

@@ -257,9 +257,9 @@ TEST(ToneGenerator, AModeChangeShiftsFromTheNextChange) {
   ToneGenerator g({.SampleRate = Rate, .ToneHz = 1500, .ShiftHz = 100, .RampMs = 20, .Level = 0.5,
                    .Mode = SignalMode::Qrss});
   g.SetLines(0, true, true);  // QRSS: PTT on, the tone unshifted
-  g.SetMode(SignalMode::Dfcw);
+  g.SetShape({SignalMode::Dfcw, 20, 0});
   g.SetLines(200 * PerMs, true, true);  // the same lines, now read as the dash
-  g.SetMode(SignalMode::Qrss);
+  g.SetShape({SignalMode::Qrss, 20, 0});
   g.SetLines(400 * PerMs, true, true);  // and back
   Sound sound{static_cast<std::int32_t>(Rate), {}};
   std::vector<float> out(600 * PerMs);

@@ -30,7 +30,8 @@ TEST_F(AudioDialogTest, ShowsTheStoredValuesAndTheDevices) {
   EXPECT_EQ(Form.OutputBox.currentText(), "HDMI 0");
   EXPECT_EQ(Form.ToneEdit.text(), "800.37");
   EXPECT_EQ(Form.ShiftEdit.text(), "5.00");
-  EXPECT_EQ(Form.RampEdit.text(), "20");
+  EXPECT_EQ(Form.RampEdit.text(), "garbage") << "a value that cannot sound is shown as written, not as another";
+  EXPECT_EQ(Form.GlideEdit.text(), "100");
   EXPECT_EQ(Form.LevelEdit.text(), "0.5");
   Form.CancelBitBtn.click();
   EXPECT_FALSE(Form.isVisible());
@@ -87,6 +88,46 @@ TEST_F(AudioDialogTest, Entries) {
       Form.CancelBitBtn.click();
     }
   }
+}
+
+// A file's bad value is refused at OK until it is mended, then written over.
+TEST_F(AudioDialogTest, AFilesBadValueIsRefusedUntilMended) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"tone_hz", "Error: Tone : invalid number"},
+      {"ramp_ms", "Error: Ramp : invalid number"},
+      {"glide_ms", "Error: Glide : invalid number"},
+      {"level", "Error: Level : invalid number"},
+  };
+  for (const auto& [key, message] : cases) {
+    Side = {};
+    SideSaves = 0;
+    Box.Messages.clear();
+    Side.SetValue("audio", key, "99999");
+    Form.show();
+    Form.OkBitBtn.click();
+    EXPECT_EQ(Shown(), std::vector<std::string>{message}) << key;
+    EXPECT_TRUE(Form.isVisible());
+    QLineEdit* edits[] = {&Form.ToneEdit, &Form.RampEdit, &Form.GlideEdit, &Form.LevelEdit};
+    const auto mended = std::string(key) == "tone_hz" ? "1500" : std::string(key) == "level" ? "0.5" : "20";
+    for (QLineEdit* edit : edits)
+      if (edit->text() == "99999") edit->setText(mended);
+    Form.OkBitBtn.click();
+    EXPECT_FALSE(Form.isVisible()) << key;
+    EXPECT_EQ(SideSaves, 1) << key;
+    EXPECT_EQ(settings::ReadAudioChecked(Side).Problems, std::vector<settings::AudioProblem>{}) << key;
+  }
+}
+
+// The ramp and the glide say what the text's elements limit them to, as they are typed.
+TEST_F(AudioDialogTest, SaysWhatTheRampAndTheGlideAreLimitedTo) {
+  Settings.DotLengthMs = 200;
+  Form.show();
+  EXPECT_TRUE(Form.ShapingLabel.isHidden()) << "20 ms fits 200 ms dots";
+  Form.RampEdit.setText("300");
+  EXPECT_FALSE(Form.ShapingLabel.isHidden());
+  EXPECT_EQ(Form.ShapingLabel.text().toStdString(),
+            "[audio] ramp_ms=300 is limited to 100 ms: half of the text's dots (200 ms)");
+  Form.CancelBitBtn.click();
 }
 
 // The line that keys PTT: shown as stored, stored as chosen.

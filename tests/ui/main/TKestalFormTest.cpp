@@ -312,6 +312,30 @@ const StartCase StartCases[] = {
     {"Later", Command::Later, false, false, nullptr, 0},
 };
 
+// With the sound card on, a value of [audio] it cannot sound stops Start,
+// named with its file; with the sound card off it is not in the way.
+TEST_F(MainWindowTest, StartRefusesAnAudioValueThatCannotSound) {
+  for (const char* output : {"default", "none"}) {
+    SCOPED_TRACE(output);
+    Messages.Messages.clear();
+    Windows.Shown.clear();
+    Side.SetValue("audio", "output", output);
+    Side.SetValue("audio", "tone_hz", "1500,37");
+    Start();
+    Settings.Texts[0] = "CQ";
+    Trigger(Form->StartMenu, "Now");
+    if (std::string(output) == "none") {
+      EXPECT_TRUE(Messages.Messages.empty());
+      continue;
+    }
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_TRUE(MessageTexts()[0].starts_with("Error: " + (Dir / "vorel.ini").string() +
+                                             ": [audio] tone_hz=1500,37: not a number of hertz"))
+        << MessageTexts()[0];
+    EXPECT_EQ(Windows.Shown, std::vector<std::string>{}) << "nothing starts";
+  }
+}
+
 class MainWindowStart : public MainWindowTest, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(MainWindowStart, ChecksThenHandsOverToTheTransmissionWindow) {

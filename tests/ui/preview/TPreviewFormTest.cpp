@@ -11,6 +11,10 @@
 namespace vorel::ui {
 namespace {
 
+// A colour of the preview's raster as the window's image holds it.
+QColor Shown(preview::Rgb c) { return {c.R, c.G, c.B}; }
+
+
 using preview::PreviewLayout;
 
 constexpr std::int32_t Noon = 12 * 3'600'000;
@@ -30,7 +34,7 @@ class TPreviewFormTest : public ::testing::Test {
 TEST_F(TPreviewFormTest, ShowsTheSettingsAsTheyAreWhenShown) {
   Form.show();
   QCoreApplication::processEvents();
-  ASSERT_EQ(Form.Traces().Lower.size(), 1u) << "one E";
+  ASSERT_EQ(Form.Traces().Tone.size(), 1u) << "one E";
   EXPECT_EQ(Form.Layout().FirstFrameMs, Noon) << "the frame of 12:00 to 12:10";
   EXPECT_EQ(Form.PictureLabel.pixmap().size(), Form.Picture().size());
   EXPECT_EQ(Form.WarningsLabel.text(),
@@ -44,7 +48,7 @@ TEST_F(TPreviewFormTest, ShowsTheSettingsAsTheyAreWhenShown) {
   Form.show();
   QCoreApplication::processEvents();
   EXPECT_TRUE(Form.Layout().TwoLines);
-  EXPECT_EQ(Form.Traces().Lower.size(), 2u) << "DFCW: the dots on the lower frequency";
+  EXPECT_EQ(Form.Traces().Tone.size(), 2u) << "DFCW: the dots on the lower frequency";
   EXPECT_EQ(Form.Layout().FirstFrameMs, Noon + 10 * 60'000);
   EXPECT_EQ(Form.WarningsLabel.text(), "The text fits its frames.");
 }
@@ -58,8 +62,8 @@ TEST_F(TPreviewFormTest, FrameAndStartChoicesRedraw) {
   EXPECT_EQ(Form.Layout().FirstFrameMs, Noon + 4 * 60'000);
 
   Form.StartBox.setCurrentIndex(1);  // at the start time
-  ASSERT_FALSE(Form.Traces().Lower.empty());
-  EXPECT_GE(Form.Traces().Lower.front().StartMs, Noon + 30 * 60'000) << "waits for 12:30:00";
+  ASSERT_FALSE(Form.Traces().Tone.empty());
+  EXPECT_GE(Form.Traces().Tone.front().StartMs, Noon + 30 * 60'000) << "waits for 12:30:00";
   EXPECT_EQ(Form.Layout().FirstFrameMs, Noon + 30 * 60'000);
   EXPECT_EQ(Form.WarningsLabel.text(), "The text fits its frames.");
 }
@@ -69,8 +73,8 @@ TEST_F(TPreviewFormTest, RefusedSettingsSayWhyAndDrawNoSignal) {
   Settings.KeyGapMs = Settings.DotLengthMs;
   Form.show();
   EXPECT_TRUE(Form.WarningsLabel.text().startsWith("DFCW : Dot length must exceed gap length"));
-  EXPECT_TRUE(Form.Traces().Lower.empty());
-  EXPECT_TRUE(Form.Traces().Upper.empty());
+  EXPECT_TRUE(Form.Traces().Tone.empty());
+  EXPECT_TRUE(Form.Traces().Shifted.empty());
 }
 
 // A running transmission: the plan is the one the transmission window
@@ -90,10 +94,10 @@ TEST_F(TPreviewFormTest, CursorFollowsNowOnThePlannedTransmission) {
   EXPECT_EQ(at->second, Form.Layout().PlotWidth / 4);
   const QImage& image = Form.Picture();
   const int x = PreviewLayout::PlotLeft + at->second;
-  EXPECT_EQ(image.pixelColor(x, Form.Layout().BandTop(1) + 3), preview::CursorColor);
-  EXPECT_EQ(Form.PictureLabel.pixmap().toImage().pixelColor(x, Form.Layout().BandTop(1) + 3), preview::CursorColor);
+  EXPECT_EQ(image.pixelColor(x, Form.Layout().BandTop(1) + 3), Shown(preview::CursorColor));
+  EXPECT_EQ(Form.PictureLabel.pixmap().toImage().pixelColor(x, Form.Layout().BandTop(1) + 3), Shown(preview::CursorColor));
   Form.ClearNow();
-  EXPECT_EQ(Form.Picture().pixelColor(x, Form.Layout().BandTop(1) + 3), preview::Background);
+  EXPECT_EQ(Form.Picture().pixelColor(x, Form.Layout().BandTop(1) + 3), Shown(preview::Background));
 
   Form.Plan(23 * 3'600'000 + 55 * 60'000, true);  // 23:55
   Form.SetNow(2 * 60'000);                        // 00:02 the next day: the second frame
@@ -101,7 +105,7 @@ TEST_F(TPreviewFormTest, CursorFollowsNowOnThePlannedTransmission) {
   ASSERT_EQ(Form.Layout().Locate(nextDay)->first, 1);
   EXPECT_EQ(Form.Picture().pixelColor(PreviewLayout::PlotLeft + Form.Layout().Locate(nextDay)->second,
                                       Form.Layout().BandTop(1) + 3),
-            preview::CursorColor);
+            Shown(preview::CursorColor));
   Form.ClearPlan();
   EXPECT_TRUE(Form.StartBox.isEnabled());
 }
@@ -118,7 +122,7 @@ TEST_F(TPreviewFormTest, CursorOfAPlannedTransmissionFollowsTheClock) {
     const auto at = Form.Layout().Locate(ms);
     if (!at) return false;
     return Form.Picture().pixelColor(PreviewLayout::PlotLeft + at->second, Form.Layout().BandTop(at->first) + 3) ==
-           preview::CursorColor;
+           Shown(preview::CursorColor);
   };
   EXPECT_TRUE(cursorAt(Noon + 4 * 60'000)) << "at once";
   Clock.Advance(5 * 60'000);
