@@ -140,7 +140,7 @@ void TKeyForm::PlanTimeline() {
       preview::TracesFromLog(copy->Events(), copy->StartMs(), copy->ElapsedMs(), preview::ModeFor(FSettings, FRuntime.Config()));
   // The text's own elements, not the identification before it.
   const std::int64_t textFromMs = copy->StartMs() + *began;
-  for (auto* spans : {&traces.Lower, &traces.Upper}) {
+  for (auto* spans : {&traces.Tone, &traces.Shifted}) {
     std::erase_if(*spans, [&](const preview::Span& span) { return span.EndMs <= textFromMs; });
   }
   Timeline.SetPlan(traces);

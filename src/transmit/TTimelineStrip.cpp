@@ -1,5 +1,6 @@
 #include "transmit/TTimelineStrip.h"
 
+#include <QColor>
 #include <QPainter>
 #include <algorithm>
 
@@ -10,6 +11,8 @@ namespace vorel::transmit {
 namespace {
 
 constexpr std::int64_t DayMs = 86'400'000;
+
+QColor ColorOf(preview::Rgb rgb) { return {rgb.R, rgb.G, rgb.B}; }
 
 }  // namespace
 
@@ -22,7 +25,7 @@ void TTimelineStrip::SetPlan(const preview::Traces& traces) {
   FTraces = traces;
   FFromMs = FToMs = 0;
   bool any = false;
-  for (const auto* spans : {&FTraces.Lower, &FTraces.Upper}) {
+  for (const auto* spans : {&FTraces.Tone, &FTraces.Shifted}) {
     for (const preview::Span& span : *spans) {
       FFromMs = any ? std::min(FFromMs, span.StartMs) : span.StartMs;
       FToMs = any ? std::max(FToMs, span.EndMs) : span.EndMs;
@@ -55,23 +58,23 @@ int TTimelineStrip::XOf(std::int64_t ms) const {
 
 void TTimelineStrip::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), preview::Background);
+  painter.fillRect(rect(), ColorOf(preview::Background));
   if (!HasPlan()) return;
   const int half = height() / 2;
   const auto draw = [&](const std::vector<preview::Span>& spans, int top, int rows) {
     for (const preview::Span& span : spans) {
       const int left = XOf(span.StartMs);
-      painter.fillRect(left, top, std::max(1, XOf(span.EndMs) - left), rows, preview::SignalColor(1.0));
+      painter.fillRect(left, top, std::max(1, XOf(span.EndMs) - left), rows, ColorOf(preview::SignalColor(1.0)));
     }
   };
   if (FTraces.TwoLines) {
-    draw(FTraces.Upper, 3, half - 4);
-    draw(FTraces.Lower, half + 1, half - 4);
+    draw(FTraces.Shifted, 3, half - 4);
+    draw(FTraces.Tone, half + 1, half - 4);
   } else {
-    draw(FTraces.Lower, 4, height() - 8);
+    draw(FTraces.Tone, 4, height() - 8);
   }
   if (FNowMs && *FNowMs >= FFromMs && *FNowMs <= FToMs) {
-    painter.fillRect(XOf(*FNowMs), 0, 2, height(), preview::CursorColor);
+    painter.fillRect(XOf(*FNowMs), 0, 2, height(), ColorOf(preview::CursorColor));
   }
 }
 

@@ -10,8 +10,8 @@
 namespace vorel::transmit {
 
 // A thin strip under the transmission window's text: the elements of the
-// text being sent (or the next one) on a time axis, the carrier on the lower
-// or the upper frequency, with a cursor at now, as a grabber will show them.
+// text being sent (or the next one) on a time axis, the carrier on its tone
+// or the shifted one (drawn above it), with a cursor at now, as a grabber shows them.
 // Its height is fixed, so nothing it draws changes the window's size.
 class TTimelineStrip : public QWidget {
  public:
@@ -26,8 +26,8 @@ class TTimelineStrip : public QWidget {
   // The cursor at a time of day: its instant on the plan's timeline.
   void SetNow(std::int32_t timeOfDayMs);
 
-  const std::vector<preview::Span>& Lower() const { return FTraces.Lower; }
-  const std::vector<preview::Span>& Upper() const { return FTraces.Upper; }
+  const std::vector<preview::Span>& Tone() const { return FTraces.Tone; }
+  const std::vector<preview::Span>& Shifted() const { return FTraces.Shifted; }
   bool HasPlan() const { return FFromMs < FToMs; }
   std::int64_t FromMs() const { return FFromMs; }
   std::int64_t ToMs() const { return FToMs; }

@@ -48,8 +48,8 @@ TEST_P(TimelineStrip, ElementsAreTheKeyEdgesAndTheWindowKeepsItsSize) {
     ASSERT_EQ(Form.size(), size) << c.Name << " at tick " << i;
     ASSERT_EQ(Form.Timeline.geometry(), strip) << c.Name << " at tick " << i;
     if (planned.empty() && Form.Timeline.HasPlan()) {
-      planned = Form.Timeline.Lower();
-      planned.insert(planned.end(), Form.Timeline.Upper().begin(), Form.Timeline.Upper().end());
+      planned = Form.Timeline.Tone();
+      planned.insert(planned.end(), Form.Timeline.Shifted().begin(), Form.Timeline.Shifted().end());
       std::sort(planned.begin(), planned.end(), [](const auto& a, const auto& b) { return a.StartMs < b.StartMs; });
     }
     const auto now = Form.Timeline.NowMs();

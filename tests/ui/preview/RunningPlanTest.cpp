@@ -43,7 +43,7 @@ TEST_P(RunningPlanTest, TheCarrierDrawnIsWhatThePortIsSwitched) {
   Preview.FrameBox.setCurrentIndex(Preview.FrameBox.findData(1));
   Preview.Plan(Runtime.TimeOfDayMs(), Run.StartNow);
   const std::int64_t openedMs = Noon + c.OpenAfterMs;
-  const std::vector<preview::Span> drawn = Preview.Traces().Lower;
+  const std::vector<preview::Span> drawn = Preview.Traces().Tone;
   ClearCalls();
   TickFor(c.RunOnMs);
 
