@@ -38,13 +38,18 @@ std::string WaitingCaptionText(std::string_view startTimeText, bool tomorrow, bo
          CaptionTime(startTimeText, utc);
 }
 
-std::string QsoCaption(bool dfcwMode, std::int32_t qsoDotMs) {
-  return VersionPrefix() + (dfcwMode ? "QSO mode (DFCW : " : "QSO mode (QRSS : ") + std::to_string(qsoDotMs / 1000) +
-         " s dot)";
+std::string ModeWord(const settings::KeyerSettings& settings) {
+  if (settings.Fskcw()) return "FSKCW : ";
+  return settings.DfcwMode ? "DFCW : " : "QRSS : ";
 }
 
-std::string QsoKeyingCaption(bool dfcwMode, std::int32_t qsoDotMs, std::string_view startedAt, bool utc) {
-  return QsoCaption(dfcwMode, qsoDotMs) + " started at " + CaptionTime(startedAt, utc);
+std::string QsoCaption(const settings::KeyerSettings& settings, std::int32_t qsoDotMs) {
+  return VersionPrefix() + "QSO mode (" + ModeWord(settings) + std::to_string(qsoDotMs / 1000) + " s dot)";
+}
+
+std::string QsoKeyingCaption(const settings::KeyerSettings& settings, std::int32_t qsoDotMs, std::string_view startedAt,
+                             bool utc) {
+  return QsoCaption(settings, qsoDotMs) + " started at " + CaptionTime(startedAt, utc);
 }
 
 std::string RepeatSetupText(std::uint8_t repeatCount, std::int32_t repeatMinutes, std::int32_t syncMinutes) {

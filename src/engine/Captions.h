@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "settings/KeyerSettings.h"
+
 namespace vorel::engine {
 
 // A time of day as a caption shows it: "14:21:30", or "14:21:30 UTC" when
@@ -18,10 +20,13 @@ std::string TransmittingCaption(std::string_view startedAt, bool utc);
 // "Vorel (V3.17) : Transmission will start at 14:21:30"; "... start tomorrow at
 // 14:21:30" when that time of day has already passed today.
 std::string WaitingCaptionText(std::string_view startTimeText, bool tomorrow, bool utc);
-// "Vorel (V3.17) : QSO mode (QRSS : 5 s dot)", DFCW wording when dfcwMode.
-std::string QsoCaption(bool dfcwMode, std::int32_t qsoDotMs);
+// The mode as the transmission window names it: "QRSS : ", "DFCW : ", "FSKCW : ".
+std::string ModeWord(const settings::KeyerSettings& settings);
+// "Vorel (V3.17) : QSO mode (QRSS : 5 s dot)", with the mode's ModeWord.
+std::string QsoCaption(const settings::KeyerSettings& settings, std::int32_t qsoDotMs);
 // The QSO caption while keying: QsoCaption + " started at " + time.
-std::string QsoKeyingCaption(bool dfcwMode, std::int32_t qsoDotMs, std::string_view startedAt, bool utc);
+std::string QsoKeyingCaption(const settings::KeyerSettings& settings, std::int32_t qsoDotMs, std::string_view startedAt,
+                             bool utc);
 
 // Repeat label at set-up: "Repeat text : 3 times (0 done) at 10 min. interval",
 // the interval being the engine's cycle: repeatMinutes, or with a

@@ -214,6 +214,8 @@ void KeyingEngine::FastIdDeadline() {
     WantTicks(true);  // RX asked for the stop, which the next tick makes
     return;
   }
+  // No tick comes while a fast identification runs: its clock goes on here.
+  if (Now() / 1000 != FStatusSecond) UpdateStatusLine();
   FastIdStep();
 }
 

@@ -47,7 +47,7 @@ void KeyingEngine::WaitStartTime() {
   FState.ElementPattern = "";
   if (QsoMode()) {
     const std::string_view text = core::TrimSpaces(FState.TxText.View());
-    FEvents.CaptionChanged(QsoKeyingCaption(FSettings.DfcwMode, FState.QsoDotMs, started, FRun.UtcTimes));
+    FEvents.CaptionChanged(QsoKeyingCaption(FSettings, FState.QsoDotMs, started, FRun.UtcTimes));
     FEvents.TextChanged(EngineText::Text, std::string(text) + " ");
     FEvents.TextChanged(EngineText::Sent, "");
     FState.TextSeconds = core::TextDuration(text, FState.QsoDotMs, FSettings.KeyGapMs, 0, FSettings.Timing());

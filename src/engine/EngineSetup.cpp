@@ -106,7 +106,7 @@ void KeyingEngine::SetupQso() {
   FState.TxText = FSettings.SelectedTextRef();
   FState.TxTextCopy = FState.TxText;
   FState.QsoDotMs = FSettings.DotLengthMs;
-  FEvents.CaptionChanged(QsoCaption(FSettings.DfcwMode, FState.QsoDotMs));
+  FEvents.CaptionChanged(QsoCaption(FSettings, FState.QsoDotMs));
   FSettings.StartTime = "";
   FEvents.StartTimeCleared();
   FTimers.CaptionClockWanted(true);
@@ -139,7 +139,7 @@ void KeyingEngine::StartQsoTransmission(std::string_view startTime) {
   }
   FTimers.CaptionClockWanted(false);
   FEvents.CaptionChanged(
-      QsoKeyingCaption(FSettings.DfcwMode, FState.QsoDotMs, core::FormatTimeOfDayMs(Now()), FRun.UtcTimes));
+      QsoKeyingCaption(FSettings, FState.QsoDotMs, core::FormatTimeOfDayMs(Now()), FRun.UtcTimes));
   FState.EngineState = EngineState::BeginTransmission;
   FState.StartingTicks = SettlingTicks;
   FState.TxText = core::TrimSpaces(FState.TxText.View());

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/TextConv.h"
+#include "engine/NextStart.h"
 #include "engine/TimeOps.h"
 
 namespace vorel::engine {
@@ -39,6 +40,7 @@ void KeyingEngine::StateWork() {
 }
 
 void KeyingEngine::UpdateStatusLine() {
+  FStatusSecond = Now() / 1000;
   const std::string t = core::FormatTimeOfDayMs(Now());
   std::string status;
   switch (FState.EngineState) {
@@ -54,7 +56,7 @@ void KeyingEngine::UpdateStatusLine() {
     case EngineState::WaitNextTransmission:
       status = FState.LinesLost
                    ? t + " (waiting for " + FState.LostOutput.Str() + ")"
-                   : t + " (next transmission at " + FormatMsTime(SecondsOfDayMs(FState.StartSeconds)) + ")";
+                   : t + " (next transmission at " + FormatMsTime(NextTransmissionMs()) + ")";
       break;
     case EngineState::StartIdDecision: status = t + " (transmitting start ID)"; break;
     case EngineState::StopIdDecision: status = t + " (transmitting stop ID)"; break;
@@ -78,6 +80,11 @@ void KeyingEngine::UpdateStatusLine() {
     case EngineState::CarrierHoldWait: return;
   }
   if (!status.empty()) FEvents.TextChanged(EngineText::Status, status);
+}
+
+std::int32_t KeyingEngine::NextTransmissionMs() const {
+  // The instant the live view counts down to, with a synchronisation too.
+  return NextStartMs(FState, FSettings, QsoMode()).value_or(SecondsOfDayMs(FState.StartSeconds));
 }
 
 std::int32_t KeyingEngine::Now() const { return FStep ? FStep->WallMs : NowMs(FClock); }

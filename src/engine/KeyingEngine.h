@@ -215,6 +215,8 @@ class KeyingEngine {
   void RealignNextStart();  // the pending repeat onto its cycle on the clock as it reads now
   // Status line and shared readings.
   void UpdateStatusLine();
+  // Where a repeat waiting for its start begins keying: its synchronisation instant when it has one.
+  std::int32_t NextTransmissionMs() const;
   std::int32_t Now() const;
   bool SyncEnabled() const;
   // A start time already past today waits for tomorrow: the user is told so.
@@ -256,6 +258,7 @@ class KeyingEngine {
   // Cancel, "Release key" or a lost line came while a fast identification
   // was keyed: the sender keys nothing more and resumes nothing.
   bool FHalted = false;
+  std::int32_t FStatusSecond = -1;  // the second of the time of day the status line last showed
   // The readings of the clock at the last step, to tell a step of the time of day.
   bool FClockNoted = false;
   std::int32_t FLastWallMs = 0;

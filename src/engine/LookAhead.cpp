@@ -1,49 +1,64 @@
 #include "engine/LookAhead.h"
 
-#include "engine/SimClock.h"
-#include "engine/SimDevices.h"
-#include "engine/SimEventLog.h"
-#include "engine/SimHost.h"
-#include "hw/OutputSet.h"
-
 namespace vorel::engine {
+
+EngineCopy::EngineCopy(const LookAheadInput& in)
+    : FStartMs(in.NowMs),
+      FRun(in.Run),
+      FState(in.State),
+      FClock(in.NowMs),
+      FEngine(FRun, FState, FClock, FOutputs, FSpeaker, FHost, FHost) {
+  FClock.SetTickBase(in.TickMs);
+  FOutputs.Add(FLines);
+  FEngine.CopyKeyingOf(in.Engine);
+  static_cast<void>(FLines.SetKeyLine(in.Lines.Key));
+  static_cast<void>(FLines.SetPttLine(in.Lines.Ptt));
+  FSeeded = FLog.Events().size();
+  FHost.TicksWanted(in.Ticking);
+  if (in.Deadline) FHost.WakeAt(*in.Deadline);
+}
+
+bool EngineCopy::Step(std::int64_t forMs) {
+  if (FHost.Closed()) return false;
+  const std::optional<SimStep> step = NextStep(FClock, FHost);
+  if (!step || step->AtElapsedMs > forMs) return false;
+  FClock.Advance(step->AtElapsedMs - FClock.ElapsedMs());
+  if (step->Deadline) {
+    static_cast<void>(FHost.TakeWake());
+    FEngine.DeadlineReached();
+  } else {
+    FEngine.KeyTimerTimer();
+  }
+  return true;
+}
+
+void EngineCopy::RunUntil(std::int64_t forMs) {
+  while (Step(forMs)) {
+  }
+}
+
+std::optional<std::int64_t> EngineCopy::RunThroughText(std::int64_t forMs) {
+  std::optional<std::int64_t> began;
+  if (FState.EngineState == EngineState::Transmitting) began = 0;
+  while (Step(forMs)) {
+    const bool sending = FState.EngineState == EngineState::Transmitting;
+    if (sending && !began) began = FClock.ElapsedMs();
+    if (!sending && began) return began;
+  }
+  return std::nullopt;
+}
+
+std::span<const SimEvent> EngineCopy::Events() const {
+  return std::span<const SimEvent>(FLog.Events()).subspan(FSeeded);
+}
 
 std::vector<LinesAhead> LookAhead(const LookAheadInput& in, std::int64_t forMs) {
   std::vector<LinesAhead> ahead;
   if (!in.Ticking && !in.Deadline) return ahead;
-  settings::RunState run = in.Run;
-  TransmissionState state = in.State;
-  settings::KeyerSettings user;  // the copy takes its own settings from the live engine, never from here
-  SimClock clock(in.NowMs);
-  clock.SetTickBase(in.TickMs);
-  SimEventLog log(clock);
-  SimLines lines(log);
-  SimSpeaker speaker(log, clock);
-  hw::OutputSet outputs(speaker);
-  outputs.Add(lines);
-  SimHost host(user);
-  KeyingEngine engine(run, state, clock, outputs, speaker, host, host);
-  engine.CopyKeyingOf(in.Engine);
-  static_cast<void>(lines.SetKeyLine(in.Lines.Key));
-  static_cast<void>(lines.SetPttLine(in.Lines.Ptt));
-  const std::size_t seeded = log.Events().size();
-  host.TicksWanted(in.Ticking);
-  if (in.Deadline) host.WakeAt(*in.Deadline);
-  while (!host.Closed()) {
-    const std::optional<SimStep> step = NextStep(clock, host);
-    if (!step || step->AtElapsedMs > forMs) break;
-    clock.Advance(step->AtElapsedMs - clock.ElapsedMs());
-    if (step->Deadline) {
-      static_cast<void>(host.TakeWake());
-      engine.DeadlineReached();
-    } else {
-      engine.KeyTimerTimer();
-    }
-  }
+  EngineCopy copy(in);
+  copy.RunUntil(forMs);
   LinesAhead now = in.Lines;
-  const auto& events = log.Events();
-  for (std::size_t i = seeded; i < events.size(); ++i) {
-    const SimEvent& e = events[i];
+  for (const SimEvent& e : copy.Events()) {
     if (e.Text == "key on" || e.Text == "key off") now.Key = e.Text == "key on";
     else if (e.Text == "ptt on" || e.Text == "ptt off") now.Ptt = e.Text == "ptt on";
     else continue;

@@ -2,10 +2,16 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/KeyingEngine.h"
+#include "engine/SimClock.h"
+#include "engine/SimDevices.h"
+#include "engine/SimEventLog.h"
+#include "engine/SimHost.h"
 #include "engine/TransmissionState.h"
+#include "hw/OutputSet.h"
 #include "settings/KeyerSettings.h"
 
 namespace vorel::engine {
@@ -40,5 +46,43 @@ struct LookAheadInput {
   LinesAhead Lines;                        // the lines now (AtMs 0)
 };
 std::vector<LinesAhead> LookAhead(const LookAheadInput& input, std::int64_t forMs);
+
+// The copy itself, for a longer view than the outputs need (the Preview of a
+// running transmission): made from the input at once, so the live engine may
+// go on as soon as it exists, and run later on any thread.
+class EngineCopy {
+ public:
+  explicit EngineCopy(const LookAheadInput& input);
+  EngineCopy(const EngineCopy&) = delete;
+  EngineCopy& operator=(const EngineCopy&) = delete;
+
+  // Steps the copy until forMs after its start, or until its window closes.
+  void RunUntil(std::int64_t forMs);
+  // Steps it through the end of the next text it keys (the one under way, if
+  // any), at most forMs; the elapsed ms at which that text began, or nothing
+  // when it did not end within forMs.
+  std::optional<std::int64_t> RunThroughText(std::int64_t forMs);
+  // What it switched and sounded since its start, on its clock.
+  std::span<const SimEvent> Events() const;
+  std::int32_t StartMs() const { return FStartMs; }  // time of day
+  const TransmissionState& State() const { return FState; }
+  std::int64_t ElapsedMs() const { return FClock.ElapsedMs(); }
+
+ private:
+  bool Step(std::int64_t forMs);  // the next tick or deadline, when it comes within forMs
+
+  std::int32_t FStartMs;
+  settings::RunState FRun;
+  TransmissionState FState;
+  settings::KeyerSettings FUser;  // the copy takes its own settings from the live engine, never from here
+  SimClock FClock;
+  SimEventLog FLog{FClock};
+  SimLines FLines{FLog};
+  SimSpeaker FSpeaker{FLog, FClock};
+  hw::OutputSet FOutputs{FSpeaker};
+  SimHost FHost{FUser};
+  KeyingEngine FEngine;
+  std::size_t FSeeded = 0;  // the events that only set the lines as they stood
+};
 
 }  // namespace vorel::engine

@@ -54,8 +54,8 @@ std::string AccessGroup(const std::string& path, DeviceKind kind) {
   return std::string(DefaultGroup(kind));
 }
 
-std::string WhereToSet(DeviceKind kind, std::string_view portName) {
-  if (!portName.empty()) return "set " + std::string(portName) + " in the [ports] section of vorel.ini";
+std::string WhereToSet(DeviceKind kind, std::string_view portName, DeviceSetIn setIn) {
+  if (!portName.empty()) return WhereToSetPort(portName, setIn);
   return kind == DeviceKind::PcSpeaker ? "load the pcspkr module (sudo modprobe pcspkr)"
                                        : "choose another [sound] output in vorel.ini";
 }
@@ -99,9 +99,17 @@ OpenResult CheckDeviceAccess(const std::string& path, DeviceKind kind) {
   return {};
 }
 
+std::string WhereToSetPort(std::string_view portName, DeviceSetIn setIn) {
+  switch (setIn) {
+    case DeviceSetIn::SettingsFile: return "set " + std::string(portName) + " in the [ports] section of vorel.ini";
+    case DeviceSetIn::PortDialog: return "choose another device for " + std::string(portName) + " in Setup > Port";
+  }
+  return {};
+}
+
 std::string DescribeFailure(const std::string& path, const OpenResult& result, DeviceKind kind,
-                            std::string_view portName) {
-  const std::string where = WhereToSet(kind, portName);
+                            std::string_view portName, DeviceSetIn setIn) {
+  const std::string where = WhereToSet(kind, portName, setIn);
   switch (result.Error) {
     case DeviceError::None:
       return {};

@@ -26,10 +26,18 @@ OpenResult ResultFromErrno(int error);
 // serial port raises DTR and RTS.
 OpenResult CheckDeviceAccess(const std::string& path, DeviceKind kind);
 
+// Where a person changes the device behind a port: the [ports] section of
+// vorel.ini (vorel-cli, the service), or the port dialog's Device box, which
+// the windows show beside the failure.
+enum class DeviceSetIn : std::uint8_t { SettingsFile, PortDialog };
+
 // One line a person can act on: names the device and what to do.
-// portName ("COM3", "LPT1") names the vorel.ini key to change; empty for tone devices.
+// portName ("COM3", "LPT1") names the port whose device to change, where
+// setIn says; empty for tone devices.
 std::string DescribeFailure(const std::string& path, const OpenResult& result, DeviceKind kind,
-                            std::string_view portName);
+                            std::string_view portName, DeviceSetIn setIn = DeviceSetIn::SettingsFile);
+// "set COM3 in the [ports] section of vorel.ini", "choose another device for COM3 in Setup > Port"
+std::string WhereToSetPort(std::string_view portName, DeviceSetIn setIn);
 
 // The negative code a failed open leaves in CommId (minus the errno behind it).
 std::int16_t FailureCode(DeviceError error);

@@ -34,7 +34,7 @@ std::unique_ptr<hw::IOutput> SystemFactory::NewPort(const settings::PortRef& por
                                                     const settings::SideConfig& config) {
   std::unique_ptr<hw::IOutput> lines;
   if (port.Gpio()) lines = hw::lines::GpioLinesFromConfig(config);
-  else lines = std::make_unique<hw::lines::PortLines>(port, config, FDevices);
+  else lines = std::make_unique<hw::lines::PortLines>(port, config, FDevices, FDevicesSetIn);
   // Beside the sound card one of the port's lines keys the transmitter's PTT.
   const settings::AudioConfig audio = settings::ReadAudioConfig(config);
   if (!audio.Enabled() || audio.Ptt == settings::AudioPtt::None) return lines;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hw/DeviceError.h"
 #include "hw/KernelClockHealth.h"
 #include "hw/SystemClock.h"
 #include "hw/lines/LinuxDevices.h"
@@ -17,6 +18,8 @@ class SystemFactory final : public IRuntimeFactory {
   hw::IClockHealth& ClockHealth() override { return FClockHealth; }
   // Times of day in UTC or in the local zone, as [clock] time= (or --clock) says.
   void UseUtc(bool utc) { FClock.SetUtc(utc); }
+  // Where a port's failure sends the user to change its device (the windows: the port dialog).
+  void DevicesSetIn(hw::DeviceSetIn setIn) { FDevicesSetIn = setIn; }
   std::unique_ptr<hw::IOutput> NewPort(const settings::PortRef& port, const settings::SideConfig& config) override;
   std::vector<std::unique_ptr<hw::IOutput>> NewOutputs(const settings::SideConfig& config) override;
   ToneSource NewTone(const settings::SideConfig& config) override;
@@ -33,6 +36,7 @@ class SystemFactory final : public IRuntimeFactory {
   hw::SystemClock FClock;
   hw::KernelClockHealth FClockHealth;
   hw::lines::LinuxDevices FDevices;
+  hw::DeviceSetIn FDevicesSetIn = hw::DeviceSetIn::SettingsFile;
 };
 
 }  // namespace vorel::runtime

@@ -157,6 +157,17 @@ void TransmitterRuntime::PlanAhead() {
                  FWake->Active() ? std::optional<std::uint32_t>(FDeadlineTickMs) : std::nullopt});
 }
 
+std::unique_ptr<engine::EngineCopy> TransmitterRuntime::CopyEngine() {
+  std::unique_ptr<engine::EngineCopy> copy;
+  Command([this, &copy] {
+    copy = std::make_unique<engine::EngineCopy>(engine::LookAheadInput{
+        FEngine, FState, FRun.Copy(), FClock.NowMs(), FClock.TickMs(), FKeyTicks->Active(),
+        FWake->Active() ? std::optional<std::uint32_t>(FDeadlineTickMs) : std::nullopt,
+        {0, FOutputs.KeyOn(), FOutputs.PttOn()}});
+  });
+  return copy;
+}
+
 void TransmitterRuntime::TakeWatchdogTrip() {
   if (FWatchdog.TakeTripped()) Interrupt(std::string(KeyWatchdog::TripMessage));
 }

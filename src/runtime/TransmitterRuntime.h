@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/KeyingEngine.h"
+#include "engine/LookAhead.h"
 #include "engine/TransmissionState.h"
 #include "hw/OutputSet.h"
 #include "hw/SafetyGuard.h"
@@ -69,6 +70,10 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   bool KeyLineOn() const { return FOutputs.KeyOn(); }
   bool PttLineOn() const { return FOutputs.PttOn(); }
   const settings::SideConfig& Config() const { return FConfig; }
+  // A copy of the engine as it stands, with the lines as they are, to run
+  // ahead on a simulated clock away from the keying thread (the Preview of
+  // what this transmission will key).
+  std::unique_ptr<engine::EngineCopy> CopyEngine();
   // The kernel's word on the clock, read afresh.
   hw::ClockHealthState ClockHealth() { return FFactory.ClockHealth().Read(); }
 

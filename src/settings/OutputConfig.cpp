@@ -113,6 +113,11 @@ void WriteGpioChip(SideConfig& config, const std::string& chip) {
   config.SetValue(GpioSection, "chip", chip);
 }
 
+void WriteGpioLines(SideConfig& config, unsigned keyLine, unsigned pttLine) {
+  config.SetValue(GpioSection, "key", std::to_string(keyLine));
+  config.SetValue(GpioSection, "ptt", std::to_string(pttLine));
+}
+
 bool GpioPortChosen(const SideConfig& config) {
   return Lower(config.Value(PortsSection, "port")) == "gpio";
 }

@@ -45,6 +45,7 @@ struct GpioConfig {
 CatConfig ReadCatConfig(const SideConfig& config);
 GpioConfig ReadGpioConfig(const SideConfig& config);
 void WriteGpioChip(SideConfig& config, const std::string& chip);
+void WriteGpioLines(SideConfig& config, unsigned keyLine, unsigned pttLine);  // [gpio] key= and ptt=
 
 // The GPIO lines as the chosen port. VOREL.SET keeps its meaning of PortNumber
 // (0 none, 1..9 COMn, 20/21 LPTn), so a file written while GPIO is chosen holds

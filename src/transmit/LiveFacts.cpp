@@ -7,71 +7,6 @@
 
 namespace vorel::transmit {
 
-namespace {
-
-constexpr std::int64_t DayMs = 86'400'000;
-constexpr std::int64_t MinuteMs = 60'000;
-
-std::int32_t OfDay(std::int64_t ms) {
-  return static_cast<std::int32_t>((ms % DayMs + DayMs) % DayMs);
-}
-
-// The synchronisation instant a transmission prepared at baseMs keys its text
-// on: the first multiple of the period strictly after it that still leaves
-// the start identification's lead.
-std::int64_t SyncInstantAfter(std::int64_t baseMs, std::int64_t syncMs, std::int64_t idLeadMs) {
-  return ((baseMs + idLeadMs) / syncMs + 1) * syncMs;
-}
-
-}  // namespace
-
-std::optional<std::int32_t> NextStartMs(const engine::TransmissionState& state,
-                                        const settings::KeyerSettings& s, bool qsoMode) {
-  using engine::EngineState;
-  const std::int64_t syncMs = std::int64_t{settings::SyncPeriodMinutes(s.SyncPeriod)} * MinuteMs;
-  const std::int64_t startMs = std::int64_t{state.StartSeconds} * 1000;
-  const auto repeatFrom = [&](std::int64_t baseMs) -> std::optional<std::int32_t> {
-    if (syncMs == 0) return OfDay(baseMs);
-    return OfDay(SyncInstantAfter(baseMs, syncMs, state.IdLeadMs));
-  };
-  const bool repeats = !qsoMode && state.RepeatPending && state.RepeatMinutes > 0;
-  const bool moreToCome = s.RepeatCount == 0 || state.TransmissionNumber < s.RepeatCount;
-  switch (state.EngineState) {
-    case EngineState::WaitStartTime:
-      return OfDay(startMs);
-    case EngineState::WaitIdStart:
-      return OfDay(std::int64_t{state.NextSwitchTime} + state.IdLeadMs);
-    case EngineState::WaitSync:
-      return state.NextSwitchTime;
-    // After the text's bookkeeping StartSeconds holds the next start already.
-    case EngineState::WaitNextTransmission:
-    case EngineState::StopIdDecision:
-      if (!repeats) return std::nullopt;
-      return repeatFrom(startMs);
-    case EngineState::SendingId:
-      if (!repeats) return std::nullopt;
-      if (state.StopIdActive) return repeatFrom(startMs);
-      if (syncMs != 0) return std::nullopt;  // the start is this transmission's synchronisation
-      return moreToCome ? repeatFrom(startMs + state.RepeatMinutes * MinuteMs) : std::nullopt;
-    case EngineState::Transmitting:
-      if (!repeats || !moreToCome) return std::nullopt;
-      return repeatFrom(startMs + state.RepeatMinutes * MinuteMs);
-    // Before the text of a synchronised transmission its StartSeconds is
-    // still the one it was prepared at; without one it is this start.
-    case EngineState::BeginTransmission:
-    case EngineState::PrepareFirstElement:
-    case EngineState::Starting:
-    case EngineState::StartIdDecision:
-      if (!repeats || !moreToCome || syncMs != 0) return std::nullopt;
-      return repeatFrom(startMs + state.RepeatMinutes * MinuteMs);
-    case EngineState::Idle:
-    case EngineState::Stopping:
-    case EngineState::CarrierHoldBegin:
-    case EngineState::CarrierHoldWait:
-      return std::nullopt;
-  }
-  return std::nullopt;
-}
 
 TextTimesMs TextTimes(std::string_view text, std::int32_t dotLengthMs, std::int32_t keyGapMs,
                       const core::TimingMode& mode) {
@@ -99,12 +34,22 @@ TextTimesMs TextTimes(std::string_view text, std::int32_t dotLengthMs, std::int3
   return {std::llround(atMs), std::llround(lastKeyUpMs)};
 }
 
-std::string TextEndsText(std::int32_t endMs, std::int32_t nowMs) {
-  // In whole seconds of the clock shown beside it, across midnight too; an
-  // end just passed counts as none left.
-  const std::int64_t endSecond = endMs / 1000;
-  std::int64_t left = (endSecond - nowMs / 1000) % 86'400;
+namespace {
+
+// Whole seconds of the clock shown beside it from now to a time of day ahead,
+// across midnight too.
+std::int64_t SecondsAhead(std::int32_t atMs, std::int32_t nowMs) {
+  std::int64_t left = (atMs / 1000 - nowMs / 1000) % 86'400;
   if (left < 0) left += 86'400;
+  return left;
+}
+
+}  // namespace
+
+std::string TextEndsText(std::int32_t endMs, std::int32_t nowMs) {
+  // An end just passed counts as none left.
+  const std::int64_t endSecond = endMs / 1000;
+  std::int64_t left = SecondsAhead(endMs, nowMs);
   if (left > 43'200) left = 0;
   return "text ends at " + core::FormatTimeOfDayMs(endSecond * 1000) + " (" +
          core::FormatDuration(static_cast<std::int32_t>(left)) + " left)";
@@ -114,8 +59,9 @@ std::string TextTakesText(std::int32_t textSeconds) {
   return "text takes " + core::FormatDuration(textSeconds);
 }
 
-std::string NextStartText(std::int32_t startMs) {
-  return "next start at " + core::FormatTimeOfDayMs(startMs);
+std::string NextStartText(std::int32_t startMs, std::int32_t nowMs) {
+  return "next start " + core::FormatTimeOfDayMs(startMs) + ", in " +
+         core::FormatDuration(static_cast<std::int32_t>(SecondsAhead(startMs, nowMs)));
 }
 
 std::string ClockText(std::int32_t nowMs, bool utc) {

@@ -9,16 +9,9 @@
 #include <string>
 
 #include "core/Timing.h"
-#include "engine/TransmissionState.h"
 #include "settings/KeyerSettings.h"
 
 namespace vorel::transmit {
-
-// The start the engine waits for (a start time, a synchronisation instant, a
-// repeat), or while a transmission runs the start of the repeat after it;
-// nothing when no further transmission is planned. Times of day in ms.
-std::optional<std::int32_t> NextStartMs(const engine::TransmissionState& state,
-                                        const settings::KeyerSettings& s, bool qsoMode);
 
 // A main text's times from its first element boundary: to the end of its
 // last character space (what TextDuration counts) and to its last key-up,
@@ -34,8 +27,9 @@ TextTimesMs TextTimes(std::string_view text, std::int32_t dotLengthMs, std::int3
 std::string TextEndsText(std::int32_t endMs, std::int32_t nowMs);
 // "text takes 2'05""
 std::string TextTakesText(std::int32_t textSeconds);
-// "next start at 14:30:00"
-std::string NextStartText(std::int32_t startMs);
+// "next start 14:30:00, in 1'32"", the countdown in whole seconds of the clock
+// (a start earlier in the day than now is tomorrow's).
+std::string NextStartText(std::int32_t startMs, std::int32_t nowMs);
 // "14:21:30 UTC" or "14:21:30 local"
 std::string ClockText(std::int32_t nowMs, bool utc);
 

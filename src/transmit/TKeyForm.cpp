@@ -50,6 +50,7 @@ TKeyForm::TKeyForm(settings::KeyerSettings& settings, settings::RunState& run, r
       TxBitBtn(this),
       EditBitBtn(this),
       PreviewButton(this),
+      Timeline(this),
       LiveView(this),
       FSettings(settings),
       FRun(run),
@@ -110,7 +111,8 @@ void TKeyForm::PlaceControls() {
            {&CancelBitBtn, "CancelBitBtn"}, {&PushPttButton, "PushPttButton"},
            {&ReleasePttButton, "ReleasePttButton"}, {&PushKeyButton, "PushKeyButton"},
            {&ReleaseKeyButton, "ReleaseKeyButton"}, {&TextEdit, "TextEdit"}, {&TxBitBtn, "TxBitBtn"},
-           {&EditBitBtn, "EditBitBtn"}, {&PreviewButton, "PreviewButton"}, {&LiveView, "LiveView"}}) {
+           {&EditBitBtn, "EditBitBtn"}, {&PreviewButton, "PreviewButton"}, {&Timeline, "Timeline"},
+           {&LiveView, "LiveView"}}) {
     widget->setObjectName(QString::fromLatin1(name));
   }
   SetColor(GrayLabel, QColor(128, 128, 128));
@@ -154,6 +156,7 @@ void TKeyForm::PlaceControls() {
   Place(PreviewButton, ClientWidth - 15 - previewWidth, 8, previewWidth, 33);
   PreviewButton.hide();
 
+  Timeline.hide();
   LiveView.hide();
   // The clock turns over on the second at most a tenth late.
   FLiveTimer.setInterval(100);
@@ -188,8 +191,12 @@ void TKeyForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // Restoring from the task bar shows the window again: that is no new showing.
   if (event->spontaneous()) return;
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
+  // Centred the first time; later showings keep the place it was left at,
+  // where the user may have moved it.
+  if (!FPlaced) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+      move(screen->availableGeometry().center() - rect().center());
+    FPlaced = true;
   }
   // Once the window is on screen, so the port warning comes up over it.
   QMetaObject::invokeMethod(this, &TKeyForm::FormActivate, Qt::QueuedConnection);
@@ -212,6 +219,9 @@ void TKeyForm::FormActivate() {
   FClockIsUtc = settings::ClockIsUtc(FRuntime.Config());
   FHealthSecond = -1;
   LiveView.setVisible(LiveViewShown());
+  Timeline.ClearPlan();
+  FTimelineRetryMs.reset();
+  Timeline.setVisible(FRun.KeyFormMode == settings::KeyFormMode::Transmit || FRun.KeyFormMode == settings::KeyFormMode::Qso);
   LiveView.SetLinesOnly(FRun.KeyFormMode == settings::KeyFormMode::Test);
   if (LiveViewShown()) FLiveTimer.start();
   else FLiveTimer.stop();
@@ -229,9 +239,13 @@ void TKeyForm::FormActivate() {
 void TKeyForm::SetCancelKind(BitBtnKind kind, const QString& caption) {
   CancelBitBtn.SetKind(kind);
   CancelBitBtn.setText(caption);
-  // A Cancel that held the focus would end a transmission of hours on a
-  // stray Space or Enter; Escape and a click still press it.
-  CancelBitBtn.setFocusPolicy(kind == BitBtnKind::Cancel ? Qt::NoFocus : Qt::StrongFocus);
+  // The focus starts on the one button that makes the transmitter safe, and
+  // shows there: no key then reaches a button that keys (Push key).
+  CancelBitBtn.setFocusPolicy(Qt::StrongFocus);
+  CancelBitBtn.setFocus(Qt::OtherFocusReason);
+  // Enter presses Cancel only while it has the focus; the QSO window's edit
+  // box keeps Enter for its own button.
+  CancelBitBtn.setAutoDefault(kind == BitBtnKind::Cancel);
 }
 
 void TKeyForm::CancelBitBtnClick() {
@@ -330,9 +344,6 @@ QString TKeyForm::Clock() const {
   return QString::fromStdString(engine::CaptionTime(core::FormatTimeOfDayMs(FRuntime.TimeOfDayMs()), FRun.UtcTimes));
 }
 
-QString TKeyForm::ModeWord() const {
-  if (FSettings.Fskcw()) return QStringLiteral("FSKCW : ");
-  return FSettings.DfcwMode ? QStringLiteral("DFCW : ") : QStringLiteral("QRSS : ");
-}
+QString TKeyForm::ModeWord() const { return FromLatin1(engine::ModeWord(FSettings)); }
 
 }  // namespace vorel::transmit

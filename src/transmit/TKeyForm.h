@@ -20,6 +20,7 @@
 #include "transmit/TBitBtn.h"
 #include "transmit/TEditLimits.h"
 #include "transmit/TLiveView.h"
+#include "transmit/TTimelineStrip.h"
 
 namespace vorel::transmit {
 
@@ -66,6 +67,8 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   // Told every lost line ("COM1 lost at 03:12:44: Input/output error"), so
   // the main window can show it too.
   std::function<void(const QString& message)> OnLinesLost;
+  // Told when the lost lines are back.
+  std::function<void()> OnLinesBack;
 
   // What the QSO edit box holds: 1 the line, 2 the dot length in s, 3 the start time.
   std::uint8_t QsoField() const { return FQsoField; }
@@ -126,7 +129,8 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   TBitBtn TxBitBtn;
   TBitBtn EditBitBtn;
   QPushButton PreviewButton;
-  TLiveView LiveView;  // below the bottom row in the keying modes
+  TTimelineStrip Timeline;  // below the bottom row in transmit and QSO modes
+  TLiveView LiveView;       // below it in the keying modes
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -165,7 +169,7 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   void TakeTextEntry();
   void ShowDurationPreview();
   QString QsoCaption() const;
-  QString ModeWord() const;  // "DFCW : " or "QRSS : "
+  QString ModeWord() const;  // engine::ModeWord
 
   QLabel& LabelOf(engine::EngineText text);
   // Sets a label's caption; labels without a box of their own fit their text.
@@ -173,6 +177,13 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   // The status line, the port result and the reason keep a box of their own.
   bool HasBox(const QLabel& label) const;
   bool LiveViewShown() const;
+  // The strip's plan: the next text's elements from a copy of the engine,
+  // taken from the showing loop (never inside a delivered event) once the
+  // start is near, kept until the text has ended; the cursor follows now.
+  void UpdateTimeline(std::int32_t now);
+  void PlanTimeline();
+  // The live view's width at its widest texts, which the window keeps.
+  int LiveViewWidth() const;
   static void SetShown(std::initializer_list<QWidget*> widgets, bool shown);
   std::string EditText() const;
   // Puts text into the edit box as the program's own, valid whatever its length.
@@ -183,6 +194,8 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
 
   bool EngineMode() const;  // transmit, test or QSO: the engine runs
 
+  static constexpr std::int64_t PlanAheadMs = 10 * 60'000;  // the strip plans a text this near
+  static constexpr std::int64_t MaxTextMs = 3 * 3'600'000;  // and follows it this long at most
   static constexpr int ClientWidth = 952;
   static constexpr int ClientHeight = 130;
 
@@ -199,11 +212,14 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   enum class ReasonPlace : std::uint8_t { None, UnderResult, UnderRow };
   ReasonPlace FReasonPlace = ReasonPlace::None;
   int FStatusWidth = 0;  // the status line's box: its longest text so far
+  bool FPlaced = false;  // centred once; then where it was left
   QTimer FLiveTimer;
   bool FLinesFailed = false;  // until the next showing or the lines are back
   bool FClockIsUtc = false;
   std::int32_t FHealthSecond = -1;  // the second of the time of day the health was last read in
   std::optional<std::int32_t> FTextEndMs;  // of the text being sent
+  bool FTimelinePending = false;           // a plan asked for, to be taken from the loop
+  std::optional<std::int32_t> FTimelineRetryMs;  // no plan was found: not asked again before
 };
 
 }  // namespace vorel::transmit

@@ -46,8 +46,12 @@ void TKeyForm::Relayout() {
     if (!label->isHidden()) width = std::max(width, label->x() + label->sizeHint().width() + Margin);
   }
 
-  // The bottom row, in its order; the status line's box at its right end.
-  const int rowShift = FReasonPlace == ReasonPlace::UnderResult ? ReasonHeight : 0;
+  // The bottom row, in its order; the status line's box at its right end. A
+  // reason under the result pushes it down by the reason's lines and a gap,
+  // at the design's width (a wider window only needs fewer lines).
+  const int reasonUnderResult =
+      std::max(ReasonHeight, ReasonLabel.heightForWidth(ClientWidth - 2 * Margin)) + metrics.height() / 2;
+  const int rowShift = FReasonPlace == ReasonPlace::UnderResult ? reasonUnderResult : 0;
   std::vector<RowItem> row;
   const auto button = [&](QPushButton& b, int x) {
     row.push_back({&b, x, std::max(ButtonWidth, b.sizeHint().width()), RowY + rowShift,
@@ -99,11 +103,15 @@ void TKeyForm::Relayout() {
     width = std::max(width, right + Margin);
   }
 
-  // Below the design's rows: the live view, then a lost line's message.
+  // Below the design's rows: the timeline, the live view, then a lost line's message.
   int height = ClientHeight + rowShift;
+  if (!LiveView.isHidden()) width = std::max(width, LiveViewWidth() + 2 * Margin);
+  if (!Timeline.isHidden()) {
+    Timeline.setGeometry(Margin, height, width - 2 * Margin, TTimelineStrip::StripHeight);
+    height += TTimelineStrip::StripHeight + 6;
+  }
   if (!LiveView.isHidden()) {
     const QSize live = LiveView.sizeHint();
-    width = std::max(width, live.width() + 2 * Margin);
     LiveView.setGeometry(Margin, height, width - 2 * Margin, live.height());
     height += live.height() + 6;
   }
@@ -111,7 +119,7 @@ void TKeyForm::Relayout() {
     case ReasonPlace::None:
       break;
     case ReasonPlace::UnderResult:
-      ReasonLabel.setGeometry(Margin, RowY, width - 2 * Margin, ReasonHeight);
+      ReasonLabel.setGeometry(Margin, RowY, width - 2 * Margin, reasonUnderResult - metrics.height() / 2);
       break;
     case ReasonPlace::UnderRow:
       ReasonLabel.setGeometry(Margin, height, width - 2 * Margin, ReasonHeight);
@@ -123,10 +131,9 @@ void TKeyForm::Relayout() {
   TextEdit.setGeometry(TextEdit.x(), TextEdit.y(), width - TextEdit.x() - Margin, TextEdit.height());
   PreviewButton.move(width - Margin - PreviewButton.width(), PreviewButton.y());
   if (size() == QSize(width, height)) return;
-  const QPoint centre = geometry().center();
+  // It grows from where it stands: moving it with each change would walk it
+  // across the screen, by the frame's offset each time.
   setFixedSize(width, height);
-  // A window on screen grows about its centre, as it was placed.
-  if (isVisible()) move(centre - rect().center());
 }
 
 }  // namespace vorel::transmit

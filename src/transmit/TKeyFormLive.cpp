@@ -1,9 +1,13 @@
 // The live view under the controls: the lines as switched, when the text
 // ends, the next start, the clock with its zone and its health.
+#include <QTimer>
 #include <algorithm>
+#include <memory>
 
 #include "core/Timing.h"
+#include "engine/NextStart.h"
 #include "hw/ClockHealth.h"
+#include "preview/PreviewPlan.h"
 #include "transmit/LiveFacts.h"
 #include "transmit/TKeyForm.h"
 
@@ -16,6 +20,22 @@ bool TKeyForm::LiveViewShown() const {
 void TKeyForm::LinesBack() {
   FLinesFailed = false;
   RefreshLiveView();
+  if (OnLinesBack) OnLinesBack();
+}
+
+int TKeyForm::LiveViewWidth() const {
+  const QFontMetrics metrics(LiveView.fontMetrics());
+  QString health;
+  for (const hw::ClockHealthState& state :
+       {hw::ClockHealthState{}, hw::ClockHealthState{.Known = true},
+        hw::ClockHealthState{.Known = true, .Synchronised = true, .EstimatedErrorUs = 999'000}}) {
+    const QString text = QString::fromStdString(hw::DescribeClockHealth(state));
+    if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(health)) health = text;
+  }
+  constexpr std::int32_t LastSecond = 86'399'000;
+  return LiveView.WidthFor({QString::fromStdString(TextEndsText(LastSecond / 2, 0)),
+                            QString::fromStdString(NextStartText(LastSecond, 0)),
+                            QString::fromStdString(ClockText(LastSecond, false)), health});
 }
 
 void TKeyForm::RefreshLiveView() {
@@ -61,9 +81,70 @@ void TKeyForm::RefreshLiveView() {
     FTextEndMs.reset();
     LiveView.SetTextTime(qso ? QString() : QString::fromStdString(TextTakesText(FState.TextSeconds)));
   }
-  const std::optional<std::int32_t> next = NextStartMs(FState, FSettings, qso);
-  LiveView.SetNextStart(next ? QString::fromStdString(NextStartText(*next)) : QString());
+  const std::optional<std::int32_t> next = engine::NextStartMs(FState, FSettings, qso);
+  LiveView.SetNextStart(next ? QString::fromStdString(NextStartText(*next, now)) : QString());
+  UpdateTimeline(now);
   Relayout();  // a text shown or hidden may change what the row needs
+}
+
+void TKeyForm::UpdateTimeline(std::int32_t now) {
+  if (Timeline.isHidden()) return;
+  Timeline.SetNow(now);
+  const std::optional<std::int64_t> at = Timeline.NowMs();
+  if (Timeline.HasPlan() && at && *at > Timeline.ToMs()) Timeline.ClearPlan();  // that text is done
+  if (Timeline.HasPlan() || FTimelinePending) return;
+  if (FTimelineRetryMs && ((now - *FTimelineRetryMs) % 86'400'000 + 86'400'000) % 86'400'000 > 43'200'000) return;
+  FTimelineRetryMs.reset();
+  FTimelinePending = true;
+  QTimer::singleShot(0, this, [this] {
+    FTimelinePending = false;
+    if (isVisible()) PlanTimeline();
+  });
+}
+
+void TKeyForm::PlanTimeline() {
+  using engine::EngineState;
+  const std::int32_t now = FRuntime.TimeOfDayMs();
+  const bool qso = FRun.KeyFormMode == settings::KeyFormMode::Qso;
+  switch (FState.EngineState) {
+    case EngineState::WaitStartTime:
+    case EngineState::WaitNextTransmission:
+    case EngineState::WaitIdStart:
+    case EngineState::WaitSync:
+      // A start far off is planned when it comes near: the copy runs here, on the showing thread.
+      if (const std::optional<std::int32_t> next = engine::NextStartMs(FState, FSettings, qso)) {
+        if (((*next - now) % 86'400'000 + 86'400'000) % 86'400'000 > PlanAheadMs) return;
+      }
+      break;
+    case EngineState::Idle:
+    case EngineState::Stopping:
+    case EngineState::CarrierHoldBegin:
+    case EngineState::CarrierHoldWait:
+      return;
+    case EngineState::Transmitting:
+    case EngineState::Starting:
+    case EngineState::StartIdDecision:
+    case EngineState::StopIdDecision:
+    case EngineState::SendingId:
+    case EngineState::BeginTransmission:
+    case EngineState::PrepareFirstElement:
+      break;
+  }
+  const std::unique_ptr<engine::EngineCopy> copy = FRuntime.CopyEngine();
+  const std::optional<std::int64_t> began = copy->RunThroughText(PlanAheadMs + MaxTextMs);
+  if (!began) {
+    FTimelineRetryMs = now + PlanAheadMs;  // no text that near: not run ahead again at every refresh
+    return;
+  }
+  preview::Traces traces =
+      preview::TracesFromLog(copy->Events(), copy->StartMs(), copy->ElapsedMs(), preview::ModeFor(FSettings, FRuntime.Config()));
+  // The text's own elements, not the identification before it.
+  const std::int64_t textFromMs = copy->StartMs() + *began;
+  for (auto* spans : {&traces.Tone, &traces.Shifted}) {
+    std::erase_if(*spans, [&](const preview::Span& span) { return span.EndMs <= textFromMs; });
+  }
+  Timeline.SetPlan(traces);
+  Timeline.SetNow(now);
 }
 
 }  // namespace vorel::transmit

@@ -35,7 +35,10 @@ void TKeyForm::UpdatePreviewButton() {
       default: FAwaitingStart = false; break;
     }
   }
+  const bool hadFocus = PreviewButton.hasFocus();
   PreviewButton.setVisible(FAwaitingStart && ShowPreview != nullptr);
+  // A hidden button keeps no focus for a Space to press.
+  if (hadFocus && PreviewButton.isHidden()) CancelBitBtn.setFocus(Qt::OtherFocusReason);
 }
 
 void TKeyForm::SetupPortWindow(const QString& caption) {
@@ -54,11 +57,16 @@ void TKeyForm::SetupOpenPort() {
   const settings::PortRef port = settings::PortRef::Of(FSettings.PortNumber);
   const QString device = FromLatin1(port.Name());
   SetupPortWindow(QStringLiteral("Initializing ") + FromLatin1(port.KindWord()) + QStringLiteral(" port"));
-  FMessages.ShowMessageBox(
-      QStringLiteral("---  WARNING  ---  WARNING  --- WARNING  --- WARNING  ---"),
-      QStringLiteral("Port outputs can be unstable during initialisation of ") + device +
-          QStringLiteral(", beware of unintentional transmitting !"),
-      WarningRed(), true);
+  // GPIO lines are requested as outputs already off, so unlike RTS and DTR
+  // they do not glitch at opening: the warning says what can still key.
+  const QString warning =
+      port.Gpio()
+          ? QStringLiteral("GPIO lines are taken with key and PTT/DFCW off; check the wiring, "
+                           "beware of unintentional transmitting !")
+          : QStringLiteral("Port outputs can be unstable during initialisation of ") + device +
+                QStringLiteral(", beware of unintentional transmitting !");
+  FMessages.ShowMessageBox(QStringLiteral("---  WARNING  ---  WARNING  --- WARNING  --- WARNING  ---"), warning,
+                           WarningRed(), true);
   const QString initialisation = QStringLiteral("Initialisation of ") + device;
   // The program ending meanwhile (a signal) closed the window: no consent either.
   if (FRun.DialogCancelled || FState.CloseAllowed) {

@@ -51,7 +51,7 @@ bool IsZeroEntry(std::string_view text) {
 }  // namespace
 
 QString TKeyForm::QsoCaption() const {
-  return FromLatin1(engine::QsoCaption(FSettings.DfcwMode, FState.QsoDotMs));
+  return FromLatin1(engine::QsoCaption(FSettings, FState.QsoDotMs));
 }
 
 void TKeyForm::SetupQso() {

@@ -1,6 +1,7 @@
 #include "transmit/TLiveView.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <initializer_list>
 #include <utility>
 
@@ -76,6 +77,16 @@ TLiveView::TLiveView(QWidget* parent)
   }
   SetLamps(LampState::Off, LampState::Off);
   for (QLabel* label : {&TextTimeLabel, &NextStartLabel, &ClockLabel, &HealthLabel}) label->hide();
+}
+
+int TLiveView::WidthFor(std::initializer_list<QString> widestTexts) const {
+  const QFontMetrics metrics(fontMetrics());
+  const int spacing = FLayout.spacing();
+  // The lamps, the room after them, then each label with the layout's spacing.
+  int width = KeyLamp.sizeHint().width() + spacing + PttLamp.sizeHint().width() + spacing +
+              metrics.averageCharWidth() * 2;
+  for (const QString& text : widestTexts) width += spacing + metrics.horizontalAdvance(text) + 2;
+  return width;
 }
 
 void TLiveView::SetLamp(QLabel& lamp, LampState state) {

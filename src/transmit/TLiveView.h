@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <initializer_list>
 
 namespace vorel::transmit {
 
@@ -28,6 +29,10 @@ class TLiveView : public QWidget {
   void SetHealth(const QString& text, bool bad);  // bad: shown in red
   // Only the indicators and the clock (the transmitter test).
   void SetLinesOnly(bool linesOnly);
+
+  // The line's width with each label showing the given text: the room the
+  // window keeps for it, so texts that change while showing never resize it.
+  int WidthFor(std::initializer_list<QString> widestTexts) const;
 
   LampState KeyState() const { return FKey; }
   LampState PttState() const { return FPtt; }

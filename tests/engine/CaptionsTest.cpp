@@ -51,12 +51,29 @@ TEST(CaptionsTest, WindowCaptions) {
               "Vorel (V3.17) : Transmission will start at 14:21:30" + zone);
     EXPECT_EQ(WaitingCaptionText("14:21:30", true, utc),
               "Vorel (V3.17) : Transmission will start tomorrow at 14:21:30" + zone);
-    EXPECT_EQ(QsoKeyingCaption(false, 5000, "14:00:05", utc),
+    EXPECT_EQ(QsoKeyingCaption(settings::KeyerSettings{}, 5000, "14:00:05", utc),
               "Vorel (V3.17) : QSO mode (QRSS : 5 s dot) started at 14:00:05" + zone);
     EXPECT_EQ(CaptionTime("00:00:00", utc), "00:00:00" + zone);
   }
-  EXPECT_EQ(QsoCaption(false, 5000), "Vorel (V3.17) : QSO mode (QRSS : 5 s dot)");
-  EXPECT_EQ(QsoCaption(true, 1999), "Vorel (V3.17) : QSO mode (DFCW : 1 s dot)");
+}
+
+// The QSO caption names the mode as the transmission window does, FSKCW too.
+TEST(CaptionsTest, QsoCaptionNamesEveryMode) {
+  struct Case {
+    bool Dfcw, Fskcw;
+    std::int32_t DotMs;
+    const char* Caption;
+  };
+  for (const Case& c : {Case{false, false, 5000, "Vorel (V3.17) : QSO mode (QRSS : 5 s dot)"},
+                        Case{true, false, 1999, "Vorel (V3.17) : QSO mode (DFCW : 1 s dot)"},
+                        Case{false, true, 3000, "Vorel (V3.17) : QSO mode (FSKCW : 3 s dot)"},
+                        // DFCW chosen in VOREL.SET wins over [mode] fskcw=1, as everywhere.
+                        Case{true, true, 2000, "Vorel (V3.17) : QSO mode (DFCW : 2 s dot)"}}) {
+    settings::KeyerSettings s;
+    s.DfcwMode = c.Dfcw;
+    s.FskcwMode = c.Fskcw;
+    EXPECT_EQ(QsoCaption(s, c.DotMs), c.Caption);
+  }
 }
 
 // The engine's captions in UTC: the wait, the start on its second (the

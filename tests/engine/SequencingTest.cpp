@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/EngineTestSupport.h"
 
 namespace vorel::engine {
@@ -230,6 +232,49 @@ TEST_F(SequencingTest, StatusLineSaysWhatTheEngineDoes) {
   for (const auto& sample : samples) {
     sim.RunUntil(Clock(sample.At) - Clock("10:00:30"));
     EXPECT_EQ(sim.Host().LabelText(EngineText::Status), sample.Status);
+  }
+}
+
+// An endless repeat every minute on a 1-minute synchronisation, with a start
+// identification at 12 WPM (keyed at its deadlines, no tick between): the
+// status line names the instant the text is keyed on, and its clock goes on
+// through the identification.
+TEST_F(SequencingTest, StatusLineOfASynchronisedRepeatNamesTheInstantKeyedAndItsClockRuns) {
+  run.Settings.SyncPeriod = 1;
+  run.Settings.RepeatCount = 0;
+  run.Settings.RepeatInterval = 1;
+  run.Settings.StartId = Id("TEST", true, 12);
+  Simulator& sim = run.Sim(Clock("10:00:30"));
+  sim.OpenTransmit(true);
+  std::vector<std::pair<std::int32_t, std::string>> waits;  // (sample, the instant named)
+  int idSamples = 0;
+  const std::string NextAt = " (next transmission at ";
+  for (std::int64_t at = 200; at < 4 * Minute; at += 200) {
+    sim.RunUntil(at);
+    const std::string status = sim.Host().LabelText(EngineText::Status);
+    const std::int32_t now = Clock("10:00:30") + static_cast<std::int32_t>(at);
+    if (status.find(NextAt) != std::string::npos) {
+      waits.emplace_back(now, status.substr(status.find(NextAt) + NextAt.size(), 8));
+    } else if (sim.State().EngineState == EngineState::SendingId && status.ends_with("(transmitting start ID)") &&
+               at % 1000 == 600) {
+      // 0.6 s into a second: an element's edge (at most 0.3 s apart at 12 WPM) has come in it.
+      ++idSamples;
+      EXPECT_EQ(status.substr(0, 8), FormatMsTime(now / 1000 * 1000)) << "the clock of the status line at " << at;
+    }
+  }
+  EXPECT_GT(idSamples, 4);
+  ASSERT_FALSE(waits.empty());
+  sim.RunFor(2 * Minute);
+  // The instants the text's first element was keyed on: on the whole minute.
+  std::vector<std::int32_t> textStarts;
+  for (const SimEvent& e : sim.Log().Events()) {
+    const std::int32_t t = Clock("10:00:30") + static_cast<std::int32_t>(e.ElapsedMs);
+    if (e.Text == "key on" && t % Minute == 2) textStarts.push_back(t - 2);
+  }
+  for (const auto& [sampled, named] : waits) {
+    const auto next = std::find_if(textStarts.begin(), textStarts.end(), [&](std::int32_t t) { return t > sampled; });
+    ASSERT_NE(next, textStarts.end()) << named;
+    EXPECT_EQ(named, FormatMsTime(*next)) << "sampled at " << FormatMsTime(sampled);
   }
 }
 

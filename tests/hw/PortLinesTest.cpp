@@ -29,10 +29,10 @@ class PortLinesTest : public ::testing::Test {
     Driver = std::make_unique<PortLines>(settings::PortRef::Of(portNumber), Config, Devices);
     Driver->TakeRunSettings(Settings);
   }
-  bool OpenPort(bool parallel, std::uint8_t n) {
+  bool OpenPort(bool parallel, std::uint8_t n, DeviceSetIn setIn = DeviceSetIn::SettingsFile) {
     using Kind = settings::PortRef::Kind;
     Driver = std::make_unique<PortLines>(settings::PortRef{parallel ? Kind::Parallel : Kind::Serial, n}, Config,
-                                         Devices);
+                                         Devices, setIn);
     Driver->TakeRunSettings(Settings);
     return Driver->Open();
   }
@@ -157,6 +157,24 @@ TEST_P(OpenFailures, ReturnFalseWithANegativeCommIdAndAReason) {
   EXPECT_EQ(Driver->FailureReason(), c.Reason);
   EXPECT_EQ(Driver->HeldDevice(), "");
   EXPECT_EQ(Bench.Log.size(), 1u) << "only the open was tried";
+}
+
+// The windows show the reason beside the port dialog's Device box: the same
+// reason, sending the user there instead of into vorel.ini.
+TEST_P(OpenFailures, InTheWindowsPointToThePortDialog) {
+  const FailureCase& c = GetParam();
+  const std::string name = std::string(c.Parallel ? "LPT" : "COM") + std::to_string(c.Number);
+  Config.SetPortDevice(name, c.Device);
+  Bench.Refuse[c.Device] = {c.Error, "Input/output error"};
+
+  EXPECT_FALSE(OpenPort(c.Parallel, c.Number, DeviceSetIn::PortDialog));
+  std::string expected = c.Reason;
+  const std::string inFile = "set " + name + " in the [ports] section of vorel.ini";
+  if (const std::size_t at = expected.find(inFile); at != std::string::npos) {
+    expected.replace(at, inFile.size(), "choose another device for " + name + " in Setup > Port");
+  }
+  EXPECT_EQ(Driver->FailureReason(), expected);
+  EXPECT_EQ(Driver->FailureReason().find("vorel.ini"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -11,6 +11,7 @@
 
 #include "engine/SimClock.h"
 #include "engine/TransmissionState.h"
+#include "preview/Traces.h"
 #include "runtime/TransmitterRuntime.h"
 #include "settings/KeyerSettings.h"
 #include "settings/SideConfig.h"
@@ -70,6 +71,32 @@ class KeyFormTest : public ::testing::Test {
   }
   std::vector<std::string> SpeakerCalls() const { return Machine.Log.Calls("tone"); }
   void ClearCalls() { Machine.Log.Records.clear(); }
+  // The key-down spans the port saw, on the timeline of the time of day from noon.
+  std::vector<preview::Span> KeyedSpans() const {
+    std::vector<preview::Span> keyed;
+    std::int64_t onAt = -1;
+    for (const SwitchRecord& r : Machine.Log.Records) {
+      if (r.Call == "key on" && onAt < 0) onAt = Noon + r.AtMs;
+      if (r.Call == "key off" && onAt >= 0) {
+        keyed.push_back({onAt, Noon + r.AtMs});
+        onAt = -1;
+      }
+    }
+    return keyed;
+  }
+  // A plan drawn from a copy of the engine against what the port was then
+  // switched: the copy ticks 2 ms after each mark, the hand ticks here on it,
+  // so an edge due on a mark may come one tick and the guard apart.
+  static void ExpectSpansNear(const std::vector<preview::Span>& planned, const std::vector<preview::Span>& keyed,
+                              const std::string& name) {
+    ASSERT_LE(planned.size(), keyed.size()) << name;
+    for (std::size_t i = 0; i < planned.size(); ++i) {
+      EXPECT_NEAR(static_cast<double>(planned[i].StartMs), static_cast<double>(keyed[i].StartMs), 102.0)
+          << name << ", span " << i;
+      EXPECT_NEAR(static_cast<double>(planned[i].EndMs), static_cast<double>(keyed[i].EndMs), 102.0)
+          << name << ", span " << i;
+    }
+  }
   std::string LastPortCall() const { return PortCalls().empty() ? "" : PortCalls().back(); }
   std::string LastSpeakerCall() const { return SpeakerCalls().empty() ? "" : SpeakerCalls().back(); }
   // The names of the controls shown, TimeLabel aside (set-ups leave it as it was, empty).

@@ -150,7 +150,7 @@ TEST_P(LiveTimes, AreTheInstantsTheRunReaches) {
   const QString ends = Live().TextTimeLabel.text();
   const QString next = Live().NextStartLabel.text();
   ASSERT_TRUE(ends.startsWith("text ends at ")) << ends.toStdString();
-  ASSERT_TRUE(next.startsWith("next start at ")) << next.toStdString();
+  ASSERT_TRUE(next.startsWith("next start ")) << next.toStdString();
   EXPECT_TRUE(ends.endsWith("\" left)")) << ends.toStdString();
   ASSERT_TRUE(TickUntil([this] { return State.EngineState != engine::EngineState::Transmitting; }));
   // The text's signal ends with its last key-up.
@@ -159,7 +159,12 @@ TEST_P(LiveTimes, AreTheInstantsTheRunReaches) {
     if (r.Call == "key off") lastKeyUp = r.AtMs;
   ASSERT_GE(lastKeyUp, 0);
   EXPECT_LE(std::abs(TimeIn(ends, "at ") - (Noon + lastKeyUp)), 1000) << ends.toStdString();
-  EXPECT_EQ(Live().NextStartLabel.text(), next) << "the same start while the text is left";
+  EXPECT_EQ(Live().NextStartLabel.text().left(19), next.left(19)) << "the same start while the text is left";
+  // Waiting for it, the status line names the same instant.
+  ASSERT_TRUE(TickUntil([this] { return State.EngineState == engine::EngineState::WaitNextTransmission; }));
+  Tick();
+  EXPECT_EQ(TimeIn(Form.TimeLabel.text(), "next transmission at "), TimeIn(Live().NextStartLabel.text(), "start "))
+      << Form.TimeLabel.text().toStdString() << " / " << Live().NextStartLabel.text().toStdString();
   ClearCalls();
   ASSERT_TRUE(TickUntil(
       [this] {
@@ -171,7 +176,7 @@ TEST_P(LiveTimes, AreTheInstantsTheRunReaches) {
   for (const SwitchRecord& r : Machine.Log.Records)
     if (r.Call == GetParam().NextCall && first == nullptr) first = &r;
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(TimeIn(next, "at "), (Noon + first->AtMs) / 1000 * 1000) << next.toStdString();
+  EXPECT_EQ(TimeIn(next, "start "), (Noon + first->AtMs) / 1000 * 1000) << next.toStdString();
 }
 
 const TimesCase TimesCases[] = {{"NoSync", 0, "ptt on"}, {"FiveMinutes", 3, "key on"}};
@@ -183,7 +188,7 @@ TEST_F(LiveViewTest, DelayedStartShowsItsStartAndTheLastTextNoNext) {
   Settings.RepeatCount = 1;
   Settings.StartTime = "120100";
   Open(0, false);
-  EXPECT_EQ(Live().NextStartLabel.text(), "next start at 12:01:00");
+  EXPECT_EQ(Live().NextStartLabel.text(), "next start 12:01:00, in 1'00\"");
   ASSERT_TRUE(TickUntil([this] { return State.EngineState == engine::EngineState::Transmitting; }));
   Tick();
   EXPECT_FALSE(Live().NextStartLabel.isVisible()) << "a single transmission has no next start";
@@ -249,7 +254,10 @@ TEST(LiveFactsTest, Texts) {
       << "across midnight";
   EXPECT_EQ(transmit::TextEndsText(1000, 3000), "text ends at 00:00:01 (0'00\" left)") << "just passed";
   EXPECT_EQ(transmit::TextTakesText(125), "text takes 2'05\"");
-  EXPECT_EQ(transmit::NextStartText(36'300'000), "next start at 10:05:00");
+  EXPECT_EQ(transmit::NextStartText(36'300'000, 36'208'100), "next start 10:05:00, in 1'32\"");
+  EXPECT_EQ(transmit::NextStartText(3'000, 86'399'000), "next start 00:00:03, in 0'04\"") << "across midnight";
+  EXPECT_EQ(transmit::NextStartText(36'300'000, 36'301'000), "next start 10:05:00, in 1439'59\"")
+      << "earlier today: tomorrow";
   EXPECT_EQ(transmit::ClockText(36'300'999, true), "10:05:00 UTC");
   EXPECT_EQ(transmit::ClockText(36'300'999, false), "10:05:00 local");
 }

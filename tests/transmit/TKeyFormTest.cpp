@@ -30,10 +30,10 @@ struct SetupCase {
 
 const SetupCase SetupCases[] = {
     {"TransmitNow", 0, true, false,
-     {"GrayLabel", "SpeedLabel", "TextLabel", "RepeatLabel", "CancelBitBtn", "LiveView"},
+     {"GrayLabel", "SpeedLabel", "TextLabel", "RepeatLabel", "CancelBitBtn", "Timeline", "LiveView"},
      "Vorel (V3.17) : Transmitting (started at 12:00:00)", BitBtnKind::Cancel, "Cancel", "QRSS : 3 s dot"},
     {"TransmitLaterDfcw", 0, false, true,
-     {"GrayLabel", "SpeedLabel", "TextLabel", "RepeatLabel", "CancelBitBtn", "LiveView"},
+     {"GrayLabel", "SpeedLabel", "TextLabel", "RepeatLabel", "CancelBitBtn", "Timeline", "LiveView"},
      "Vorel (V3.17) : Transmission will start at 14:21:30            12:00:00", BitBtnKind::Cancel, "Cancel",
      "DFCW : 3 s dot"},
     {"OpenPort", 1, true, false, {"MsgLabel", "CancelBitBtn"}, "Initializing serial port", BitBtnKind::Ok,
@@ -44,7 +44,7 @@ const SetupCase SetupCases[] = {
      {"CancelBitBtn", "PushPttButton", "ReleasePttButton", "PushKeyButton", "ReleaseKeyButton", "LiveView"},
      "Transmitter test", BitBtnKind::Cancel, "Cancel", nullptr},
     {"QsoDfcw", 4, true, true,
-     {"GrayLabel", "SpeedLabel", "TextEdit", "CancelBitBtn", "EditBitBtn", "TxBitBtn", "LiveView"},
+     {"GrayLabel", "SpeedLabel", "TextEdit", "CancelBitBtn", "EditBitBtn", "TxBitBtn", "Timeline", "LiveView"},
      "Vorel (V3.17) : QSO mode (DFCW : 3 s dot)        12:00:00", BitBtnKind::Cancel, "Cancel", "Text :"},
 };
 
@@ -154,7 +154,7 @@ const OpenCase OpenCases[] = {
      "Port outputs can be unstable during initialisation of LPT2, beware of unintentional transmitting !",
      "Initialisation of LPT2 successful", true, 21, {"open LPT2", "key off", "ptt off"}},
     {"OpenedGpio", settings::GpioPortNumber, false, true, "Initializing GPIO port",
-     "Port outputs can be unstable during initialisation of GPIO, beware of unintentional transmitting !",
+     "GPIO lines are taken with key and PTT/DFCW off; check the wiring, beware of unintentional transmitting !",
      "Initialisation of GPIO successful", true, settings::GpioPortNumber, {"open GPIO", "key off", "ptt off"}},
     {"Failed", 1, false, false, "Initializing serial port",
      "Port outputs can be unstable during initialisation of COM1, beware of unintentional transmitting !",
@@ -309,22 +309,42 @@ TEST_F(KeyFormTest, CloseCommandIsRefusedWhileCloseAllowedIsFalse) {
   }
 }
 
-TEST_F(KeyFormTest, SpaceAndEnterNeverPressCancelWhileKeying) {
-  for (const std::uint8_t mode : std::initializer_list<std::uint8_t>{0, 3, 4}) {
-    SCOPED_TRACE(mode);
-    Open(mode);
-    for (int tab = 0; tab < 8; ++tab) {  // the focus goes round the window, never onto Cancel
-      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &Form, Qt::Key_Tab);
-      EXPECT_FALSE(Form.CancelBitBtn.hasFocus()) << tab;
-    }
+// While the transmitter may key, the focus starts on Cancel, visibly (Tab
+// comes back to it), so a stray Space or Enter can only make it safe; Push key
+// is pressed only after the user moved the focus there.
+TEST_F(KeyFormTest, CancelHasTheFocusWhileKeying) {
+  for (const std::uint8_t mode : std::initializer_list<std::uint8_t>{0, 3}) {
     for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
-      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &Form, key);
-      EXPECT_TRUE(Form.isVisible()) << key;
-      EXPECT_FALSE(State.CloseAllowed) << key;
+      SCOPED_TRACE(::testing::Message() << "mode " << int{mode} << " key " << key);
+      Open(mode);
+      ASSERT_TRUE(Form.CancelBitBtn.hasFocus());
+      bool backOnCancel = false;
+      for (int tab = 0; tab < 8 && !backOnCancel; ++tab) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        backOnCancel = Form.CancelBitBtn.hasFocus();
+      }
+      EXPECT_TRUE(backOnCancel) << "Tab reaches Cancel";
+      EXPECT_FALSE(Port.KeyOn);
+      QTest::keyClick(QApplication::focusWidget(), key);
+      EXPECT_FALSE(Form.isVisible()) << "the focused Cancel was pressed";
+      EXPECT_FALSE(Port.KeyOn);
     }
-    QTest::keyClick(&Form, Qt::Key_Escape);
-    EXPECT_FALSE(Form.isVisible()) << "Escape still cancels";
   }
+}
+
+// Between repeats the Preview button is hidden: a Space presses the focused
+// button, never the hidden Preview.
+TEST_F(KeyFormTest, SpaceNeverPressesAHiddenPreview) {
+  int previews = 0;
+  Form.ShowPreview = [&] { ++previews; };
+  Settings.SyncPeriod = 1;  // waits for its synchronisation: Preview shown
+  Open(0);
+  ASSERT_TRUE(Form.PreviewButton.isVisible());
+  Form.PreviewButton.setFocus();
+  ASSERT_TRUE(TickUntil([&] { return !Form.PreviewButton.isVisible(); }, 1000));
+  EXPECT_TRUE(Form.CancelBitBtn.hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_EQ(previews, 0);
 }
 
 TEST_F(KeyFormTest, ClosingPutsBackModeAndSpeedLabel) {

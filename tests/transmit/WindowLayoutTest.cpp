@@ -186,6 +186,40 @@ TEST_F(WindowLayout, TestAndPortWindowsStayWhole) {
   Open(1);
   ExpectWholeAndApart(Form, "a port that failed to open");
   EXPECT_GT(Form.CancelBitBtn.y(), Form.ReasonLabel.y()) << "OK under the reason";
+  const int reasonBottom =
+      Form.ReasonLabel.y() + Form.ReasonLabel.heightForWidth(Form.ReasonLabel.width());
+  EXPECT_GE(Form.CancelBitBtn.y() - reasonBottom, Form.fontMetrics().height() / 2)
+      << "a gap between the reason's last line and OK";
+}
+
+// The window keeps its size and its place through a run whose live view line
+// grows and shrinks (the text's end, the next start, their countdowns), and the
+// place the user moved it to on the next showing.
+TEST_F(WindowLayout, KeepsItsSizeAndPlaceThroughARun) {
+  Settings.Texts[0] = "E";
+  Settings.DotLengthMs = 1000;
+  Settings.RepeatCount = 3;
+  Settings.RepeatInterval = 1;
+  Open(0);
+  Form.move(137, 61);
+  const QRect placed = Form.geometry();
+  std::set<int> lineWidths;
+  std::vector<QRect> otherPlaces;
+  ASSERT_TRUE(TickUntil(
+      [&] {
+        if (Form.geometry() != placed) otherPlaces.push_back(Form.geometry());
+        lineWidths.insert(Form.LiveView.sizeHint().width());
+        return !Form.isVisible();
+      },
+      50'000));
+  EXPECT_TRUE(otherPlaces.empty()) << otherPlaces.size() << " ticks elsewhere, first at x " << otherPlaces[0].x()
+                                   << " width " << otherPlaces[0].width();
+  EXPECT_GT(lineWidths.size(), 2u) << "the line's texts changed their length";
+  ExpectWholeAndApart(Form, "after the run");
+
+  Open(0);
+  EXPECT_EQ(Form.geometry().topLeft(), placed.topLeft()) << "the next run's window where the last one was left";
+  ExpectWholeAndApart(Form, "the next showing");
 }
 
 }  // namespace

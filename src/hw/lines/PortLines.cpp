@@ -62,11 +62,11 @@ struct Refusal {
 // included), and checks that they are down. A device with no modem lines
 // answers ENOTTY or EINVAL; a program keying it would key nothing.
 std::optional<Refusal> SettleSerial(ISerialDevice& device, const std::string& path,
-                                    const std::string& portName) {
+                                    const std::string& portName, DeviceSetIn setIn) {
   const auto failed = [&](int error) {
     const OpenResult result{DeviceError::Other, std::strerror(error)};
     return Refusal{static_cast<std::int16_t>(-error),
-                   DescribeFailure(path, result, DeviceKind::Serial, portName)};
+                   DescribeFailure(path, result, DeviceKind::Serial, portName, setIn)};
   };
   const auto noLines = [&](int error) {
     if (error != ENOTTY && error != EINVAL) return failed(error);
@@ -87,8 +87,9 @@ LineResult Either(LineResult first, LineResult second) { return first.Ok() ? std
 
 }  // namespace
 
-PortLines::PortLines(settings::PortRef port, const settings::SideConfig& config, IDeviceFactory& devices)
-    : FPort(port), FConfig(config), FDevices(devices) {}
+PortLines::PortLines(settings::PortRef port, const settings::SideConfig& config, IDeviceFactory& devices,
+                     DeviceSetIn setIn)
+    : FPort(port), FConfig(config), FDevices(devices), FSetIn(setIn) {}
 
 PortLines::~PortLines() { static_cast<void>(Close()); }
 
@@ -109,7 +110,7 @@ bool PortLines::Open() {
   const std::string path = DevicePath();
   if (path.empty()) {
     FCommId = FailureCode(DeviceError::NotFound);
-    FReason = name + ": no device set; set " + name + " in the [ports] section of vorel.ini";
+    FReason = name + ": no device set; " + WhereToSetPort(name, FSetIn);
     return false;
   }
   OpenResult result;
@@ -125,7 +126,7 @@ bool PortLines::Open() {
     auto device = FDevices.NewSerial();
     result = device->Open(path);
     if (result.Ok()) {
-      if (std::optional<Refusal> refusal = SettleSerial(*device, path, name)) {
+      if (std::optional<Refusal> refusal = SettleSerial(*device, path, name, FSetIn)) {
         device->Close();
         FCommId = refusal->CommId;
         FReason = std::move(refusal->Reason);
@@ -138,7 +139,8 @@ bool PortLines::Open() {
 
   if (!result.Ok()) {
     FCommId = FailureCode(result.Error);
-    FReason = DescribeFailure(path, result, FPort.Parallel() ? DeviceKind::Parallel : DeviceKind::Serial, name);
+    FReason =
+        DescribeFailure(path, result, FPort.Parallel() ? DeviceKind::Parallel : DeviceKind::Serial, name, FSetIn);
     return false;
   }
   FCommId = static_cast<std::int16_t>(std::clamp(handle, 0, 0x7FFF));
@@ -206,7 +208,7 @@ LineResult PortLines::LptPinOp(std::uint8_t op, std::uint8_t value) noexcept {
   auto device = FDevices.NewParallel();
   const OpenResult opened = device->Open(path, ClaimWait::None);
   if (!opened.Ok()) {
-    return {path, DescribeFailure(path, opened, DeviceKind::Parallel, FPort.Name())};
+    return {path, DescribeFailure(path, opened, DeviceKind::Parallel, FPort.Name(), FSetIn)};
   }
   const int error = ApplyPinOp(*device, op, value);
   device->Close();

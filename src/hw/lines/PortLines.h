@@ -19,7 +19,9 @@ namespace vorel::hw::lines {
 // every call acts on the device, so the last call wins.
 class PortLines final : public IOutput {
  public:
-  PortLines(settings::PortRef port, const settings::SideConfig& config, IDeviceFactory& devices);
+  // setIn: where the reasons of a failure send the user to change the device.
+  PortLines(settings::PortRef port, const settings::SideConfig& config, IDeviceFactory& devices,
+            DeviceSetIn setIn = DeviceSetIn::SettingsFile);
   PortLines(const PortLines&) = delete;
   PortLines& operator=(const PortLines&) = delete;
   ~PortLines() override;  // key off, then PTT/DFCW off, then the device is closed
@@ -60,6 +62,7 @@ class PortLines final : public IOutput {
   settings::PortRef FPort;
   const settings::SideConfig& FConfig;
   IDeviceFactory& FDevices;
+  DeviceSetIn FSetIn;
   bool FSwap = false;
   // The lines as last asked for, for CheckHeld; the device is still what is
   // switched. A watchdog may switch off from its own thread.

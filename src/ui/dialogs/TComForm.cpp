@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <array>
+#include <initializer_list>
 #include <optional>
 
 #include "core/TextConv.h"
@@ -56,6 +57,7 @@ TComForm::TComForm(DialogContext& context, QWidget* parent)
     : TSettingsDialog(context, parent),
       SelectGroup(QStringLiteral("Select port :"), PortCaptions(), 3),
       DeviceLabel(QStringLiteral("Device :")),
+      GpioLinesLabel(QStringLiteral("GPIO lines : key, PTT/DFCW")),
       SwapGroup(QStringLiteral("Serial port only :"),
                 {QStringLiteral("RTS = key , DTR = PTT/DFCW"), QStringLiteral("DTR = key , RTS = PTT/DFCW")}),
       OkBitBtn(QStringLiteral("OK")),
@@ -71,8 +73,16 @@ TComForm::TComForm(DialogContext& context, QWidget* parent)
   Layout.addWidget(&SelectGroup, 0, 0, 1, 2);
   Layout.addWidget(&DeviceLabel, 1, 0);
   Layout.addWidget(&DeviceBox, 1, 1);
-  Layout.addWidget(&SwapGroup, 2, 0, 1, 2);
-  Layout.addWidget(&ButtonBar(), 3, 0, 1, 2);
+  for (QLineEdit* line : {&KeyLineEdit, &PttLineEdit}) {
+    line->setMaxLength(4);  // a chip has far fewer lines than 10000
+    line->setToolTip(QStringLiteral("Line offset on the GPIO chip (gpioinfo lists them), kept in vorel.ini"));
+  }
+  LinesRow.addWidget(&KeyLineEdit);
+  LinesRow.addWidget(&PttLineEdit);
+  Layout.addWidget(&GpioLinesLabel, 2, 0);
+  Layout.addLayout(&LinesRow, 2, 1);
+  Layout.addWidget(&SwapGroup, 3, 0, 1, 2);
+  Layout.addWidget(&ButtonBar(), 4, 0, 1, 2);
   connect(&SelectGroup, &TRadioGroup::Clicked, this, [this] { ShowSelectedDevice(); });
   connect(&DeviceBox, &QComboBox::editTextChanged, this, &TComForm::DeviceEdited);
   DeviceBox.installEventFilter(this);
@@ -95,6 +105,8 @@ void TComForm::FormActivate() {
   FSerialCandidates = hw::lines::SerialDeviceCandidates();
   FParallelCandidates = hw::lines::ParallelDeviceCandidates();
   FGpioCandidates = hw::lines::GpioChipCandidates();
+  KeyLineEdit.setText(transmit::FromLatin1(FContext.Side.Value("gpio", "key")));
+  PttLineEdit.setText(transmit::FromLatin1(FContext.Side.Value("gpio", "ptt")));
   ShowSelectedDevice();
 }
 
@@ -132,7 +144,12 @@ void TComForm::ShowSelectedDevice() {
   const QSignalBlocker quiet(DeviceBox);
   DeviceBox.clear();
   DeviceBox.setEnabled(position > 0);
+  for (QWidget* gpioOnly : std::initializer_list<QWidget*>{&GpioLinesLabel, &KeyLineEdit, &PttLineEdit})
+    gpioOnly->setEnabled(position == GpioPosition);
   if (position <= 0) return;
+  // What an emptied box stands for, in sight.
+  DeviceBox.lineEdit()->setPlaceholderText(transmit::FromLatin1(DefaultDevice(PortName(position))) +
+                                           QStringLiteral(" (default)"));
   const auto& candidates = position == GpioPosition ? FGpioCandidates
                            : position < LptPosition ? FSerialCandidates
                                                     : FParallelCandidates;
@@ -174,6 +191,8 @@ void TComForm::ShowKeyForm(settings::KeyFormMode mode) {
 void TComForm::OkBitBtnClick() {
   settings::KeyerSettings& s = FContext.Settings;
   const settings::RunState& run = FContext.Run;
+  CloseAllowed = true;
+  if (!StoreGpioLines()) return;
   // The new device is in place before a port is opened on it; an open port
   // whose device changed is released and opened again on the new one.
   const bool openDeviceChanged = StoreDevices(s.PortNumber) && run.PortOpen;
@@ -198,6 +217,30 @@ void TComForm::OkBitBtnClick() {
   }
   s.SwapLines = SwapGroup.ItemIndex() == 1;
   if (StoreGpioChoice()) FContext.SaveSideConfig();
+}
+
+bool TComForm::StoreGpioLines() {
+  if (SelectGroup.ItemIndex() != GpioPosition) return true;
+  // An empty field is refused like any other entry that names no line.
+  const auto take = [this](QLineEdit& field) {
+    const std::string text = FieldText(field);
+    return TakeDigits(field, text.empty() ? "-" : text, {0, 9999, ""}, QStringLiteral("GPIO line : invalid number"));
+  };
+  const auto key = take(KeyLineEdit);
+  if (!key) return false;
+  const auto ptt = take(PttLineEdit);
+  if (!ptt) return false;
+  if (*key == *ptt) {
+    RefuseField(PttLineEdit, QStringLiteral("GPIO lines : key and PTT/DFCW need two lines"));
+    return false;
+  }
+  const settings::GpioConfig stored = settings::ReadGpioConfig(FContext.Side);
+  const bool wasSet = !FContext.Side.Value("gpio", "key").empty() && !FContext.Side.Value("gpio", "ptt").empty();
+  if (wasSet && stored.KeyLine == static_cast<unsigned>(*key) && stored.PttLine == static_cast<unsigned>(*ptt))
+    return true;
+  settings::WriteGpioLines(FContext.Side, static_cast<unsigned>(*key), static_cast<unsigned>(*ptt));
+  FContext.SaveSideConfig();
+  return true;
 }
 
 bool TComForm::StoreGpioChoice() {

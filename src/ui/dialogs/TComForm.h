@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <map>
 #include <string>
@@ -30,6 +32,11 @@ class TComForm : public TSettingsDialog {
   TRadioGroup SelectGroup;
   QLabel DeviceLabel;
   QComboBox DeviceBox;  // the device of the selected COM or LPT item, or the GPIO chip; editable
+  // The two line offsets on the GPIO chip, [gpio] key= and ptt=; for GPIO only.
+  QLabel GpioLinesLabel;
+  QLineEdit KeyLineEdit;
+  QLineEdit PttLineEdit;
+  QHBoxLayout LinesRow;
   TRadioGroup SwapGroup;
   QPushButton OkBitBtn;
   QPushButton CancelBitBtn;
@@ -47,6 +54,8 @@ class TComForm : public TSettingsDialog {
   std::string StoredDevice(const std::string& portName) const;
   // Writes the port choice to vorel.ini when GPIO was chosen or left; true when it changed.
   bool StoreGpioChoice();
+  // Checks and writes the GPIO line offsets when GPIO is selected; false when refused.
+  bool StoreGpioLines();
   void ShowDeviceHint(int position);
   // Writes the edited devices to vorel.ini; true when the device of port number `open` changed.
   bool StoreDevices(std::uint8_t open);

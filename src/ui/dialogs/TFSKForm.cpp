@@ -43,9 +43,8 @@ void TFSKForm::OkBitBtnClick() {
   s.OmitGaps = OmmitBox.isChecked();
   const std::string text = TrimField(GapEdit);
   if (text.empty()) return;
-  const auto seconds = DigitsInRange(text, 0, 3599);
-  if (!seconds) return RefuseField(GapEdit, QStringLiteral("Key gap : invalid number"));
-  s.KeyGapMs = *seconds * 1000;
+  const auto seconds = TakeDigits(GapEdit, text, {0, 3599, "s"}, QStringLiteral("Key gap : invalid number"));
+  if (seconds) s.KeyGapMs = *seconds * 1000;
 }
 
 void TFSKForm::CancelBitBtnClick() {

@@ -43,12 +43,10 @@ void TRepeatForm::FormActivate() {
   RepeatEdit.setFocus();
 }
 
-void TRepeatForm::StoreByte(QLineEdit& field, std::uint8_t& setting, const QString& message) {
+void TRepeatForm::StoreByte(QLineEdit& field, std::uint8_t& setting, const char* unit, const QString& message) {
   // Not trimmed: a space makes the entry invalid. Both settings are one byte.
-  if (const auto n = DigitsInRange(FieldText(field), 0, 255)) {
+  if (const auto n = TakeDigits(field, FieldText(field), {0, 255, unit}, message)) {
     setting = static_cast<std::uint8_t>(*n);
-  } else {
-    RefuseField(field, message);
   }
 }
 
@@ -56,8 +54,8 @@ void TRepeatForm::OkBitBtnClick() {
   FContext.Run.DialogCancelled = false;
   CloseAllowed = true;
   // Each field on its own: a valid one is stored even when the other is refused.
-  StoreByte(RepeatEdit, FContext.Settings.RepeatCount, QStringLiteral("Repeat text : invalid number"));
-  StoreByte(IntervalEdit, FContext.Settings.RepeatInterval, QStringLiteral("Interval : invalid number"));
+  StoreByte(RepeatEdit, FContext.Settings.RepeatCount, "", QStringLiteral("Repeat text : invalid number"));
+  StoreByte(IntervalEdit, FContext.Settings.RepeatInterval, "min.", QStringLiteral("Interval : invalid number"));
 }
 
 void TRepeatForm::CancelBitBtnClick() {

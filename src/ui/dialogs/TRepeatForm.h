@@ -42,7 +42,7 @@ class TRepeatForm : public TSettingsDialog {
 
  private:
   // Stores a digits-only field of 0 to 255 into a one-byte setting, or refuses it.
-  void StoreByte(QLineEdit& field, std::uint8_t& setting, const QString& message);
+  void StoreByte(QLineEdit& field, std::uint8_t& setting, const char* unit, const QString& message);
 
   std::uint8_t FSavedRepeatCount = 0;
   std::uint8_t FSavedRepeatInterval = 0;

@@ -87,6 +87,17 @@ void TSettingsDialog::reject() {
   if (FCancel != nullptr) FCancel->click();
 }
 
+std::optional<std::int32_t> TSettingsDialog::TakeDigits(QLineEdit& field, std::string_view text,
+                                                        const DigitRange& range, const QString& message) {
+  const auto n = DigitsInRange(text, range.Lo, range.Hi);
+  if (!n) {
+    QString says = message + QStringLiteral(" (%1 to %2").arg(range.Lo).arg(range.Hi);
+    if (*range.Unit != 0) says += QLatin1Char(' ') + QLatin1String(range.Unit);
+    RefuseField(field, says + QLatin1Char(')'));
+  }
+  return n;
+}
+
 std::optional<std::int32_t> DigitsInRange(std::string_view text, std::int32_t lo, std::int32_t hi) {
   if (!core::IsAllDigits(text)) return std::nullopt;
   // More significant digits than a 32-bit number holds is above every range here.

@@ -14,6 +14,12 @@
 
 namespace vorel::ui {
 
+// What a numeric field takes, for its check and its message; unit may be empty.
+struct DigitRange {
+  std::int32_t Lo, Hi;
+  const char* Unit;
+};
+
 // What the settings dialogs share: OK and Cancel buttons that run their
 // handler and then close with their result if the close check allows it,
 // Escape pressing Cancel, the window's close command closing without running
@@ -45,6 +51,10 @@ class TSettingsDialog : public QDialog {
   void ShowWarning(const QString& text);
   // Refuses a field's input: "Error" box, focus to the field, the dialog stays open.
   void RefuseField(QLineEdit& field, const QString& text);
+  // A digits-only entry within range, else the field refused with message and
+  // the range it takes: "Dot length : invalid number (1 to 3599 s)".
+  std::optional<std::int32_t> TakeDigits(QLineEdit& field, std::string_view text, const DigitRange& range,
+                                         const QString& message);
 
   // The text of an edit box as the stored single-byte texts hold it.
   static std::string FieldText(const QLineEdit& field);

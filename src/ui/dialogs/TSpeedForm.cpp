@@ -42,9 +42,8 @@ void TSpeedForm::OkBitBtnClick() {
   const std::string text = TrimField(DotEdit);
   if (text.empty()) return;
   // The hint says 1-3600, but 3600 s itself is refused.
-  const auto seconds = DigitsInRange(text, 1, 3599);
-  if (!seconds) return RefuseField(DotEdit, QStringLiteral("Dot length : invalid number"));
-  FContext.Settings.DotLengthMs = *seconds * 1000;
+  const auto seconds = TakeDigits(DotEdit, text, {1, 3599, "s"}, QStringLiteral("Dot length : invalid number"));
+  if (seconds) FContext.Settings.DotLengthMs = *seconds * 1000;
 }
 
 void TSpeedForm::CancelBitBtnClick() {

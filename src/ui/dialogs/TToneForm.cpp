@@ -59,11 +59,8 @@ void TToneForm::FormActivate() {
 }
 
 std::optional<std::uint16_t> TToneForm::CheckTone(QLineEdit& field, const QString& message) {
-  const auto hz = DigitsInRange(FieldText(field), 100, 3000);
-  if (!hz) {
-    RefuseField(field, message);
-    return std::nullopt;
-  }
+  const auto hz = TakeDigits(field, FieldText(field), {100, 3000, "Hz"}, message);
+  if (!hz) return std::nullopt;
   return static_cast<std::uint16_t>(*hz);
 }
 

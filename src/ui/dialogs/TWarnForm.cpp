@@ -23,6 +23,7 @@ void TWarnForm::FormActivate() {
   CloseAllowed = true;
   FSavedAlarmSeconds = FContext.Settings.AlarmSeconds;
   WarnEdit.setText(QString::number(FContext.Settings.AlarmSeconds));
+  WarnEdit.selectAll();  // typing replaces the old value: 5 is not "05"
 }
 
 void TWarnForm::OkBitBtnClick() {
@@ -33,8 +34,8 @@ void TWarnForm::OkBitBtnClick() {
     s.AlarmSeconds = 0;
     return;
   }
-  const auto seconds = DigitsInRange(text, 0, 999);
-  if (!seconds) return RefuseField(WarnEdit, QStringLiteral("Alarm time : invalid number"));
+  const auto seconds = TakeDigits(WarnEdit, text, {0, 999, "s"}, QStringLiteral("Alarm time : invalid number"));
+  if (!seconds) return;
   s.AlarmSeconds = static_cast<std::uint16_t>(*seconds);
   if (s.AlarmSeconds > 0 && s.SidetoneHz > 0) {
     ShowWarning(QStringLiteral("Sidetone disabled"));

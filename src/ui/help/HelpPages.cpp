@@ -5,9 +5,9 @@
 namespace vorel::ui {
 namespace {
 
-// Topic numbers follow the main menu: Setup 11 to 19, 110, 111; Text 21;
-// Start 31 to 34; Help 41 to 43. Each page fills lines 1 to 11 in order.
-constexpr std::array<HelpPage, 19> Pages{{
+// Topic numbers follow the main menu: Setup 11 to 19, 110 to 112; Text 21;
+// Start 31 to 35; Help 41 to 43. Each page fills lines 1 to 11 in order.
+constexpr std::array<HelpPage, 21> Pages{{
     {11,
      "More about : Setup - Port",
      {"Select a port :", "", "COM1 to COM9 and LPT1 to LPT2 can be selected.",
@@ -17,7 +17,7 @@ constexpr std::array<HelpPage, 19> Pages{{
       "short time and cause unintentional transmission, so a warning is given", "before each initialisation.",
       "Never select the port of a serial mouse.",
       "The Device box sets the device behind each port (COM1 = /dev/ttyS0 ...),",
-      "kept in vorel.ini. Serial ports need the group dialout, parallel ports lp."}},
+      "kept in vorel.ini; GPIO keys two lines of a gpiochip (groups dialout, lp, gpio)."}},
     {12,
      "More about : Setup - Speed",
      {"Select transmitting speed :", "", "The speed is given as the dot length in seconds (1 - 3600).", "",
@@ -47,7 +47,9 @@ constexpr std::array<HelpPage, 19> Pages{{
      "More about : Setup - Mode",
      {"Select the mode :", "", "QRSS is traditional CW keyed at a very low speed, with a dash-dot ratio",
       "of 3/1 or 2/1.", "", "DFCW sends dots and dashes of the same length on different frequencies",
-      "and is about 3 times faster than QRSS.", "Its space is 0.5, 1 or 2 dot lengths.", "", "", ""}},
+      "and is about 3 times faster than QRSS.", "Its space is 0.5, 1 or 2 dot lengths.", "",
+      "FSKCW keys QRSS with the carrier on for the whole text, the key-up shifted",
+      "in frequency by the PTT/DFCW line or the sound card's tone."}},
     {17,
      "More about : Setup - Alarm",
      {"Select the alarm time :", "", "With the speed given in seconds per dot, an alarm can warn you a given",
@@ -80,10 +82,21 @@ constexpr std::array<HelpPage, 19> Pages{{
       "Both texts are edited with the Text menu (Start ID and Stop ID).",
       "At 9 WPM and above the identification is sent without interruption and",
       "can cause gaps in the sound-card data stream of DSP receiving software.", ""}},
+    {112,
+     "More about : Setup - Audio",
+     {"The beacon signal from the sound card :", "",
+      "Output chooses the sound card (none, auto or a device); the tone is the",
+      "audio frequency in Hz, the shift the DFCW or FSKCW offset of the other",
+      "element in Hz (may be negative).",
+      "The ramp shapes each key edge in ms against key clicks; the level is the",
+      "peak amplitude from 0 to 1.",
+      "The PTT line keys the transmitter through a port line around the text,",
+      "so an SSB transmitter can send the tone.",
+      "Values that cannot sound are refused; OK writes them to vorel.ini", "([audio])."}},
     {111,
      "More about : Setup - Sync.",
      {"A QRSS or DFCW transmission can start at an exact multiple of a period",
-      "of 1, 2, 5, 10, 30 or 60 minutes.", "",
+      "of 1, 2, 5, 10, 30 or 60 minutes.", "Periods count from midnight of the clock: local time, or UTC if chosen.",
       "At very long dot lengths this gives a kind of synchronisation between", "transmitter and receiver.",
       "", "When repeating, the program waits for the end of the repeat time and then",
       "synchronises the next transmission. So a repeat time of 12 minutes with",
@@ -120,6 +133,15 @@ constexpr std::array<HelpPage, 19> Pages{{
       "receiving software.", "A single line of at most 70 characters can be edited and transmitted.",
       "The transmitting speed can be changed as well, and the calculated", "transmission time is shown.", "",
       "", "", ""}},
+    {35,
+     "More about : Start - Preview",
+     {"See a transmission as a grabber will show it :", "",
+      "The text with its identifications and repeats, drawn in frames of 10",
+      "minutes aligned to the clock, time across and frequency up, with each",
+      "element where and when it will sound.",
+      "While a transmission waits for its start or its synchronisation, the",
+      "transmission window's Preview button shows the same picture beside it.",
+      "Warnings say when a text crosses a frame or repeats do not stack.", "", "", ""}},
     {41,
      "More about : Help - Copyright",
      {"Show the copyright notice.", "", "", "", "", "", "", "", "", "", ""}},
@@ -134,7 +156,7 @@ constexpr std::array<HelpPage, 19> Pages{{
 
 }  // namespace
 
-const std::array<HelpPage, 19>& HelpPages() {
+const std::array<HelpPage, 21>& HelpPages() {
   return Pages;
 }
 

@@ -17,7 +17,7 @@ struct IndexEntry {
 
 // The hints are as the program has always shown them: two spaces in most,
 // one in the DFCW, CW ID and Sync. entries.
-constexpr std::array<IndexEntry, 20> Entries{{
+constexpr std::array<IndexEntry, 22> Entries{{
     {"Setup :", "ComLabel", "- Port", "Click  for more", &TMoreAboutForm::ComLabelClick},
     {nullptr, "SpeedLabel", "- Speed", "Click  for more", &TMoreAboutForm::SpeedLabelClick},
     {nullptr, "TextLabel", "- Text", "Click  for more", &TMoreAboutForm::TextLabelClick},
@@ -29,11 +29,13 @@ constexpr std::array<IndexEntry, 20> Entries{{
     {nullptr, "DfcwLabel", "- DFCW", "Click for more", &TMoreAboutForm::DfcwLabelClick},
     {nullptr, "CwIdLabel", "- CW ID", "Click for more", &TMoreAboutForm::CwIdLabelClick},
     {nullptr, "SyncLabel", "- Sync.", "Click for more", &TMoreAboutForm::SyncLabelClick},
+    {nullptr, "AudioLabel", "- Audio", "Click  for more", &TMoreAboutForm::AudioLabelClick},
     {"Text :", "Text10Label", "- Text1 ... Text 10", "Click  for more", &TMoreAboutForm::Text10LabelClick},
     {"Start :", "NowLabel", "- Now", "Click  for more", &TMoreAboutForm::NowLabelClick},
     {nullptr, "LaterLabel", "- Later", "Click  for more", &TMoreAboutForm::LaterLabelClick},
     {nullptr, "TestLabel", "- Test", "Click  for more", &TMoreAboutForm::TestLabelClick},
     {nullptr, "QsoLabel", "- QSO", "Click  for more", &TMoreAboutForm::QsoLabelClick},
+    {nullptr, "PreviewLabel", "- Preview", "Click  for more", &TMoreAboutForm::PreviewLabelClick},
     {"Help :", "CopyrightLabel", "- Copyright", "Click  for more", &TMoreAboutForm::CopyrightLabelClick},
     {nullptr, "AboutLabel", "- About", "Click  for more", &TMoreAboutForm::AboutLabelClick},
     {nullptr, "InterfaceLabel", "- Interface", "Click  for more", &TMoreAboutForm::InterfaceLabelClick},
@@ -51,7 +53,7 @@ constexpr int EntryWidth = 132;
 TMoreAboutForm::TMoreAboutForm(TMore2Form& more2Form, QWidget* parent)
     : QDialog(parent), CancelBitBtn(this), FMore2Form(more2Form) {
   setWindowTitle(QStringLiteral("More about"));
-  setFixedSize(225, 615);
+  setFixedSize(225, 615 + 2 * RowHeight);  // two rows more than the first index had
   QFont headingFont = font();
   headingFont.setBold(true);
 

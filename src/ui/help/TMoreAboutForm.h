@@ -33,11 +33,13 @@ class TMoreAboutForm : public QDialog {
   void DfcwLabelClick() { ShowHelpPage(19); }
   void CwIdLabelClick() { ShowHelpPage(110); }
   void SyncLabelClick() { ShowHelpPage(111); }
+  void AudioLabelClick() { ShowHelpPage(112); }
   void Text10LabelClick() { ShowHelpPage(21); }
   void NowLabelClick() { ShowHelpPage(31); }
   void LaterLabelClick() { ShowHelpPage(32); }
   void TestLabelClick() { ShowHelpPage(33); }
   void QsoLabelClick() { ShowHelpPage(34); }
+  void PreviewLabelClick() { ShowHelpPage(35); }
   void CopyrightLabelClick() { ShowHelpPage(41); }
   void AboutLabelClick() { ShowHelpPage(42); }
   void InterfaceLabelClick() { ShowHelpPage(43); }
@@ -45,7 +47,7 @@ class TMoreAboutForm : public QDialog {
 
   // The entries from top to bottom, named after their handlers ("ComLabel"),
   // the last one the non-clickable "- More about" ("MoreAboutLabel").
-  std::array<ClickLabel, 20> EntryLabels;
+  std::array<ClickLabel, 22> EntryLabels;
   // "Setup :", "Text :", "Start :", "Help :" and "Exit".
   std::array<QLabel, 5> HeadingLabels;
   QPushButton CancelBitBtn;

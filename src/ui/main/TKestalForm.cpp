@@ -28,7 +28,7 @@ const char* const StartHint = "a COM or LPT  port must be activated to enable St
 }  // namespace
 
 TKestalForm::TKestalForm(settings::KeyerSettings& settings, settings::RunState& run, settings::SettingsFile& file,
-                         settings::SideConfig& side, std::filesystem::path folder,
+                         settings::SideConfig& side, SettingsPaths paths,
                          hw::IClock& clock, hw::IClockHealth& clockHealth, transmit::IMessageBox& messages,
                          IProgramWindows& windows, QWidget* parent)
     : QMainWindow(parent),
@@ -43,15 +43,21 @@ TKestalForm::TKestalForm(settings::KeyerSettings& settings, settings::RunState& 
       FRun(run),
       FFile(file),
       FSide(side),
-      FFolder(std::move(folder)),
+      FFolder(std::move(paths.Folder)),
+      FSettingsPath(std::move(paths.SettingsFile)),
       FClock(clock),
       FClockHealth(clockHealth),
       FMessages(messages),
       FWindows(windows),
-      FClockTimer(clock) {
+      FClockTimer(clock),
+      FMenuGuard(*menuBar(), VorelImage) {
   setObjectName(QStringLiteral("KestalForm"));
   setWindowIcon(VorelIcon());
   setCentralWidget(&VorelImage);  // the picture fills the client area
+  // The picture holds the focus, so the menu bar can give it back when a
+  // menu closes.
+  VorelImage.setFocusPolicy(Qt::StrongFocus);
+  VorelImage.setFocus(Qt::OtherFocusReason);
   BuildMenu();
   connect(&FClockTimer, &hw::PhaseLockedTimer::timeout, this, &TKestalForm::ClockTimerTimer);
   FormCreate();
@@ -146,7 +152,7 @@ void TKestalForm::FormCreate() {
   statusBar()->addWidget(&FootPanel, 1);
   SetStartEnabled(false);
   FSettings = settings::KeyerSettings{};
-  FFile.Load(FFolder / settings::SettingsFileName, FSettings);
+  FFile.Load(FSettingsPath, FSettings);
   settings::ApplyPortChoice(FSettings, FSide);
   settings::ApplyModeChoice(FSettings, FSide);
   ApplyClockChoice();
@@ -164,6 +170,11 @@ bool TKestalForm::StartEnabled() const { return StartMenu.menuAction()->isEnable
 void TKestalForm::ShowLineFailure(const QString& message) {
   FailureLabel.setText(message);
   FailureLabel.show();
+}
+
+void TKestalForm::LinesBack() {
+  FailureLabel.hide();
+  FailureLabel.clear();
 }
 
 void TKestalForm::ApplyClockChoice() {
@@ -277,7 +288,7 @@ bool TKestalForm::SaveSettings(std::error_code& error) {
   // other one is saved all the same.
   std::error_code sideError;
   const bool fileSaved =
-      !FFile.Problem().empty() || FFile.Save(FFolder / settings::SettingsFileName, FSettings, error);
+      !FFile.Problem().empty() || FFile.Save(FSettingsPath, FSettings, error);
   const bool sideSaved = !FSide.Problem().empty() || FSide.Save(FFolder / settings::SideConfigFileName, sideError);
   if (fileSaved && !sideSaved) error = sideError;
   return fileSaved && sideSaved;

@@ -19,6 +19,8 @@
 #include "transmit/IMessageBox.h"
 #include "ui/help/SvgPicture.h"
 #include "ui/main/IProgramWindows.h"
+#include "ui/main/SettingsPaths.h"
+#include "ui/main/MenuLetterGuard.h"
 
 namespace vorel::ui {
 
@@ -32,9 +34,9 @@ class TKestalForm : public QMainWindow {
   Q_OBJECT
 
  public:
-  // folder holds VOREL.SET and vorel.ini (see ChooseSettingsLocation); it is made at the first save.
+  // paths: VOREL.SET and vorel.ini's folder (see ChooseSettingsLocation); the folder is made at the first save.
   TKestalForm(settings::KeyerSettings& settings, settings::RunState& run, settings::SettingsFile& file,
-              settings::SideConfig& side, std::filesystem::path folder, hw::IClock& clock,
+              settings::SideConfig& side, SettingsPaths paths, hw::IClock& clock,
               hw::IClockHealth& clockHealth, transmit::IMessageBox& messages, IProgramWindows& windows,
               QWidget* parent = nullptr);
 
@@ -95,6 +97,8 @@ class TKestalForm : public QMainWindow {
   bool HasClosed() const { return FClosed; }
   // A lost line, in red at the bottom of the window until the next transmission.
   void ShowLineFailure(const QString& message);
+  // A port opened, or the lost lines are back: the failure line goes.
+  void LinesBack();
   // Takes [clock] time= from vorel.ini: the captions, and the clock through UseUtcClock.
   void ApplyClockChoice();
   // Sets the machine's clock to UTC (true) or local time; the program wires it.
@@ -151,11 +155,13 @@ class TKestalForm : public QMainWindow {
   settings::SettingsFile& FFile;
   settings::SideConfig& FSide;
   std::filesystem::path FFolder;
+  std::filesystem::path FSettingsPath;  // VOREL.SET, or the file --settings names
   hw::IClock& FClock;
   hw::IClockHealth& FClockHealth;
   transmit::IMessageBox& FMessages;
   IProgramWindows& FWindows;
   hw::PhaseLockedTimer FClockTimer;
+  MenuLetterGuard FMenuGuard;  // no bare letter reaches the menu bar
   QShortcut FMenuKey{this};
   bool FShownBefore = false;
   bool FClosed = false;

@@ -9,19 +9,15 @@
 #include "transmit/Latin1.h"
 #include "ui/main/TKestalForm.h"
 
-#include "settings/PortRef.h"
 
 namespace vorel::ui {
 
 void TKestalForm::SetupComClick() {
   FWindows.ShowWindow(ProgramWindow::Com);
-  // The dialog opens and releases ports itself. An LPT port enables Start
-  // whether or not it opened.
-  if (settings::PortRef::Of(FSettings.PortNumber).LptBase() != 0) {
-    SetStartEnabled(true);
-  } else {
-    SetStartEnabled(FRun.PortOpen);
-  }
+  // The dialog opens and releases ports itself. Start only with a port that
+  // opened: a start on a port that did not would key nothing and report it lost.
+  SetStartEnabled(FRun.PortOpen);
+  if (FRun.PortOpen) LinesBack();
 }
 
 void TKestalForm::ShowError(const QString& text) {

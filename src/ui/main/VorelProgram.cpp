@@ -1,22 +1,24 @@
 #include "ui/main/VorelProgram.h"
 
 #include <QCoreApplication>
+#include <QScreen>
 #include <cstdio>
 
 #include "service/SettingsFolder.h"
 #include "settings/RegularFile.h"
 #include "transmit/Latin1.h"
+#include "ui/preview/PlaceBeside.h"
 
 namespace vorel::ui {
 
-VorelProgram::VorelProgram(std::filesystem::path folder, runtime::IRuntimeFactory& factory,
+VorelProgram::VorelProgram(SettingsPaths paths, runtime::IRuntimeFactory& factory,
                            std::function<void(bool utc)> useUtcClock)
-    : FFolder(std::move(folder)),
+    : FFolder(paths.Folder),
       FSide(LoadSideConfig(FFolder)),
       FRuntime(factory, FRun, FSide),
       FMessages(FMsgForm),
       FContext{FSettings, FRun, FSide, FMessages, [this] { ShowKeyForm(); }, [this] { SaveSideConfig(); }},
-      FKestalForm(FSettings, FRun, FFile, FSide, FFolder, factory.Clock(), factory.ClockHealth(), FMessages,
+      FKestalForm(FSettings, FRun, FFile, FSide, std::move(paths), factory.Clock(), factory.ClockHealth(), FMessages,
                   *this),
       FCopyrightForm(),
       FTextForm(FContext),
@@ -44,8 +46,10 @@ VorelProgram::VorelProgram(std::filesystem::path folder, runtime::IRuntimeFactor
   FKestalForm.UseUtcClock = std::move(useUtcClock);
   FKestalForm.ApplyClockChoice();  // the window read vorel.ini before it had the clock
   FKeyForm.OnLinesLost = [this](const QString& message) { FKestalForm.ShowLineFailure(message); };
+  FKeyForm.OnLinesBack = [this] { FKestalForm.LinesBack(); };
   if (!FRuntime.ToneProblem().empty()) std::fprintf(stderr, "vorel: %s\n", FRuntime.ToneProblem().c_str());
   FKeyForm.ShowPreview = [this] { ShowPreviewOfTransmission(); };
+  FPreviewForm.RunningEngine = [this] { return FRuntime.CopyEngine(); };
 }
 
 VorelProgram::~VorelProgram() = default;
@@ -133,9 +137,23 @@ void VorelProgram::ShowPreviewOfTransmission() {
   if (FPreviewForm.parentWidget() != &FKeyForm) FPreviewForm.setParent(&FKeyForm, FPreviewForm.windowFlags());
   // Started now (it waits for a synchronisation) or at the start time, as the window set it up.
   FPreviewForm.Plan(FRuntime.TimeOfDayMs(), FRun.StartNow);
+  PlacePreviewBesideKeyForm();
   FPreviewForm.show();
   FPreviewForm.raise();
   FPreviewForm.activateWindow();
+}
+
+void VorelProgram::PlacePreviewBesideKeyForm() {
+  // A frame not drawn yet is taken to be as wide as the transmission window's.
+  const QRect anchor = FKeyForm.frameGeometry();
+  const QMargins frame(FKeyForm.geometry().left() - anchor.left(), FKeyForm.geometry().top() - anchor.top(),
+                       anchor.right() - FKeyForm.geometry().right(), anchor.bottom() - FKeyForm.geometry().bottom());
+  const QScreen* screen = FKeyForm.screen();
+  const QRect available = screen != nullptr ? screen->availableGeometry() : anchor;
+  const QRect outer = PlaceBeside(anchor, TPreviewForm::DesignSize.grownBy(frame), available,
+                                  FPreviewForm.minimumSizeHint().grownBy(frame));
+  // Moved before it is shown, so Qt does not centre it over its parent.
+  FPreviewForm.setGeometry(outer.marginsRemoved(frame));
 }
 
 std::string VorelProgram::EditText(const QString& caption, std::string_view text) {

@@ -59,10 +59,11 @@ class MessageWindowRef final : public transmit::IMessageBox {
 // window, created once at start-up (main window first) and kept until the end.
 class VorelProgram final : public IProgramWindows {
  public:
-  // folder holds VOREL.SET and vorel.ini; the transmitter is built by
-  // factory; useUtcClock sets the factory's clock to UTC or local time as
-  // [clock] time= says (none: a clock that has no zone, as in tests).
-  VorelProgram(std::filesystem::path folder, runtime::IRuntimeFactory& factory,
+  // paths: VOREL.SET (or the file --settings names) and vorel.ini's folder;
+  // the transmitter is built by factory; useUtcClock sets the factory's
+  // clock to UTC or local time as [clock] time= says (none: a clock that
+  // has no zone, as in tests).
+  VorelProgram(SettingsPaths paths, runtime::IRuntimeFactory& factory,
                std::function<void(bool utc)> useUtcClock = {});
   VorelProgram(const VorelProgram&) = delete;
   VorelProgram& operator=(const VorelProgram&) = delete;
@@ -93,6 +94,8 @@ class VorelProgram final : public IProgramWindows {
   // The Preview window beside a waiting transmission, for the transmission
   // as the window set it up.
   void ShowPreviewOfTransmission();
+  // Beside the transmission window, never over it: Cancel stays in sight.
+  void PlacePreviewBesideKeyForm();
 
   std::filesystem::path FFolder;
   settings::KeyerSettings FSettings;

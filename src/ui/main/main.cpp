@@ -15,16 +15,19 @@
 namespace {
 
 constexpr std::string_view HelpText =
-    "Usage: vorel [--help] [--version] [QT OPTIONS]\n"
+    "Usage: vorel [--help] [--version] [--settings FILE] [QT OPTIONS]\n"
     "The desktop program of Vorel, a keyer for QRSS, DFCW and FSKCW beacons: the main window\n"
     "holds the texts, the mode, the timing and the port, and starts a transmission now, later\n"
     "or as a QSO; the transmission window shows and cancels it.\n"
     "\nOptions:\n"
     "  --help        this text\n"
     "  --version     the version of Vorel\n"
+    "  --settings FILE  the settings file to read and save in place of VOREL.SET;\n"
+    "                vorel.ini beside it\n"
     "  QT OPTIONS    Qt's own, as -platform NAME or -display DISPLAY\n"
     "\nFiles:\n"
-    "  VOREL.SET and vorel.ini in the current folder when it holds a VOREL.SET, else in\n"
+    "  The file --settings names and vorel.ini beside it; else VOREL.SET and vorel.ini\n"
+    "  in the current folder when it holds a VOREL.SET, else in\n"
     "  $XDG_CONFIG_HOME/vorel (~/.config/vorel), made when the settings are first saved.\n"
     "\nWithout a display, and for a beacon service: vorel-cli (vorel-cli --help).\n"
     "\nExit status: 0 when the main window is closed, 1 without a display, 2 a bad command line.\n";
@@ -59,10 +62,22 @@ int main(int argc, char** argv) {
     return 1;
   }
   vorel::ui::VorelApplication app(argc, argv);
-  // Qt has taken its own options out; anything left would be ignored without a word.
-  if (const QStringList args = QCoreApplication::arguments(); args.size() > 1) {
-    std::fputs(("vorel: unknown argument '" + args[1].toStdString() + "' (see vorel --help)\n").c_str(), stderr);
-    return 2;
+  // Qt has taken its own options out; anything else left would be ignored without a word.
+  std::optional<std::filesystem::path> settingsFile;
+  const QStringList args = QCoreApplication::arguments();
+  for (qsizetype i = 1; i < args.size(); ++i) {
+    const QString& arg = args[i];
+    if (arg.startsWith(QStringLiteral("--settings=")) && arg.size() > 11) {
+      settingsFile = std::filesystem::path(arg.mid(11).toStdString());
+    } else if (arg == QStringLiteral("--settings") && i + 1 < args.size()) {
+      settingsFile = std::filesystem::path(args[++i].toStdString());
+    } else if (arg == QStringLiteral("--settings") || arg == QStringLiteral("--settings=")) {
+      std::fputs("vorel: --settings needs a FILE (see vorel --help)\n", stderr);
+      return 2;
+    } else {
+      std::fputs(("vorel: unknown argument '" + arg.toStdString() + "' (see vorel --help)\n").c_str(), stderr);
+      return 2;
+    }
   }
   QApplication::setApplicationName(QStringLiteral("Vorel"));
   QApplication::setWindowIcon(vorel::ui::VorelIcon());
@@ -73,9 +88,10 @@ int main(int argc, char** argv) {
   // VOREL.SET and vorel.ini: beside a VOREL.SET in the current folder as
   // always, else in ~/.config/vorel, made when the settings are first saved.
   const auto where =
-      vorel::service::ChooseSettingsLocation(vorel::service::CurrentSettingsInputs(std::nullopt));
+      vorel::service::ChooseSettingsLocation(vorel::service::CurrentSettingsInputs(settingsFile));
   vorel::runtime::SystemFactory machine;
-  vorel::ui::VorelProgram program(where.Folder, machine, [&machine](bool utc) { machine.UseUtc(utc); });
+  machine.DevicesSetIn(vorel::hw::DeviceSetIn::PortDialog);  // the Device box is where it is changed here
+  vorel::ui::VorelProgram program({where.SettingsFile, where.Folder}, machine, [&machine](bool utc) { machine.UseUtc(utc); });
   app.SetErrorReport(&program.Messages());
   // exit, not quit: quit would first close every window and give up when one refuses.
   QObject::connect(&program.MainWindow(), &vorel::ui::TKestalForm::Closed, [] { QCoreApplication::exit(0); });

@@ -5,11 +5,13 @@
 #include <array>
 
 #include "core/TextConv.h"
+#include "engine/NextStart.h"
 #include "engine/StartChecks.h"
 #include "preview/PreviewPlan.h"
 #include "settings/AudioConfig.h"
 #include "settings/PlannerWarnings.h"
 #include "transmit/Latin1.h"
+#include "transmit/LiveFacts.h"
 
 namespace vorel::ui {
 
@@ -17,7 +19,7 @@ namespace {
 
 constexpr std::int64_t DayMs = 86'400'000;
 constexpr std::array<int, 8> FrameChoices{1, 2, 5, 10, 15, 20, 30, 60};
-constexpr int PictureWidthPx = 1000;
+constexpr int PictureWidthPx = TPreviewForm::DesignSize.width() - 40;
 
 // The preview's raster as the window shows it: the same pixels.
 QImage ToImage(const preview::Raster& raster) {
@@ -69,7 +71,7 @@ TPreviewForm::TPreviewForm(const settings::KeyerSettings& settings, const settin
   FMainLayout.addLayout(&FControls);
   FMainLayout.addWidget(&WarningsLabel);
   FMainLayout.addWidget(&PictureArea, 1);
-  resize(PictureWidthPx + 40, 560);
+  resize(DesignSize);
 
   connect(&FrameBox, &QComboBox::currentIndexChanged, this, &TPreviewForm::Redraw);
   connect(&StartBox, &QComboBox::currentIndexChanged, this, &TPreviewForm::Redraw);
@@ -99,7 +101,17 @@ void TPreviewForm::UpdateNowTimer() {
   }
 }
 
-void TPreviewForm::FollowNow() { SetNow(FClock.NowMs()); }
+void TPreviewForm::FollowNow() {
+  SetNow(FClock.NowMs());
+  ShowHeadLines();
+}
+
+void TPreviewForm::ShowHeadLines() {
+  QStringList lines = FHeadLines;
+  // The cursor is now; the start the engine waits for is named above the frames.
+  if (FNextStartMs) lines.prepend(QString::fromStdString(transmit::NextStartText(*FNextStartMs, FClock.NowMs())));
+  WarningsLabel.setText(lines.join('\n'));
+}
 
 void TPreviewForm::Plan(std::int32_t startMs, bool startNow) {
   FPlan = std::pair{startMs, startNow};
@@ -126,6 +138,7 @@ void TPreviewForm::Redraw() {
   FOptions = preview::OptionsFor(FSettings, FSide, frameMinutes, startSeconds);
   FOptions.WidthPx = PictureWidthPx;
 
+  FNextStartMs.reset();
   QStringList lines;
   const auto refusal = engine::StartRefusal(FSettings, true);
   // The picture is drawn on the sound card's frequencies: values that cannot sound draw nothing.
@@ -137,12 +150,24 @@ void TPreviewForm::Redraw() {
     FTraces.RunStartMs = FTraces.RunEndMs = startMs;
   } else {
     // Long enough for every frame drawn, after the wait for a delayed start.
-    const std::int64_t waitMs = startNow ? 0 : ((startSeconds * std::int64_t{1000} - startMs) % DayMs + DayMs) % DayMs;
-    const std::int64_t forMs = waitMs + std::int64_t{FOptions.MaxFrames + 1} * frameMinutes * 60'000;
-    FTraces = preview::SimulateTraces(FSettings, startMs, startNow, forMs, preview::ModeFor(FSettings, FSide));
+    const auto waitFor = [](std::int64_t atMs, std::int64_t fromMs) { return ((atMs - fromMs) % DayMs + DayMs) % DayMs; };
+    const std::int64_t framesMs = std::int64_t{FOptions.MaxFrames + 1} * frameMinutes * 60'000;
+    const preview::PreviewMode mode = preview::ModeFor(FSettings, FSide);
+    if (const std::unique_ptr<engine::EngineCopy> copy = FPlan && RunningEngine ? RunningEngine() : nullptr) {
+      // The wait the engine itself counts down, whatever the settings say now.
+      const std::optional<std::int32_t> next = engine::NextStartMs(copy->State(), FSettings, false);
+      copy->RunUntil((next ? waitFor(*next, copy->StartMs()) : 0) + framesMs);
+      FNextStartMs = next;
+      FRunStartMs = copy->StartMs();
+      FTraces = preview::TracesFromLog(copy->Events(), copy->StartMs(), copy->ElapsedMs(), mode);
+    } else {
+      const std::int64_t waitMs = startNow ? 0 : waitFor(startSeconds * std::int64_t{1000}, startMs);
+      FTraces = preview::SimulateTraces(FSettings, startMs, startNow, waitMs + framesMs, mode);
+    }
   }
   for (const std::string& warning : FOptions.Warnings) lines << QString::fromLatin1(warning);
-  WarningsLabel.setText(lines.isEmpty() ? QStringLiteral("The text fits its frames.") : lines.join('\n'));
+  FHeadLines = lines.isEmpty() ? QStringList{QStringLiteral("The text fits its frames.")} : lines;
+  ShowHeadLines();
   Paint();
 }
 

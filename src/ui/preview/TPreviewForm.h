@@ -6,11 +6,15 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 
+#include "engine/LookAhead.h"
 #include "hw/IClock.h"
 #include "preview/PreviewPicture.h"
 #include "preview/Traces.h"
@@ -34,7 +38,10 @@ class TPreviewForm : public QDialog {
   // Draws the transmission started at startMs (time of day) now or at
   // StartTime, as the transmission window started it, instead of one
   // started when the picture is drawn. ClearPlan() goes back to that.
+  // With RunningEngine set, what the running engine's copy will key from
+  // the instant it is taken.
   void Plan(std::int32_t startMs, bool startNow);
+  std::function<std::unique_ptr<engine::EngineCopy>()> RunningEngine;
   void ClearPlan();
   // The cursor at a time of day: the first instant at or after the plan's
   // start that has it. ClearNow() removes it.
@@ -44,6 +51,9 @@ class TPreviewForm : public QDialog {
   // clock every second; this is one such step.
   void FollowNow();
   bool FollowsNow() const { return FNowTimer.isActive(); }
+
+  // Its size when nothing asks for less: the picture's width and a few frames.
+  static constexpr QSize DesignSize{1040, 560};
 
   const QImage& Picture() const { return FImage; }
   const preview::PreviewLayout& Layout() const { return FPictureLayout; }
@@ -71,6 +81,8 @@ class TPreviewForm : public QDialog {
  private:
   void Paint();
   void UpdateNowTimer();
+  // The warnings, under the running transmission's next start with its countdown.
+  void ShowHeadLines();
 
   const settings::KeyerSettings& FSettings;
   const settings::SideConfig& FSide;
@@ -78,6 +90,8 @@ class TPreviewForm : public QDialog {
   std::optional<std::pair<std::int32_t, bool>> FPlan;
   std::int64_t FRunStartMs = 0;
   std::optional<std::int64_t> FNowMs;
+  std::optional<std::int32_t> FNextStartMs;  // of a running transmission, time of day
+  QStringList FHeadLines;
   preview::Traces FTraces;
   preview::PreviewOptions FOptions;
   preview::PreviewLayout FPictureLayout;

@@ -88,7 +88,7 @@ TEST_F(DfcwDialogTest, KeyGapEntries) {
     EXPECT_FALSE(Settings.FskNormal) << "stored whatever the key gap";
     EXPECT_TRUE(Settings.OmitGaps) << "stored whatever the key gap";
     EXPECT_EQ(Form.isVisible(), c.Refused) << c.Typed;
-    EXPECT_EQ(Shown(), c.Refused ? Strings{"Error: Key gap : invalid number"} : Strings{}) << c.Typed;
+    EXPECT_EQ(Shown(), c.Refused ? Strings{"Error: Key gap : invalid number (0 to 3599 s)"} : Strings{}) << c.Typed;
     if (c.Refused) {
       EXPECT_EQ(Form.focusWidget(), &Form.GapEdit) << c.Typed;
       Form.CancelBitBtn.click();
@@ -169,8 +169,8 @@ class SoundDialogTest : public DialogTest {
 };
 
 TEST_F(SoundDialogTest, ToneEntries) {
-  const std::string dot = "Error: Dot : invalid number";
-  const std::string dash = "Error: Dash : invalid number";
+  const std::string dot = "Error: Dot : invalid number (100 to 3000 Hz)";
+  const std::string dash = "Error: Dash : invalid number (100 to 3000 Hz)";
   const std::string empty = "Vorel: '' is not a valid integer value.";
   struct Case {
     const char* Dot;

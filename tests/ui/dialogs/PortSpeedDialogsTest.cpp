@@ -203,6 +203,7 @@ TEST_F(PortDialogTest, ChoosingGpioOrLeavingItIsKeptInVorelIni) {
   };
   for (const Case& c : cases) {
     Side = {};
+    settings::WriteGpioLines(Side, 17, 27);
     settings::SetGpioPortChosen(Side, c.PortNumber == Gpio);
     SideSaves = 0;
     ChooseAndOk(c.PortNumber, c.PortOpen, c.Open, c.Chosen);
@@ -216,6 +217,7 @@ TEST_F(PortDialogTest, ChoosingGpioOrLeavingItIsKeptInVorelIni) {
 
 TEST_F(PortDialogTest, TheGpioItemsDeviceIsItsChip) {
   Side.SetValue("gpio", "chip", "gpiochip4");
+  settings::WriteGpioLines(Side, 17, 27);
   Settings.PortNumber = settings::GpioPortNumber;
   Run.PortOpen = true;
   std::vector<std::string> chipAtOpen;
@@ -233,6 +235,61 @@ TEST_F(PortDialogTest, TheGpioItemsDeviceIsItsChip) {
   EXPECT_EQ(chipAtOpen, (Strings{"gpiochip1"}));
   EXPECT_EQ(Side.Value("ports", "GPIO"), "") << "the chip lives in [gpio], not among the ports";
   EXPECT_EQ(Side.PortDevice("COM1"), "/dev/ttyS0");
+}
+
+// The GPIO line offsets are set in the dialog, checked before anything opens;
+// they are fields of the GPIO item only.
+TEST_F(PortDialogTest, TheGpioLinesAreEditedInTheDialog) {
+  struct Case {
+    const char* Key;
+    const char* Ptt;
+    Strings Messages;
+    const char* KeyAfter;  // [gpio] key= after OK
+    const char* PttAfter;
+    bool Opened;
+  };
+  const Case cases[] = {
+      {"17", "27", {}, "17", "27", true},
+      {"4", "005", {}, "4", "5", true},
+      {"", "27", {"Error: GPIO line : invalid number (0 to 9999)"}, "", "", false},
+      {"17", "x", {"Error: GPIO line : invalid number (0 to 9999)"}, "", "", false},
+      {"22", "22", {"Error: GPIO lines : key and PTT/DFCW need two lines"}, "", "", false},
+  };
+  for (const Case& c : cases) {
+    Side = {};
+    Settings.PortNumber = 0;
+    Run.PortOpen = false;
+    Box.Messages.clear();
+    KeyForm.Calls.clear();
+    Form.show();
+    Form.SelectGroup.Item(12).click();
+    EXPECT_TRUE(Form.KeyLineEdit.isEnabled());
+    Type(Form.KeyLineEdit, c.Key);
+    Type(Form.PttLineEdit, c.Ptt);
+    Form.OkBitBtn.click();
+    EXPECT_EQ(Shown(), c.Messages) << c.Key << " " << c.Ptt;
+    EXPECT_EQ(Side.Value("gpio", "key"), c.KeyAfter) << c.Key << " " << c.Ptt;
+    EXPECT_EQ(Side.Value("gpio", "ptt"), c.PttAfter) << c.Key << " " << c.Ptt;
+    EXPECT_EQ(!KeyForm.Calls.empty(), c.Opened) << c.Key << " " << c.Ptt;
+    EXPECT_EQ(Form.isVisible(), !c.Opened) << "a refused entry keeps the dialog open";
+    if (Form.isVisible()) Form.CancelBitBtn.click();
+  }
+  Form.show();
+  Form.SelectGroup.Item(1).click();
+  EXPECT_FALSE(Form.KeyLineEdit.isEnabled()) << "COM1 has no GPIO lines";
+  Form.CancelBitBtn.click();
+}
+
+// An emptied Device box shows the device it stands for.
+TEST_F(PortDialogTest, AnEmptiedDeviceBoxShowsTheDefault) {
+  Form.show();
+  for (const auto& [position, device] : {std::pair{2, "/dev/ttyS1"}, std::pair{11, "/dev/parport1"},
+                                         std::pair{12, "gpiochip0"}}) {
+    Form.SelectGroup.Item(position).click();
+    Form.DeviceBox.setEditText(QString());
+    EXPECT_EQ(Form.DeviceBox.lineEdit()->placeholderText(), QString(device) + " (default)");
+  }
+  Form.CancelBitBtn.click();
 }
 
 class SpeedDialogTest : public DialogTest {
@@ -262,7 +319,7 @@ TEST_F(SpeedDialogTest, DotLengthEntries) {
     EXPECT_EQ(Settings.DotLengthMs, c.Stored) << c.Typed;
     EXPECT_EQ(Form.DotEdit.text(), c.ShownAfter) << c.Typed;
     EXPECT_EQ(Form.isVisible(), c.Refused) << c.Typed;
-    EXPECT_EQ(Shown(), c.Refused ? Strings{"Error: Dot length : invalid number"} : Strings{}) << c.Typed;
+    EXPECT_EQ(Shown(), c.Refused ? Strings{"Error: Dot length : invalid number (1 to 3599 s)"} : Strings{}) << c.Typed;
     if (c.Refused) {
       EXPECT_EQ(Form.focusWidget(), &Form.DotEdit) << c.Typed;
       EXPECT_EQ(Box.Messages[0].Color, transmit::ButtonFaceColor());

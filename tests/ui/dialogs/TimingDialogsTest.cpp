@@ -11,8 +11,8 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-const std::string RepeatRefused = "Error: Repeat text : invalid number";
-const std::string IntervalRefused = "Error: Interval : invalid number";
+const std::string RepeatRefused = "Error: Repeat text : invalid number (0 to 255)";
+const std::string IntervalRefused = "Error: Interval : invalid number (0 to 255 min.)";
 const std::string EmptyField = "Vorel: '' is not a valid integer value.";
 
 class RepeatDialogTest : public DialogTest {
@@ -245,8 +245,8 @@ TEST_F(AlarmDialogTest, AlarmEntriesAndTheSidetone) {
       {" 99", 400, 99, 0, {"Warning: Sidetone disabled"}, false},
       {"999", 0, 999, 0, {}, false},
       {"0", 400, 0, 400, {}, false},
-      {"3a", 800, Before, 800, {"Error: Alarm time : invalid number"}, true},
-      {"-1", 800, Before, 800, {"Error: Alarm time : invalid number"}, true},
+      {"3a", 800, Before, 800, {"Error: Alarm time : invalid number (0 to 999 s)"}, true},
+      {"-1", 800, Before, 800, {"Error: Alarm time : invalid number (0 to 999 s)"}, true},
   };
   for (const Case& c : cases) {
     Settings.AlarmSeconds = Before;
@@ -267,6 +267,15 @@ TEST_F(AlarmDialogTest, AlarmEntriesAndTheSidetone) {
       EXPECT_FALSE(Form.isVisible());
     }
   }
+}
+
+// The field's value is selected when the dialog opens: typing replaces it,
+// on the first opening too.
+TEST_F(AlarmDialogTest, TypingReplacesTheShownValue) {
+  Settings.AlarmSeconds = 0;
+  Form.show();
+  QTest::keyClicks(&Form.WarnEdit, "5");  // no clearing first, as a user types
+  EXPECT_EQ(Form.WarnEdit.text(), "5");
 }
 
 TEST_F(AlarmDialogTest, CancelRestoresTheAlarm) {

@@ -235,8 +235,10 @@ struct PortDialogCase {
 TEST_F(MainWindowTest, PortDialogDecidesTheStartMenu) {
   Start();
   const PortDialogCase cases[] = {
-      {20, false, true},  // an LPT port enables Start, open or not
-      {21, false, true},
+      {3, true, true},
+      {20, false, false},  // an LPT port that did not open keys nothing: Start stays off
+      {21, false, false},
+      {20, true, true},
       {3, false, false},
       {3, true, true},
       {0, false, false},
@@ -250,7 +252,34 @@ TEST_F(MainWindowTest, PortDialogDecidesTheStartMenu) {
     Trigger(Form->SetupMenu, "Port");
     EXPECT_EQ(Form->StartEnabled(), c.StartEnabled) << int{c.PortNumber};
     EXPECT_EQ(Form->toolTip().isEmpty(), c.StartEnabled);
-    }
+  }
+}
+
+// A lost line stays in sight until a port opens again, from the port dialog
+// or when the transmission window gets the lines back.
+TEST_F(MainWindowTest, TheFailureLineGoesOnceAPortOpens) {
+  Start();
+  const auto failureShown = [&] { return Form->FailureLabel.isVisible(); };
+  Form->ShowLineFailure(QStringLiteral("COM1 lost at 12:00:00: Input/output error"));
+  ASSERT_TRUE(failureShown());
+
+  Windows.OnWindow = [&](ProgramWindow) {
+    Settings.PortNumber = 20;
+    Run.PortOpen = false;
+  };
+  Trigger(Form->SetupMenu, "Port");
+  EXPECT_TRUE(failureShown()) << "no port opened";
+
+  Windows.OnWindow = [&](ProgramWindow) {
+    Settings.PortNumber = 1;
+    Run.PortOpen = true;
+  };
+  Trigger(Form->SetupMenu, "Port");
+  EXPECT_FALSE(failureShown());
+
+  Form->ShowLineFailure(QStringLiteral("COM1 lost at 12:00:05: Input/output error"));
+  Form->LinesBack();
+  EXPECT_FALSE(failureShown());
 }
 
 // ------------------------------------------------------------ start commands

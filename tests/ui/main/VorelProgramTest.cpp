@@ -199,6 +199,10 @@ TEST_F(VorelProgramTest, TransmissionWindowShowsThePreviewBesideIt) {
       EXPECT_EQ(QApplication::activeModalWidget(), form) << "the transmission window keeps its place";
       EXPECT_FALSE(preview->StartBox.isEnabled()) << "the transmission's own start";
       EXPECT_FALSE(preview->Picture().isNull());
+      EXPECT_FALSE(preview->frameGeometry().intersects(form->frameGeometry()))
+          << "Cancel stays in sight: the Preview at " << preview->frameGeometry().x() << ","
+          << preview->frameGeometry().y() << ", the transmission window at " << form->frameGeometry().x() << ","
+          << form->frameGeometry().y();
     }
     form->CancelBitBtn.click();
     return true;
@@ -216,6 +220,29 @@ TEST_F(VorelProgramTest, TransmissionWindowShowsThePreviewBesideIt) {
   program.ShowWindow(ui::ProgramWindow::Preview);
   EXPECT_EQ(preview->parentWidget(), nullptr);
   EXPECT_TRUE(preview->StartBox.isEnabled());
+}
+
+// vorel --settings FILE: the settings come from that file and go back into
+// it, vorel.ini beside it; no VOREL.SET is read or written.
+TEST_F(VorelProgramTest, ANamedSettingsFileIsReadAndSaved) {
+  const std::filesystem::path named = Dir / "beacon.set";
+  {
+    settings::KeyerSettings s;
+    s.Texts[0] = "BEACON";
+    settings::SettingsFile file;
+    ASSERT_TRUE(file.Save(named, s));
+  }
+  ui::VorelProgram program(ui::SettingsPaths{named, Dir.Path()}, Machine);
+  program.Start();
+  QCoreApplication::processEvents();
+  std::filesystem::remove(named);
+  program.Finish();
+  settings::KeyerSettings saved;
+  settings::SettingsFile file;
+  ASSERT_TRUE(file.Load(named, saved)) << "saved where it was read";
+  EXPECT_EQ(saved.Texts[0].View(), "BEACON") << "read from the named file";
+  EXPECT_FALSE(std::filesystem::exists(Dir / settings::SettingsFileName));
+  EXPECT_TRUE(std::filesystem::exists(Dir / settings::SideConfigFileName));
 }
 
 // The way out by a signal skips the main window's closing: the program saves.
