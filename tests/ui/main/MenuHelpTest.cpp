@@ -8,16 +8,11 @@
 #include <string>
 #include <utility>
 
-#include "engine/SimClock.h"
-#include "support/FakeClockHealth.h"
-#include "support/TempDir.h"
-#include "support/WindowFakes.h"
 #include "ui/help/HelpPages.h"
 #include "ui/help/TMore2Form.h"
 #include "ui/help/ModalDriver.h"
 #include "ui/help/TMoreAboutForm.h"
-#include "ui/main/FakeWindows.h"
-#include "ui/main/TKestalForm.h"
+#include "ui/main/MainWindowRig.h"
 
 namespace vorel::testing {
 namespace {
@@ -44,16 +39,9 @@ const std::map<std::pair<std::string, std::string>, std::uint8_t> PageOf = {
 };
 
 TEST(MenuHelpTest, EveryMenuCommandHasAPageInTheIndex) {
-  testing_support::TempDir dir;
-  settings::KeyerSettings settings;
-  settings::RunState run;
-  settings::SettingsFile file;
-  settings::SideConfig side;
-  engine::SimClock clock{0};
-  FakeClockHealth health;
-  FakeMessageBox messages{run};
-  FakeWindows windows{run};
-  ui::TKestalForm form(settings, run, file, side, dir.Path(), clock, health, messages, windows);
+  MainWindowRig rig;
+  rig.CreateForm();
+  const ui::TKestalForm& form = *rig.Form;
   ui::TMore2Form pages;
   ui::TMoreAboutForm index(pages);
 

@@ -10,29 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/SimClock.h"
-#include "settings/SettingsFile.h"
-#include "support/FakeClockHealth.h"
-#include "support/TempDir.h"
-#include "support/WindowFakes.h"
-#include "ui/main/FakeWindows.h"
-#include "ui/main/TKestalForm.h"
+#include "ui/main/MainWindowRig.h"
 
 namespace vorel::testing {
 namespace {
 
-class MenuKeyboardTest : public ::testing::Test {
+class MenuKeyboardTest : public ::testing::Test, protected MainWindowRig {
  protected:
-  testing_support::TempDir Dir;
-  settings::KeyerSettings Settings;
-  settings::RunState Run;
-  settings::SettingsFile File;
-  settings::SideConfig Side;
-  engine::SimClock Clock{12 * 3'600'000};
-  FakeClockHealth Health;
-  FakeMessageBox Messages{Run};
-  FakeWindows Windows{Run};
-  std::unique_ptr<ui::TKestalForm> Form;
+  using MainWindowRig::Run;  // not testing::Test::Run
 
   // A port that opens, so Start is enabled and would key.
   void Start() {
@@ -40,9 +25,7 @@ class MenuKeyboardTest : public ::testing::Test {
     saved.PortNumber = 1;
     ASSERT_TRUE(File.Save(Dir / settings::SettingsFileName, saved));
     Windows.OnKeyForm = [&] { Run.PortOpen = true; };
-    Form = std::make_unique<ui::TKestalForm>(Settings, Run, File, Side, Dir.Path(), Clock, Health, Messages,
-                                             Windows);
-    Form->show();
+    ShowForm();
     Form->activateWindow();
     QCoreApplication::processEvents();
     ASSERT_TRUE(Form->StartEnabled());

@@ -8,12 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/SimClock.h"
-#include "support/TempDir.h"
-#include "support/FakeClockHealth.h"
-#include "support/WindowFakes.h"
-#include "ui/main/FakeWindows.h"
-#include "ui/main/TKestalForm.h"
+#include "ui/main/MainWindowRig.h"
 
 namespace vorel::testing {
 namespace {
@@ -52,18 +47,9 @@ const MenuItemCase MenuItemCases[] = {
     {"Exit", Menu::Bar, "E&xit", ProgramWindow::Exit},
 };
 
-class MenuWindowsTest : public ::testing::TestWithParam<MenuItemCase> {
+class MenuWindowsTest : public ::testing::TestWithParam<MenuItemCase>, protected MainWindowRig {
  protected:
-  testing_support::TempDir Dir;
-  settings::KeyerSettings Settings;
-  settings::RunState Run;
-  settings::SettingsFile File;
-  settings::SideConfig Side;
-  engine::SimClock Clock{12 * 3'600'000};
-  FakeClockHealth Health;
-  FakeMessageBox Messages{Run};
-  FakeWindows Windows{Run};
-  std::unique_ptr<ui::TKestalForm> Form;
+  using MainWindowRig::Run;  // not testing::Test::Run
 
   QAction* Item(const MenuItemCase& c) {
     const QList<QAction*> actions = c.In == Menu::Setup  ? Form->SetupMenu.actions()
@@ -79,10 +65,7 @@ class MenuWindowsTest : public ::testing::TestWithParam<MenuItemCase> {
 
 TEST_P(MenuWindowsTest, ItemOpensItsOwnWindow) {
   const MenuItemCase& c = GetParam();
-  Form = std::make_unique<ui::TKestalForm>(Settings, Run, File, Side, Dir.Path(), Clock, Health, Messages,
-                                             Windows);
-  Form->show();
-  QCoreApplication::processEvents();
+  ShowForm();
   ASSERT_TRUE(Windows.Shown.empty()) << "no port configured: nothing opens at start";
   // Each window is left with Cancel, so Later starts nothing and Exit keeps the program.
   Windows.OnWindow = [this](ProgramWindow) { Run.DialogCancelled = true; };

@@ -28,6 +28,7 @@
 #include "support/FakeClockHealth.h"
 #include "support/WindowFakes.h"
 #include "ui/main/FakeWindows.h"
+#include "ui/main/MainWindowRig.h"
 #include "ui/dialogs/TStartTimeForm.h"
 #include "ui/main/TKestalForm.h"
 
@@ -48,18 +49,9 @@ QString Plain(const QAction* action) {
 }
 const QString StartHint = QStringLiteral("a COM or LPT  port must be activated to enable Start");
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test, protected MainWindowRig {
  protected:
-  testing_support::TempDir Dir;
-  settings::KeyerSettings Settings;
-  settings::RunState Run;
-  settings::SettingsFile File;
-  settings::SideConfig Side;
-  engine::SimClock Clock{Noon};
-  FakeClockHealth Health;
-  FakeMessageBox Messages{Run};
-  FakeWindows Windows{Run};
-  std::unique_ptr<ui::TKestalForm> Form;
+  using MainWindowRig::Run;  // not testing::Test::Run
 
   void WriteSettingsFile(const settings::KeyerSettings& s) {
     settings::SettingsFile file;
@@ -67,12 +59,7 @@ class MainWindowTest : public ::testing::Test {
   }
   // Creates the window (it loads the settings file) and shows it; its
   // activation runs once the window is on screen.
-  void Start() {
-    Form = std::make_unique<ui::TKestalForm>(Settings, Run, File, Side, Dir.Path(), Clock, Health, Messages,
-                                             Windows);
-    Form->show();
-    QCoreApplication::processEvents();
-  }
+  void Start() { ShowForm(); }
   QAction* Item(QMenu& menu, const QString& caption) {
     for (QAction* action : menu.actions()) {
       if (Plain(action) == caption) return action;
