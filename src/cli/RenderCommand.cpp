@@ -25,19 +25,26 @@ constexpr std::int32_t RenderRate = 48'000;
 // its instant. Later ones would leave edges unplanned.
 constexpr std::int64_t PlannedJitterMs = 900;
 
-// The line changes of the log, at the sample of their simulated instant.
-std::vector<hw::audio::LineChange> LineChanges(const std::vector<engine::SimEvent>& events) {
-  std::vector<hw::audio::LineChange> changes;
-  bool key = false;
-  bool ptt = false;
-  for (const engine::SimEvent& e : events) {
-    if (e.Text == "key on" || e.Text == "key off") key = e.Text == "key on";
-    else if (e.Text == "ptt on" || e.Text == "ptt off") ptt = e.Text == "ptt on";
-    else continue;
-    changes.push_back({e.ElapsedMs * (RenderRate / 1000), key, ptt});
+// A week at 48 kHz is 58 GB of samples; the events of a longer run would
+// also fill the memory before a sample is written.
+constexpr std::int64_t MaxRenderSeconds = 7 * 86'400;
+
+// The line changes of the log as it is made, at the sample of their
+// simulated instant: only they are kept, not the log.
+class LineChanges {
+ public:
+  void Take(const engine::SimEvent& e) {
+    if (e.Text == "key on" || e.Text == "key off") FKey = e.Text == "key on";
+    else if (e.Text == "ptt on" || e.Text == "ptt off") FPtt = e.Text == "ptt on";
+    else return;
+    Changes.push_back({e.ElapsedMs * (RenderRate / 1000), FKey, FPtt});
   }
-  return changes;
-}
+  std::vector<hw::audio::LineChange> Changes;
+
+ private:
+  bool FKey = false;
+  bool FPtt = false;
+};
 
 // --jitter moves no edge of the card, but a value it could not keep up with is refused.
 void CheckJitter(const CommandContext& c) {
@@ -63,7 +70,11 @@ int RunRender(CommandContext& c) {
   Invocation planned = c.Args;
   planned.Options.erase("--jitter");
   CommandContext onTime{planned, c.Settings, c.File, c.SettingsPath, c.Side, c.SideConfigPath, c.Out, c.Err, c.Location};
-  const std::optional<SimulationRun> run = RunSimulation(onTime);
+  LineChanges lines;
+  const std::optional<SimulationRun> run =
+      RunSimulation(onTime, {.Stream = [&lines](const engine::SimEvent& e) { lines.Take(e); },
+                             .MaxForSeconds = MaxRenderSeconds,
+                             .CapReason = "a WAV file holds at most 7 days (58 GB at 48 kHz)"});
   if (!run) return ExitUsage;
 
   const settings::AudioConfig audio = settings::ReadAudioConfig(c.Side);
@@ -72,7 +83,7 @@ int RunRender(CommandContext& c) {
   signal.SampleRate = RenderRate;
   signal.RampMs = shaping.RampMs;
   signal.GlideMs = shaping.GlideMs;
-  const std::vector<hw::audio::LineChange> changes = LineChanges(run->Events);
+  const std::vector<hw::audio::LineChange>& changes = lines.Changes;
   const std::int64_t total = run->ElapsedMs * (RenderRate / 1000);
   if (const std::string error = hw::audio::RenderWav(*path, signal, changes, total); !error.empty()) {
     c.Err << error << '\n';

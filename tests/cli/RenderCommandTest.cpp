@@ -265,6 +265,20 @@ TEST(RenderCommand, WithoutAFileOrWithAnUnwritableOneSaysSo) {
             1);
 }
 
+// The longest --for simulate takes (a year) would be a WAV of terabytes and
+// fill the memory first: render cuts it to a week and says so, before it
+// writes (here into a full disk, so the test writes nothing).
+TEST(RenderCommand, ALongerRunThanAWeekIsCutAndSaid) {
+  vorel::testing_support::TempDir dir;
+  std::string err;
+  const auto [status, out] = Cli(dir.Path(),
+                                 {"render", "--settings", (dir / "VOREL.SET").string(), "--set", "Texts1=E", "--set",
+                                  "RepeatCount=0", "--set", "RepeatInterval=1", "--for", "31622400", "--wav", "/dev/full"},
+                                 &err);
+  EXPECT_EQ(status, 1) << "the full disk";
+  EXPECT_NE(err.find("--for 31622400 is cut to 604800 s: a WAV file holds at most 7 days"), std::string::npos) << err;
+}
+
 // A value of [audio] that cannot sound stops render (and run) before a
 // sample is written, and says which file, key and value.
 TEST(RenderCommand, RefusesEveryBadAudioValueByName) {
