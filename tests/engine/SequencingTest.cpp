@@ -272,7 +272,8 @@ TEST_F(SequencingTest, StatusLineOfASynchronisedRepeatNamesTheInstantKeyedAndIts
     if (e.Text == "key on" && t % Minute == 2) textStarts.push_back(t - 2);
   }
   for (const auto& [sampled, named] : waits) {
-    const auto next = std::find_if(textStarts.begin(), textStarts.end(), [&](std::int32_t t) { return t > sampled; });
+    const auto next = std::find_if(textStarts.begin(), textStarts.end(),
+                                   [at = sampled](std::int32_t t) { return t > at; });  // clang 14 captures no binding
     ASSERT_NE(next, textStarts.end()) << named;
     EXPECT_EQ(named, FormatMsTime(*next)) << "sampled at " << FormatMsTime(sampled);
   }

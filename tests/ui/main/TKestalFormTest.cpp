@@ -37,7 +37,6 @@ namespace {
 
 using ui::ProgramWindow;
 
-constexpr std::int32_t Noon = 12 * 3'600'000;
 
 // A caption as it reads, without the mnemonic's marker ("&Port" reads "Port").
 QString Plain(const QAction* action) {
