@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "FakeClock.h"
+#include "engine/SimClock.h"
 #include "hw/tone/Speaker.h"
 #include "hw/TickWait.h"
 #include "hw/tone/ToneOutput.h"
+#include "support/Recorders.h"
 
 namespace vorel::hw {
 namespace {
@@ -91,8 +92,9 @@ class SpeakerTest : public ::testing::Test {
  protected:
   std::vector<std::string> Log;
   RecordingBackend Backend{Log};
-  testing::FakeClock Clock;
-  Speaker Tone{Backend, Clock, Clock};
+  engine::SimClock Clock{12 * 3'600'000};
+  testing::SimSleeper Sleeper{Clock};
+  Speaker Tone{Backend, Clock, Sleeper};
 };
 
 struct DivisorCase {
@@ -108,7 +110,7 @@ TEST_P(Divisors, ContinuousToneLoadsTheDivisorOrNothing) {
     EXPECT_THAT(Log, IsEmpty());
   else
     EXPECT_THAT(Log, ElementsAre("divisor " + std::to_string(GetParam().Divisor)));
-  EXPECT_THAT(Clock.Sleeps, IsEmpty()) << "a continuous tone returns at once";
+  EXPECT_THAT(Sleeper.Sleeps, IsEmpty()) << "a continuous tone returns at once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Divisors,
@@ -136,13 +138,13 @@ TEST_F(SpeakerTest, ASoundingToneOnlyChangesItsDivisor) {
 TEST_F(SpeakerTest, TimedToneOfZeroLeavesTheSpeakerOff) {
   static_cast<void>(Tone.SpeakerTone(1000, 0));
   EXPECT_THAT(Log, ElementsAre("divisor 1193", "off"));
-  EXPECT_THAT(Clock.Sleeps, IsEmpty());
+  EXPECT_THAT(Sleeper.Sleeps, IsEmpty());
 }
 
 TEST_F(SpeakerTest, TimedToneSleepsItsTime) {
   static_cast<void>(Tone.SpeakerTone(800, 1000));
   EXPECT_THAT(Log, ElementsAre("divisor 1491", "off"));
-  EXPECT_EQ(Clock.Slept(), 1000u);
+  EXPECT_EQ(Sleeper.Slept(), 1000u);
 }
 
 TEST_F(SpeakerTest, AFailedWriteIsInTheResult) {
@@ -165,13 +167,13 @@ TEST_F(SpeakerTest, TimedToneOutOfRangeStillWaitsAndSilences) {
   static_cast<void>(Tone.SpeakerTone(400, -1));
   static_cast<void>(Tone.SpeakerTone(19, 300));
   EXPECT_THAT(Log, ElementsAre("divisor 2982", "off"));
-  EXPECT_EQ(Clock.Slept(), 300u);
+  EXPECT_EQ(Sleeper.Slept(), 300u);
 }
 
 TEST_F(SpeakerTest, ChimeRisesThroughThreeTonesOfOneTenthSecond) {
   EXPECT_TRUE(Tone.SpeakerChime().Ok());
   EXPECT_THAT(Backend.After(4), ElementsAre("divisor 1139", "divisor 1075", "divisor 1015", "off"));
-  EXPECT_EQ(Clock.Slept(), 300u);
+  EXPECT_EQ(Sleeper.Slept(), 300u);
 }
 
 class ChimeBesideTheCaller : public ::testing::Test {
@@ -229,20 +231,22 @@ TEST_F(ChimeBesideTheCaller, EndedSpeakerSoundsNoMore) {
 TEST(SpeakerLifetime, DestructionSilences) {
   std::vector<std::string> log;
   RecordingBackend backend(log);
-  testing::FakeClock clock;
+  engine::SimClock clock{0};
+  testing::SimSleeper sleeper{clock};
   {
-    Speaker tone(backend, clock, clock);
+    Speaker tone(backend, clock, sleeper);
     static_cast<void>(tone.SpeakerTone(800, -1));
   }
   EXPECT_THAT(log, ElementsAre("divisor 1491", "off"));
 }
 
 TEST(WaitTicks, CountsAcrossTheWrapOfTheTickCounter) {
-  testing::FakeClock clock;
-  clock.Tick = 0xFFFFFFF0u;
-  WaitTicks(clock, clock, 40);
-  EXPECT_EQ(clock.Tick, 0x18u);
-  EXPECT_THAT(clock.Sleeps, ElementsAre(40u));
+  engine::SimClock clock{0};
+  clock.SetTickBase(0xFFFFFFF0u);
+  testing::SimSleeper sleeper{clock};
+  WaitTicks(clock, sleeper, 40);
+  EXPECT_EQ(clock.TickMs(), 0x18u);
+  EXPECT_THAT(sleeper.Sleeps, ElementsAre(40u));
 }
 
 // --- choosing the tone output ---

@@ -131,6 +131,26 @@ class ManualTimer final : public runtime::IRuntimeTimer {
   bool FOnce = false;
 };
 
+// Sleeping on a simulated clock moves it; the sleeps are kept in order.
+class SimSleeper final : public hw::ISleeper {
+ public:
+  explicit SimSleeper(engine::SimClock& clock) : FClock(clock) {}
+  std::vector<std::uint32_t> Sleeps;
+
+  void SleepMs(std::uint32_t ms) override {
+    Sleeps.push_back(ms);
+    FClock.Advance(ms);
+  }
+  std::uint32_t Slept() const {
+    std::uint32_t total = 0;
+    for (std::uint32_t ms : Sleeps) total += ms;
+    return total;
+  }
+
+ private:
+  engine::SimClock& FClock;
+};
+
 // The parts of a runtime as recorders: every port opened is the one recorded
 // port (named after the port asked for), the tone records into the same log.
 class RecordingFactory final : public runtime::IRuntimeFactory {
@@ -168,16 +188,7 @@ class RecordingFactory final : public runtime::IRuntimeFactory {
   }
 
  private:
-  // Sleeping moves the simulated clock.
-  class ClockSleeper final : public hw::ISleeper {
-   public:
-    explicit ClockSleeper(engine::SimClock& clock) : FClock(clock) {}
-    void SleepMs(std::uint32_t ms) override { FClock.Advance(ms); }
-
-   private:
-    engine::SimClock& FClock;
-  };
-  ClockSleeper FSleeper{SimClock};
+  SimSleeper FSleeper{SimClock};
 };
 
 // The recorders held by a factory that changes a part of them and hands the
