@@ -110,18 +110,7 @@ TEST(SafetyGuard, EverythingIsOffBeforeThePortCloses) {
   settings::SideConfig config;
   engine::SimClock clock{0};
   testing::SimSleeper sleeper{clock};
-  struct ToneLog final : IToneBackend {
-    explicit ToneLog(std::vector<std::string>& log) : Log(log) {}
-    LineResult SetDivisor(std::uint16_t) noexcept override {
-      Log.push_back("tone on");
-      return LineOk();
-    }
-    LineResult Off() noexcept override {
-      Log.push_back("tone off");
-      return LineOk();
-    }
-    std::vector<std::string>& Log;
-  } tone(bench.Log);
+  testing::RecordingToneBackend tone(bench.Log, "tone ");
   {
     lines::PortLines port(settings::PortRef::Of(1), config, devices);
     tone::Speaker speaker(tone, clock, sleeper);

@@ -1,8 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -22,36 +20,6 @@ using namespace tone;  // NOLINT: the speaker rules under test
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-// The chime's thread calls the backend too: the log is guarded, and a test
-// waits for the calls it expects rather than for a time.
-class RecordingBackend final : public IToneBackend {
- public:
-  explicit RecordingBackend(std::vector<std::string>& log) : FLog(log) {}
-  std::string Failing;  // a call that fails ("off"), with EIO
-  LineResult SetDivisor(std::uint16_t divisor) noexcept override { return Note("divisor " + std::to_string(divisor)); }
-  LineResult Off() noexcept override { return Note("off"); }
-  // The log once it has `calls` entries (after 10 s without them: as it is).
-  std::vector<std::string> After(std::size_t calls) {
-    std::unique_lock<std::mutex> lock(FMutex);
-    FCalled.wait_for(lock, std::chrono::seconds(10), [&] { return FLog.size() >= calls; });
-    return FLog;
-  }
-
- private:
-  LineResult Note(std::string call) {
-    {
-      const std::lock_guard<std::mutex> lock(FMutex);
-      FLog.push_back(call);
-    }
-    FCalled.notify_all();
-    return call == Failing ? LineFailure("/dev/input/event9", EIO) : LineOk();
-  }
-
-  std::vector<std::string>& FLog;
-  std::mutex FMutex;
-  std::condition_variable FCalled;
-};
 
 // A clock whose sleeps pass only once the test opens the gate, so that what
 // a caller sees before the chime's thread goes on can be looked at.
@@ -91,7 +59,7 @@ class GatedClock final : public IClock, public ISleeper {
 class SpeakerTest : public ::testing::Test {
  protected:
   std::vector<std::string> Log;
-  RecordingBackend Backend{Log};
+  testing::RecordingToneBackend Backend{Log};
   engine::SimClock Clock{12 * 3'600'000};
   testing::SimSleeper Sleeper{Clock};
   Speaker Tone{Backend, Clock, Sleeper};
@@ -179,7 +147,7 @@ TEST_F(SpeakerTest, ChimeRisesThroughThreeTonesOfOneTenthSecond) {
 class ChimeBesideTheCaller : public ::testing::Test {
  protected:
   std::vector<std::string> Log;
-  RecordingBackend Backend{Log};
+  testing::RecordingToneBackend Backend{Log};
   GatedClock Clock;
 };
 
@@ -205,7 +173,7 @@ TEST_F(ChimeBesideTheCaller, EndsWhereTheCallerAsksForAToneOrSilence) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> log;
-    RecordingBackend backend(log);
+    testing::RecordingToneBackend backend(log);
     GatedClock clock;
     {
       Speaker tone(backend, clock, clock);
@@ -230,7 +198,7 @@ TEST_F(ChimeBesideTheCaller, EndedSpeakerSoundsNoMore) {
 
 TEST(SpeakerLifetime, DestructionSilences) {
   std::vector<std::string> log;
-  RecordingBackend backend(log);
+  testing::RecordingToneBackend backend(log);
   engine::SimClock clock{0};
   testing::SimSleeper sleeper{clock};
   {
@@ -253,11 +221,7 @@ TEST(WaitTicks, CountsAcrossTheWrapOfTheTickCounter) {
 
 ToneOutput Fake(std::string_view name, bool opens) {
   if (!opens) return {nullptr, std::string(name), {}, std::string(name) + " failed"};
-  struct Quiet final : IToneBackend {
-    LineResult SetDivisor(std::uint16_t) noexcept override { return LineOk(); }
-    LineResult Off() noexcept override { return LineOk(); }
-  };
-  return {std::make_unique<Quiet>(), std::string(name), "/dev/" + std::string(name), {}};
+  return {std::make_unique<testing::RecordingToneBackend>(), std::string(name), "/dev/" + std::string(name), {}};
 }
 
 struct ChoiceCase {
