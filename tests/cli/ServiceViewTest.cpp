@@ -48,7 +48,7 @@ struct ViewedRun {
   void RunUntil(std::int64_t ms) {
     while (Machine.SimClock.ElapsedMs() < ms && !Terminal.Ended()) {
       Machine.SimClock.Advance(100);
-      if (Machine.KeyTicks().Ticking()) Runtime.KeyTimerTimer();
+      if (Machine.KeyTicks().Ticking()) Machine.KeyTicks().Fire();
       else if (Machine.Wake().Active()) Machine.Wake().Fire();
     }
   }

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "FakeClock.h"
+#include "engine/SimClock.h"
 #include "FakeDevices.h"
 #include "hw/OutputSet.h"
 #include "support/Recorders.h"
@@ -108,22 +108,12 @@ TEST(SafetyGuard, EverythingIsOffBeforeThePortCloses) {
   testing::DeviceBench bench;
   testing::FakeDevices devices(bench);
   settings::SideConfig config;
-  testing::FakeClock clock;
-  struct ToneLog final : IToneBackend {
-    explicit ToneLog(std::vector<std::string>& log) : Log(log) {}
-    LineResult SetDivisor(std::uint16_t) noexcept override {
-      Log.push_back("tone on");
-      return LineOk();
-    }
-    LineResult Off() noexcept override {
-      Log.push_back("tone off");
-      return LineOk();
-    }
-    std::vector<std::string>& Log;
-  } tone(bench.Log);
+  engine::SimClock clock{0};
+  testing::SimSleeper sleeper{clock};
+  testing::RecordingToneBackend tone(bench.Log, "tone ");
   {
     lines::PortLines port(settings::PortRef::Of(1), config, devices);
-    tone::Speaker speaker(tone, clock, clock);
+    tone::Speaker speaker(tone, clock, sleeper);
     OutputSet outputs(speaker);
     outputs.Add(port);
     SafetyGuard guard(outputs);

@@ -1,18 +1,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "FakeClock.h"
+#include "engine/SimClock.h"
 #include "hw/tone/Speaker.h"
 #include "hw/TickWait.h"
 #include "hw/tone/ToneOutput.h"
+#include "support/Recorders.h"
 
 namespace vorel::hw {
 namespace {
@@ -21,36 +20,6 @@ using namespace tone;  // NOLINT: the speaker rules under test
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-// The chime's thread calls the backend too: the log is guarded, and a test
-// waits for the calls it expects rather than for a time.
-class RecordingBackend final : public IToneBackend {
- public:
-  explicit RecordingBackend(std::vector<std::string>& log) : FLog(log) {}
-  std::string Failing;  // a call that fails ("off"), with EIO
-  LineResult SetDivisor(std::uint16_t divisor) noexcept override { return Note("divisor " + std::to_string(divisor)); }
-  LineResult Off() noexcept override { return Note("off"); }
-  // The log once it has `calls` entries (after 10 s without them: as it is).
-  std::vector<std::string> After(std::size_t calls) {
-    std::unique_lock<std::mutex> lock(FMutex);
-    FCalled.wait_for(lock, std::chrono::seconds(10), [&] { return FLog.size() >= calls; });
-    return FLog;
-  }
-
- private:
-  LineResult Note(std::string call) {
-    {
-      const std::lock_guard<std::mutex> lock(FMutex);
-      FLog.push_back(call);
-    }
-    FCalled.notify_all();
-    return call == Failing ? LineFailure("/dev/input/event9", EIO) : LineOk();
-  }
-
-  std::vector<std::string>& FLog;
-  std::mutex FMutex;
-  std::condition_variable FCalled;
-};
 
 // A clock whose sleeps pass only once the test opens the gate, so that what
 // a caller sees before the chime's thread goes on can be looked at.
@@ -90,9 +59,10 @@ class GatedClock final : public IClock, public ISleeper {
 class SpeakerTest : public ::testing::Test {
  protected:
   std::vector<std::string> Log;
-  RecordingBackend Backend{Log};
-  testing::FakeClock Clock;
-  Speaker Tone{Backend, Clock, Clock};
+  testing::RecordingToneBackend Backend{Log};
+  engine::SimClock Clock{12 * 3'600'000};
+  testing::SimSleeper Sleeper{Clock};
+  Speaker Tone{Backend, Clock, Sleeper};
 };
 
 struct DivisorCase {
@@ -108,7 +78,7 @@ TEST_P(Divisors, ContinuousToneLoadsTheDivisorOrNothing) {
     EXPECT_THAT(Log, IsEmpty());
   else
     EXPECT_THAT(Log, ElementsAre("divisor " + std::to_string(GetParam().Divisor)));
-  EXPECT_THAT(Clock.Sleeps, IsEmpty()) << "a continuous tone returns at once";
+  EXPECT_THAT(Sleeper.Sleeps, IsEmpty()) << "a continuous tone returns at once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Divisors,
@@ -136,13 +106,13 @@ TEST_F(SpeakerTest, ASoundingToneOnlyChangesItsDivisor) {
 TEST_F(SpeakerTest, TimedToneOfZeroLeavesTheSpeakerOff) {
   static_cast<void>(Tone.SpeakerTone(1000, 0));
   EXPECT_THAT(Log, ElementsAre("divisor 1193", "off"));
-  EXPECT_THAT(Clock.Sleeps, IsEmpty());
+  EXPECT_THAT(Sleeper.Sleeps, IsEmpty());
 }
 
 TEST_F(SpeakerTest, TimedToneSleepsItsTime) {
   static_cast<void>(Tone.SpeakerTone(800, 1000));
   EXPECT_THAT(Log, ElementsAre("divisor 1491", "off"));
-  EXPECT_EQ(Clock.Slept(), 1000u);
+  EXPECT_EQ(Sleeper.Slept(), 1000u);
 }
 
 TEST_F(SpeakerTest, AFailedWriteIsInTheResult) {
@@ -165,19 +135,19 @@ TEST_F(SpeakerTest, TimedToneOutOfRangeStillWaitsAndSilences) {
   static_cast<void>(Tone.SpeakerTone(400, -1));
   static_cast<void>(Tone.SpeakerTone(19, 300));
   EXPECT_THAT(Log, ElementsAre("divisor 2982", "off"));
-  EXPECT_EQ(Clock.Slept(), 300u);
+  EXPECT_EQ(Sleeper.Slept(), 300u);
 }
 
 TEST_F(SpeakerTest, ChimeRisesThroughThreeTonesOfOneTenthSecond) {
   EXPECT_TRUE(Tone.SpeakerChime().Ok());
   EXPECT_THAT(Backend.After(4), ElementsAre("divisor 1139", "divisor 1075", "divisor 1015", "off"));
-  EXPECT_EQ(Clock.Slept(), 300u);
+  EXPECT_EQ(Sleeper.Slept(), 300u);
 }
 
 class ChimeBesideTheCaller : public ::testing::Test {
  protected:
   std::vector<std::string> Log;
-  RecordingBackend Backend{Log};
+  testing::RecordingToneBackend Backend{Log};
   GatedClock Clock;
 };
 
@@ -203,7 +173,7 @@ TEST_F(ChimeBesideTheCaller, EndsWhereTheCallerAsksForAToneOrSilence) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> log;
-    RecordingBackend backend(log);
+    testing::RecordingToneBackend backend(log);
     GatedClock clock;
     {
       Speaker tone(backend, clock, clock);
@@ -228,32 +198,30 @@ TEST_F(ChimeBesideTheCaller, EndedSpeakerSoundsNoMore) {
 
 TEST(SpeakerLifetime, DestructionSilences) {
   std::vector<std::string> log;
-  RecordingBackend backend(log);
-  testing::FakeClock clock;
+  testing::RecordingToneBackend backend(log);
+  engine::SimClock clock{0};
+  testing::SimSleeper sleeper{clock};
   {
-    Speaker tone(backend, clock, clock);
+    Speaker tone(backend, clock, sleeper);
     static_cast<void>(tone.SpeakerTone(800, -1));
   }
   EXPECT_THAT(log, ElementsAre("divisor 1491", "off"));
 }
 
 TEST(WaitTicks, CountsAcrossTheWrapOfTheTickCounter) {
-  testing::FakeClock clock;
-  clock.Tick = 0xFFFFFFF0u;
-  WaitTicks(clock, clock, 40);
-  EXPECT_EQ(clock.Tick, 0x18u);
-  EXPECT_THAT(clock.Sleeps, ElementsAre(40u));
+  engine::SimClock clock{0};
+  clock.SetTickBase(0xFFFFFFF0u);
+  testing::SimSleeper sleeper{clock};
+  WaitTicks(clock, sleeper, 40);
+  EXPECT_EQ(clock.TickMs(), 0x18u);
+  EXPECT_THAT(sleeper.Sleeps, ElementsAre(40u));
 }
 
 // --- choosing the tone output ---
 
 ToneOutput Fake(std::string_view name, bool opens) {
   if (!opens) return {nullptr, std::string(name), {}, std::string(name) + " failed"};
-  struct Quiet final : IToneBackend {
-    LineResult SetDivisor(std::uint16_t) noexcept override { return LineOk(); }
-    LineResult Off() noexcept override { return LineOk(); }
-  };
-  return {std::make_unique<Quiet>(), std::string(name), "/dev/" + std::string(name), {}};
+  return {std::make_unique<testing::RecordingToneBackend>(), std::string(name), "/dev/" + std::string(name), {}};
 }
 
 struct ChoiceCase {

@@ -58,7 +58,7 @@ class HeldLines : public ::testing::Test {
   }
   void Tick() {
     Machine.Inner.SimClock.Advance(100);
-    if (Runtime->TicksActive()) Runtime->KeyTimerTimer();
+    if (Machine.Inner.KeyTicks().Ticking()) Machine.Inner.KeyTicks().Fire();
   }
   bool KeyOn() const { return (WatchedModemLines().Bits & TIOCM_RTS) != 0; }
 

@@ -51,7 +51,7 @@ class RuntimeWithRig : public ::testing::Test {
   // 100 ms later; the engine runs while it wants ticks, as its timer would.
   void Tick() {
     Machine.SimClock.Advance(100);
-    if (Runtime->TicksActive()) Runtime->KeyTimerTimer();
+    if (Machine.KeyTicks().Ticking()) Machine.KeyTicks().Fire();
   }
 };
 

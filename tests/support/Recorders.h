@@ -6,9 +6,12 @@
 // be injected into every switch.
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "engine/SimClock.h"
 #include "hw/IOutput.h"
 #include "hw/ISpeaker.h"
+#include "hw/IToneBackend.h"
 #include "runtime/IRuntimeEvents.h"
 #include "runtime/IRuntimeFactory.h"
 #include "support/FakeClockHealth.h"
@@ -106,6 +110,45 @@ class RecordingSpeaker final : public hw::ISpeaker {
   SwitchLog& FLog;
 };
 
+// The device under the speaker rules: "divisor 1491", "off", after a prefix
+// where the log is shared with other devices. A chime's thread calls it too:
+// the log is guarded, and a test waits for the calls it expects rather than
+// for a time.
+class RecordingToneBackend final : public hw::IToneBackend {
+ public:
+  RecordingToneBackend() : FLog(FOwnLog) {}  // a log of its own
+  explicit RecordingToneBackend(std::vector<std::string>& log, std::string prefix = "")
+      : FLog(log), FPrefix(std::move(prefix)) {}
+  std::string Failing;  // a call that fails ("off"), with EIO
+
+  hw::LineResult SetDivisor(std::uint16_t divisor) noexcept override {
+    return Note("divisor " + std::to_string(divisor));
+  }
+  hw::LineResult Off() noexcept override { return Note("off"); }
+  // The log once it has `calls` entries (after 10 s without them: as it is).
+  std::vector<std::string> After(std::size_t calls) {
+    std::unique_lock<std::mutex> lock(FMutex);
+    FCalled.wait_for(lock, std::chrono::seconds(10), [&] { return FLog.size() >= calls; });
+    return FLog;
+  }
+
+ private:
+  hw::LineResult Note(const std::string& call) {
+    {
+      const std::lock_guard<std::mutex> lock(FMutex);
+      FLog.push_back(FPrefix + call);
+    }
+    FCalled.notify_all();
+    return call == Failing ? hw::LineFailure("/dev/input/event9", EIO) : hw::LineOk();
+  }
+
+  std::vector<std::string> FOwnLog;
+  std::vector<std::string>& FLog;
+  std::string FPrefix;
+  std::mutex FMutex;
+  std::condition_variable FCalled;
+};
+
 // A runtime timer that fires only when a test says so.
 class ManualTimer final : public runtime::IRuntimeTimer {
  public:
@@ -129,6 +172,26 @@ class ManualTimer final : public runtime::IRuntimeTimer {
   std::function<void()> FHandler;
   bool FTicking = false;
   bool FOnce = false;
+};
+
+// Sleeping on a simulated clock moves it; the sleeps are kept in order.
+class SimSleeper final : public hw::ISleeper {
+ public:
+  explicit SimSleeper(engine::SimClock& clock) : FClock(clock) {}
+  std::vector<std::uint32_t> Sleeps;
+
+  void SleepMs(std::uint32_t ms) override {
+    Sleeps.push_back(ms);
+    FClock.Advance(ms);
+  }
+  std::uint32_t Slept() const {
+    std::uint32_t total = 0;
+    for (std::uint32_t ms : Sleeps) total += ms;
+    return total;
+  }
+
+ private:
+  engine::SimClock& FClock;
 };
 
 // The parts of a runtime as recorders: every port opened is the one recorded
@@ -168,16 +231,7 @@ class RecordingFactory final : public runtime::IRuntimeFactory {
   }
 
  private:
-  // Sleeping moves the simulated clock.
-  class ClockSleeper final : public hw::ISleeper {
-   public:
-    explicit ClockSleeper(engine::SimClock& clock) : FClock(clock) {}
-    void SleepMs(std::uint32_t ms) override { FClock.Advance(ms); }
-
-   private:
-    engine::SimClock& FClock;
-  };
-  ClockSleeper FSleeper{SimClock};
+  SimSleeper FSleeper{SimClock};
 };
 
 // The recorders held by a factory that changes a part of them and hands the

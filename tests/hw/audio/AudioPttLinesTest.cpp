@@ -93,7 +93,7 @@ TEST_P(PttAroundTheText, OneSpanOverEveryElementAndTheIdentifications) {
   runtime.SetupTransmit();
   for (int tick = 0; tick < 600 && factory.Inner.KeyTicks().Ticking(); ++tick) {
     factory.Inner.SimClock.Advance(100);
-    runtime.KeyTimerTimer();
+    factory.Inner.KeyTicks().Fire();
   }
   ASSERT_FALSE(factory.Inner.KeyTicks().Ticking()) << "the transmission ended";
 
