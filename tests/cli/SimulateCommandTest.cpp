@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "cli/CliRunner.h"
+#include "support/Sanitizers.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ TEST_F(VorelCli, SimulateQsoChecksTheLineAsTheQsoBoxDoes) {
 // Five simulated days of a fast endless beacon are two million lines, which
 // held took over 200 MB; written as they come they need a few.
 TEST_F(VorelCli, SimulateStreamsALongTimelineInLittleMemory) {
+  if (vorel::testing_support::UnderSanitizer) GTEST_SKIP() << "a sanitizer's shadow memory exceeds the limit";
   constexpr rlim_t DataLimit = 96u << 20;
   const std::string text = "Texts1=" + std::string(70, 'H');
   const pid_t pid = fork();

@@ -24,6 +24,7 @@
 #include "runtime/TransmitterRuntime.h"
 #include "settings/SideConfig.h"
 #include "support/Recorders.h"
+#include "support/Sanitizers.h"
 
 namespace vorel::testing {
 namespace {
@@ -344,6 +345,7 @@ TEST(KeyingThread, ALoopThatCannotGoOnSwitchesOffAndFailsItsCallers) {
 // A timer the kernel refuses (no descriptor left) is an error its caller
 // gets, with the call and the reason; the loop goes on.
 TEST(KeyingThread, ATimerTheKernelRefusesIsAnErrorTheCallerGets) {
+  if (testing_support::UnderSanitizer) GTEST_SKIP() << "a sanitizer needs descriptors of its own";
   hw::SystemClock clock;
   runtime::KeyingThread thread([&clock](std::uint32_t tickMs) { return clock.MonotonicNsOfTick(tickMs); });
   rlimit before{};
