@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "core/BoundedText.h"
 #include "core/Timing.h"
 #include "core/Version.h"
+#include "settings/DigitalConfig.h"
 
 namespace vorel::settings {
 
@@ -56,6 +58,9 @@ struct KeyerSettings {
   std::array<Text70, 12> Texts{};    // Texts[0] is text 1; 10 and 11 are the start and stop IDs
   IdMessage StartId;
   IdMessage StopId;
+  // The digital beacon chosen in vorel.ini ([mode] digital=1), as read with
+  // its problems; none: the Morse mode. Not in VOREL.SET (settings/ModeConfig.h).
+  std::optional<DigitalConfig> Digital;
 
   // 1-based access, as the texts are numbered everywhere in the program.
   Text70& Text(int n) { return Texts[static_cast<std::size_t>(n - 1)]; }
@@ -66,6 +71,7 @@ struct KeyerSettings {
   const Text70& SelectedTextRef() const;
 
   bool Fskcw() const { return FskcwMode && !DfcwMode; }
+  bool DigitalChosen() const { return Digital.has_value(); }
   core::TimingMode Timing() const { return {DfcwMode, ModeVariant, OmitGaps}; }
 };
 

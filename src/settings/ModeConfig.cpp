@@ -1,7 +1,10 @@
 #include "settings/ModeConfig.h"
 
+#include "settings/DigitalConfig.h"
+
 #include <cctype>
 #include <string>
+#include <utility>
 
 namespace vorel::settings {
 
@@ -18,6 +21,9 @@ void SetFskcwChosen(SideConfig& config, bool chosen) {
 
 void ApplyModeChoice(KeyerSettings& settings, const SideConfig& config) {
   settings.FskcwMode = !settings.DfcwMode && FskcwChosen(config);
+  DigitalConfig digital = ReadDigitalConfig(config);
+  settings.Digital.reset();
+  if (digital.Chosen) settings.Digital = std::move(digital);
 }
 
 }  // namespace vorel::settings

@@ -14,7 +14,8 @@ inline constexpr const char* ModeSection = "mode";
 bool FskcwChosen(const SideConfig& config);  // [mode] fskcw=1 (also "yes", "true", "on")
 void SetFskcwChosen(SideConfig& config, bool chosen);
 // After VOREL.SET and vorel.ini are read: FSKCW when the file holds QRSS and
-// vorel.ini chooses it; a file's DFCW wins (another program chose DFCW).
+// vorel.ini chooses it; a file's DFCW wins (another program chose DFCW). The
+// digital beacon when vorel.ini chooses it ([mode] digital=1), whatever the file holds.
 void ApplyModeChoice(KeyerSettings& settings, const SideConfig& config);
 
 }  // namespace vorel::settings
