@@ -12,7 +12,7 @@ bool ClockIsUtc(const SideConfig& config) {
 }
 
 bool StartsOnTimeOfDay(const KeyerSettings& settings, bool startNow) {
-  return !startNow || SyncPeriodMinutes(settings.SyncPeriod) > 0;
+  return !startNow || SyncPeriodMinutes(settings.SyncPeriod) > 0 || settings.DigitalChosen();
 }
 
 void SetClockUtc(SideConfig& config, bool utc) { config.SetValue(ClockSection, ClockTimeKey, utc ? "utc" : "local"); }

@@ -16,8 +16,9 @@ bool ClockIsUtc(const SideConfig& config);
 // Writes time=utc or time=local.
 void SetClockUtc(SideConfig& config, bool utc);
 
-// A start whose instant is a time of day (a start time, or a synchronisation
-// period): only as good as the clock. A start now without one is not.
+// A start whose instant is a time of day (a start time, a synchronisation
+// period, a digital beacon's period): only as good as the clock. A start now
+// without one is not.
 bool StartsOnTimeOfDay(const KeyerSettings& settings, bool startNow);
 
 }  // namespace vorel::settings

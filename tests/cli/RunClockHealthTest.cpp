@@ -112,6 +112,8 @@ TEST(StartsOnTimeOfDay, AStartTimeOrASynchronisationPeriod) {
   }
   s.SyncPeriod = 7;  // outside the table: no synchronisation
   EXPECT_FALSE(settings::StartsOnTimeOfDay(s, true));
+  s.Digital = settings::DigitalConfig{};  // a digital beacon waits for its period of the clock
+  EXPECT_TRUE(settings::StartsOnTimeOfDay(s, true));
 }
 
 }  // namespace
