@@ -20,6 +20,15 @@ namespace {
 
 constexpr double NsPerSecond = 1e9;
 
+// The shape as the callback gets it: its digital signal a pointer that owns
+// nothing (an aliasing shared_ptr without a count), so the callback never
+// counts references, let alone drops the last one; FHeld keeps it alive.
+SignalShape Unowned(const SignalShape& shape) {
+  SignalShape unowned = shape;
+  unowned.Digital = SharedDigitalSignal(SharedDigitalSignal(), shape.Digital.get());
+  return unowned;
+}
+
 std::string PaWords(PaError error) {
   if (error == paUnanticipatedHostError) {
     const PaHostErrorInfo* host = Pa_GetLastHostErrorInfo();
@@ -56,14 +65,11 @@ std::string AudioStream::Start(const std::string& device) {
   // old one stopped changes nothing of what goes out.
   static_cast<void>(Stop());
   FGenerator = ToneGenerator(FSettings);
-  {
-    const std::scoped_lock lock(FProducer);
-    FGenerator.SetShape(FShapeNext);
-  }
   FQueue.Clear();
   {
     // No callback runs: nothing but the shape in force can still be read.
     const std::scoped_lock lock(FProducer);
+    FGenerator.SetShape(Unowned(FShapeNext));
     FHeld.clear();
     if (FShapeNext.Digital) FHeld.push_back({FShapeNext.Digital, 0});
     FChangesTold = FChangesTaken = 0;
@@ -197,7 +203,7 @@ bool AudioStream::Schedule(std::int64_t instantNs, bool key, bool ptt) noexcept 
   if (!FRunning) return false;
   const std::scoped_lock lock(FProducer);
   FQuiet = false;
-  if (!FQueue.Push({instantNs, key, ptt, FShapeNext, FGeneration.load(std::memory_order_relaxed)})) {
+  if (!FQueue.Push({instantNs, key, ptt, Unowned(FShapeNext), FGeneration.load(std::memory_order_relaxed)})) {
     ++FDropped;
     return false;
   }
@@ -245,7 +251,7 @@ void AudioStream::SetShape(const SignalShape& shape) noexcept {
 void AudioStream::ReleaseUnused() {
   // The count first: the signals published before it are at least as recent.
   const std::uint64_t taken = FTakenPublished.load(std::memory_order_acquire);
-  std::array<const digital::DigitalSignal*, 3> inUse{};
+  std::array<const digital::DigitalSignal*, 2> inUse{};
   for (std::size_t i = 0; i < inUse.size(); ++i) inUse[i] = FInUse[i].load(std::memory_order_relaxed);
   std::erase_if(FHeld, [&](const Held& held) {
     return held.Signal != FShapeNext.Digital && held.LastChange <= taken &&

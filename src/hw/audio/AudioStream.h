@@ -38,9 +38,10 @@ namespace vorel::hw::audio {
 // and Problem() says so when they do not become steady in time. The
 // callback takes no lock and allocates nothing: the changes come through a
 // single-producer queue, and it tells a waiting Stop through an eventfd. A
-// digital transmission's signal comes with its shape through the same queue;
-// the callers' side holds a reference to it until the callback has said it
-// reads it no more, so the callback never frees one.
+// digital transmission's signal comes with its shape through the same queue
+// as a pointer that owns nothing; the callers' side holds it (FHeld) until
+// the callback has said it reads it no more, so the callback neither counts
+// references nor ever frees one.
 class AudioStream {
  public:
   // How long before its instant a change must be told: the device latency
@@ -120,7 +121,7 @@ class AudioStream {
     std::int64_t InstantNs;
     bool Key;
     bool Ptt;
-    SignalShape Shape;
+    SignalShape Shape;  // its digital signal owned by FHeld, not by the change
     std::uint32_t Generation;  // changes told before the last DropPending have an older one
   };
   static int Callback(const void* input, void* output, unsigned long frames, const void* timeInfo,
@@ -174,9 +175,10 @@ class AudioStream {
   std::atomic<bool> FRunning{false};
   std::atomic<bool> FStopping{false};  // Stop waits for the fall: the callback says when it is played
   std::uint64_t FChangesTaken = 0;     // off the queue, placed or dropped
-  // What the callback published last: the signals it may read, stored before
+  // What the callback published last: the signals it may read (every change
+  // brings its own shape, so only those still sounding), stored before
   // the count of changes it had taken by then (released, read acquired).
-  std::array<std::atomic<const digital::DigitalSignal*>, 3> FInUse{};
+  std::array<std::atomic<const digital::DigitalSignal*>, 2> FInUse{};
   std::atomic<std::uint64_t> FTakenPublished{0};
 
   // Records for the benchmark, taken only when asked for: the callback fills

@@ -141,7 +141,6 @@ void ToneGenerator::AddDigital(std::int64_t first, std::span<float> out) {
       }
       at += static_cast<std::int64_t>(n);
     }
-    // The last reference is never the real-time caller's: its owner keeps one (AudioStream).
     if (b.End() <= last) b.Signal.reset();
   }
 }

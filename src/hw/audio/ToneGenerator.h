@@ -25,9 +25,9 @@ namespace vorel::hw::audio {
 enum class SignalMode : std::uint8_t { Qrss, Dfcw, Fskcw, Digital };
 
 // A digital transmission's samples, built before it is played and never
-// changed after: the audio callback reads it while the keying's thread holds
-// it, without a lock. Whoever drops the last reference frees it, so a real-time
-// caller must keep another one alive elsewhere (AudioStream does).
+// changed after, so any thread reads it without a lock. Whoever drops the
+// last reference frees it: a real-time caller is handed one that owns
+// nothing, its owner held elsewhere until the caller is done (AudioStream).
 using SharedDigitalSignal = std::shared_ptr<const digital::DigitalSignal>;
 
 // The fall of a digital transmission cut short (the key off, Cancel): as
@@ -126,11 +126,10 @@ class ToneGenerator {
   bool PttLine() const { return FPtt; }
   // No carrier now and none to come from the changes given.
   bool Quiet() const { return FBase == 0 && FRamps.empty() && !FBursts[0].Signal && !FBursts[1].Signal; }
-  // The digital signals a transmission sounding or the shape in force may
-  // still read (none: null); a holder of the last reference elsewhere waits
-  // until neither is one of its own.
-  std::array<const digital::DigitalSignal*, 3> DigitalInUse() const {
-    return {FBursts[0].Signal.get(), FBursts[1].Signal.get(), FDigital.get()};
+  // The digital signals of the transmissions still sounding (none: null). The
+  // shape's own is read only by the changes given while it is in force.
+  std::array<const digital::DigitalSignal*, 2> DigitalInUse() const {
+    return {FBursts[0].Signal.get(), FBursts[1].Signal.get()};
   }
   // The increment of the phase per sample for a frequency, 2^64 to a turn.
   static std::uint64_t PhaseIncrement(double hz, std::int32_t sampleRate);
