@@ -95,7 +95,7 @@ void ToneGenerator::StartDigital(std::int64_t sample) {
     FLastSample = FPosition;
     ++FLate;
   }
-  FSoundEnd = std::max(FSoundEnd, slot.End());
+  FDigitalEnd = slot.End();
 }
 
 void ToneGenerator::FallDigital(std::int64_t sample) {
@@ -104,7 +104,7 @@ void ToneGenerator::FallDigital(std::int64_t sample) {
   for (DigitalBurst& b : FBursts) {
     if (!b.Signal || b.FallStart != std::numeric_limits<std::int64_t>::max() || b.End() <= at) continue;
     b.FallStart = at;
-    FSoundEnd = std::max(FSoundEnd, b.End());
+    FDigitalEnd = b.End();
     cut = true;
   }
   if (cut && at > sample) ++FLate;

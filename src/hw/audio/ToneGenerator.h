@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -120,8 +121,8 @@ class ToneGenerator {
   std::int64_t LastChangeSample() const { return FLastSample; }
   // Sample of the last carrier edge given (key on or off), or -1.
   std::int64_t LastEdge() const { return FLastEdge; }
-  // The first sample after the last ramp given has ended (0 without one).
-  std::int64_t SoundEnd() const { return FSoundEnd; }
+  // The first sample after the last ramp or digital transmission given has ended (0 without one).
+  std::int64_t SoundEnd() const { return std::max(FSoundEnd, FDigitalEnd); }
   bool KeyLine() const { return FKey; }
   bool PttLine() const { return FPtt; }
   // No carrier now and none to come from the changes given.
@@ -204,6 +205,7 @@ class ToneGenerator {
 
   SharedDigitalSignal FDigital;  // the shape's: what the next key-on plays
   std::int64_t FDigitalFall;     // samples of DigitalFallMs
+  std::int64_t FDigitalEnd = 0;  // the first sample after the last digital transmission given
   // The transmission playing and one still fading out under a new start.
   std::array<DigitalBurst, 2> FBursts;
   std::array<float, 1024> FDigitalBlock{};

@@ -63,6 +63,7 @@ TEST_P(DigitalTone, TheKeyOnPlaysTheSignalSampleForSampleAndThePttLineChangesNot
   for (const std::int64_t flip : c.PttFlips) g.SetLines(c.KeyOn + flip, true, ptt = !ptt);
   // The key falls after the last symbol, as the keying ends the transmission.
   g.SetLines(c.KeyOn + signal->TotalSamples() + 7, false, false);
+  EXPECT_EQ(g.SoundEnd(), c.KeyOn + signal->TotalSamples());
   const std::int64_t samples = c.KeyOn + signal->TotalSamples() + c.Rate;
   const std::vector<float> out = RenderAll(g, samples);
   const std::vector<float> want = Reference(*signal, c.KeyOn, samples);
@@ -119,6 +120,7 @@ TEST_P(DigitalCut, TheKeyOffSilencesAtOnceOverAShortFall) {
     g.SetLines(fallAt, false, true);
   }
   EXPECT_EQ(g.LateChanges(), GetParam().Late ? 1 : 0);
+  EXPECT_EQ(g.SoundEnd(), fallAt + std::llround(DigitalFallMs * Rate / 1000));
   const std::vector<float> rest = RenderAll(g, 2 * Rate);
   out.insert(out.end(), rest.begin(), rest.end());
   const std::vector<float> want = Reference(*signal, KeyOn, std::ssize(out));
