@@ -202,6 +202,51 @@ TEST_F(PulseStream, ADigitalSignalIsFreedByTheCallersThreadOnceTheCallbackIsDone
   EXPECT_TRUE(stream.Stop());
 }
 
+// Cancel in the middle of a digital transmission (the transmit line off):
+// the card falls silent within its latency and a short fall, the key-off
+// planned for the end brings nothing back, and no sample jumps.
+TEST_F(PulseStream, CancelSilencesADigitalTransmissionAtOnce) {
+  Child recorder;
+  ASSERT_TRUE(FPulse.Record(recorder, FPulse / "monitor.raw"));
+  AudioOutput output(Audio());
+  ASSERT_TRUE(output.Open()) << output.FailureReason();
+  ASSERT_TRUE(output.Stream().WaitSteady(std::chrono::seconds(5)));
+  settings::DigitalConfig digital;
+  digital.Chosen = true;
+  digital.Call = "G4ABC";
+  digital.Grid = "IO91";
+  digital.Dbm = 37;
+  settings::KeyerSettings beacon;
+  beacon.Digital = digital;
+  output.TakeRunSettings(beacon);
+  ASSERT_TRUE(output.CheckHeld().Ok()) << output.CheckHeld().Error;
+  const std::int64_t start = MonotonicNowNs() + AudioOutput::LeadTimeNs + 100'000'000;
+  EXPECT_TRUE(output.ScheduleLines(start, true, true).Ok());
+  EXPECT_TRUE(output.ScheduleLines(start + 2'000'000'000, false, false).Ok());
+  std::this_thread::sleep_for(std::chrono::nanoseconds(start + 1'000'000'000 - MonotonicNowNs()));
+  EXPECT_TRUE(output.SetTransmitLine(false).Ok());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_TRUE(output.Close().Ok());
+  recorder.Stop(SIGINT);
+
+  const std::vector<float> x = testing_support::ReadRawFloats(FPulse / "monitor.raw");
+  const auto heard = [&x](float above) {
+    std::vector<std::size_t> at;
+    for (std::size_t n = 0; n < x.size(); ++n)
+      if (std::abs(x[n]) > above) at.push_back(n);
+    return at;
+  };
+  const std::vector<std::size_t> sound = heard(1e-4f);
+  ASSERT_FALSE(sound.empty());
+  const double seconds = static_cast<double>(sound.back() - sound.front()) / 48'000;
+  EXPECT_GT(seconds, 1.0);
+  EXPECT_LT(seconds, 1.0 + static_cast<double>(AudioOutput::LeadTimeNs) / 1e9) << "silent within the card's latency";
+  EXPECT_GT(x.size() - sound.back(), std::size_t{48'000}) << "the recording runs on past the planned end";
+  float step = 0;
+  for (std::size_t n = 1; n < x.size(); ++n) step = std::max(step, std::abs(x[n] - x[n - 1]));
+  EXPECT_LT(step, static_cast<float>(Level * 2 * std::sin(std::numbers::pi * 1505 / 48'000)) * 1.05f);
+}
+
 TEST_F(PulseStream, ADeviceThatIsNotThereIsNamedInTheReason) {
   settings::AudioConfig audio = Audio();
   audio.Output = "Studio Card 7";
