@@ -8,9 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "digital/ChannelSymbols.h"
 #include "digital/DigitalSignal.h"
-#include "digital/Fst4wEncoder.h"
-#include "digital/WsprEncoder.h"
 #include "settings/AudioConfig.h"
 #include "settings/DigitalConfig.h"
 
@@ -51,15 +50,6 @@ std::int32_t RenderRate(const CommandContext& c) {
   return rate;
 }
 
-std::vector<std::uint8_t> Symbols(const settings::DigitalConfig& digital, const digital::BeaconMessage& message) {
-  if (digital::IsWspr(digital.Mode)) {
-    const auto s = digital::WsprSymbols(message);
-    return {s.begin(), s.end()};
-  }
-  const auto s = digital::Fst4wSymbols(message);
-  return {s.begin(), s.end()};
-}
-
 std::string Seconds(std::int64_t ns) {
   char text[32];
   std::snprintf(text, sizeof text, "%.3f", static_cast<double>(ns) / 1e9);
@@ -88,7 +78,7 @@ std::optional<int> RenderDigital(CommandContext& c, const std::string& path) {
   const std::int32_t rate = RenderRate(c);
   const settings::AudioConfig audio = settings::ReadAudioConfig(c.Side);
   const digital::BeaconMessage message = *digital->Message();
-  const std::vector<std::uint8_t> symbols = Symbols(*digital, message);
+  const std::vector<std::uint8_t> symbols = digital::ChannelSymbols(digital->Mode, message);
   const digital::DigitalSignalSettings settings{rate, digital->AudioHz(), audio.Level};
   if (const std::string problem = digital::SignalProblem(digital->Mode, settings); !problem.empty()) {
     c.Err << "render --rate " << rate << ": " << problem << '\n';

@@ -44,6 +44,7 @@ class SimClock final : public hw::IClock {
 
   std::int32_t NowMs() override;    // time of day shown, 0 .. 86,399,999
   std::uint32_t TickMs() override;  // ms since the start, from the tick base on
+  std::int64_t UtcNowMs() override { return UtcMs(); }
   // The tick counter reads base at the start (a copy that runs ahead of a live clock).
   void SetTickBase(std::uint32_t base) { FTickBase = base; }
 

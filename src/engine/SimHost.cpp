@@ -30,6 +30,14 @@ void SimHost::ClockStepped(std::int64_t deltaMs) {
   FLog->Add("clock stepped " + std::string(deltaMs < 0 ? "-" : "+") + std::to_string(ms / 1000) + "." + millis + " s");
 }
 
+void SimHost::DigitalStarted(std::string_view what) {
+  if (FLog != nullptr) FLog->Add("digital start " + std::string(what));
+}
+
+void SimHost::DigitalEnded() {
+  if (FLog != nullptr) FLog->Add("digital end");
+}
+
 void SimHost::TransmissionEnded() { Close(); }
 
 void SimHost::Close() {
@@ -46,13 +54,15 @@ std::int64_t MsToNextTick(const SimClock& clock) {
 }
 
 std::optional<SimStep> NextStep(SimClock& clock, const SimHost& host) {
+  std::optional<SimStep> tick;
+  if (host.KeyTimerEnabled()) tick = SimStep{clock.ElapsedMs() + MsToNextTick(clock), false};
   if (const std::optional<std::uint32_t> wake = host.PendingWake()) {
     // A deadline on the tick counter: unsigned, so a wrap costs nothing; a passed one is now.
     const std::int64_t in = std::max<std::int32_t>(static_cast<std::int32_t>(*wake - clock.TickMs()), 0);
-    return SimStep{clock.ElapsedMs() + in, true};
+    // Before a tick of the same instant: a deadline is the edge, the tick only follows it.
+    if (!tick || clock.ElapsedMs() + in <= tick->AtElapsedMs) return SimStep{clock.ElapsedMs() + in, true};
   }
-  if (!host.KeyTimerEnabled()) return std::nullopt;
-  return SimStep{clock.ElapsedMs() + MsToNextTick(clock), false};
+  return tick;
 }
 
 }  // namespace vorel::engine

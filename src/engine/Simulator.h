@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -98,6 +99,7 @@ class Simulator {
   int FQsoEndingsSeen = 0;
   std::function<std::int64_t(std::int64_t)> FTickLateness;
   std::int64_t FTicks = 0;
+  std::optional<std::int64_t> FNextTickAt;  // the tick awaited, its lateness drawn (elapsed ms)
 };
 
 }  // namespace vorel::engine
