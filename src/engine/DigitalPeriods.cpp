@@ -32,15 +32,16 @@ bool ShareSends(std::int64_t startUtcMs, std::int32_t sharePercent) {
 }
 
 std::int64_t AlignedStartUtcMs(digital::DigitalMode mode, std::int32_t everyNth, std::int64_t nowUtcMs,
-                               std::int64_t cycleUtcMs) {
+                               std::optional<std::int64_t> cycleUtcMs) {
   const std::int64_t period = PeriodMs(mode);
   const std::int64_t n = everyNth < 1 ? 1 : everyNth;
   const std::int64_t earliest =
       digital::NextStartNs(mode, nowUtcMs * 1'000'000, DigitalLeadMs * 1'000'000) / 1'000'000;
   // Periods counted by their boundaries; the cycle's start rounded to its
   // nearest boundary, as a step may have moved it off one.
+  if (!cycleUtcMs) return earliest;
   const std::int64_t index = FloorDiv(earliest - StartDelayMs, period);
-  const std::int64_t cycleIndex = FloorDiv(cycleUtcMs - StartDelayMs + period / 2, period);
+  const std::int64_t cycleIndex = FloorDiv(*cycleUtcMs - StartDelayMs + period / 2, period);
   return earliest + Mod(cycleIndex - index, n) * period;
 }
 

@@ -6,6 +6,7 @@
 // ahead of it and the simulator come to the same starts.
 
 #include <cstdint>
+#include <optional>
 
 #include "digital/DigitalMode.h"
 
@@ -24,9 +25,10 @@ bool ShareSends(std::int64_t startUtcMs, std::int32_t sharePercent);
 
 // The first start (a boundary + 1 s) at least DigitalLeadMs after nowUtcMs
 // that lies on the cycle of every n-th period through cycleUtcMs (a start of
-// the same cycle, on any clock reading before a step). n = 1: the next period.
+// the same cycle, on any clock reading before a step); none: the first
+// start a new cycle begins with. n = 1: the next period.
 std::int64_t AlignedStartUtcMs(digital::DigitalMode mode, std::int32_t everyNth, std::int64_t nowUtcMs,
-                               std::int64_t cycleUtcMs);
+                               std::optional<std::int64_t> cycleUtcMs);
 
 // The first start from candidateUtcMs on, in steps of every n-th period, that
 // the share sends; skipped: how many it left to listen.

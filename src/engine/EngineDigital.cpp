@@ -48,7 +48,7 @@ void KeyingEngine::BeginDigital() {
   FState.AlarmCountdown = -1;  // the chime times the end of a Morse text
   if (!DigitalSetUp()) return;
   FState.EngineState = EngineState::DigitalWait;
-  AimDigitalStart(FClock.UtcNowMs());
+  AimDigitalStart(std::nullopt);
 }
 
 bool KeyingEngine::DigitalSetUp() {
@@ -76,7 +76,7 @@ bool KeyingEngine::DigitalSetUp() {
   return true;
 }
 
-void KeyingEngine::AimDigitalStart(std::int64_t cycleUtcMs) {
+void KeyingEngine::AimDigitalStart(std::optional<std::int64_t> cycleUtcMs) {
   const std::int64_t utcNow = FClock.UtcNowMs();
   const std::int32_t shown = NowMs(FClock);
   // The step stands for an instant a little before the clock's reading (a mark a late tick makes up).
@@ -214,6 +214,9 @@ void KeyingEngine::EndDigitalTransmission() {
 }
 
 void KeyingEngine::DigitalEnding() {
+  // A late tick may make up a mark from before the last symbol's end: PTT falls at the first mark after it.
+  const std::uint32_t tick = FStep ? FStep->TickMs : FClock.TickMs();
+  if (static_cast<std::int32_t>(tick - FState.DigitalEndTick) < 0) return;
   SetPtt(false);
   if (FState.LinesLost) return;
   FState.EngineState = FState.RepeatPending ? EngineState::DigitalWait : EngineState::Stopping;
@@ -221,7 +224,7 @@ void KeyingEngine::DigitalEnding() {
 
 void KeyingEngine::ShowDigitalProgress() {
   const std::uint32_t now = FStep ? FStep->TickMs : FClock.TickMs();
-  const std::int64_t sentMs = now - FState.DigitalKeyTick;
+  const std::int64_t sentMs = static_cast<std::int32_t>(now - FState.DigitalKeyTick);
   const std::int64_t symbolClock = digital::SamplesPerSymbol(FSettings.Digital->Mode);
   const std::int64_t count = static_cast<std::int64_t>(FDigitalSymbols.size());
   const std::int64_t sent = std::clamp<std::int64_t>(sentMs * digital::SymbolClockRate / 1000 / symbolClock, 0, count);

@@ -191,9 +191,9 @@ class KeyingEngine {
   void DigitalDeadline();
   std::uint32_t DigitalDueTick() const;
   std::int32_t DigitalEveryNth() const;
-  // The next start on the cycle through cycleUtcMs, on the clock as it reads
-  // now, and the share's choice from there.
-  void AimDigitalStart(std::int64_t cycleUtcMs);
+  // The next start on the cycle through cycleUtcMs (none: a new cycle from
+  // it), on the clock as it reads now, and the share's choice from there.
+  void AimDigitalStart(std::optional<std::int64_t> cycleUtcMs);
   // The start after the current one, on its cycle, as the share chooses.
   void NextDigitalStart();
   void TakeDigitalStart(std::int64_t candidateUtcMs);

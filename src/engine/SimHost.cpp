@@ -53,14 +53,19 @@ std::int64_t MsToNextTick(const SimClock& clock) {
   return tick - sincePhase;
 }
 
+std::optional<std::int64_t> DeadlineAt(SimClock& clock, const SimHost& host) {
+  const std::optional<std::uint32_t> wake = host.PendingWake();
+  if (!wake) return std::nullopt;
+  // On the tick counter: unsigned, so a wrap costs nothing; a passed one is now.
+  return clock.ElapsedMs() + std::max<std::int32_t>(static_cast<std::int32_t>(*wake - clock.TickMs()), 0);
+}
+
 std::optional<SimStep> NextStep(SimClock& clock, const SimHost& host) {
   std::optional<SimStep> tick;
   if (host.KeyTimerEnabled()) tick = SimStep{clock.ElapsedMs() + MsToNextTick(clock), false};
-  if (const std::optional<std::uint32_t> wake = host.PendingWake()) {
-    // A deadline on the tick counter: unsigned, so a wrap costs nothing; a passed one is now.
-    const std::int64_t in = std::max<std::int32_t>(static_cast<std::int32_t>(*wake - clock.TickMs()), 0);
-    // Before a tick of the same instant: a deadline is the edge, the tick only follows it.
-    if (!tick || clock.ElapsedMs() + in <= tick->AtElapsedMs) return SimStep{clock.ElapsedMs() + in, true};
+  // Before a tick of the same instant: a deadline is the edge, the tick only follows it.
+  if (const std::optional<std::int64_t> at = DeadlineAt(clock, host); at && (!tick || *at <= tick->AtElapsedMs)) {
+    return SimStep{*at, true};
   }
   return tick;
 }

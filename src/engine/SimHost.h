@@ -101,5 +101,7 @@ struct SimStep {
 // Ms from now to the next 100 ms mark + guard strictly after now.
 std::int64_t MsToNextTick(const SimClock& clock);
 std::optional<SimStep> NextStep(SimClock& clock, const SimHost& host);
+// The pending deadline's instant (elapsed ms), a passed one now; none without one.
+std::optional<std::int64_t> DeadlineAt(SimClock& clock, const SimHost& host);
 
 }  // namespace vorel::engine

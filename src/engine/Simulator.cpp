@@ -124,14 +124,14 @@ SimEnd Simulator::RunUntil(std::int64_t elapsedMs) {
       FNextTickAt = FClock.ElapsedMs() + MsToNextTick(FClock);
       if (FTickLateness) *FNextTickAt += std::max<std::int64_t>(0, FTickLateness(FTicks));
     }
-    if (const std::optional<SimStep> step = NextStep(FClock, FHost);
-        step && step->Deadline && (!FNextTickAt || step->AtElapsedMs <= *FNextTickAt)) {
-      if (step->AtElapsedMs >= elapsedMs) {
+    if (const std::optional<std::int64_t> deadline = DeadlineAt(FClock, FHost);
+        deadline && (!FNextTickAt || *deadline <= *FNextTickAt)) {
+      if (*deadline >= elapsedMs) {
         FClock.Advance(elapsedMs - FClock.ElapsedMs());
         FNextTickAt.reset();
         return SimEnd::Limit;
       }
-      FClock.Advance(step->AtElapsedMs - FClock.ElapsedMs());
+      FClock.Advance(*deadline - FClock.ElapsedMs());
       FHost.TakeWake();
       if (FHost.DuringWait) FHost.DuringWait();
       FEngine.DeadlineReached();
