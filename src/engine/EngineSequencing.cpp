@@ -60,7 +60,8 @@ void KeyingEngine::WaitStartTime() {
 }
 
 void KeyingEngine::BeginTransmission() {
-  if (Digital()) {
+  // A QSO line is Morse whatever the beacon sends.
+  if (Digital() && !QsoMode()) {
     BeginDigital();
     return;
   }

@@ -137,5 +137,62 @@ TEST(AudioPttLines, SwitchOffsAlwaysReachThePortAndNoneLeavesTheLinesAlone) {
   EXPECT_EQ(plain.Calls("COM1"), (std::vector<std::string>{"ptt on", "key on"}));
 }
 
+// The digital beacon's key is its symbols on the sound card: the port keys
+// no carrier with it, whatever VOREL.SET's mode, and PTT spans the symbols.
+struct DigitalCase {
+  const char* Name;
+  settings::AudioPtt Ptt;
+  bool DfcwInTheFile;
+};
+
+class DigitalBesideTheCard : public ::testing::TestWithParam<DigitalCase> {};
+
+TEST_P(DigitalBesideTheCard, NoCarrierOnTheKeyLineAndPttAroundTheSymbols) {
+  const DigitalCase& c = GetParam();
+  PttFactory factory(c.Ptt);
+  settings::RunState run;
+  settings::SideConfig side;
+  runtime::TransmitterRuntime runtime(factory, run, side);
+  ASSERT_TRUE(runtime.OpenPort(settings::PortRef::Of(1)));
+  settings::KeyerSettings s;
+  s.DfcwMode = c.DfcwInTheFile;
+  settings::DigitalConfig d;
+  d.Chosen = true;
+  d.Mode = digital::DigitalMode::Wspr2;
+  d.Call = "G4ABC";
+  d.Grid = "IO91";
+  d.Dbm = 37;
+  s.Digital = d;
+  run.KeyFormMode = settings::KeyFormMode::Transmit;
+  run.StartNow = true;
+  runtime.Activate(s);
+  runtime.SetupTransmit();
+  RunKeyingLoop(factory.Inner, 10 * 60'000);
+  ASSERT_FALSE(factory.Inner.KeyTicks().Ticking()) << "the transmission ended";
+
+  const SwitchLog& log = factory.Inner.Log;
+  const std::vector<Span> symbols = OnSpans(log, "engine", "key");
+  ASSERT_EQ(symbols.size(), 1u);
+  const std::vector<Span> ptt = OnSpans(log, "COM1", c.Ptt == settings::AudioPtt::KeyLine ? "key" : "ptt");
+  if (c.Ptt == settings::AudioPtt::None) {
+    EXPECT_TRUE(OnSpans(log, "COM1", "key").empty()) << "no carrier";
+    return;
+  }
+  if (c.Ptt == settings::AudioPtt::PttLine) {
+    EXPECT_TRUE(OnSpans(log, "COM1", "key").empty()) << "no carrier";
+  }
+  ASSERT_EQ(ptt.size(), 1u);
+  EXPECT_LT(ptt.front().From, symbols.front().From);
+  EXPECT_GT(ptt.front().To, symbols.front().To);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DigitalBesideTheCard,
+                         ::testing::Values(DigitalCase{"OnThePttLine", settings::AudioPtt::PttLine, false},
+                                           DigitalCase{"OnThePttLineDfcwInTheFile", settings::AudioPtt::PttLine, true},
+                                           DigitalCase{"OnTheKeyLine", settings::AudioPtt::KeyLine, false},
+                                           DigitalCase{"OnTheKeyLineDfcwInTheFile", settings::AudioPtt::KeyLine, true},
+                                           DigitalCase{"NoneLeavesTheKeyLineOff", settings::AudioPtt::None, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 }  // namespace
 }  // namespace vorel::testing
