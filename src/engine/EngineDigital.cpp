@@ -66,6 +66,7 @@ bool KeyingEngine::DigitalSetUp() {
   FSymbolsShown = -1;
   FState.RepeatPending = FSettings.RepeatCount != 1;
   FState.RepeatMinutes = DigitalEveryNth() * digital::PeriodSeconds(d.Mode) / 60;
+  FState.TextSeconds = static_cast<std::int32_t>((TransmissionMs(d.Mode) + 999) / 1000);
   FTimers.CaptionClockWanted(false);
   FEvents.CaptionChanged(DigitalCaption(d));
   FEvents.TextChanged(EngineText::Text, FDigitalSymbols);
