@@ -26,6 +26,9 @@ struct SimClockSetup {
   // happen where they fall. Empty: a clock whose offset never changes.
   std::string Zone;
   bool ShowsUtc = false;  // the time of day shown is UTC, whatever the zone
+  // The UTC instant of the start, ms since 1970-01-01, for a clock without a
+  // zone that copies a live one: it shows StartMs then, and keeps that offset.
+  std::optional<std::int64_t> UtcStartMs;
   std::vector<SimClockStep> Steps;
 };
 
@@ -64,6 +67,7 @@ class SimClock final : public hw::IClock {
   std::int64_t FElapsedMs = 0;
   std::uint32_t FTickBase = 0;
   std::int64_t FSteppedMs = 0;
+  std::int64_t FFixedOffsetMs = 0;  // shown minus UTC without a zone
   bool FShowsUtc = false;
   std::vector<SimClockStep> FSteps;  // still to come
   std::optional<ZoneRules> FRules;  // none without a zone

@@ -163,7 +163,7 @@ std::unique_ptr<engine::EngineCopy> TransmitterRuntime::CopyEngine() {
     copy = std::make_unique<engine::EngineCopy>(engine::LookAheadInput{
         FEngine, FState, FRun.Copy(), FClock.NowMs(), FClock.TickMs(), FKeyTicks->Active(),
         FWake->Active() ? std::optional<std::uint32_t>(FDeadlineTickMs) : std::nullopt,
-        {0, FOutputs.KeyOn(), FOutputs.PttOn()}});
+        {0, FOutputs.KeyOn(), FOutputs.PttOn()}, FClock.UtcNowMs()});
   });
   return copy;
 }

@@ -112,6 +112,18 @@ const Case Cases[] = {
        s.DfcwMode = true;
        s.StartId = settings::IdMessage{core::Text70("VVV"), true, 9};
      }},
+    // The digital beacon's symbols start and end on deadlines, between ticks.
+    {"DigitalTwiceWspr2",
+     [](settings::KeyerSettings& s) {
+       s.RepeatCount = 2;
+       settings::DigitalConfig d;
+       d.Chosen = true;
+       d.Mode = digital::DigitalMode::Wspr2;
+       d.Call = "G4ABC";
+       d.Grid = "IO91";
+       d.Dbm = 37;
+       s.Digital = d;
+     }},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.Name; }
