@@ -19,6 +19,7 @@
 #include "runtime/TransmitterRuntime.h"
 #include "service/RunReport.h"
 #include "settings/SideConfig.h"
+#include "support/DigitalSettings.h"
 #include "support/ReadFile.h"
 #include "support/Recorders.h"
 #include "support/TempDir.h"
@@ -174,16 +175,8 @@ TEST(ServiceView, AStepOfTheClockIsLoggedAndTheTextGoesOn) {
 // The digital beacon as the status file and the log tell it: the message on
 // the air, the next period's start, each transmission a start and an end.
 TEST(ServiceView, TheDigitalBeaconsMessageAndItsPeriods) {
-  settings::KeyerSettings s;
+  settings::KeyerSettings s = testing_support::DigitalSettings(digital::DigitalMode::Wspr2, 2);
   s.PortNumber = 1;
-  s.RepeatCount = 2;
-  settings::DigitalConfig d;
-  d.Chosen = true;
-  d.Mode = digital::DigitalMode::Wspr2;
-  d.Call = "G4ABC";
-  d.Grid = "IO91";
-  d.Dbm = 37;
-  s.Digital = d;
   ViewedRun r(s);
   RunKeyingLoop(r.Machine, 60'000);
   r.View.StepEnded();

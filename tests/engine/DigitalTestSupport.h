@@ -14,24 +14,11 @@
 #include "engine/SimClock.h"
 #include "engine/Simulator.h"
 #include "settings/KeyerSettings.h"
+#include "support/DigitalSettings.h"
 
 namespace vorel::engine::testing {
 
-inline settings::KeyerSettings DigitalSettings(digital::DigitalMode mode, std::uint8_t repeatCount = 1,
-                                               std::uint8_t intervalMinutes = 0, std::int32_t share = 100) {
-  settings::KeyerSettings s;
-  s.RepeatCount = repeatCount;
-  s.RepeatInterval = intervalMinutes;
-  settings::DigitalConfig d;
-  d.Chosen = true;
-  d.Mode = mode;
-  d.Call = "G4ABC";
-  d.Grid = "IO91";
-  d.Dbm = 37;
-  d.SharePercent = share;
-  s.Digital = d;
-  return s;
-}
+using testing_support::DigitalSettings;
 
 // The length of the protocols' transmissions in ms, rounded up: symbols
 // times samples per symbol at 12 kHz.

@@ -10,6 +10,7 @@
 #include "engine/SimHost.h"
 #include "EngineTestSupport.h"
 #include "hw/OutputSet.h"
+#include "support/DigitalSettings.h"
 
 namespace vorel::engine::testing {
 namespace {
@@ -114,16 +115,7 @@ const Case Cases[] = {
      }},
     // The digital beacon's symbols start and end on deadlines, between ticks.
     {"DigitalTwiceWspr2",
-     [](settings::KeyerSettings& s) {
-       s.RepeatCount = 2;
-       settings::DigitalConfig d;
-       d.Chosen = true;
-       d.Mode = digital::DigitalMode::Wspr2;
-       d.Call = "G4ABC";
-       d.Grid = "IO91";
-       d.Dbm = 37;
-       s.Digital = d;
-     }},
+     [](settings::KeyerSettings& s) { s = testing_support::DigitalSettings(digital::DigitalMode::Wspr2, 2); }},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.Name; }

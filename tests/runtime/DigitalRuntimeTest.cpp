@@ -11,6 +11,7 @@
 #include "core/Ticks.h"
 #include "runtime/TransmitterRuntime.h"
 #include "settings/SideConfig.h"
+#include "support/DigitalSettings.h"
 #include "support/Recorders.h"
 
 namespace vorel::testing {
@@ -26,15 +27,7 @@ struct PortEdge {
 class DigitalRuntime : public ::testing::Test {
  protected:
   void Start(digital::DigitalMode mode, std::uint8_t count) {
-    settings::KeyerSettings s;
-    s.RepeatCount = count;
-    settings::DigitalConfig d;
-    d.Chosen = true;
-    d.Mode = mode;
-    d.Call = "K1ABC";
-    d.Grid = "FN42";
-    d.Dbm = 30;
-    s.Digital = d;
+    const settings::KeyerSettings s = testing_support::DigitalSettings(mode, count);
     ASSERT_TRUE(Runtime.OpenPort(settings::PortRef::Of(1)));
     Run.KeyFormMode = settings::KeyFormMode::Transmit;
     Run.StartNow = true;
