@@ -64,6 +64,8 @@ class Simulator {
   void Cancel();
   // The lines lost by a failure are held again.
   void OutputsBack();
+  // A service read its files again: the settings for the next repeat start.
+  void TakeSettingsAtNextStart(const settings::KeyerSettings& settings) { FEngine.TakeSettingsAtNextStart(settings); }
 
   // Runs ticks until the window closes, a QSO transmission ends, or the clock
   // has run elapsedMs since the start (then the clock stands at that instant).

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -191,6 +192,57 @@ TEST(DigitalStartChecks, AnEngineStartedWithoutAMessageSendsNothing) {
   EXPECT_EQ(run.Start(Hour), SimEnd::Closed);
   EXPECT_TRUE(run.Events({"key on", "ptt on"}).empty());
 }
+
+struct ReloadCase {
+  const char* Name;
+  settings::KeyerSettings Before;
+  settings::KeyerSettings After;
+  const char* Second;  // what the second transmission begins with
+  std::int32_t SecondAtMs;  // where, shown
+};
+
+settings::KeyerSettings MorseBeacon() {
+  settings::KeyerSettings s;
+  s.SetText(1, "E");
+  s.DotLengthMs = 1000;
+  s.RepeatCount = 2;
+  s.RepeatInterval = 5;
+  return s;
+}
+
+class DigitalReload : public ::testing::TestWithParam<ReloadCase> {};
+
+// Settings read again at 12:02:30, during the first transmission from noon, are taken at the next start.
+TEST_P(DigitalReload, TakesTheNewModeAtTheNextStart) {
+  const ReloadCase& c = GetParam();
+  DigitalRun run(c.Before);
+  run.Sim->OpenTransmit(true);
+  run.Sim->RunFor(2 * Minute + 30'000);
+  run.Sim->TakeSettingsAtNextStart(c.After);
+  run.Sim->RunFor(Hour);
+  // The digital beacon's "key on" comes with its "digital start": the last event of the instant says which.
+  const std::vector<UtcEvent> starts = run.Events({"key on", "digital start"});
+  auto second = std::find_if(starts.begin(), starts.end(), [](const UtcEvent& e) { return e.ShownMs > Clock("12:04:00"); });
+  ASSERT_NE(second, starts.end());
+  if (second + 1 != starts.end() && (second + 1)->ElapsedMs == second->ElapsedMs) ++second;
+  EXPECT_EQ(second->ShownMs, c.SecondAtMs);
+  EXPECT_EQ(second->What.substr(0, std::string(c.Second).size()), c.Second);
+  EXPECT_TRUE(run.Sim->Host().Closed()) << "the count is the run's: two in all";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DigitalReload,
+    ::testing::Values(
+        // WSPR-2 at 12:02:01; at the 12:04 boundary FST4W-300, on its next period.
+        ReloadCase{"AnotherDigitalMode", DigitalSettings(DigitalMode::Wspr2, 2),
+                   DigitalSettings(DigitalMode::Fst4w300, 2), "digital start FST4W-300", Clock("12:05:01")},
+        // The Morse text from the digital beacon's next start on, as a repeat begins.
+        ReloadCase{"ToTheMorseMode", DigitalSettings(DigitalMode::Wspr2, 2), MorseBeacon(), "key on",
+                   Clock("12:04:00.302")},
+        // QRSS from noon, every 5 minutes: at 12:05 the digital beacon, on its first period.
+        ReloadCase{"FromTheMorseMode", MorseBeacon(), DigitalSettings(DigitalMode::Wspr2, 2),
+                   "digital start WSPR-2", Clock("12:06:01")}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(DigitalProgress, TheSymbolsSentFollowTheTime) {
   DigitalRun run(DigitalSettings(DigitalMode::Wspr2));
