@@ -1,5 +1,6 @@
 #include "runtime/OutputHolder.h"
 
+#include "runtime/BoundedOpen.h"
 #include "settings/ModeConfig.h"
 
 namespace vorel::runtime {
@@ -16,9 +17,10 @@ bool OutputHolder::Open(settings::PortRef port) {
     return false;
   }
   for (auto& other : FFactory.NewOutputs(FConfig)) {
-    if (!other->Open()) {
+    const BoundedOpening opening = OpenWithin(other, OtherOpenBound);
+    if (!opening.Opened) {
       // One output that fails makes the opening fail: nothing stays held.
-      FReason = other->FailureReason();
+      FReason = opening.FailureReason;
       // What was opened of this attempt goes again; its failure is the news.
       static_cast<void>(DropOthers());
       static_cast<void>(FPort->Close());
