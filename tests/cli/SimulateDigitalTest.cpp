@@ -1,7 +1,7 @@
 // simulate and duration when vorel.ini chooses the digital beacon: the event
 // log's lines of a transmission, its length as duration gives it, a
-// [digital] value that cannot be used refused, ticks late by any jitter
-// moving no edge of the symbols.
+// [digital] value that cannot be used refused, a run without a sound card
+// refused, ticks late by any jitter moving no edge of the symbols.
 
 #include <gtest/gtest.h>
 
@@ -79,6 +79,16 @@ TEST_F(SimulateDigital, AValueThatCannotBeUsedRefusesTheStart) {
   EXPECT_EQ(r.Status, 2);
   EXPECT_EQ(r.Out, "");
   EXPECT_NE(r.Err.find("dbm=38"), std::string::npos) << r.Err;
+}
+
+// Without a sound card the key line would be all there is to the symbols: no run.
+TEST_F(SimulateDigital, RunRefusesWithoutASoundCard) {
+  Ini("wspr-2");
+  std::ofstream(SettingsFolder() / "vorel.ini", std::ios::app) << "[ports]\nCOM1=/nonexistent/vorel-test-port\n";
+  const Result r = Cli({"run", "--set", "PortNumber=1"});
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_NE(r.Err.find("the digital beacon sounds from the sound card, and [audio] output=none"), std::string::npos)
+      << r.Err;
 }
 
 TEST_F(SimulateDigital, JitterMovesNoSymbolAndPttByAtMostTheJitter) {
