@@ -77,13 +77,18 @@ bool KeyingEngine::DigitalSetUp() {
   return true;
 }
 
-void KeyingEngine::AimDigitalStart(std::optional<std::int64_t> cycleUtcMs) {
+KeyingEngine::UtcStep KeyingEngine::StepUtc() const {
   const std::int64_t utcNow = FClock.UtcNowMs();
   const std::int32_t shown = NowMs(FClock);
   // The step stands for an instant a little before the clock's reading (a mark a late tick makes up).
-  const std::int64_t stepUtc = utcNow - SubMs(shown, Now());
+  return {utcNow - SubMs(shown, Now()), OffsetMs(shown, utcNow)};
+}
+
+void KeyingEngine::AimDigitalStart(std::optional<std::int64_t> cycleUtcMs) {
+  const UtcStep step = StepUtc();
+  const std::int64_t stepUtc = step.UtcMs;
   FState.DigitalStartUtcMs = stepUtc;
-  FState.DigitalStartMs = AddMs(OffsetMs(shown, utcNow), stepUtc);
+  FState.DigitalStartMs = AddMs(step.OffsetMs, stepUtc);
   TakeDigitalStart(AlignedStartUtcMs(FSettings.Digital->Mode, DigitalEveryNth(), stepUtc, cycleUtcMs));
 }
 
@@ -111,7 +116,8 @@ void KeyingEngine::DigitalWait() {
     FState.RealignRepeat = false;
     AimDigitalStart(FState.DigitalStartUtcMs);
   }
-  if (!TimeReached(SubMs(FState.DigitalStartMs, StartDelayMs), Now())) return;
+  // In UTC, not on the clock's face: a share may leave days to the next start.
+  if (StepUtc().UtcMs < FState.DigitalStartUtcMs - StartDelayMs) return;
   if (FState.LinesLost) {
     SkipDigitalStart();
     return;
@@ -155,7 +161,7 @@ bool KeyingEngine::TakeDigitalSettings() {
     return false;
   }
   TakeDigitalStart(FState.DigitalStartUtcMs);
-  return TimeReached(SubMs(FState.DigitalStartMs, StartDelayMs), Now());
+  return StepUtc().UtcMs >= FState.DigitalStartUtcMs - StartDelayMs;
 }
 
 void KeyingEngine::SkipDigitalStart() {

@@ -194,6 +194,12 @@ class KeyingEngine {
   // The next start on the cycle through cycleUtcMs (none: a new cycle from
   // it), on the clock as it reads now, and the share's choice from there.
   void AimDigitalStart(std::optional<std::int64_t> cycleUtcMs);
+  // UTC at the instant the step stands for, and the clock's offset from UTC.
+  struct UtcStep {
+    std::int64_t UtcMs = 0;
+    std::int32_t OffsetMs = 0;
+  };
+  UtcStep StepUtc() const;
   // The start after the current one, on its cycle, as the share chooses.
   void NextDigitalStart();
   void TakeDigitalStart(std::int64_t candidateUtcMs);

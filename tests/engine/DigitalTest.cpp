@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/DigitalTestSupport.h"
+#include "engine/DigitalPeriods.h"
 #include "engine/StartChecks.h"
 
 namespace vorel::engine {
@@ -134,6 +135,25 @@ TEST(DigitalShare, SendsAboutTheShareAndEveryCopyChoosesTheSamePeriods) {
   for (std::int64_t m : a)
     if (m >= *b.begin()) aFromLate.insert(m);
   EXPECT_EQ(aFromLate, b) << "a run started later sends the same periods";
+}
+
+// A small share of long periods leaves days between two starts: each still
+// on the period the share chose, none sent a day early on the clock's face.
+TEST(DigitalShare, StartsDaysApartComeOnThePeriodsTheShareChose) {
+  DigitalRun run(DigitalSettings(DigitalMode::Fst4w1800, 0, 0, 2));
+  run.Start(20 * Day);
+  const std::vector<UtcEvent> starts = run.Events({"key on"});
+  ASSERT_GE(starts.size(), 3u);
+  std::int64_t longest = 0;
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    EXPECT_TRUE(ShareSends(starts[i].UtcMs, 2)) << i;
+    const std::int64_t from = i == 0 ? run.UtcStartMs() + 1'800'000 : starts[i - 1].UtcMs + 1'800'000;
+    for (std::int64_t t = from - (from - 1000) % 1'800'000; t < starts[i].UtcMs; t += 1'800'000) {
+      EXPECT_FALSE(ShareSends(t, 2)) << "a chosen period passed by before start " << i;
+    }
+    if (i > 0) longest = std::max(longest, starts[i].UtcMs - starts[i - 1].UtcMs);
+  }
+  EXPECT_GT(longest, Day) << "the run has a wait longer than the clock's face";
 }
 
 TEST(DigitalShare, ACountedRunSendsItsCountAndListensBetween) {
