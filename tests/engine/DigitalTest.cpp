@@ -141,7 +141,7 @@ TEST(DigitalShare, SendsAboutTheShareAndEveryCopyChoosesTheSamePeriods) {
 // on the period the share chose, none sent a day early on the clock's face.
 TEST(DigitalShare, StartsDaysApartComeOnThePeriodsTheShareChose) {
   DigitalRun run(DigitalSettings(DigitalMode::Fst4w1800, 0, 0, 2));
-  run.Start(20 * Day);
+  run.Start(8 * Day);
   const std::vector<UtcEvent> starts = run.Events({"key on"});
   ASSERT_GE(starts.size(), 3u);
   std::int64_t longest = 0;

@@ -78,6 +78,27 @@ INSTANTIATE_TEST_SUITE_P(Table, DigitalClockStepWaiting,
                                            StepCase{"ToJustBeforeTheBoundary", "12:03:00", Minute + 59'500}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+class DigitalCycleAfterAStep : public ::testing::TestWithParam<StepCase> {};
+
+// WSPR-2 every 3rd period from noon: 12:02:01, 12:08:01, 12:14:01 on the
+// clock as it reads; a step between them keeps the cycle on the new clock.
+TEST_P(DigitalCycleAfterAStep, EveryNthPeriodStaysOnItsCycle) {
+  const StepCase& c = GetParam();
+  DigitalRun run(DigitalSettings(DigitalMode::Wspr2, 3, 5), Noon, "", {{Clock(c.At), c.DeltaMs}});
+  EXPECT_EQ(run.Start(Hour), SimEnd::Closed);
+  const std::vector<UtcEvent> on = run.Events({"key on"});
+  ASSERT_EQ(on.size(), 3u);
+  EXPECT_EQ(on[0].ShownMs, Clock("12:02:01"));
+  EXPECT_EQ(on[1].ShownMs, Clock("12:08:01"));
+  EXPECT_EQ(on[2].ShownMs, Clock("12:14:01"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DigitalCycleAfterAStep,
+                         ::testing::Values(StepCase{"ForwardHalfAMinute", "12:05:00", 30'000},
+                                           StepCase{"BackTwoMinutes", "12:05:00", -2 * Minute},
+                                           StepCase{"BackASecondDuringIt", "12:03:00", -1'000}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 struct LostCase {
   const char* Name;
   std::int64_t FailsAtMs;  // from the start at noon
