@@ -21,6 +21,9 @@ namespace vorel::engine {
 namespace {
 
 constexpr std::int32_t StartDelayMs = static_cast<std::int32_t>(digital::StartDelayNs / 1'000'000);
+// The decoders look for the first symbol within about 2 s of its instant:
+// one that would start later than this is left for the next period.
+constexpr std::int32_t MaxLateStartMs = 1'000;
 
 // The clock's offset from UTC: what it shows minus UTC's time of day, in
 // whole seconds (every zone's offset is), so two readings a millisecond
@@ -123,15 +126,21 @@ void KeyingEngine::DigitalWait() {
     return;
   }
   if (FNextSettings && !TakeDigitalSettings()) return;
-  FState.DigitalListening = false;
-  SetPtt(true);
-  if (FState.LinesLost) return;
   // On the tick counter from here: the step's instant and the start's lie on
   // one clock, and a tick late past the start keys at once.
   const std::int32_t aheadMs =
       TimeReached(FState.DigitalStartMs, Now()) ? 0 : MsUntil(FState.DigitalStartMs, Now());
   const std::uint32_t stepTick = FStep ? FStep->TickMs : FClock.TickMs();
-  FState.DigitalKeyTick = stepTick + static_cast<std::uint32_t>(aheadMs);
+  const std::uint32_t keyTick = stepTick + static_cast<std::uint32_t>(aheadMs);
+  if (static_cast<std::int32_t>(FClock.TickMs() - keyTick) > MaxLateStartMs) {
+    // A stalled machine came back past the start: that period is let pass, never sent off its time.
+    SkipDigitalStart();
+    return;
+  }
+  FState.DigitalListening = false;
+  SetPtt(true);
+  if (FState.LinesLost) return;
+  FState.DigitalKeyTick = keyTick;
   FState.DigitalEndTick = FState.DigitalKeyTick + static_cast<std::uint32_t>(TransmissionMs(FSettings.Digital->Mode));
   FSymbolsShown = -1;
   FEvents.TextChanged(EngineText::Current, "");

@@ -203,7 +203,7 @@ class KeyingEngine {
   // The start after the current one, on its cycle, as the share chooses.
   void NextDigitalStart();
   void TakeDigitalStart(std::int64_t candidateUtcMs);
-  void SkipDigitalStart();  // a start the lost lines let pass: counted, never sent late
+  void SkipDigitalStart();  // a start lost lines or a stall let pass: counted, never sent late
   void EndDigitalTransmission();
   void ShowDigitalProgress();
   void LoseDigitalLines();

@@ -99,6 +99,19 @@ INSTANTIATE_TEST_SUITE_P(Table, DigitalCycleAfterAStep,
                                            StepCase{"BackASecondDuringIt", "12:03:00", -1'000}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// A machine stalled over a boundary comes back after the first symbol's
+// instant: that period is not sent late, the next one goes out on time.
+TEST(DigitalStall, APeriodThePttCameTooLateForIsLeftAndTheNextSentOnTime) {
+  DigitalRun run(DigitalSettings(DigitalMode::Wspr2, 2));
+  // The tick of 12:01:59.902 comes only at 12:02:03.402.
+  run.Sim->SetTickLateness([](std::int64_t tick) { return tick == 1198 ? std::int64_t{3'500} : std::int64_t{0}; });
+  EXPECT_EQ(run.Start(Hour), SimEnd::Closed);
+  const std::vector<UtcEvent> on = run.Events({"key on"});
+  ASSERT_EQ(on.size(), 1u) << "the stalled start counts, the count is two";
+  EXPECT_EQ(on[0].ShownMs, Clock("12:04:01"));
+  EXPECT_EQ(run.Events({"ptt on"}).size(), 1u) << "no PTT for the period let pass";
+}
+
 struct LostCase {
   const char* Name;
   std::int64_t FailsAtMs;  // from the start at noon
