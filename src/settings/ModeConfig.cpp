@@ -23,7 +23,16 @@ void ApplyModeChoice(KeyerSettings& settings, const SideConfig& config) {
   settings.FskcwMode = !settings.DfcwMode && FskcwChosen(config);
   DigitalConfig digital = ReadDigitalConfig(config);
   settings.Digital.reset();
-  if (digital.Chosen) settings.Digital = std::move(digital);
+  if (digital.Chosen || !digital.ChoiceProblem.empty()) settings.Digital = std::move(digital);
+}
+
+KeyerSettings SettingsAsKeyed(const KeyerSettings& settings) {
+  KeyerSettings keyed = settings;
+  if (keyed.DigitalChosen()) {
+    keyed.DfcwMode = false;
+    keyed.FskcwMode = false;
+  }
+  return keyed;
 }
 
 }  // namespace vorel::settings

@@ -16,6 +16,13 @@ void SetFskcwChosen(SideConfig& config, bool chosen);
 // After VOREL.SET and vorel.ini are read: FSKCW when the file holds QRSS and
 // vorel.ini chooses it; a file's DFCW wins (another program chose DFCW). The
 // digital beacon when vorel.ini chooses it ([mode] digital=1), whatever the file holds.
+// A [mode] digital= value that names neither choice keeps the digital
+// beacon with its ChoiceProblem, so a start refuses rather than send the
+// Morse mode nobody may have meant.
 void ApplyModeChoice(KeyerSettings& settings, const SideConfig& config);
+// The settings as the engine and the outputs key them: the digital beacon
+// keys PTT around its symbols as QRSS does, never DFCW's frequency line or
+// FSKCW's held key, whatever VOREL.SET holds.
+KeyerSettings SettingsAsKeyed(const KeyerSettings& settings);
 
 }  // namespace vorel::settings
