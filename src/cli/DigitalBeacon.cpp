@@ -8,9 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "digital/ChannelSymbols.h"
 #include "digital/DigitalSignal.h"
-#include "digital/Fst4wEncoder.h"
-#include "digital/WsprEncoder.h"
 #include "settings/AudioConfig.h"
 #include "settings/DigitalConfig.h"
 
@@ -27,8 +26,8 @@ struct SndfileCloser {
   void operator()(SNDFILE* file) const { sf_close(file); }
 };
 
-// The digital beacon of vorel.ini when it is chosen and usable; what stands
-// in the way goes to stderr and sets refused.
+}  // namespace
+
 std::optional<settings::DigitalConfig> ChosenDigital(CommandContext& c, bool& refused) {
   settings::DigitalConfig digital = settings::ReadDigitalConfig(c.Side);
   refused = !digital.ChoiceProblem.empty() || (digital.Chosen && !digital.Problems.empty());
@@ -41,6 +40,8 @@ std::optional<settings::DigitalConfig> ChosenDigital(CommandContext& c, bool& re
   return digital;
 }
 
+namespace {
+
 std::int32_t RenderRate(const CommandContext& c) {
   const std::optional<std::string> text = c.Args.Value("--rate");
   if (!text) return DefaultRate;
@@ -49,15 +50,6 @@ std::int32_t RenderRate(const CommandContext& c) {
   if (text->empty() || error != std::errc{} || end != text->data() + text->size() || rate < MinRate || rate > MaxRate)
     throw UsageError("render --rate takes a sample rate from 8000 to 192000 Hz, not '" + *text + "'");
   return rate;
-}
-
-std::vector<std::uint8_t> Symbols(const settings::DigitalConfig& digital, const digital::BeaconMessage& message) {
-  if (digital::IsWspr(digital.Mode)) {
-    const auto s = digital::WsprSymbols(message);
-    return {s.begin(), s.end()};
-  }
-  const auto s = digital::Fst4wSymbols(message);
-  return {s.begin(), s.end()};
 }
 
 std::string Seconds(std::int64_t ns) {
@@ -88,7 +80,7 @@ std::optional<int> RenderDigital(CommandContext& c, const std::string& path) {
   const std::int32_t rate = RenderRate(c);
   const settings::AudioConfig audio = settings::ReadAudioConfig(c.Side);
   const digital::BeaconMessage message = *digital->Message();
-  const std::vector<std::uint8_t> symbols = Symbols(*digital, message);
+  const std::vector<std::uint8_t> symbols = digital::ChannelSymbols(digital->Mode, message);
   const digital::DigitalSignalSettings settings{rate, digital->AudioHz(), audio.Level};
   if (const std::string problem = digital::SignalProblem(digital->Mode, settings); !problem.empty()) {
     c.Err << "render --rate " << rate << ": " << problem << '\n';

@@ -114,7 +114,7 @@ TEST_F(MainWindowTest, MenuTree) {
     return list;
   };
   EXPECT_EQ(captions(Form->SetupMenu), (QStringList{"Port", "Speed", "Text", "Repeat", "QSK", "Mode", "Alarm",
-                                                    "Sound", "DFCW", "CW ID", "Sync.", "Audio"}));
+                                                    "Sound", "DFCW", "CW ID", "Sync.", "Audio", "Digital"}));
   EXPECT_EQ(captions(Form->TextMenu), (QStringList{"Text 1", "Text 2", "Text 3", "Text 4", "Text 5", "Text 6",
                                                    "Text 7", "Text 8", "Text 9", "Text 10", "Start ID", "Stop ID"}));
   EXPECT_EQ(captions(Form->StartMenu), (QStringList{"Now", "Later", "Test", "QSO", "Preview"}));
