@@ -414,6 +414,42 @@ TEST_F(KeyFormTest, ProgressLineShowsSentBlackCurrentBlueRestGrey) {
   EXPECT_EQ(Form.GrayLabel.text(), "CQ ");
 }
 
+// The colours hold over rows: a digital transmission's symbols broken into
+// rows show the sent ones black, the one sounding blue, the rest grey.
+TEST_F(KeyFormTest, ProgressRowsKeepTheirColours) {
+  Run.PortOpen = true;
+  Open(0);
+  std::string symbols;
+  for (int i = 0; i < 162; ++i) symbols += static_cast<char>('0' + (i * 5 + i / 4) % 4);
+  Form.TextChanged(engine::EngineText::Text, symbols);
+  Form.TextChanged(engine::EngineText::Sent, symbols.substr(0, 99));
+  Form.TextChanged(engine::EngineText::Current, symbols.substr(0, 100));
+  Form.TextShown(engine::EngineText::Sent, true);
+  Form.TextShown(engine::EngineText::Current, true);
+  const QStringList rows = Form.GrayLabel.text().split('\n');
+  ASSERT_EQ(rows.size(), 3);
+  const QFontMetrics metrics(Form.GrayLabel.font());
+  const QImage shot = Form.grab().toImage();
+  // The ink of symbol i: row i / 54, place i % 54.
+  const auto inkOf = [&](int i) {
+    const int row = i / 54;
+    const int x0 = Form.GrayLabel.x() + metrics.horizontalAdvance(rows[row].left(i % 54));
+    const int x1 = x0 + metrics.horizontalAdvance(rows[row].mid(i % 54, 1));
+    const int y0 = Form.GrayLabel.y() + row * metrics.lineSpacing();
+    return InksIn(shot, x0 + 1, x1 - 1, y0 + 1, y0 + metrics.height() - 1);
+  };
+  for (int i : {0, 53, 54, 98}) {
+    const Inks ink = inkOf(i);
+    EXPECT_TRUE(ink.Black && !ink.Blue && !ink.Grey) << "symbol " << i << " is sent: black";
+  }
+  const Inks current = inkOf(99);
+  EXPECT_TRUE(current.Blue && !current.Black) << "symbol 99 sounds: blue";
+  for (int i : {100, 107, 108, 161}) {
+    const Inks ink = inkOf(i);
+    EXPECT_TRUE(ink.Grey && !ink.Blue && !ink.Black) << "symbol " << i << " is to come: grey";
+  }
+}
+
 TEST_F(KeyFormTest, StatusLineShowsTheWaitForADelayedStart) {
   Settings.StartTime = "142130";
   // The tick lands on 14:00:00 + guard, as the timer gives it.
