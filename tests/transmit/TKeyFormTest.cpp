@@ -48,6 +48,28 @@ const SetupCase SetupCases[] = {
      "Vorel (V3.17) : QSO mode (DFCW : 3 s dot)        12:00:00", BitBtnKind::Cancel, "Cancel", "Text :"},
 };
 
+// The digital beacon names its mode and its period where a text names its dot.
+TEST_F(KeyFormTest, ADigitalTransmissionNamesItsModeAndPeriod) {
+  const std::pair<digital::DigitalMode, const char*> modes[] = {
+      {digital::DigitalMode::Wspr2, "WSPR-2 : 2 min period"},
+      {digital::DigitalMode::Fst4w300, "FST4W-300 : 5 min period"},
+      {digital::DigitalMode::Fst4w1800, "FST4W-1800 : 30 min period"},
+  };
+  Run.PortOpen = true;
+  for (const auto& [mode, caption] : modes) {
+    settings::DigitalConfig beacon;
+    beacon.Chosen = true;
+    beacon.Mode = mode;
+    Settings.Digital = beacon;
+    Open(0);
+    EXPECT_EQ(Form.SpeedLabel.text().toStdString(), caption);
+    Form.CancelBitBtn.click();
+  }
+  Settings.Digital.reset();
+  Open(0);
+  EXPECT_EQ(Form.SpeedLabel.text(), "QRSS : 1 s dot") << "the Morse mode again";
+}
+
 // Each set-up, on a fresh window and on one reused after another mode.
 class KeyFormSetup : public KeyFormTest,
                      public ::testing::WithParamInterface<std::tuple<SetupCase, int>> {};
