@@ -153,6 +153,26 @@ TEST_F(DigitalDialogTest, AModeTheFileDoesNotNameIsChosenByTheUser) {
   }
 }
 
+// As every settings dialog: Escape presses Cancel, Enter presses OK.
+TEST_F(DigitalDialogTest, EscapeCancelsAndEnterPressesOk) {
+  WriteStation();
+  int presses = 0;
+  QObject::connect(&Form.CancelBitBtn, &QPushButton::clicked, [&] { ++presses; });
+  QObject::connect(&Form.OkBitBtn, &QPushButton::clicked, [&] { presses += 10; });
+  Form.show();
+  Form.CallEdit.setFocus();
+  testing::PressEscape(Form);
+  EXPECT_EQ(presses, 1);
+  EXPECT_FALSE(Form.isVisible());
+  EXPECT_EQ(Form.result(), QDialog::Rejected);
+  Form.show();
+  Form.CallEdit.setFocus();
+  testing::PressEnter(Form);
+  EXPECT_EQ(presses, 11);
+  EXPECT_FALSE(Form.isVisible());
+  EXPECT_EQ(Form.result(), QDialog::Accepted);
+}
+
 // [mode] digital= that is neither 1 nor 0 is not the dialog's to decide: it stays.
 TEST_F(DigitalDialogTest, AChoiceTheFileGotWrongStays) {
   WriteStation();
