@@ -10,6 +10,7 @@
 #include "digital/ChannelSymbols.h"
 #include "digital/DigitalSignal.h"
 #include "hw/audio/SignalAnalysis.h"
+#include "preview/PictureRows.h"
 #include "preview/PreviewPicture.h"
 #include "preview/PreviewPlan.h"
 
@@ -46,31 +47,10 @@ settings::KeyerSettings DigitalSettings(const DigitalCase& c) {
   return s;
 }
 
-// The middle of the brightest rows of a column in a frame's band.
-int BrightestRow(const Raster& image, const PreviewLayout& layout, int frame, int column) {
-  int first = -1;
-  int last = -1;
-  int brightest = -1;
-  for (int y = layout.BandTop(frame); y < layout.BandTop(frame) + PreviewLayout::BandHeight; ++y) {
-    const int red = image.PixelColor(PreviewLayout::PlotLeft + column, y).R;
-    if (red > brightest) {
-      brightest = red;
-      first = y;
-    }
-    if (red == brightest) last = y;
-  }
-  return (first + last) / 2;
-}
-
 bool Dark(const Raster& image, const PreviewLayout& layout, int frame, int column) {
   for (int y = layout.BandTop(frame); y < layout.BandTop(frame) + PreviewLayout::BandHeight; ++y)
     if (image.PixelColor(PreviewLayout::PlotLeft + column, y) != Background) return false;
   return true;
-}
-
-double HzOfRow(const PreviewLayout& layout, int frame, int y) {
-  const double rowsPerHz = (PreviewLayout::BandHeight - 1) / layout.SpanHz;
-  return layout.CentreHz + (layout.BandTop(frame) + PreviewLayout::BandHeight / 2 - y) / rowsPerHz;
 }
 
 class DigitalTraces : public testing::TestWithParam<DigitalCase> {};

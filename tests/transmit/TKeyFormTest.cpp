@@ -441,13 +441,7 @@ TEST_F(KeyFormTest, ProgressLineShowsSentBlackCurrentBlueRestGrey) {
 TEST_F(KeyFormTest, ProgressRowsKeepTheirColours) {
   Run.PortOpen = true;
   Open(0);
-  std::string symbols;
-  for (int i = 0; i < 162; ++i) symbols += static_cast<char>('0' + (i * 5 + i / 4) % 4);
-  Form.TextChanged(engine::EngineText::Text, symbols);
-  Form.TextChanged(engine::EngineText::Sent, symbols.substr(0, 99));
-  Form.TextChanged(engine::EngineText::Current, symbols.substr(0, 100));
-  Form.TextShown(engine::EngineText::Sent, true);
-  Form.TextShown(engine::EngineText::Current, true);
+  ShowSymbols(99);
   const QStringList rows = Form.GrayLabel.text().split('\n');
   ASSERT_EQ(rows.size(), 3);
   const QFontMetrics metrics(Form.GrayLabel.font());

@@ -152,13 +152,7 @@ TEST_F(WindowLayout, SeventyWideLettersAreWholeWhileSent) {
 TEST_F(WindowLayout, ADigitalTransmissionsSymbolsAreWholeInRows) {
   Open(0);
   const int morseWidth = Form.width();
-  std::string symbols;
-  for (int i = 0; i < 162; ++i) symbols += static_cast<char>('0' + (i * 7 + i / 3) % 4);
-  Form.TextChanged(engine::EngineText::Text, symbols);
-  Form.TextChanged(engine::EngineText::Sent, symbols.substr(0, 99));
-  Form.TextChanged(engine::EngineText::Current, symbols.substr(0, 100));
-  Form.TextShown(engine::EngineText::Sent, true);
-  Form.TextShown(engine::EngineText::Current, true);
+  const std::string symbols = ShowSymbols(99);
   ExpectWholeAndApart(Form, "162 symbols");
   const QStringList rows = Form.GrayLabel.text().split('\n');
   ASSERT_EQ(rows.size(), 3);
