@@ -13,12 +13,12 @@ namespace {
 
 enum class Carrier : std::uint8_t { Off, Tone, Shifted };
 
-Carrier CarrierOf(PreviewMode mode, bool key, bool ptt) {
+Carrier CarrierOf(PreviewMode mode, bool key, bool ptt, bool digital) {
   switch (mode) {
     case PreviewMode::Qrss: return key ? Carrier::Tone : Carrier::Off;
     case PreviewMode::Dfcw: return key ? (ptt ? Carrier::Shifted : Carrier::Tone) : Carrier::Off;
     case PreviewMode::Fskcw: return key ? (ptt ? Carrier::Shifted : Carrier::Tone) : Carrier::Off;
-    case PreviewMode::Digital: return key ? Carrier::Tone : Carrier::Off;
+    case PreviewMode::Digital: return digital ? Carrier::Tone : Carrier::Off;
   }
   return Carrier::Off;
 }
@@ -41,6 +41,7 @@ Traces TracesFromLog(std::span<const engine::SimEvent> events, std::int32_t star
   traces.RunEndMs = startMs + endElapsedMs;
   bool key = false;
   bool ptt = false;
+  bool digital = false;
   Carrier carrier = Carrier::Off;
   std::int64_t since = 0;
   const auto changeTo = [&](Carrier next, std::int64_t atMs) {
@@ -57,8 +58,10 @@ Traces TracesFromLog(std::span<const engine::SimEvent> events, std::int32_t star
     else if (text == "key off") key = false;
     else if (text == "ptt on") ptt = true;
     else if (text == "ptt off") ptt = false;
+    else if (text.starts_with("digital start")) digital = true;
+    else if (text == "digital end") digital = false;
     else continue;
-    changeTo(CarrierOf(mode, key, ptt), startMs + e.ElapsedMs);
+    changeTo(CarrierOf(mode, key, ptt, digital), startMs + e.ElapsedMs);
   }
   changeTo(Carrier::Off, traces.RunEndMs);
   return traces;

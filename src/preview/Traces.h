@@ -17,7 +17,7 @@ enum class PreviewMode : std::uint8_t {
   Qrss,   // the key switches one carrier
   Dfcw,   // the key switches the carrier; the PTT/DFCW line off = the tone, on = the tone shifted
   Fskcw,  // the key line holds the carrier for the whole text; the PTT/DFCW line on = shifted (the Morse key up, FSK normal)
-  Digital,  // the key stands for the symbols sounding (WSPR, FST4W): each symbol on one of four tones
+  Digital,  // "digital start" to "digital end" the symbols sound (WSPR, FST4W), each on one of four tones
 };
 
 // A stretch of time on the run's own timeline: the simulated clock's time of
@@ -44,7 +44,7 @@ Traces TracesFromLog(std::span<const engine::SimEvent> events, std::int32_t star
                      PreviewMode mode);
 
 // Each transmission of a digital run (a span of Tone, from its first
-// symbol's instant) cut into its symbols, symbolSamples long at
+// symbol's instant: "digital start ...") cut into its symbols, symbolSamples long at
 // digital::SymbolClockRate each, into Symbols by their tones; a transmission
 // cut short keeps the symbols it sent.
 void SplitIntoSymbols(Traces& traces, std::span<const std::uint8_t> symbols, std::int32_t symbolSamples);

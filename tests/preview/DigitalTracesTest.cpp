@@ -60,9 +60,13 @@ TEST_P(DigitalTraces, EachSymbolOnItsTonesRowWhileItSounds) {
   const settings::KeyerSettings s = DigitalSettings(c);
   const std::int32_t periodMs = digital::PeriodSeconds(c.Mode) * 1000;
   const std::int64_t lengthMs = (digital::TransmissionNs(c.Mode) + 999'999) / 1'000'000;
-  // A transmission as the engine logs it: the key on at the period's start + 1 s, off after the last symbol.
+  // A transmission as the engine logs it: the PTT on at the period's start,
+  // the first symbol 1 s later, the PTT off after the last.
   const std::int64_t startMs = periodMs + 1000;
-  const std::vector<engine::SimEvent> log = {{startMs, 0, "key on"}, {startMs + lengthMs, 0, "key off"}};
+  const std::vector<engine::SimEvent> log = {{periodMs, 0, "ptt on"},
+                                             {startMs, 0, "digital start FST4W-300 G4ABC IO91 37 at 1500.00 Hz"},
+                                             {startMs + lengthMs, 0, "digital end"},
+                                             {startMs + lengthMs, 0, "ptt off"}};
   const Traces traces = TracesFor(s, log, Noon, 2 * periodMs, PreviewMode::Digital);
 
   settings::SideConfig side;
@@ -134,7 +138,8 @@ TEST(DigitalTraces, NoMessageNoTrace) {
   settings::KeyerSettings s = DigitalSettings(Cases[0]);
   s.Digital->Call = "G4ABC/P";
   s.Digital->Problems.push_back("vorel.ini [digital] call=G4ABC/P: ...");
-  const std::vector<engine::SimEvent> log = {{1000, 0, "key on"}, {111'000, 0, "key off"}};
+  const std::vector<engine::SimEvent> log = {{1000, 0, "digital start WSPR-2 G4ABC/P IO91 37 at 1500.00 Hz"},
+                                             {111'000, 0, "digital end"}};
   const Traces traces = TracesFor(s, log, Noon, 120'000, PreviewMode::Digital);
   for (const std::vector<Span>& spans : traces.Symbols) EXPECT_TRUE(spans.empty());
   EXPECT_TRUE(traces.Tone.empty());
