@@ -7,11 +7,11 @@ namespace vorel::digital {
 
 std::vector<std::uint8_t> ChannelSymbols(DigitalMode mode, const BeaconMessage& message) {
   if (IsWspr(mode)) {
-    const auto symbols = WsprSymbols(message);
-    return {symbols.begin(), symbols.end()};
+    const auto s = WsprSymbols(message);
+    return {s.begin(), s.end()};
   }
-  const auto symbols = Fst4wSymbols(message);
-  return {symbols.begin(), symbols.end()};
+  const auto s = Fst4wSymbols(message);
+  return {s.begin(), s.end()};
 }
 
 }  // namespace vorel::digital

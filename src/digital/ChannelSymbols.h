@@ -8,9 +8,7 @@
 
 namespace vorel::digital {
 
-// The SymbolCount(mode) channel symbols (0..3) of the message in the mode's
-// code: WsprSymbols or Fst4wSymbols. The message must pass
-// CheckBeaconMessage for the mode (std::invalid_argument otherwise).
+// The channel symbols (0..3, SymbolCount(mode) of them) that carry the message in the mode.
 std::vector<std::uint8_t> ChannelSymbols(DigitalMode mode, const BeaconMessage& message);
 
 }  // namespace vorel::digital
