@@ -23,6 +23,8 @@ QString Said(const char* field, const std::string& problem) {
   return problem.empty() ? QString() : QString::fromLatin1(field) + QStringLiteral(" : ") + QString::fromStdString(problem);
 }
 
+constexpr int MessageWidthPx = 360;
+
 std::string Trimmed(const QLineEdit& edit) { return std::string(core::TrimSpaces(transmit::ToLatin1(edit.text()))); }
 
 }  // namespace
@@ -47,7 +49,7 @@ TDigitalForm::TDigitalForm(DialogContext& context, QWidget* parent)
   for (QLabel* label : {&CallLabel, &GridLabel, &DbmLabel, &AudioLabel, &ShareLabel}) label->setToolTip(QString());
   MessageLabel.setObjectName(QStringLiteral("MessageLabel"));
   MessageLabel.setWordWrap(true);
-  MessageLabel.setMinimumWidth(360);
+  MessageLabel.setFixedWidth(MessageWidthPx);
   setLayout(&Layout);
   Layout.setSizeConstraint(QLayout::SetFixedSize);
   Layout.addWidget(&ModeRadioGroup, 0, 0, 1, 2);
@@ -115,13 +117,15 @@ void TDigitalForm::ShowChecks() {
   QPalette palette = MessageLabel.palette();
   palette.setColor(QPalette::WindowText, problems.isEmpty() ? QColor(Qt::black) : QColor(Qt::red));
   MessageLabel.setPalette(palette);
-  if (!problems.isEmpty()) {
-    MessageLabel.setText(problems.join('\n'));
-    return;
+  if (problems.isEmpty()) {
+    const auto dbm = static_cast<std::int32_t>(settings::ReadDigitalDbm(Trimmed(DbmEdit), ChosenMode()).Value);
+    const digital::MessageCheck check =
+        digital::CheckBeaconMessage(Trimmed(CallEdit), Trimmed(GridEdit), dbm, *ChosenMode());
+    problems << QStringLiteral("Message : ") + QString::fromStdString(digital::MessageText(*check.Message));
   }
-  const auto dbm = static_cast<std::int32_t>(settings::ReadDigitalDbm(Trimmed(DbmEdit), ChosenMode()).Value);
-  const digital::MessageCheck check = digital::CheckBeaconMessage(Trimmed(CallEdit), Trimmed(GridEdit), dbm, *ChosenMode());
-  MessageLabel.setText(QStringLiteral("Message : ") + QString::fromStdString(digital::MessageText(*check.Message)));
+  MessageLabel.setText(problems.join('\n'));
+  // A fixed-size dialog takes a wrapped label's height only when told it.
+  MessageLabel.setFixedHeight(MessageLabel.heightForWidth(MessageWidthPx));
 }
 
 void TDigitalForm::OkBitBtnClick() {

@@ -90,6 +90,22 @@ TEST_F(DigitalDialogTest, ChecksAsTypingGoes) {
   Form.CancelBitBtn.click();
 }
 
+// Two long problems at once are shown whole, above the buttons.
+TEST_F(DigitalDialogTest, WhatIsWrongIsShownWhole) {
+  WriteStation();
+  Form.show();
+  Type(Form.CallEdit, "G4ABC/P");
+  Type(Form.DbmEdit, "38");
+  Form.ModeRadioGroup.Item(0).click();
+  QCoreApplication::processEvents();  // the layout's pass, as the loop runs it
+  const QLabel& said = Form.MessageLabel;
+  EXPECT_EQ(said.text().count('\n'), 1) << "one line a problem";
+  EXPECT_GE(said.height(), said.heightForWidth(said.width()));
+  EXPECT_LE(said.geometry().bottom(), Form.OkBitBtn.mapTo(&Form, QPoint(0, 0)).y());
+  EXPECT_TRUE(Form.rect().contains(said.geometry()));
+  Form.CancelBitBtn.click();
+}
+
 // OK refuses every wrong entry, each by name, and stores nothing; a right one
 // goes into vorel.ini through the one writer, and the settings follow.
 TEST_F(DigitalDialogTest, OkStoresOnlyEntriesThatCanBeUsed) {
