@@ -6,7 +6,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/SettingFields.h"
-#include "digital/DigitalMode.h"
+#include "settings/ModeConfig.h"
 
 namespace vorel::cli {
 
@@ -27,10 +27,10 @@ std::string SettingNames() {
   return names;
 }
 
-// The words of --mode, as vorel.ini spells the digital ones.
+// The words of --mode.
 std::string ModeWords() {
-  std::string words = "qrss dfcw fskcw";
-  for (const digital::DigitalMode mode : digital::AllDigitalModes) words.append(" ").append(digital::ModeWord(mode));
+  std::string words;
+  for (const std::string& word : settings::ModeChoiceList()) words.append(words.empty() ? "" : " ").append(word);
   return words;
 }
 

@@ -65,11 +65,17 @@ std::optional<ModeChoice> ParseModeChoice(std::string_view word) {
   return std::nullopt;
 }
 
+std::vector<std::string> ModeChoiceList() {
+  std::vector<std::string> words{"qrss", "dfcw", "fskcw"};
+  for (const digital::DigitalMode mode : digital::AllDigitalModes) words.emplace_back(digital::ModeWord(mode));
+  return words;
+}
+
 std::string ModeChoiceWords() {
-  std::string words = "qrss, dfcw, fskcw";
-  const std::size_t last = std::size(digital::AllDigitalModes) - 1;
-  for (std::size_t i = 0; i <= last; ++i)
-    words.append(i == last ? " or " : ", ").append(digital::ModeWord(digital::AllDigitalModes[i]));
+  const std::vector<std::string> list = ModeChoiceList();
+  std::string words;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    words.append(i == 0 ? "" : i + 1 == list.size() ? " or " : ", ").append(list[i]);
   return words;
 }
 

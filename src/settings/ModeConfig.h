@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "digital/DigitalMode.h"
 #include "settings/KeyerSettings.h"
@@ -37,6 +38,8 @@ struct ModeChoice {
 };
 // Any case; nothing for another word.
 std::optional<ModeChoice> ParseModeChoice(std::string_view word);
+// qrss, dfcw, fskcw, wspr-2, fst4w-120, fst4w-300, fst4w-900, fst4w-1800
+std::vector<std::string> ModeChoiceList();
 // "qrss, dfcw, fskcw, wspr-2, fst4w-120, fst4w-300, fst4w-900 or fst4w-1800"
 std::string ModeChoiceWords();
 // Makes choice the mode before ApplyModeChoice runs: a Morse mode writes
