@@ -46,7 +46,6 @@ TDigitalForm::TDigitalForm(DialogContext& context, QWidget* parent)
   DbmEdit.setToolTip(QStringLiteral("the transmitter's power, 0 - 60 dBm; WSPR: ending in 0, 3 or 7"));
   AudioEdit.setToolTip(QStringLiteral("what the decoders report, WSPR the centre, FST4W tone 0 (100.00Hz - 5000.00Hz)"));
   ShareEdit.setToolTip(QStringLiteral("percent of the periods sent, the others listened to (1 - 100)"));
-  for (QLabel* label : {&CallLabel, &GridLabel, &DbmLabel, &AudioLabel, &ShareLabel}) label->setToolTip(QString());
   MessageLabel.setObjectName(QStringLiteral("MessageLabel"));
   MessageLabel.setWordWrap(true);
   MessageLabel.setFixedWidth(MessageWidthPx);
@@ -57,6 +56,7 @@ TDigitalForm::TDigitalForm(DialogContext& context, QWidget* parent)
   for (auto [label, edit] : {std::pair{&CallLabel, &CallEdit}, std::pair{&GridLabel, &GridEdit},
                              std::pair{&DbmLabel, &DbmEdit}, std::pair{&AudioLabel, &AudioEdit},
                              std::pair{&ShareLabel, &ShareEdit}}) {
+    label->setToolTip(edit->toolTip());  // the hint on the label too, as the other dialogs give it
     Layout.addWidget(label, row, 0);
     Layout.addWidget(edit, row, 1);
     connect(edit, &QLineEdit::textChanged, this, [this] { ShowChecks(); });
@@ -74,7 +74,7 @@ void TDigitalForm::FormActivate() {
   CloseAllowed = true;
   // The file's values as written, a wrong one too: never shown as another.
   const auto written = [this](const char* key) {
-    return transmit::FromLatin1(FContext.Side.Value(settings::DigitalSection, key));
+    return QString::fromStdString(FContext.Side.Value(settings::DigitalSection, key));
   };
   const settings::DigitalConfig defaults;
   const std::optional<digital::DigitalMode> mode = digital::ParseModeWord(FContext.Side.Value(settings::DigitalSection, "mode"));
