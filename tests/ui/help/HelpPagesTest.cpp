@@ -52,7 +52,7 @@ const PageCase PageCases[] = {
     {"Later", 32, {1, 3, 4, 5, 6}, {}, {{1, "Start transmitting at a later moment :"}}},
     {"Test", 33, {1, 3, 4, 5, 6, 7, 8}, {}, {{1, "Transmitter test :"}}},
     {"Qso", 34, {1, 3, 4, 5, 6, 7}, {}, {{1, "QSO mode :"}}},
-    {"Preview", 35, {1, 3, 4, 5, 6, 7, 8}, {}, {{1, "See a transmission as a grabber will show it :"}}},
+    {"Preview", 35, {1, 3, 4, 5, 6, 7, 8, 10, 11}, {}, {{1, "See a transmission as a grabber will show it :"}}},
     {"Copyright", 41, {1}, {}, {{1, "Show the copyright notice."}}},
     {"About", 42, {1}, {}, {{1, "Show some additional information about Vorel."}}},
     {"Interface", 43, {1, 2}, {},
