@@ -6,10 +6,11 @@ namespace vorel::cli {
 namespace {
 
 int RunSettings(CommandContext& c) {
+  // VOREL.SET would keep half of the choice and vorel.ini the other half.
+  if (c.Args.Mode && c.Args.Has("--write"))
+    throw UsageError("settings --write saves --set changes; --mode chooses for one run only");
   PrintSettings(c.Settings, c.Out);
   if (!c.Args.Has("--write")) return ExitOk;
-  // VOREL.SET would keep half of the choice and vorel.ini the other half.
-  if (c.Args.Mode) throw UsageError("settings --write saves --set changes; --mode chooses for one run only");
   std::error_code error;
   if (c.Location.CreateOnSave() && !service::CreateSettingsFolder(c.Location.Folder, error)) {
     c.Err << "vorel-cli: cannot create " << c.Location.Folder.string() << ": " << error.message() << '\n';
