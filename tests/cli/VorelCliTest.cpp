@@ -212,6 +212,7 @@ TEST_F(VorelCli, BadArgumentsAreNamedAndLeaveTheFileAlone) {
       {{"settings", "--write", "--set", "Texts1=CQ \xC4"}, "for Texts1 (not UTF-8 text)"},
       {{"settings", "--write", "--set", "StartId.Wpm=8"}, "'8' for StartId.Wpm (6, 9, 12 or 15)"},
       {{"settings", "--write", "--set", "StartTime=240000"}, "'240000' for StartTime"},
+      {{"--mode", "dfcw", "settings", "--write"}, "--mode chooses for one run only"},
       {{}, "no command"},
   };
   ASSERT_EQ(Cli({"settings", "--set", "Texts3=KEEP", "--write"}).Status, 0);
