@@ -36,20 +36,20 @@ enum class SlotMode : std::uint8_t { Qrss, Dfcw, Fskcw, Digital };
 
 // The options of a Morse slot; unset: the settings' own.
 struct MorseOptions {
-  std::optional<std::uint8_t> ModeVariant;  // ratio= (QRSS, FSKCW) or variant= (DFCW), as KeyerSettings holds it
-  std::optional<std::int32_t> DotLengthMs;
-  std::optional<std::int32_t> KeyGapMs;
-  std::optional<std::uint8_t> SelectedText;
-  std::optional<bool> StartId;
-  std::optional<bool> StopId;
+  std::optional<std::uint8_t> ModeVariant{};  // ratio= (QRSS, FSKCW) or variant= (DFCW), as KeyerSettings holds it
+  std::optional<std::int32_t> DotLengthMs{};
+  std::optional<std::int32_t> KeyGapMs{};
+  std::optional<std::uint8_t> SelectedText{};
+  std::optional<bool> StartId{};
+  std::optional<bool> StopId{};
 };
 
 // The options of a digital slot; unset: [digital]'s.
 struct DigitalOptions {
-  std::optional<std::string> Call;
-  std::optional<std::string> Grid;
-  std::optional<std::int32_t> Dbm;
-  std::optional<std::int64_t> AudioCentiHz;
+  std::optional<std::string> Call{};
+  std::optional<std::string> Grid{};
+  std::optional<std::int32_t> Dbm{};
+  std::optional<std::int64_t> AudioCentiHz{};
 };
 
 struct Slot {
