@@ -31,8 +31,8 @@ std::int64_t TransmissionLengthMs(const settings::KeyerSettings& s) {
     return (ns + NsPerMs - 1) / NsPerMs;
   }
   std::int64_t ms = std::int64_t{settings::CycleSeconds(s)} * 1000;
-  // FSKCW holds its carrier through the pauses: no QSK.
-  if (s.QskMode != 0 && !s.Fskcw()) ms += ElementCount(s.SelectedTextRef().View()) * s.QskTxDelayMs;
+  // The engine lengthens only QRSS elements by the delay; FSKCW has no QSK.
+  if (s.QskMode != 0 && !s.DfcwMode && !s.Fskcw()) ms += ElementCount(s.SelectedTextRef().View()) * s.QskTxDelayMs;
   return ms;
 }
 

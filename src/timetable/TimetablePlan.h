@@ -32,8 +32,8 @@ struct Plan {
 
 // How long a transmission with these settings keeps the transmitter, from
 // its start: a Morse text with its identifications as the engine budgets it
-// (CycleSeconds), each element lengthened by the QSK transmit delay when QSK
-// is on; a digital message 1 s after its boundary and all its symbols.
+// (CycleSeconds), each QRSS element lengthened by the QSK transmit delay
+// when QSK is on; a digital message 1 s after its boundary and all its symbols.
 std::int64_t TransmissionLengthMs(const settings::KeyerSettings& s);
 
 Plan PlanTimetable(const Timetable& table, const settings::KeyerSettings& base, const settings::SideConfig& side);

@@ -143,6 +143,7 @@ TEST(TimetablePlan, MorseLengthHoldsTheEnginesTransmission) {
   const char* slots[] = {
       "00:00 qrss ratio=3 dot=3000 text=2",
       "00:00 qrss ratio=2 dot=1000 text=1 startid=1 stopid=1",
+      "00:00 qrss ratio=3 dot=1000 text=1 startid=0 stopid=0",
       "00:00 dfcw variant=single dot=10000 gap=1000 text=2 startid=1",
       "00:00 dfcw variant=half dot=500 text=1 stopid=1",
       "00:00 fskcw ratio=3 dot=2000 text=2 startid=1 stopid=1",
@@ -151,7 +152,7 @@ TEST(TimetablePlan, MorseLengthHoldsTheEnginesTransmission) {
     for (const char* slot : slots) {
       settings::KeyerSettings base = Base();
       base.QskMode = qsk;
-      base.QskTxDelayMs = 300;
+      base.QskTxDelayMs = 500;
       settings::KeyerSettings s = SettingsForSlot(ReadSlot(slot).Parsed, base, SideConfigOf(Digital)).Settings;
       const std::int64_t lengthMs = TransmissionLengthMs(s);
       constexpr std::int32_t InstantMs = 13 * 3'600'000;
