@@ -65,6 +65,9 @@ struct Slot {
 struct Timetable {
   std::string Source{};          // the file as messages name it: "vorel.ini", or the path given
   bool Enabled = false;          // [timetable] enabled=1 in vorel.ini
+  // enabled= neither 1 nor 0, named: then it is not known whether the
+  // timetable or the beacon of one mode is meant.
+  std::string ChoiceProblem{};
   std::int32_t CycleMinutes = 0;
   std::vector<Slot> Slots{};     // in file order
   // Every value that cannot be used, each named with the file, the line and

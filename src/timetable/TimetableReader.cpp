@@ -218,7 +218,9 @@ Timetable ReadSection(const settings::SideConfig& side, std::string source, Wher
     } else if (key == "enabled") {
       const auto on = Flag(entry.Value);
       if (where == Where::VorelIni && on) table.Enabled = *on;
-      if (where == Where::VorelIni && !on) problem("use 1 (the timetable is sent) or 0 (it is not)");
+      if (where == Where::VorelIni && !on)
+        table.ChoiceProblem = Named(table.Source, entry.FileLine, entry.Key, entry.Value,
+                                    "use 1 (the timetable is sent) or 0 (it is not)");
     } else if (key == "file") {
       if (where == Where::NamedFile) problem("a timetable file names no other: give its cycle and slots here");
       if (where == Where::VorelIni && entry.Value.empty()) problem("names no file");
@@ -325,6 +327,7 @@ Timetable ReadTimetable(const settings::SideConfig& side, const std::filesystem:
   const std::filesystem::path named(file->Value);
   Timetable table = LoadTimetableFile(named.is_absolute() ? named : folder / named);
   table.Enabled = own.Enabled;
+  table.ChoiceProblem = own.ChoiceProblem;
   table.Problems.insert(table.Problems.begin(), own.Problems.begin(), own.Problems.end());
   return table;
 }

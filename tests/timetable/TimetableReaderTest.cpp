@@ -181,8 +181,6 @@ TEST(TimetableFile, NamesEveryKeyItCannotUse) {
       {"no cycle", "[timetable]\nslot=00:00 qrss\n",
        {"vorel.ini [timetable] has no cycle=: give the cycle's minutes"}},
       {"no slot", "[timetable]\ncycle=60\n", {"vorel.ini [timetable] has no slot=: give at least one"}},
-      {"bad enabled", "[timetable]\nenabled=yes\ncycle=60\nslot=00:00 qrss\n",
-       {"vorel.ini line 2 [timetable] enabled=yes: use 1 (the timetable is sent) or 0 (it is not)"}},
       {"unknown key", "[timetable]\ncycle=60\nslots=00:00 qrss\nslot=10:00 qrss\n",
        {"vorel.ini line 3 [timetable] slots=00:00 qrss: [timetable] has no such key (enabled, cycle, slot, file)"}},
       {"bad slot", "[timetable]\ncycle=60\nslot=00:00 qrss\nslot=10:00 qrss dot=fast\n",
@@ -194,6 +192,28 @@ TEST(TimetableFile, NamesEveryKeyItCannotUse) {
       {"empty file", "[timetable]\nfile=\n", {"vorel.ini line 2 [timetable] file=: names no file"}},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadTimetable(SideConfigOf(c.Text), "/nowhere").Problems, c.Problems) << c.Name;
+}
+
+TEST(TimetableFile, EnabledIsOneOrZero) {
+  struct Case {
+    const char* Line;
+    bool Enabled;
+    std::string Problem;
+  };
+  const Case cases[] = {
+      {"", false, ""},
+      {"enabled=1\n", true, ""},
+      {"enabled=0\n", false, ""},
+      {"enabled=yes\n", false, "vorel.ini line 2 [timetable] enabled=yes: use 1 (the timetable is sent) or 0 (it is not)"},
+      {"enabled=\n", false, "vorel.ini line 2 [timetable] enabled=: use 1 (the timetable is sent) or 0 (it is not)"},
+  };
+  for (const Case& c : cases) {
+    const Timetable table =
+        ReadTimetable(SideConfigOf(std::string("[timetable]\n") + c.Line + "cycle=60\nslot=00:00 qrss\n"), "/nowhere");
+    EXPECT_EQ(table.Enabled, c.Enabled) << c.Line;
+    EXPECT_EQ(table.ChoiceProblem, c.Problem) << c.Line;
+    EXPECT_TRUE(table.Problems.empty()) << c.Line;
+  }
 }
 
 // file= and --timetable read a file of the same syntax; enabled= stays vorel.ini's.

@@ -1,0 +1,129 @@
+// vorel-cli duration with a timetable: the plan of the cycle, and the
+// refusals that keep it from being sent.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "cli/CliRunner.h"
+
+namespace {
+
+using vorel::testing_support::Result;
+using VorelCli = vorel::testing_support::VorelCli;
+
+const char* const Digital = "[digital]\nmode=fst4w-120\ncall=G4ABC\ngrid=IO91\ndbm=37\n";
+
+const char* const Cycle =
+    "[timetable]\n"
+    "cycle=60\n"
+    "slot=00:00 qrss ratio=3 dot=3000 text=1   ; the grabbers\n"
+    "slot=10:00 fst4w-300\n"
+    "slot=20:00 dfcw variant=single dot=10000 text=2\n"
+    "slot=40:00 wspr-2\n"
+    "slot=42:00 wspr-2 dbm=30\n";
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class TimetableCli : public VorelCli {
+ protected:
+  TimetableCli() {
+    std::ofstream(SettingsFolder() / "vorel.ini") << Digital;
+    std::ofstream(FDir / "tt.ini") << Cycle;
+  }
+  const std::vector<std::string> Texts = {"--set", "Texts1=VVV DE G4ABC", "--set", "Texts2=G4ABC"};
+  std::vector<std::string> With(std::vector<std::string> args) const {
+    args.insert(args.end(), Texts.begin(), Texts.end());
+    return args;
+  }
+};
+
+TEST_F(TimetableCli, DurationPlansEachSlotOfTheCycle) {
+  const Result r = Cli(With({"duration", "--timetable", "tt.ini"}));
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+  const std::vector<std::string> lines = Lines(r.Out);
+  ASSERT_EQ(lines.size(), 9u) << r.Out;
+  EXPECT_EQ(lines[0], "Timetable=tt.ini");
+  EXPECT_EQ(lines[1], "CycleMinutes=60");
+  EXPECT_EQ(lines[2].rfind("Slot=00:00 to 0", 0), 0u) << lines[2];
+  EXPECT_TRUE(lines[2].ends_with(": 00:00 qrss ratio=3 dot=3000 text=1")) << lines[2];
+  // FST4W-300: 1 s, then 160 symbols of 1.792 s; WSPR-2: 1 s and 110.592 s.
+  EXPECT_EQ(lines[3], "Slot=10:00 to 14:48, idle 05:12: 10:00 fst4w-300");
+  EXPECT_EQ(lines[4].rfind("Slot=20:00 to 2", 0), 0u) << lines[4];
+  EXPECT_EQ(lines[5], "Slot=40:00 to 41:52, idle 00:08: 40:00 wspr-2");
+  EXPECT_EQ(lines[6], "Slot=42:00 to 43:52, idle 16:08: 42:00 wspr-2 dbm=30");
+  const auto value = [&lines](std::size_t i, const std::string& key) {
+    EXPECT_EQ(lines[i].rfind(key + "=", 0), 0u) << lines[i];
+    return std::stoll(lines[i].substr(key.size() + 1));
+  };
+  EXPECT_EQ(value(7, "SendingSeconds") + value(8, "IdleSeconds"), 3600);
+}
+
+// vorel.ini's [timetable] is followed when it says enabled=1, its file= read beside it.
+TEST_F(TimetableCli, DurationFollowsAnEnabledTimetable) {
+  struct Case {
+    std::string Ini;
+    int Status;
+    std::string FirstLine;
+    std::string Err;
+  };
+  const Case cases[] = {
+      {std::string(Cycle) + "enabled=1\n", 0, "Timetable=vorel.ini", ""},
+      {std::string(Cycle) + "enabled=0\n", 0, "TextDuration=", ""},
+      {"[timetable]\nenabled=1\nfile=night.ini\n", 0, "Timetable=" + (SettingsFolder() / "night.ini").string(), ""},
+      {std::string(Cycle) + "enabled=on\n", 2, "",
+       "vorel-cli: vorel.ini line 8 [timetable] enabled=on: use 1 (the timetable is sent) or 0 (it is not)\n"},
+  };
+  std::ofstream(SettingsFolder() / "night.ini") << Cycle;
+  for (const Case& c : cases) {
+    std::ofstream(SettingsFolder() / "vorel.ini") << c.Ini << Digital;
+    const Result r = Cli(With({"duration"}));
+    EXPECT_EQ(r.Status, c.Status) << c.Ini << r.Err;
+    EXPECT_EQ(r.Out.rfind(c.FirstLine, 0), 0u) << c.Ini << r.Out;
+    EXPECT_EQ(r.Err, c.Err) << c.Ini;
+  }
+}
+
+// What keeps the cycle from being sent is named on stderr, slot by slot; the
+// plan still shows where the slots meet.
+TEST_F(TimetableCli, DurationRefusesACycleThatCannotBeSent) {
+  std::ofstream(FDir / "bad.ini") << "[timetable]\ncycle=60\nslot=00:00 qrss text=3\nslot=10:00 wspr-2\n"
+                                     "slot=11:00 qrss\nslot=30:00 dfcw variant=triple\n";
+  const Result r = Cli(With({"duration", "--timetable", "bad.ini"}));
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_EQ(Lines(r.Err),
+            (std::vector<std::string>{
+                "vorel-cli: bad.ini line 6 slot=30:00 dfcw variant=triple: variant=triple is not a DFCW variant: "
+                "single, double or half (the space between characters)",
+                "vorel-cli: bad.ini line 3 slot=00:00 qrss text=3: text 3 is empty",
+                "vorel-cli: bad.ini line 4 slot=10:00 wspr-2: takes 1'52\" (until 11:52): it does not end before "
+                "bad.ini line 5 slot=11:00 qrss"}));
+  EXPECT_NE(r.Out.find("Slot=10:00 to 11:52, into the next by 00:52: 10:00 wspr-2\n"), std::string::npos) << r.Out;
+}
+
+TEST_F(TimetableCli, DurationNamesWhatItCannotRead) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Err;
+  };
+  const Case cases[] = {
+      {{"duration", "--timetable", "missing.ini"}, "vorel-cli: missing.ini: there is no timetable file to read\n"},
+      {{"duration", "--timetable", "tt.ini", "EEE"},
+       "vorel-cli: duration TEXT times one text; a timetable's slots name their own texts\n"},
+      {{"duration", "--timetable", ""}, "vorel-cli: --timetable takes a file of [timetable] cycle= and slot= lines\n"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Cli(c.Args);
+    EXPECT_EQ(r.Status, 2) << c.Args.back();
+    EXPECT_EQ(r.Err, c.Err) << c.Args.back();
+  }
+}
+
+}  // namespace
