@@ -126,4 +126,70 @@ TEST_F(TimetableCli, DurationNamesWhatItCannotRead) {
   }
 }
 
+// One cycle slot by slot: each Morse slot keys what simulate keys for its
+// settings started at its instant, nothing stands between the slots.
+TEST_F(TimetableCli, SimulateRunsEachMorseSlotAtItsInstant) {
+  const Result r = Cli(With({"simulate", "--timetable", "tt.ini", "--at", "12:34:56"}));
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const std::vector<std::string> lines = Lines(r.Out);
+  struct Slot {
+    std::string Header;
+    // Of a Morse slot: what simulate --later keys for the same settings from
+    // the same instant. Of a digital one: its line, 1 s after the boundary.
+    std::vector<std::string> Events;
+  };
+  const auto alone = [this](std::vector<std::string> sets, const std::string& later) {
+    std::vector<std::string> args = With({"simulate", "--at", later.substr(0, 2) + ":" + later.substr(2, 2) + ":00",
+                                          "--later", later});
+    for (const std::string& set : sets) args.insert(args.end(), {"--set", set});
+    const Result plain = Cli(args);
+    EXPECT_EQ(plain.Status, 0) << plain.Err;
+    std::vector<std::string> events = Lines(plain.Out);
+    EXPECT_GT(events.size(), 4u);
+    events.pop_back();  // its own "end"
+    return events;
+  };
+  const Slot slots[] = {
+      {"12:00:00.000 slot 00:00 qrss ratio=3 dot=3000 text=1",
+       alone({"ModeVariant=3", "DotLengthMs=3000", "SelectedText=1"}, "120000")},
+      // FST4W-300: 160 symbols of 1.792 s.
+      {"12:10:00.000 slot 10:00 fst4w-300",
+       {"12:10:01.000 digital FST4W-300 G4ABC IO91 37 at 1500.00 Hz until 12:14:47.720, not simulated"}},
+      {"12:20:00.000 slot 20:00 dfcw variant=single dot=10000 text=2",
+       alone({"DfcwMode=1", "ModeVariant=1", "DotLengthMs=10000", "SelectedText=2"}, "122000")},
+      {"12:40:00.000 slot 40:00 wspr-2",
+       {"12:40:01.000 digital WSPR-2 G4ABC IO91 37 at 1500.00 Hz until 12:41:51.592, not simulated"}},
+      {"12:42:00.000 slot 42:00 wspr-2 dbm=30",
+       {"12:42:01.000 digital WSPR-2 G4ABC IO91 30 at 1500.00 Hz until 12:43:51.592, not simulated"}},
+  };
+  std::vector<std::string> expected;
+  for (const Slot& slot : slots) {
+    expected.push_back(slot.Header);
+    expected.insert(expected.end(), slot.Events.begin(), slot.Events.end());
+  }
+  expected.emplace_back("13:00:00.000 end");
+  EXPECT_EQ(lines, expected);
+}
+
+TEST_F(TimetableCli, SimulateRefusesWhatTheTimetableCannotUse) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Err;
+  };
+  std::ofstream(FDir / "bad.ini") << "[timetable]\ncycle=60\nslot=00:00 qrss text=3\n";
+  const Case cases[] = {
+      {{"simulate", "--timetable", "bad.ini"}, "vorel-cli: bad.ini line 3 slot=00:00 qrss text=3: text 3 is empty\n"},
+      {{"simulate", "--timetable", "tt.ini", "--later", "120000"},
+       "vorel-cli: simulate --later is for one text: a timetable's slots start at their instants in one cycle of UTC\n"},
+      {{"simulate", "--timetable", "tt.ini", "--tz", "Europe/Brussels"},
+       "vorel-cli: simulate --tz is for one text: a timetable's slots start at their instants in one cycle of UTC\n"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Cli(With(c.Args));
+    EXPECT_EQ(r.Status, 2) << c.Args.back();
+    EXPECT_EQ(r.Out, "") << c.Args.back();
+    EXPECT_EQ(r.Err, c.Err) << c.Args.back();
+  }
+}
+
 }  // namespace
