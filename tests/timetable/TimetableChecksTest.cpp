@@ -4,6 +4,7 @@
 
 #include "engine/StartChecks.h"
 #include "support/SideConfigText.h"
+#include "timetable/StationSettings.h"
 #include "timetable/TimetableReader.h"
 
 namespace vorel::timetable {
@@ -11,17 +12,8 @@ namespace {
 
 using testing_support::SideConfigOf;
 
-const std::string Digital = "[digital]\nmode=wspr-2\ncall=G4ABC\ngrid=IO91\ndbm=37\n";
-
-settings::KeyerSettings Base() {
-  settings::KeyerSettings s;
-  s.SetText(1, "G4ABC");
-  s.SetText(2, "VVV VVV VVV DE G4ABC G4ABC");
-  s.SetText(4, "#&!");  // nothing of it has a Morse pattern
-  s.SetText(11, "DE G4ABC");
-  s.DotLengthMs = 1000;
-  return s;
-}
+const std::string& Digital = StationDigital;
+settings::KeyerSettings Base() { return StationSettings(); }
 
 TimetableCheck CheckOf(const std::string& timetable, const std::string& digital = Digital) {
   const settings::SideConfig side = SideConfigOf(timetable + digital);

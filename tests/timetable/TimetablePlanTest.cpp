@@ -5,6 +5,7 @@
 #include "engine/Simulator.h"
 #include "engine/TimeOps.h"
 #include "support/SideConfigText.h"
+#include "timetable/StationSettings.h"
 #include "timetable/SlotSettings.h"
 #include "timetable/TimetableReader.h"
 
@@ -13,20 +14,8 @@ namespace {
 
 using testing_support::SideConfigOf;
 
-const std::string Digital = "[digital]\nmode=wspr-2\ncall=G4ABC\ngrid=IO91\ndbm=37\n";
-
-settings::KeyerSettings Base() {
-  settings::KeyerSettings s;
-  s.SetText(1, "VVV DE G4ABC");
-  s.SetText(2, "G4ABC");
-  s.SetText(11, "DE G4ABC");
-  s.SetText(12, "SK");
-  s.DotLengthMs = 1000;
-  s.RepeatCount = 0;      // a beacon of one mode, endless
-  s.SyncPeriod = 4;       // every 10 minutes
-  s.StartTime = "120000";
-  return s;
-}
+const std::string& Digital = StationDigital;
+settings::KeyerSettings Base() { return StationSettings(); }
 
 Plan PlanOf(const std::string& timetable, const settings::KeyerSettings& base = Base()) {
   const settings::SideConfig side = SideConfigOf(Digital + timetable);

@@ -159,13 +159,23 @@ TEST(TimetableFile, ReadsVorelIniTimetable) {
 }
 
 TEST(TimetableFile, CycleDividesADay) {
-  for (std::int32_t minutes = -1; minutes <= 1500; ++minutes) {
-    const Timetable table = ReadTimetable(
-        SideConfigOf("[timetable]\ncycle=" + std::to_string(minutes) + "\nslot=00:00 qrss\n"), "/nowhere");
-    const bool divides = minutes > 0 && 1440 % minutes == 0;
-    EXPECT_EQ(table.Problems.empty(), divides) << minutes;
-    EXPECT_EQ(table.CycleMinutes, divides ? minutes : 0) << minutes;
+  struct Case {
+    const char* Minutes;
+    bool Allowed;
+  };
+  const Case cases[] = {{"10", true},   {"15", true},  {"45", true},    {"96", true},  {"1440", true}, {"1", true},
+                        {"7", false},   {"11", false}, {"50", false},   {"0", false},  {"1441", false},
+                        {"2880", false}, {"-60", false}, {"60.0", false}, {"", false}, {"60 min", false}};
+  for (const Case& c : cases) {
+    const Timetable table =
+        ReadTimetable(SideConfigOf(std::string("[timetable]\ncycle=") + c.Minutes + "\nslot=00:00 qrss\n"), "/nowhere");
+    EXPECT_EQ(table.Problems.empty(), c.Allowed) << c.Minutes;
+    EXPECT_EQ(table.CycleMinutes, c.Allowed ? std::stoi(c.Minutes) : 0) << c.Minutes;
   }
+  // 1440 = 2^5 x 3^2 x 5 has (5 + 1)(2 + 1)(1 + 1) divisors.
+  int allowed = 0;
+  for (std::int32_t minutes = -1440; minutes <= 3000; ++minutes) allowed += CycleAllowed(minutes) ? 1 : 0;
+  EXPECT_EQ(allowed, 36);
 }
 
 TEST(TimetableFile, NamesEveryKeyItCannotUse) {
