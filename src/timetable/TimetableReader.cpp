@@ -229,6 +229,10 @@ Timetable ReadSection(const settings::SideConfig& side, std::string source, Wher
     }
   }
   if (slotsElsewhere) return table;
+  if (where == Where::NamedFile && side.Entries(TimetableSection).empty()) {
+    table.Problems.push_back(table.Source + " has no [timetable] section with its cycle= and slot= lines");
+    return table;
+  }
   if (!cycleSeen) table.Problems.push_back(table.Source + " [timetable] has no cycle=: give the cycle's minutes");
   if (table.Slots.empty() && table.Problems.empty())
     table.Problems.push_back(table.Source + " [timetable] has no slot=: give at least one");

@@ -246,6 +246,10 @@ TEST(TimetableFile, ReadsANamedFile) {
             std::vector<std::string>{(dir / "nested.ini").string() +
                                      " line 4 [timetable] file=tt.ini: a timetable file names no other: give its "
                                      "cycle and slots here"});
+  std::ofstream(dir / "other.ini") << "[digital]\nmode=wspr-2\n";
+  EXPECT_EQ(LoadTimetableFile(dir / "other.ini").Problems,
+            std::vector<std::string>{(dir / "other.ini").string() +
+                                     " has no [timetable] section with its cycle= and slot= lines"});
   std::ofstream(dir / "twice.ini") << "[timetable]\ncycle=30\ncycle=60\n";
   const Timetable twice = LoadTimetableFile(dir / "twice.ini");
   ASSERT_EQ(twice.Problems.size(), 1u);
