@@ -10,7 +10,7 @@ CLANG_BUILD ?= $(BUILD)-clang
 # watchdog, the service run) under the thread sanitizer, those tests alone.
 THREAD_BUILD ?= $(BUILD)-tsan
 THREAD_TESTS := runtime_test runtime_keying_thread_test runtime_key_watchdog_test runtime_state_mirror_test \
-                cli_run_service_test cli_run_reload_test
+                cli_run_service_test cli_run_reload_test runtime_bounded_open_test
 JOBS  ?= $(shell nproc)
 SUDO  := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

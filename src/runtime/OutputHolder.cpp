@@ -1,5 +1,7 @@
 #include "runtime/OutputHolder.h"
 
+#include "runtime/BoundedOpen.h"
+
 namespace vorel::runtime {
 
 bool OutputHolder::Open(settings::PortRef port) {
@@ -14,9 +16,10 @@ bool OutputHolder::Open(settings::PortRef port) {
     return false;
   }
   for (auto& other : FFactory.NewOutputs(FConfig)) {
-    if (!other->Open()) {
+    const BoundedOpening opening = OpenWithin(other, OtherOpenBound);
+    if (!opening.Opened) {
       // One output that fails makes the opening fail: nothing stays held.
-      FReason = other->FailureReason();
+      FReason = opening.FailureReason;
       // What was opened of this attempt goes again; its failure is the news.
       static_cast<void>(DropOthers());
       static_cast<void>(FPort->Close());

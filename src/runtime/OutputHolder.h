@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,10 @@ class OutputHolder {
   // The port's name ("COM1"), "the port" before there is one.
   std::string PortName() const { return FPort ? FPort->Name() : std::string("the port"); }
   const std::string& FailureReason() const { return FReason; }
+  // The sound card and a rig open on a thread of their own and get this
+  // long: a sound server's cold start passes, one that hangs does not hold
+  // the keying (the port's own calls have bounds that work on this thread).
+  static constexpr std::chrono::milliseconds OtherOpenBound{3000};
 
  private:
   hw::LineResult DropOthers();

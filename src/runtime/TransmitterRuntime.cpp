@@ -19,44 +19,46 @@ TransmitterRuntime::TransmitterRuntime(IRuntimeFactory& factory, settings::RunSt
       FClock(factory.Clock()),
       FTone(factory.NewTone(config)),
       FEngine(FRun.Copy(), FState, FClock, FOutputs, *FTone.Speaker, *this, *this),
-      FKeyTicks(FExecutor->NewTimer()),
-      FCaptionTicks(factory.NewTimer()),
-      FWake(FExecutor->NewTimer()),
-      FReopen(FExecutor->NewTimer()),
-      FCarrierLimit(FExecutor->NewTimer()) {
-  // The handlers run on the keying thread; each is a step of its own.
-  FKeyTicks->SetHandler([this] {
-    Tick();
-    EndOfStep();
-  });
-  // The caption clock is the window's alone: it ticks on the showing thread
-  // and wakes the keying thread for nothing.
-  FCaptionTicks->SetHandler([this] {
-    DeliverToView();
-    if (FView) FView->CaptionClockTick();
-  });
-  FWake->SetHandler([this] {
-    RunStep({true, FDeadlineTickMs}, [this] {
-      FEngine.DeadlineReached();
-      PlanAhead();
-    });
-    EndOfStep();
-  });
+      // The keying thread's handlers are each a step of their own.
+      FTimers(factory, *FExecutor,
+              {.Tick =
+                   [this] {
+                     Tick();
+                     EndOfStep();
+                   },
+               .Deadline =
+                   [this] {
+                     RunStep({true, FTimers.DeadlineTickMs()}, [this] {
+                       FEngine.DeadlineReached();
+                       PlanAhead();
+                     });
+                     EndOfStep();
+                   },
+               .CarrierLimit = [this] { CarrierLimitReached(); },
+               .Reopen =
+                   [this] {
+                     TryReopen();
+                     EndOfStep();
+                   },
+               // The caption clock is the window's alone: it ticks on the
+               // showing thread and wakes the keying thread for nothing.
+               .CaptionTick =
+                   [this] {
+                     DeliverToView();
+                     if (FView) FView->CaptionClockTick();
+                   }}) {
   // Showing thread: nothing more can be keyed.
   FExecutor->WhenStopped([this](const std::string& reason) { KeyingLoopEnded(reason); });
-  FReopen->SetHandler([this] {
-    TryReopen();
-    EndOfStep();
-  });
-  FCarrierLimit->SetHandler([this] {
-    if (FState.TestKeyDown) {
-      FEngine.ReleaseTestKey();
-      TellView([](IRuntimeEvents& view) {
-        view.KeyingInterrupted("the test carrier was switched off after 10 minutes, the longest it is held");
-      });
-    }
-    EndOfStep();
-  });
+}
+
+void TransmitterRuntime::CarrierLimitReached() {
+  if (FState.TestKeyDown) {
+    FEngine.ReleaseTestKey();
+    TellView([](IRuntimeEvents& view) {
+      view.KeyingInterrupted("the test carrier was switched off after 10 minutes, the longest it is held");
+    });
+  }
+  EndOfStep();
 }
 
 TransmitterRuntime::~TransmitterRuntime() {
@@ -109,7 +111,7 @@ void TransmitterRuntime::Post(EventRelay::Message message) {
 }
 
 void TransmitterRuntime::EndOfStep() {
-  FWatchdog.Pet(NextStepDueInMs());
+  FWatchdog.Pet(FTimers.NextDueInMs(FClock.TickMs()));
   const bool served = std::exchange(FStepServed, false);
   // Most ticks change nothing the view sees: they wake no other thread.
   if (!FStepTold && FState == FLastStateTold) return;
@@ -123,10 +125,7 @@ void TransmitterRuntime::EndOfStep() {
 void TransmitterRuntime::DeliverToView() {
   FRelay.Deliver([this](EventRelay::Message& message) {
     FMirror.Apply(message.State);
-    if (message.CaptionClock) {
-      if (*message.CaptionClock) FCaptionTicks->StartTicks();
-      else FCaptionTicks->Stop();
-    }
+    if (message.CaptionClock) FTimers.CaptionClock(*message.CaptionClock);
     if (message.Event && FView) message.Event(*FView);
   });
 }
@@ -153,16 +152,14 @@ void TransmitterRuntime::Tick() {
 }
 
 void TransmitterRuntime::PlanAhead() {
-  FPlanner.Plan({FEngine, FState, FRun.Copy(), FClock, FKeyTicks->Active(),
-                 FWake->Active() ? std::optional<std::uint32_t>(FDeadlineTickMs) : std::nullopt});
+  FPlanner.Plan({FEngine, FState, FRun.Copy(), FClock, FTimers.TicksActive(), FTimers.Deadline()});
 }
 
 std::unique_ptr<engine::EngineCopy> TransmitterRuntime::CopyEngine() {
   std::unique_ptr<engine::EngineCopy> copy;
   Command([this, &copy] {
     copy = std::make_unique<engine::EngineCopy>(engine::LookAheadInput{
-        FEngine, FState, FRun.Copy(), FClock.NowMs(), FClock.TickMs(), FKeyTicks->Active(),
-        FWake->Active() ? std::optional<std::uint32_t>(FDeadlineTickMs) : std::nullopt,
+        FEngine, FState, FRun.Copy(), FClock.NowMs(), FClock.TickMs(), FTimers.TicksActive(), FTimers.Deadline(),
         {0, FOutputs.KeyOn(), FOutputs.PttOn()}});
   });
   return copy;
@@ -172,20 +169,9 @@ void TransmitterRuntime::TakeWatchdogTrip() {
   if (FWatchdog.TakeTripped()) Interrupt(std::string(KeyWatchdog::TripMessage));
 }
 
-std::optional<std::int64_t> TransmitterRuntime::NextStepDueInMs() {
-  std::optional<std::int64_t> due;
-  const auto within = [&due](std::int64_t ms) { due = std::min(due.value_or(ms), std::max<std::int64_t>(ms, 0)); };
-  const std::uint32_t now = FClock.TickMs();
-  if (FKeyTicks->Active()) within(100);
-  // The tick counter wraps: the difference, as a signed count, is the wait.
-  if (FWake->Active()) within(static_cast<std::int32_t>(FDeadlineTickMs - now));
-  if (FCarrierLimit->Active()) within(static_cast<std::int32_t>(FCarrierLimitTickMs - now));
-  return due;
-}
-
 void TransmitterRuntime::Interrupt(const std::string& why) {
   const std::string name = FHeld.PortName();
-  FCarrierLimit->Stop();
+  FTimers.StopCarrierLimit();
   FInterruption = why;
   FEngine.OutputsFailed({name, why, name});
   // A real loss that came first stays one: the engine told nothing now.
@@ -224,16 +210,15 @@ bool TransmitterRuntime::WatchSignals(std::function<void(int)> onSignal, std::fu
 void TransmitterRuntime::PushTestKey() {
   Command([this] {
     NewStart([this] { FEngine.PushTestKey(); });
-    if (!FState.TestKeyDown || FCarrierLimit->Active()) return;
-    FCarrierLimitTickMs = FClock.TickMs() + TestCarrierLimitMs;
-    FCarrierLimit->StartOnce(FCarrierLimitTickMs);
+    if (!FState.TestKeyDown || FTimers.CarrierLimited()) return;
+    FTimers.LimitCarrierAt(FClock.TickMs() + TestCarrierLimitMs);
   });
 }
 
 void TransmitterRuntime::ReleaseTestKey() {
   Command([this] {
     FEngine.ReleaseTestKey();
-    FCarrierLimit->Stop();
+    FTimers.StopCarrierLimit();
   });
 }
 
@@ -251,7 +236,7 @@ bool TransmitterRuntime::OpenPort(settings::PortRef port) {
 }
 
 bool TransmitterRuntime::OpenOutputs(settings::PortRef port) {
-  FReopen->Stop();
+  FTimers.StopReopen();
   const bool opened = FHeld.Open(port);
   // A close on the way (settings that move the outputs) is told like any failed switch.
   Check(FHeld.ClosedBefore());
@@ -294,8 +279,8 @@ void TransmitterRuntime::Activate(const settings::KeyerSettings& settings) {
 }
 
 void TransmitterRuntime::Cancelled() {
-  FWake->Stop();
-  FCarrierLimit->Stop();
+  FTimers.StopDeadline();
+  FTimers.StopCarrierLimit();
   FEngine.SwitchOff();
 }
 
@@ -306,31 +291,27 @@ void TransmitterRuntime::Cancel() {
 void TransmitterRuntime::Stop() {
   Command([this] {
     Cancelled();
-    FKeyTicks->Stop();
+    FTimers.StopKeying();
     CaptionClock(false);
-    FReopen->Stop();
   });
 }
 
 void TransmitterRuntime::StopTimers() {
   Command([this] {
-    FCarrierLimit->Stop();
-    FKeyTicks->Stop();
+    FTimers.StopKeying();
     CaptionClock(false);
-    FWake->Stop();
-    FReopen->Stop();
   });
 }
 
 bool TransmitterRuntime::TicksActive() {
   bool active = false;
-  Command([&] { active = FKeyTicks->Active(); });
+  Command([&] { active = FTimers.TicksActive(); });
   return active;
 }
 
 bool TransmitterRuntime::CaptionClockActive() {
   Command([] {});  // what the keying thread told so far, delivered
-  return FCaptionTicks->Active();
+  return FTimers.CaptionClockActive();
 }
 
 void TransmitterRuntime::SetCaptionClock(bool on) {
@@ -339,15 +320,6 @@ void TransmitterRuntime::SetCaptionClock(bool on) {
 
 void TransmitterRuntime::CaptionClock(bool on) { Post({FState, nullptr, on}); }
 
-void TransmitterRuntime::TicksWanted(bool on) {
-  if (!on) FKeyTicks->Stop();
-  else if (!FKeyTicks->Active()) FKeyTicks->StartTicks();
-}
-
-void TransmitterRuntime::WakeAt(std::uint32_t tickMs) {
-  FDeadlineTickMs = tickMs;
-  FWake->StartOnce(tickMs);
-}
 
 // The engine's events, handed on to the view on the showing thread.
 void TransmitterRuntime::CaptionChanged(std::string_view caption) {
@@ -377,7 +349,7 @@ void TransmitterRuntime::EditAllowed(bool allowed) {
 }
 
 void TransmitterRuntime::TransmissionEnded() {
-  FWake->Stop();
+  FTimers.StopDeadline();
   TellView([](IRuntimeEvents& view) { view.TransmissionEnded(); });
 }
 
@@ -394,7 +366,7 @@ void TransmitterRuntime::OutputFailed(const hw::LineResult& failure) {
 }
 
 void TransmitterRuntime::LinesLost(const hw::LineResult& failure, std::string_view message, bool waitsForThem) {
-  FWake->Stop();
+  FTimers.StopDeadline();
   if (FInterruption) {
     const std::string told =
         "the transmission was interrupted at " + core::FormatTimeOfDayMs(engine::NowMs(FClock)) + ": " + *FInterruption;
@@ -410,7 +382,7 @@ void TransmitterRuntime::LinesLost(const hw::LineResult& failure, std::string_vi
   // descriptor) and tried again, with the same drop of the lines as any
   // opening. Its close fails with the line: that is told already.
   static_cast<void>(FHeld.Drop());
-  FReopen->StartOnce(FClock.TickMs() + ReopenIntervalMs);
+  FTimers.ReopenAt(FClock.TickMs() + ReopenIntervalMs);
 }
 
 void TransmitterRuntime::TryReopen() {
@@ -420,7 +392,7 @@ void TransmitterRuntime::TryReopen() {
     FEngine.OutputsBack();
     return;
   }
-  FReopen->StartOnce(FClock.TickMs() + ReopenIntervalMs);
+  FTimers.ReopenAt(FClock.TickMs() + ReopenIntervalMs);
 }
 
 void TransmitterRuntime::LinesBack() {

@@ -23,6 +23,7 @@
 #include "runtime/KeyingCopy.h"
 #include "runtime/LookAheadPlanner.h"
 #include "runtime/OutputHolder.h"
+#include "runtime/RuntimeTimers.h"
 #include "runtime/StateMirror.h"
 #include "settings/KeyerSettings.h"
 #include "settings/PortRef.h"
@@ -133,8 +134,8 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
 
  private:
   // engine::IEngineTimers
-  void TicksWanted(bool on) override;
-  void WakeAt(std::uint32_t tickMs) override;
+  void TicksWanted(bool on) override { FTimers.Ticks(on); }
+  void WakeAt(std::uint32_t tickMs) override { FTimers.WakeAt(tickMs); }
   void CaptionClockWanted(bool on) override { CaptionClock(on); }
   // engine::IEngineEvents: handed on to the view.
   void CaptionChanged(std::string_view caption) override;
@@ -168,11 +169,10 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   void Cancelled();                          // Cancel on the keying thread
   void Check(const hw::LineResult& result);
   void TryReopen();  // every ReopenIntervalMs while lost lines are awaited
+  void CarrierLimitReached();
   // At the start of every step and command: a stall the watchdog switched
   // off ends the transmission under way.
   void TakeWatchdogTrip();
-  // What the watchdog is told at the end of each step: when the next step is due.
-  std::optional<std::int64_t> NextStepDueInMs();
   // On the keying thread: the transmission under way ends here, everything
   // off, the outputs kept; a beacon of repeats goes on at its next start.
   void Interrupt(const std::string& why);
@@ -204,19 +204,13 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   OutputHolder FHeld{FFactory, FConfig, FOutputs, FPlanner};  // keying thread
   engine::TransmissionState FState;
   engine::KeyingEngine FEngine;
-  std::unique_ptr<IRuntimeTimer> FKeyTicks;
-  std::unique_ptr<IRuntimeTimer> FCaptionTicks;  // showing thread
-  std::unique_ptr<IRuntimeTimer> FWake;
-  std::unique_ptr<IRuntimeTimer> FReopen;
-  std::unique_ptr<IRuntimeTimer> FCarrierLimit;  // a held test carrier's end
-  std::uint32_t FCarrierLimitTickMs = 0;         // keying thread: what FCarrierLimit was set for
+  RuntimeTimers FTimers;
   // Keying thread: why the lines the engine loses now are not lost (an
   // interruption); LinesLost then keeps the outputs and tells the view so.
   std::optional<std::string> FInterruption;
   bool FInterrupting = false;
   settings::KeyerSettings FSettingsOfRun;  // what the outputs took at the last activation
   IRuntimeEvents* FView = nullptr;  // showing thread
-  std::uint32_t FDeadlineTickMs = 0;  // keying thread: what FWake was last set for
   bool FReopenAtStart = false;         // the settings waiting need the outputs opened again
   std::function<void()> FAtStart;      // puts their vorel.ini in place
   StateMirror FMirror;              // showing thread
