@@ -31,6 +31,7 @@ std::string StartTimeOf(std::int64_t msOfDay) {
 
 void DigitalSlot(CommandContext& c, const timetable::PlannedSlot& slot, std::int64_t instantMs) {
   const settings::DigitalConfig& digital = *slot.Settings.Digital;
+  c.Out << Clock(instantMs) << " slot " << slot.Source.Text << '\n';
   c.Out << Clock(instantMs + digital::StartDelayNs / 1'000'000) << " digital " << digital::ModeName(digital.Mode)
         << ' ' << digital::MessageText(*digital.Message()) << " at " << settings::FormatCentiHz(digital.AudioCentiHz)
         << " Hz until " << Clock(instantMs + slot.EndMs - slot.StartMs) << ", not simulated\n";
@@ -46,9 +47,20 @@ bool MorseSlot(CommandContext& c, const timetable::PlannedSlot& slot, std::int64
   engine::Simulator sim(s, clock);
   sim.SetLogStates(c.Args.Has("--states"));
   sim.SetTickJitter(jitter.MaxMs, jitter.Seed);
-  sim.StreamLogTo([&c](const engine::SimEvent& e) { c.Out << engine::SimEventLog::Format(e) << '\n'; });
+  // The slot's line at its instant, after what the engine did while it waited for it (--states).
+  bool slotShown = false;
+  const auto showSlot = [&] {
+    if (!slotShown) c.Out << Clock(instantMs) << " slot " << slot.Source.Text << '\n';
+    slotShown = true;
+  };
+  sim.StreamLogTo([&](const engine::SimEvent& e) {
+    if (e.ElapsedMs >= LeadMs) showSlot();
+    c.Out << engine::SimEventLog::Format(e) << '\n';
+  });
   sim.OpenTransmit(false);
-  return sim.RunFor(LeadMs + slot.EndMs - slot.StartMs + SpareMs) != engine::SimEnd::Limit;
+  const bool ended = sim.RunFor(LeadMs + slot.EndMs - slot.StartMs + SpareMs) != engine::SimEnd::Limit;
+  showSlot();
+  return ended;
 }
 
 }  // namespace
@@ -70,7 +82,6 @@ int SimulateTimetable(CommandContext& c, const ChosenTimetable& chosen) {
   const std::int64_t cycleStartMs = clock.StartMs / plan.CycleMs() * plan.CycleMs();
   for (const timetable::PlannedSlot& slot : plan.Slots) {
     const std::int64_t instantMs = cycleStartMs + slot.StartMs;
-    c.Out << Clock(instantMs) << " slot " << slot.Source.Text << '\n';
     if (slot.Settings.Digital) {
       DigitalSlot(c, slot, instantMs);
     } else if (!MorseSlot(c, slot, instantMs, clock, jitter)) {

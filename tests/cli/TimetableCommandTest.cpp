@@ -169,6 +169,18 @@ TEST_F(TimetableCli, SimulateRunsEachMorseSlotAtItsInstant) {
   }
   expected.emplace_back("13:00:00.000 end");
   EXPECT_EQ(lines, expected);
+
+  // With the engine's states the log still runs forward: what the engine
+  // does while it waits for a slot comes before the slot's line.
+  const Result states = Cli(With({"simulate", "--timetable", "tt.ini", "--states"}));
+  ASSERT_EQ(states.Status, 0) << states.Err;
+  std::string last;
+  for (const std::string& line : Lines(states.Out)) {
+    EXPECT_GE(line.substr(0, 12), last) << line;
+    last = line.substr(0, 12);
+  }
+  EXPECT_NE(states.Out.find("11:59:59.000 state WaitStartTime\n12:00:00.000 slot 00:00 qrss"), std::string::npos)
+      << states.Out;
 }
 
 TEST_F(TimetableCli, SimulateRefusesWhatTheTimetableCannotUse) {
