@@ -34,7 +34,8 @@ void DigitalSlot(CommandContext& c, const timetable::PlannedSlot& slot, std::int
   c.Out << Clock(instantMs) << " slot " << slot.Source.Text << '\n';
   c.Out << Clock(instantMs + digital::StartDelayNs / 1'000'000) << " digital " << digital::ModeName(digital.Mode)
         << ' ' << digital::MessageText(*digital.Message()) << " at " << settings::FormatCentiHz(digital.AudioCentiHz)
-        << " Hz until " << Clock(instantMs + slot.EndMs - slot.StartMs) << ", not simulated\n";
+        << " Hz until " << Clock(instantMs + (digital::StartDelayNs + digital::TransmissionNs(digital.Mode)) / 1'000'000)
+        << ", not simulated\n";
 }
 
 // The slot's own transmission on the simulator; false when it did not end in its planned length.

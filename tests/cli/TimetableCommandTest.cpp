@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -31,6 +32,14 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The first line that differs, so a long event log's fault is readable.
+void ExpectSameLines(const std::vector<std::string>& actual, const std::vector<std::string>& expected) {
+  for (std::size_t i = 0; i < std::min(actual.size(), expected.size()); ++i) {
+    ASSERT_EQ(actual[i], expected[i]) << "line " << i + 1;
+  }
+  EXPECT_EQ(actual.size(), expected.size()) << (actual.size() > expected.size() ? actual : expected).back();
+}
+
 class TimetableCli : public VorelCli {
  protected:
   TimetableCli() {
@@ -41,6 +50,19 @@ class TimetableCli : public VorelCli {
   std::vector<std::string> With(std::vector<std::string> args) const {
     args.insert(args.end(), Texts.begin(), Texts.end());
     return args;
+  }
+  // What simulate --later keys for these settings from the instant HHMMSS,
+  // its clock started a second before.
+  std::vector<std::string> Alone(const std::vector<std::string>& sets, const std::string& later) {
+    const std::string second = later.substr(0, 2) + ":" + later.substr(2, 2) + ":" + later.substr(4, 2);
+    std::vector<std::string> args = With({"simulate", "--at", second, "--later", later});
+    for (const std::string& set : sets) args.insert(args.end(), {"--set", set});
+    const Result plain = Cli(args);
+    EXPECT_EQ(plain.Status, 0) << plain.Err;
+    std::vector<std::string> events = Lines(plain.Out);
+    EXPECT_GT(events.size(), 4u);
+    if (!events.empty()) events.pop_back();  // its own "end"
+    return events;
   }
 };
 
@@ -126,6 +148,33 @@ TEST_F(TimetableCli, DurationNamesWhatItCannotRead) {
   }
 }
 
+// A day's cycle: its slots hours apart, the last one before midnight.
+TEST_F(TimetableCli, SimulateRunsADaysCycle) {
+  std::ofstream(FDir / "day.ini") << "[timetable]\ncycle=1440\n"
+                                     "slot=1438:00 fst4w-120\n"
+                                     "slot=00:00 qrss dot=2000 text=2 startid=1\n"
+                                     "slot=720:00 dfcw variant=double dot=5000 text=1 stopid=1\n"
+                                     "slot=360:00 wspr-2\n";
+  const Result r = Cli(With({"simulate", "--timetable", "day.ini", "--at", "17:00:00", "--set", "Texts11=DE G4ABC",
+                             "--set", "Texts12=SK"}));
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  std::vector<std::string> expected{"00:00:00.000 slot 00:00 qrss dot=2000 text=2 startid=1"};
+  for (const std::string& e : Alone({"DotLengthMs=2000", "SelectedText=2", "StartId.Enabled=1", "Texts11=DE G4ABC"}, "000000"))
+    expected.push_back(e);
+  expected.emplace_back("06:00:00.000 slot 360:00 wspr-2");
+  expected.emplace_back("06:00:01.000 digital WSPR-2 G4ABC IO91 37 at 1500.00 Hz until 06:01:51.592, not simulated");
+  expected.emplace_back("12:00:00.000 slot 720:00 dfcw variant=double dot=5000 text=1 stopid=1");
+  for (const std::string& e : Alone({"DfcwMode=1", "ModeVariant=2", "DotLengthMs=5000", "SelectedText=1",
+                                     "StopId.Enabled=1", "Texts12=SK"},
+                                    "120000"))
+    expected.push_back(e);
+  // FST4W-120: 160 symbols of 8200 samples at 12 kHz.
+  expected.emplace_back("23:58:00.000 slot 1438:00 fst4w-120");
+  expected.emplace_back("23:58:01.000 digital FST4W-120 G4ABC IO91 37 at 1500.00 Hz until 23:59:50.333, not simulated");
+  expected.emplace_back("00:00:00.000 end");
+  ExpectSameLines(Lines(r.Out), expected);
+}
+
 // One cycle slot by slot: each Morse slot keys what simulate keys for its
 // settings started at its instant, nothing stands between the slots.
 TEST_F(TimetableCli, SimulateRunsEachMorseSlotAtItsInstant) {
@@ -138,25 +187,14 @@ TEST_F(TimetableCli, SimulateRunsEachMorseSlotAtItsInstant) {
     // the same instant. Of a digital one: its line, 1 s after the boundary.
     std::vector<std::string> Events;
   };
-  const auto alone = [this](std::vector<std::string> sets, const std::string& later) {
-    std::vector<std::string> args = With({"simulate", "--at", later.substr(0, 2) + ":" + later.substr(2, 2) + ":00",
-                                          "--later", later});
-    for (const std::string& set : sets) args.insert(args.end(), {"--set", set});
-    const Result plain = Cli(args);
-    EXPECT_EQ(plain.Status, 0) << plain.Err;
-    std::vector<std::string> events = Lines(plain.Out);
-    EXPECT_GT(events.size(), 4u);
-    events.pop_back();  // its own "end"
-    return events;
-  };
   const Slot slots[] = {
       {"12:00:00.000 slot 00:00 qrss ratio=3 dot=3000 text=1",
-       alone({"ModeVariant=3", "DotLengthMs=3000", "SelectedText=1"}, "120000")},
+       Alone({"ModeVariant=3", "DotLengthMs=3000", "SelectedText=1"}, "120000")},
       // FST4W-300: 160 symbols of 1.792 s.
       {"12:10:00.000 slot 10:00 fst4w-300",
        {"12:10:01.000 digital FST4W-300 G4ABC IO91 37 at 1500.00 Hz until 12:14:47.720, not simulated"}},
       {"12:20:00.000 slot 20:00 dfcw variant=single dot=10000 text=2",
-       alone({"DfcwMode=1", "ModeVariant=1", "DotLengthMs=10000", "SelectedText=2"}, "122000")},
+       Alone({"DfcwMode=1", "ModeVariant=1", "DotLengthMs=10000", "SelectedText=2"}, "122000")},
       {"12:40:00.000 slot 40:00 wspr-2",
        {"12:40:01.000 digital WSPR-2 G4ABC IO91 37 at 1500.00 Hz until 12:41:51.592, not simulated"}},
       {"12:42:00.000 slot 42:00 wspr-2 dbm=30",
@@ -168,7 +206,7 @@ TEST_F(TimetableCli, SimulateRunsEachMorseSlotAtItsInstant) {
     expected.insert(expected.end(), slot.Events.begin(), slot.Events.end());
   }
   expected.emplace_back("13:00:00.000 end");
-  EXPECT_EQ(lines, expected);
+  ExpectSameLines(lines, expected);
 
   // With the engine's states the log still runs forward: what the engine
   // does while it waits for a slot comes before the slot's line.
