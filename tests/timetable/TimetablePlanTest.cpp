@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Simulator.h"
 #include "engine/TimeOps.h"
 #include "support/SideConfigText.h"
 #include "timetable/StationSettings.h"
 #include "timetable/SlotSettings.h"
+#include "timetable/SlotSimulation.h"
 #include "timetable/TimetableReader.h"
 
 namespace vorel::timetable {
@@ -130,26 +130,26 @@ TEST(TimetablePlan, PlansEachSlotsStartEndAndIdleTime) {
 // it and the transmitter is free again by its end.
 TEST(TimetablePlan, MorseLengthHoldsTheEnginesTransmission) {
   const char* slots[] = {
-      "00:00 qrss ratio=3 dot=3000 text=2",
-      "00:00 qrss ratio=2 dot=1000 text=1 startid=1 stopid=1",
-      "00:00 qrss ratio=3 dot=1000 text=1 startid=0 stopid=0",
-      "00:00 dfcw variant=single dot=10000 gap=1000 text=2 startid=1",
-      "00:00 dfcw variant=half dot=500 text=1 stopid=1",
-      "00:00 fskcw ratio=3 dot=2000 text=2 startid=1 stopid=1",
+      "780:00 qrss ratio=3 dot=3000 text=2",
+      "780:00 qrss ratio=2 dot=1000 text=1 startid=1 stopid=1",
+      "780:00 qrss ratio=3 dot=1000 text=1 startid=0 stopid=0",
+      "780:00 dfcw variant=single dot=10000 gap=1000 text=2 startid=1",
+      "780:00 dfcw variant=half dot=500 text=1 stopid=1",
+      "780:00 fskcw ratio=3 dot=2000 text=2 startid=1 stopid=1",
   };
   for (const std::uint8_t qsk : {std::uint8_t{0}, std::uint8_t{1}, std::uint8_t{3}}) {
     for (const char* slot : slots) {
       settings::KeyerSettings base = Base();
       base.QskMode = qsk;
       base.QskTxDelayMs = 500;
-      settings::KeyerSettings s = SettingsForSlot(ReadSlot(slot).Parsed, base, SideConfigOf(Digital)).Settings;
-      const std::int64_t lengthMs = TransmissionLengthMs(s);
+      const Plan plan =
+          PlanOf(std::string("[timetable]\ncycle=1440\nslot=") + slot + "\n", base);
+      const std::int64_t lengthMs = plan.Slots[0].EndMs - plan.Slots[0].StartMs;
       constexpr std::int32_t InstantMs = 13 * 3'600'000;
-      s.StartTime = "130000";
-      engine::Simulator sim(s, InstantMs - 60'000);
-      sim.OpenTransmit(false);
-      sim.RunFor(lengthMs + 3'600'000);
-      const std::vector<engine::SimEvent>& events = sim.Log().Events();
+      std::vector<engine::SimEvent> events;
+      EXPECT_TRUE(SimulateMorseSlot(plan.Slots[0], InstantMs, {},
+                                    [&events](const engine::SimEvent& e) { events.push_back(e); }))
+          << slot;
       ASSERT_FALSE(events.empty()) << slot;
       EXPECT_GE(events.front().TimeOfDayMs, InstantMs) << slot << " QSK " << int{qsk};
       EXPECT_LE(events.back().TimeOfDayMs, InstantMs + lengthMs)
