@@ -336,6 +336,11 @@ Timetable ReadTimetable(const settings::SideConfig& side, const std::filesystem:
   return table;
 }
 
+TimetableChoice ReadTimetableChoice(const settings::SideConfig& side) {
+  const Timetable own = ReadSection(side, settings::SideConfigFileName, Where::VorelIni);
+  return {.Enabled = own.Enabled, .Problem = own.ChoiceProblem};
+}
+
 Timetable LoadTimetableFile(const std::filesystem::path& path) {
   settings::SideConfig side;
   if (!side.Load(path)) {

@@ -24,6 +24,13 @@ std::string SlotText(const Slot& slot);
 // The [timetable] of a vorel.ini already loaded (Source "vorel.ini"); a
 // file= there is read from folder, which is vorel.ini's.
 Timetable ReadTimetable(const settings::SideConfig& side, const std::filesystem::path& folder);
+// Only whether vorel.ini's [timetable] is on, reading no other file: what
+// keeps a beacon of one text from starting while a timetable is meant.
+struct TimetableChoice {
+  bool Enabled = false;
+  std::string Problem{};  // enabled= neither 1 nor 0, named
+};
+TimetableChoice ReadTimetableChoice(const settings::SideConfig& side);
 // The [timetable] of a file of vorel.ini's syntax named on its own (Source:
 // the path). Its enabled= is not read: naming the file is the choice.
 Timetable LoadTimetableFile(const std::filesystem::path& path);

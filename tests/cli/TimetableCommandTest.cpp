@@ -148,6 +148,33 @@ TEST_F(TimetableCli, DurationNamesWhatItCannotRead) {
   }
 }
 
+// Until run sends a timetable, a beacon told to follow one keys nothing: the
+// one text of the settings would go out in its place.
+TEST_F(TimetableCli, RunRefusesWhileATimetableIsOn) {
+  struct Case {
+    const char* Enabled;
+    std::string Said;
+  };
+  const Case cases[] = {
+      {"1", "vorel-cli: vorel.ini [timetable] enabled=1: run does not send a timetable yet (duration and simulate "
+            "show it); set enabled=0 to send the settings' text\n"},
+      {"yes", "vorel-cli: vorel.ini line 4 [timetable] enabled=yes: use 1 (the timetable is sent) or 0 (it is not)\n"},
+  };
+  for (const Case& c : cases) {
+    // COM1 leads nowhere, so a run that got past its checks would open no real port.
+    std::ofstream(SettingsFolder() / "vorel.ini")
+        << "[ports]\nCOM1=/nonexistent/ttyUSB9\n[timetable]\nenabled=" << c.Enabled << "\n" << (Cycle + 12) << Digital;
+    const Result r = Cli(With({"run", "--set", "PortNumber=1"}));
+    EXPECT_EQ(r.Status, 2) << c.Enabled;
+    EXPECT_EQ(r.Err, c.Said) << c.Enabled;
+  }
+  std::ofstream(SettingsFolder() / "vorel.ini") << "[ports]\nCOM1=/nonexistent/ttyUSB9\n[timetable]\nenabled=0\n"
+                                                << (Cycle + 12) << Digital;
+  const Result off = Cli(With({"run", "--set", "PortNumber=1"}));
+  EXPECT_EQ(off.Status, 1) << off.Err;
+  EXPECT_NE(off.Err.find("/nonexistent/ttyUSB9: no such device"), std::string::npos) << off.Err;
+}
+
 // A day's cycle: its slots hours apart, the last one before midnight.
 TEST_F(TimetableCli, SimulateRunsADaysCycle) {
   std::ofstream(FDir / "day.ini") << "[timetable]\ncycle=1440\n"
