@@ -33,7 +33,8 @@ constexpr const char* Ini =
     "mode=wspr-2\ncall=G4ABC\ngrid=IO91\ndbm=37\n";
 
 void SimulatedDayOfATimetable(benchmark::State& bench) {
-  const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/vorel-bench-timetable.ini";
+  const std::string path =
+      std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/vorel-bench-timetable.ini";
   std::ofstream(path) << Ini;
   settings::SideConfig side;
   const bool loaded = side.Load(path);

@@ -14,14 +14,17 @@ namespace {
 
 constexpr std::int64_t DayMs = 86'400'000;
 
-std::string Clock(std::int64_t msOfDay) { return engine::FormatClockMs(static_cast<std::int32_t>(msOfDay % DayMs)); }
+std::string Clock(std::int64_t msOfDay) {
+  return engine::FormatClockMs(static_cast<std::int32_t>(msOfDay % DayMs));
+}
 
 void DigitalSlot(CommandContext& c, const timetable::PlannedSlot& slot, std::int64_t instantMs) {
   const settings::DigitalConfig& digital = *slot.Settings.Digital;
   c.Out << Clock(instantMs) << " slot " << slot.Source.Text << '\n';
-  c.Out << Clock(instantMs + digital::StartDelayNs / 1'000'000) << " digital " << digital::ModeName(digital.Mode)
-        << ' ' << digital::MessageText(*digital.Message()) << " at " << settings::FormatCentiHz(digital.AudioCentiHz)
-        << " Hz until " << Clock(instantMs + (digital::StartDelayNs + digital::TransmissionNs(digital.Mode)) / 1'000'000)
+  c.Out << Clock(instantMs + digital::StartDelayNs / 1'000'000) << " digital "
+        << digital::ModeName(digital.Mode) << ' ' << digital::MessageText(*digital.Message()) << " at "
+        << settings::FormatCentiHz(digital.AudioCentiHz) << " Hz until "
+        << Clock(instantMs + (digital::StartDelayNs + digital::TransmissionNs(digital.Mode)) / 1'000'000)
         << ", not simulated\n";
 }
 
@@ -54,8 +57,10 @@ int SimulateTimetable(CommandContext& c, const ChosenTimetable& chosen) {
     return ExitUsage;
   }
   const TickJitter jitter = SimulationJitter(c);
-  timetable::SlotSimulation how{
-      .Clock = SimulationClock(c), .LogStates = c.Args.Has("--states"), .JitterMs = jitter.MaxMs, .Seed = jitter.Seed};
+  timetable::SlotSimulation how{.Clock = SimulationClock(c),
+                                .LogStates = c.Args.Has("--states"),
+                                .JitterMs = jitter.MaxMs,
+                                .Seed = jitter.Seed};
   how.Clock.ShowsUtc = true;  // the cycles are aligned to UTC midnight
   const timetable::Plan& plan = chosen.Plan;
   const std::int64_t cycleStartMs = how.Clock.StartMs / plan.CycleMs() * plan.CycleMs();
@@ -64,8 +69,8 @@ int SimulateTimetable(CommandContext& c, const ChosenTimetable& chosen) {
     if (slot.Settings.Digital) {
       DigitalSlot(c, slot, instantMs);
     } else if (!MorseSlot(c, slot, instantMs, how)) {
-      c.Err << "vorel-cli: " << slot.Source.Text << " did not end in the " << (slot.EndMs - slot.StartMs) / 1000
-            << " s planned for it\n";
+      c.Err << "vorel-cli: " << slot.Source.Text << " did not end in the "
+            << (slot.EndMs - slot.StartMs) / 1000 << " s planned for it\n";
       return ExitFailure;
     }
   }

@@ -21,7 +21,8 @@ std::uint8_t VariantFor(const Slot& slot, const settings::KeyerSettings& base) {
 
 }  // namespace
 
-SlotSettings SettingsForSlot(const Slot& slot, const settings::KeyerSettings& base, const settings::SideConfig& side) {
+SlotSettings SettingsForSlot(const Slot& slot, const settings::KeyerSettings& base,
+                             const settings::SideConfig& side) {
   SlotSettings out{.Settings = base};
   settings::KeyerSettings& s = out.Settings;
   s.RepeatCount = 1;
@@ -38,7 +39,8 @@ SlotSettings SettingsForSlot(const Slot& slot, const settings::KeyerSettings& ba
     if (d.Call) withSlot.SetValue(settings::DigitalSection, "call", *d.Call);
     if (d.Grid) withSlot.SetValue(settings::DigitalSection, "grid", *d.Grid);
     if (d.Dbm) withSlot.SetValue(settings::DigitalSection, "dbm", std::to_string(*d.Dbm));
-    if (d.AudioCentiHz) withSlot.SetValue(settings::DigitalSection, "audio_hz", settings::FormatCentiHz(*d.AudioCentiHz));
+    if (d.AudioCentiHz)
+      withSlot.SetValue(settings::DigitalSection, "audio_hz", settings::FormatCentiHz(*d.AudioCentiHz));
     settings::DigitalConfig config = settings::ReadDigitalConfig(withSlot);
     config.Chosen = true;
     config.ChoiceProblem.clear();  // [mode] digital= chooses a beacon of one mode, not the slot's

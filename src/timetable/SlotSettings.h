@@ -20,6 +20,7 @@ struct SlotSettings {
   settings::KeyerSettings Settings{};
   std::vector<std::string> Problems{};  // of the [digital] values the slot takes, each named
 };
-SlotSettings SettingsForSlot(const Slot& slot, const settings::KeyerSettings& base, const settings::SideConfig& side);
+SlotSettings SettingsForSlot(const Slot& slot, const settings::KeyerSettings& base,
+                             const settings::SideConfig& side);
 
 }  // namespace vorel::timetable

@@ -5,7 +5,8 @@ namespace vorel::timetable {
 std::string CycleTimeText(std::int32_t seconds) {
   const std::int32_t minutes = seconds / 60;
   const std::int32_t rest = seconds % 60;
-  return (minutes < 10 ? "0" : "") + std::to_string(minutes) + (rest < 10 ? ":0" : ":") + std::to_string(rest);
+  return (minutes < 10 ? "0" : "") + std::to_string(minutes) + (rest < 10 ? ":0" : ":") +
+         std::to_string(rest);
 }
 
 std::string SlotName(const Timetable& table, const Slot& slot) {
@@ -14,6 +15,8 @@ std::string SlotName(const Timetable& table, const Slot& slot) {
   return name + " slot=" + slot.Text;
 }
 
-bool CycleAllowed(std::int32_t minutes) { return minutes > 0 && minutes <= DayMinutes && DayMinutes % minutes == 0; }
+bool CycleAllowed(std::int32_t minutes) {
+  return minutes > 0 && minutes <= DayMinutes && DayMinutes % minutes == 0;
+}
 
 }  // namespace vorel::timetable

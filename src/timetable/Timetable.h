@@ -36,7 +36,8 @@ enum class SlotMode : std::uint8_t { Qrss, Dfcw, Fskcw, Digital };
 
 // The options of a Morse slot; unset: the settings' own.
 struct MorseOptions {
-  std::optional<std::uint8_t> ModeVariant{};  // ratio= (QRSS, FSKCW) or variant= (DFCW), as KeyerSettings holds it
+  std::optional<std::uint8_t>
+      ModeVariant{};  // ratio= (QRSS, FSKCW) or variant= (DFCW), as KeyerSettings holds it
   std::optional<std::int32_t> DotLengthMs{};
   std::optional<std::int32_t> KeyGapMs{};
   std::optional<std::uint8_t> SelectedText{};
@@ -58,18 +59,18 @@ struct Slot {
   digital::DigitalMode Digital = digital::DigitalMode::Wspr2;  // when Mode is Digital
   MorseOptions Morse{};
   DigitalOptions DigitalMessage{};
-  std::string Text{};           // the slot= value as written, for the messages
-  std::size_t FileLine = 0;     // where it was read; 0 for a slot made since
+  std::string Text{};        // the slot= value as written, for the messages
+  std::size_t FileLine = 0;  // where it was read; 0 for a slot made since
 };
 
 struct Timetable {
-  std::string Source{};          // the file as messages name it: "vorel.ini", or the path given
-  bool Enabled = false;          // [timetable] enabled=1 in vorel.ini
+  std::string Source{};  // the file as messages name it: "vorel.ini", or the path given
+  bool Enabled = false;  // [timetable] enabled=1 in vorel.ini
   // enabled= neither 1 nor 0, named: then it is not known whether the
   // timetable or the beacon of one mode is meant.
   std::string ChoiceProblem{};
   std::int32_t CycleMinutes = 0;
-  std::vector<Slot> Slots{};     // in file order
+  std::vector<Slot> Slots{};  // in file order
   // Every value that cannot be used, each named with the file, the line and
   // the reason. With any of them nothing is keyed: no value is guessed.
   std::vector<std::string> Problems{};

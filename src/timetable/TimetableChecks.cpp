@@ -1,7 +1,7 @@
 #include "timetable/TimetableChecks.h"
 
-#include "core/Morse.h"
 #include "core/Latin1Text.h"
+#include "core/Morse.h"
 #include "core/TextConv.h"
 #include "digital/DigitalMode.h"
 #include "engine/StartChecks.h"
@@ -12,11 +12,14 @@ namespace vorel::timetable {
 namespace {
 
 std::string Minutes(std::int64_t seconds) {
-  return std::to_string(seconds / 60) + " min." + (seconds % 60 != 0 ? " " + std::to_string(seconds % 60) + " s" : "");
+  return std::to_string(seconds / 60) + " min." +
+         (seconds % 60 != 0 ? " " + std::to_string(seconds % 60) + " s" : "");
 }
 
 // Whole seconds of an end, rounded up: what stands before it is not yet free.
-std::int64_t CeilSeconds(std::int64_t ms) { return (ms + 999) / 1000; }
+std::int64_t CeilSeconds(std::int64_t ms) {
+  return (ms + 999) / 1000;
+}
 
 bool Sendable(std::string_view text) {
   for (char c : text) {
@@ -41,10 +44,12 @@ void CheckMorse(const PlannedSlot& slot, std::vector<std::string>& problems) {
   else if (std::string why = TextProblem("text " + n, s.SelectedTextRef().View()); !why.empty())
     problems.push_back(std::move(why));
   if (s.StartId.Enabled)
-    if (std::string why = TextProblem("the start identification (text 11)", s.StartId.Text.View()); !why.empty())
+    if (std::string why = TextProblem("the start identification (text 11)", s.StartId.Text.View());
+        !why.empty())
       problems.push_back(std::move(why));
   if (s.StopId.Enabled)
-    if (std::string why = TextProblem("the stop identification (text 12)", s.StopId.Text.View()); !why.empty())
+    if (std::string why = TextProblem("the stop identification (text 12)", s.StopId.Text.View());
+        !why.empty())
       problems.push_back(std::move(why));
   if (const auto refusal = engine::StartRefusal(s, false)) problems.emplace_back(*refusal);
 }
@@ -55,8 +60,8 @@ void CheckDigital(const PlannedSlot& slot, std::int32_t cycleSeconds, std::vecto
   const std::string name = digital::ModeName(mode);
   // Every cycle starts on a boundary only when the cycle is whole periods.
   if (cycleSeconds % period != 0)
-    problems.push_back("a cycle of " + Minutes(cycleSeconds) + " is not a whole number of " + name + " periods (" +
-                       Minutes(period) + "), so the slot would leave their boundaries");
+    problems.push_back("a cycle of " + Minutes(cycleSeconds) + " is not a whole number of " + name +
+                       " periods (" + Minutes(period) + "), so the slot would leave their boundaries");
   else if (slot.Source.StartSeconds % period != 0)
     problems.push_back(name + " starts on the boundary of its period, every " + Minutes(period) +
                        " from 00:00 UTC: " + CycleTimeText(slot.Source.StartSeconds) + " is not one");
@@ -73,8 +78,9 @@ TimetableCheck CheckTimetable(const Timetable& table, const Plan& plan) {
   if (table.CycleMinutes % settings::DefaultFrameMinutes != 0 &&
       settings::DefaultFrameMinutes % table.CycleMinutes != 0 && !plan.Slots.empty()) {
     check.Warnings.push_back(table.Source + " [timetable] cycle=" + std::to_string(table.CycleMinutes) +
-                             ": the cycles do not stack: " + Minutes(cycleSeconds) + " is not a whole number of " +
-                             std::to_string(settings::DefaultFrameMinutes) + "-minute frames");
+                             ": the cycles do not stack: " + Minutes(cycleSeconds) +
+                             " is not a whole number of " + std::to_string(settings::DefaultFrameMinutes) +
+                             "-minute frames");
   }
   for (std::size_t i = 0; i < plan.Slots.size(); ++i) {
     const PlannedSlot& slot = plan.Slots[i];
@@ -87,10 +93,12 @@ TimetableCheck CheckTimetable(const Timetable& table, const Plan& plan) {
       problems.push_back("starts at the same instant as " + SlotName(table, plan.Slots[i + 1].Source));
     } else if (slot.IdleMs < 0) {
       const PlannedSlot& next = i + 1 < plan.Slots.size() ? plan.Slots[i + 1] : plan.Slots.front();
-      const std::string nextName = &next == &slot ? "its own start in the next cycle" : SlotName(table, next.Source);
-      problems.push_back("takes " + core::FormatDuration(static_cast<std::int32_t>(CeilSeconds(slot.EndMs - slot.StartMs))) +
-                         " (until " + CycleTimeText(static_cast<std::int32_t>(CeilSeconds(slot.EndMs))) +
-                         "): it does not end before " + nextName);
+      const std::string nextName =
+          &next == &slot ? "its own start in the next cycle" : SlotName(table, next.Source);
+      problems.push_back(
+          "takes " + core::FormatDuration(static_cast<std::int32_t>(CeilSeconds(slot.EndMs - slot.StartMs))) +
+          " (until " + CycleTimeText(static_cast<std::int32_t>(CeilSeconds(slot.EndMs))) +
+          "): it does not end before " + nextName);
     }
     if (slot.Settings.Digital) {
       CheckDigital(slot, cycleSeconds, problems);

@@ -20,7 +20,9 @@ std::int64_t ElementCount(std::string_view text) {
   return count;
 }
 
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
+}
 
 }  // namespace
 
@@ -32,11 +34,13 @@ std::int64_t TransmissionLengthMs(const settings::KeyerSettings& s) {
   }
   std::int64_t ms = std::int64_t{settings::CycleSeconds(s)} * 1000;
   // The engine lengthens only QRSS elements by the delay; FSKCW has no QSK.
-  if (s.QskMode != 0 && !s.DfcwMode && !s.Fskcw()) ms += ElementCount(s.SelectedTextRef().View()) * s.QskTxDelayMs;
+  if (s.QskMode != 0 && !s.DfcwMode && !s.Fskcw())
+    ms += ElementCount(s.SelectedTextRef().View()) * s.QskTxDelayMs;
   return ms;
 }
 
-Plan PlanTimetable(const Timetable& table, const settings::KeyerSettings& base, const settings::SideConfig& side) {
+Plan PlanTimetable(const Timetable& table, const settings::KeyerSettings& base,
+                   const settings::SideConfig& side) {
   Plan plan{.CycleMinutes = table.CycleMinutes};
   for (const Slot& slot : table.Slots) {
     SlotSettings slotSettings = SettingsForSlot(slot, base, side);

@@ -13,12 +13,12 @@ namespace vorel::timetable {
 
 // One slot of the cycle as it will be sent.
 struct PlannedSlot {
-  Slot Source{};                      // the slot= line it came from
+  Slot Source{};                       // the slot= line it came from
   settings::KeyerSettings Settings{};  // what the engine takes at the slot's start
-  std::int64_t StartMs = 0;           // into the cycle
-  std::int64_t EndMs = 0;             // into the cycle; past its end when the slot runs over it
-  std::int64_t IdleMs = 0;            // from the end to the next slot's start (the first of the next cycle
-                                      // after the last); negative when the next starts before the end
+  std::int64_t StartMs = 0;            // into the cycle
+  std::int64_t EndMs = 0;              // into the cycle; past its end when the slot runs over it
+  std::int64_t IdleMs = 0;             // from the end to the next slot's start (the first of the next cycle
+                                       // after the last); negative when the next starts before the end
 };
 
 // The slots of a cycle in the order of their starts.
@@ -36,7 +36,8 @@ struct Plan {
 // when QSK is on; a digital message 1 s after its boundary and all its symbols.
 std::int64_t TransmissionLengthMs(const settings::KeyerSettings& s);
 
-Plan PlanTimetable(const Timetable& table, const settings::KeyerSettings& base, const settings::SideConfig& side);
+Plan PlanTimetable(const Timetable& table, const settings::KeyerSettings& base,
+                   const settings::SideConfig& side);
 
 // The first slot start at or after utcMs (ms of UTC since the Unix epoch,
 // whose days all begin on a cycle's start): the slot's place in plan.Slots

@@ -14,7 +14,8 @@ namespace vorel::timetable {
 
 namespace {
 
-constexpr std::string_view ModeChoices = "qrss, dfcw, fskcw, wspr-2, fst4w-120, fst4w-300, fst4w-900, fst4w-1800";
+constexpr std::string_view ModeChoices =
+    "qrss, dfcw, fskcw, wspr-2, fst4w-120, fst4w-300, fst4w-900, fst4w-1800";
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
@@ -81,7 +82,9 @@ std::string TakeElementMs(std::optional<std::int32_t>& into, std::string_view ke
 }
 
 OptionRule DotRule() {
-  return {"dot", [](Slot& s, std::string_view v) { return TakeElementMs(s.Morse.DotLengthMs, "dot", v, 1, "a dot length"); }};
+  return {"dot", [](Slot& s, std::string_view v) {
+            return TakeElementMs(s.Morse.DotLengthMs, "dot", v, 1, "a dot length");
+          }};
 }
 OptionRule TextRule() {
   return {"text", [](Slot& s, std::string_view v) {
@@ -101,54 +104,72 @@ OptionRule IdRule(std::string_view key, std::optional<bool> MorseOptions::*field
 }
 
 std::vector<OptionRule> QrssRules() {
-  return {{"ratio", [](Slot& s, std::string_view v) {
+  return {{"ratio",
+           [](Slot& s, std::string_view v) {
              if (v != "2" && v != "3") return Bad("ratio", v, "is not a dash/dot ratio: 2 or 3");
              s.Morse.ModeVariant = static_cast<std::uint8_t>(v.front() - '0');
              return std::string();
            }},
-          DotRule(), TextRule(), IdRule("startid", &MorseOptions::StartId), IdRule("stopid", &MorseOptions::StopId)};
+          DotRule(),
+          TextRule(),
+          IdRule("startid", &MorseOptions::StartId),
+          IdRule("stopid", &MorseOptions::StopId)};
 }
 
 // The DFCW variants by their names; the number is the space between characters in dots (0: half a dot).
-constexpr std::pair<std::string_view, std::uint8_t> DfcwVariants[] = {{"single", 1}, {"double", 2}, {"half", 0}};
+constexpr std::pair<std::string_view, std::uint8_t> DfcwVariants[] = {
+    {"single", 1}, {"double", 2}, {"half", 0}};
 
 std::vector<OptionRule> DfcwRules() {
-  return {{"variant", [](Slot& s, std::string_view v) {
-             const std::string word = Lower(v);
-             for (const auto& [name, variant] : DfcwVariants) {
-               if (word == name) {
-                 s.Morse.ModeVariant = variant;
-                 return std::string();
-               }
-             }
-             return Bad("variant", v, "is not a DFCW variant: single, double or half (the space between characters)");
-           }},
-          DotRule(),
-          {"gap", [](Slot& s, std::string_view v) { return TakeElementMs(s.Morse.KeyGapMs, "gap", v, 0, "a key gap"); }},
-          TextRule(), IdRule("startid", &MorseOptions::StartId), IdRule("stopid", &MorseOptions::StopId)};
+  return {
+      {"variant",
+       [](Slot& s, std::string_view v) {
+         const std::string word = Lower(v);
+         for (const auto& [name, variant] : DfcwVariants) {
+           if (word == name) {
+             s.Morse.ModeVariant = variant;
+             return std::string();
+           }
+         }
+         return Bad("variant", v,
+                    "is not a DFCW variant: single, double or half (the space between characters)");
+       }},
+      DotRule(),
+      {"gap",
+       [](Slot& s, std::string_view v) { return TakeElementMs(s.Morse.KeyGapMs, "gap", v, 0, "a key gap"); }},
+      TextRule(),
+      IdRule("startid", &MorseOptions::StartId),
+      IdRule("stopid", &MorseOptions::StopId)};
 }
 
 std::vector<OptionRule> DigitalRules() {
-  return {{"call", [](Slot& s, std::string_view v) {
-             if (std::string why = digital::CallProblem(v); !why.empty()) return Bad("call", v, "cannot be sent: " + why);
+  return {{"call",
+           [](Slot& s, std::string_view v) {
+             if (std::string why = digital::CallProblem(v); !why.empty())
+               return Bad("call", v, "cannot be sent: " + why);
              s.DigitalMessage.Call = std::string(v);
              return std::string();
            }},
-          {"grid", [](Slot& s, std::string_view v) {
-             if (std::string why = digital::GridProblem(v); !why.empty()) return Bad("grid", v, "cannot be sent: " + why);
+          {"grid",
+           [](Slot& s, std::string_view v) {
+             if (std::string why = digital::GridProblem(v); !why.empty())
+               return Bad("grid", v, "cannot be sent: " + why);
              s.DigitalMessage.Grid = std::string(v);
              return std::string();
            }},
-          {"dbm", [](Slot& s, std::string_view v) {
+          {"dbm",
+           [](Slot& s, std::string_view v) {
              const auto dbm = Whole(v);
              if (!dbm) return Bad("dbm", v, "is not a power in whole dBm");
-             if (std::string why = digital::DbmProblem(*dbm, s.Digital); !why.empty()) return Bad("dbm", v, "cannot be sent: " + why);
+             if (std::string why = digital::DbmProblem(*dbm, s.Digital); !why.empty())
+               return Bad("dbm", v, "cannot be sent: " + why);
              s.DigitalMessage.Dbm = *dbm;
              return std::string();
            }},
           {"audio_hz", [](Slot& s, std::string_view v) {
              const auto centiHz = settings::ParseCentiHz(std::string(v));
-             if (!centiHz || *centiHz < settings::MinDigitalAudioCentiHz || *centiHz > settings::MaxDigitalAudioCentiHz)
+             if (!centiHz || *centiHz < settings::MinDigitalAudioCentiHz ||
+                 *centiHz > settings::MaxDigitalAudioCentiHz)
                return Bad("audio_hz", v, "is not a frequency from 100 to 5000 Hz");
              s.DigitalMessage.AudioCentiHz = *centiHz;
              return std::string();
@@ -158,19 +179,26 @@ std::vector<OptionRule> DigitalRules() {
 std::vector<OptionRule> RulesOf(SlotMode mode) {
   switch (mode) {
     case SlotMode::Qrss:
-    case SlotMode::Fskcw: return QrssRules();
-    case SlotMode::Dfcw: return DfcwRules();
-    case SlotMode::Digital: return DigitalRules();
+    case SlotMode::Fskcw:
+      return QrssRules();
+    case SlotMode::Dfcw:
+      return DfcwRules();
+    case SlotMode::Digital:
+      return DigitalRules();
   }
   return {};
 }
 
 std::string ModeText(const Slot& slot) {
   switch (slot.Mode) {
-    case SlotMode::Qrss: return "qrss";
-    case SlotMode::Dfcw: return "dfcw";
-    case SlotMode::Fskcw: return "fskcw";
-    case SlotMode::Digital: return digital::ModeWord(slot.Digital);
+    case SlotMode::Qrss:
+      return "qrss";
+    case SlotMode::Dfcw:
+      return "dfcw";
+    case SlotMode::Fskcw:
+      return "fskcw";
+    case SlotMode::Digital:
+      return digital::ModeWord(slot.Digital);
   }
   return {};
 }
@@ -207,7 +235,8 @@ Timetable ReadSection(const settings::SideConfig& side, std::string source, Wher
     } else if (key == "slot") {
       SlotRead read = ReadSlot(entry.Value);
       read.Parsed.FileLine = entry.FileLine;
-      for (const std::string& why : read.Problems) table.Problems.push_back(SlotName(table, read.Parsed) + ": " + why);
+      for (const std::string& why : read.Problems)
+        table.Problems.push_back(SlotName(table, read.Parsed) + ": " + why);
       if (read.Problems.empty()) table.Slots.push_back(std::move(read.Parsed));
     } else if (key == "cycle") {
       cycleSeen = true;
@@ -222,7 +251,8 @@ Timetable ReadSection(const settings::SideConfig& side, std::string source, Wher
         table.ChoiceProblem = Named(table.Source, entry.FileLine, entry.Key, entry.Value,
                                     "use 1 (the timetable is sent) or 0 (it is not)");
     } else if (key == "file") {
-      if (where == Where::NamedFile) problem("a timetable file names no other: give its cycle and slots here");
+      if (where == Where::NamedFile)
+        problem("a timetable file names no other: give its cycle and slots here");
       if (where == Where::VorelIni && entry.Value.empty()) problem("names no file");
     } else {
       problem("[timetable] has no such key (enabled, cycle, slot, file)");
@@ -233,7 +263,8 @@ Timetable ReadSection(const settings::SideConfig& side, std::string source, Wher
     table.Problems.push_back(table.Source + " has no [timetable] section with its cycle= and slot= lines");
     return table;
   }
-  if (!cycleSeen) table.Problems.push_back(table.Source + " [timetable] has no cycle=: give the cycle's minutes");
+  if (!cycleSeen)
+    table.Problems.push_back(table.Source + " [timetable] has no cycle=: give the cycle's minutes");
   if (table.Slots.empty() && table.Problems.empty())
     table.Problems.push_back(table.Source + " [timetable] has no slot=: give at least one");
   return table;
@@ -268,7 +299,8 @@ SlotRead ReadSlot(std::string_view text) {
     read.Parsed.Mode = SlotMode::Digital;
     read.Parsed.Digital = *digitalMode;
   } else {
-    read.Problems.push_back("'" + std::string(words[1]) + "' is not a mode (" + std::string(ModeChoices) + ")");
+    read.Problems.push_back("'" + std::string(words[1]) + "' is not a mode (" + std::string(ModeChoices) +
+                            ")");
     return read;
   }
   const std::vector<OptionRule> rules = RulesOf(read.Parsed.Mode);

@@ -99,9 +99,11 @@ TEST_F(TimetableCli, DurationFollowsAnEnabledTimetable) {
   const Case cases[] = {
       {std::string(Cycle) + "enabled=1\n", 0, "Timetable=vorel.ini", ""},
       {std::string(Cycle) + "enabled=0\n", 0, "TextDuration=", ""},
-      {"[timetable]\nenabled=1\nfile=night.ini\n", 0, "Timetable=" + (SettingsFolder() / "night.ini").string(), ""},
+      {"[timetable]\nenabled=1\nfile=night.ini\n", 0,
+       "Timetable=" + (SettingsFolder() / "night.ini").string(), ""},
       {std::string(Cycle) + "enabled=on\n", 2, "",
-       "vorel-cli: vorel.ini line 8 [timetable] enabled=on: use 1 (the timetable is sent) or 0 (it is not)\n"},
+       "vorel-cli: vorel.ini line 8 [timetable] enabled=on: use 1 (the timetable is sent) or 0 (it is "
+       "not)\n"},
   };
   std::ofstream(SettingsFolder() / "night.ini") << Cycle;
   for (const Case& c : cases) {
@@ -120,14 +122,16 @@ TEST_F(TimetableCli, DurationRefusesACycleThatCannotBeSent) {
                                      "slot=11:00 qrss\nslot=30:00 dfcw variant=triple\n";
   const Result r = Cli(With({"duration", "--timetable", "bad.ini"}));
   EXPECT_EQ(r.Status, 2);
-  EXPECT_EQ(Lines(r.Err),
-            (std::vector<std::string>{
-                "vorel-cli: bad.ini line 6 slot=30:00 dfcw variant=triple: variant=triple is not a DFCW variant: "
-                "single, double or half (the space between characters)",
-                "vorel-cli: bad.ini line 3 slot=00:00 qrss text=3: text 3 is empty",
-                "vorel-cli: bad.ini line 4 slot=10:00 wspr-2: takes 1'52\" (until 11:52): it does not end before "
-                "bad.ini line 5 slot=11:00 qrss"}));
-  EXPECT_NE(r.Out.find("Slot=10:00 to 11:52, into the next by 00:52: 10:00 wspr-2\n"), std::string::npos) << r.Out;
+  EXPECT_EQ(
+      Lines(r.Err),
+      (std::vector<std::string>{
+          "vorel-cli: bad.ini line 6 slot=30:00 dfcw variant=triple: variant=triple is not a DFCW variant: "
+          "single, double or half (the space between characters)",
+          "vorel-cli: bad.ini line 3 slot=00:00 qrss text=3: text 3 is empty",
+          "vorel-cli: bad.ini line 4 slot=10:00 wspr-2: takes 1'52\" (until 11:52): it does not end before "
+          "bad.ini line 5 slot=11:00 qrss"}));
+  EXPECT_NE(r.Out.find("Slot=10:00 to 11:52, into the next by 00:52: 10:00 wspr-2\n"), std::string::npos)
+      << r.Out;
 }
 
 TEST_F(TimetableCli, DurationNamesWhatItCannotRead) {
@@ -136,10 +140,12 @@ TEST_F(TimetableCli, DurationNamesWhatItCannotRead) {
     std::string Err;
   };
   const Case cases[] = {
-      {{"duration", "--timetable", "missing.ini"}, "vorel-cli: missing.ini: there is no timetable file to read\n"},
+      {{"duration", "--timetable", "missing.ini"},
+       "vorel-cli: missing.ini: there is no timetable file to read\n"},
       {{"duration", "--timetable", "tt.ini", "EEE"},
        "vorel-cli: duration TEXT times one text; a timetable's slots name their own texts\n"},
-      {{"duration", "--timetable", ""}, "vorel-cli: --timetable takes a file of [timetable] cycle= and slot= lines\n"},
+      {{"duration", "--timetable", ""},
+       "vorel-cli: --timetable takes a file of [timetable] cycle= and slot= lines\n"},
   };
   for (const Case& c : cases) {
     const Result r = Cli(c.Args);
@@ -156,20 +162,25 @@ TEST_F(TimetableCli, RunRefusesWhileATimetableIsOn) {
     std::string Said;
   };
   const Case cases[] = {
-      {"1", "vorel-cli: vorel.ini [timetable] enabled=1: run does not send a timetable yet (duration and simulate "
-            "show it); set enabled=0 to send the settings' text\n"},
-      {"yes", "vorel-cli: vorel.ini line 4 [timetable] enabled=yes: use 1 (the timetable is sent) or 0 (it is not)\n"},
+      {"1",
+       "vorel-cli: vorel.ini [timetable] enabled=1: run does not send a timetable yet (duration and simulate "
+       "show it); set enabled=0 to send the settings' text\n"},
+      {"yes",
+       "vorel-cli: vorel.ini line 4 [timetable] enabled=yes: use 1 (the timetable is sent) or 0 (it is "
+       "not)\n"},
   };
   for (const Case& c : cases) {
     // COM1 leads nowhere, so a run that got past its checks would open no real port.
     std::ofstream(SettingsFolder() / "vorel.ini")
-        << "[ports]\nCOM1=/nonexistent/ttyUSB9\n[timetable]\nenabled=" << c.Enabled << "\n" << (Cycle + 12) << Digital;
+        << "[ports]\nCOM1=/nonexistent/ttyUSB9\n[timetable]\nenabled=" << c.Enabled << "\n"
+        << (Cycle + 12) << Digital;
     const Result r = Cli(With({"run", "--set", "PortNumber=1"}));
     EXPECT_EQ(r.Status, 2) << c.Enabled;
     EXPECT_EQ(r.Err, c.Said) << c.Enabled;
   }
-  std::ofstream(SettingsFolder() / "vorel.ini") << "[ports]\nCOM1=/nonexistent/ttyUSB9\n[timetable]\nenabled=0\n"
-                                                << (Cycle + 12) << Digital;
+  std::ofstream(SettingsFolder() / "vorel.ini")
+      << "[ports]\nCOM1=/nonexistent/ttyUSB9\n[timetable]\nenabled=0\n"
+      << (Cycle + 12) << Digital;
   const Result off = Cli(With({"run", "--set", "PortNumber=1"}));
   EXPECT_EQ(off.Status, 1) << off.Err;
   EXPECT_NE(off.Err.find("/nonexistent/ttyUSB9: no such device"), std::string::npos) << off.Err;
@@ -182,14 +193,16 @@ TEST_F(TimetableCli, SimulateRunsADaysCycle) {
                                      "slot=00:00 qrss dot=2000 text=2 startid=1\n"
                                      "slot=720:00 dfcw variant=double dot=5000 text=1 stopid=1\n"
                                      "slot=360:00 wspr-2\n";
-  const Result r = Cli(With({"simulate", "--timetable", "day.ini", "--at", "17:00:00", "--set", "Texts11=DE G4ABC",
-                             "--set", "Texts12=SK"}));
+  const Result r = Cli(With({"simulate", "--timetable", "day.ini", "--at", "17:00:00", "--set",
+                             "Texts11=DE G4ABC", "--set", "Texts12=SK"}));
   ASSERT_EQ(r.Status, 0) << r.Err;
   std::vector<std::string> expected{"00:00:00.000 slot 00:00 qrss dot=2000 text=2 startid=1"};
-  for (const std::string& e : Alone({"DotLengthMs=2000", "SelectedText=2", "StartId.Enabled=1", "Texts11=DE G4ABC"}, "000000"))
+  for (const std::string& e :
+       Alone({"DotLengthMs=2000", "SelectedText=2", "StartId.Enabled=1", "Texts11=DE G4ABC"}, "000000"))
     expected.push_back(e);
   expected.emplace_back("06:00:00.000 slot 360:00 wspr-2");
-  expected.emplace_back("06:00:01.000 digital WSPR-2 G4ABC IO91 37 at 1500.00 Hz until 06:01:51.592, not simulated");
+  expected.emplace_back(
+      "06:00:01.000 digital WSPR-2 G4ABC IO91 37 at 1500.00 Hz until 06:01:51.592, not simulated");
   expected.emplace_back("12:00:00.000 slot 720:00 dfcw variant=double dot=5000 text=1 stopid=1");
   for (const std::string& e : Alone({"DfcwMode=1", "ModeVariant=2", "DotLengthMs=5000", "SelectedText=1",
                                      "StopId.Enabled=1", "Texts12=SK"},
@@ -197,7 +210,8 @@ TEST_F(TimetableCli, SimulateRunsADaysCycle) {
     expected.push_back(e);
   // FST4W-120: 160 symbols of 8200 samples at 12 kHz.
   expected.emplace_back("23:58:00.000 slot 1438:00 fst4w-120");
-  expected.emplace_back("23:58:01.000 digital FST4W-120 G4ABC IO91 37 at 1500.00 Hz until 23:59:50.333, not simulated");
+  expected.emplace_back(
+      "23:58:01.000 digital FST4W-120 G4ABC IO91 37 at 1500.00 Hz until 23:59:50.333, not simulated");
   expected.emplace_back("00:00:00.000 end");
   ExpectSameLines(Lines(r.Out), expected);
 }
@@ -244,7 +258,8 @@ TEST_F(TimetableCli, SimulateRunsEachMorseSlotAtItsInstant) {
     EXPECT_GE(line.substr(0, 12), last) << line;
     last = line.substr(0, 12);
   }
-  EXPECT_NE(states.Out.find("11:59:59.000 state WaitStartTime\n12:00:00.000 slot 00:00 qrss"), std::string::npos)
+  EXPECT_NE(states.Out.find("11:59:59.000 state WaitStartTime\n12:00:00.000 slot 00:00 qrss"),
+            std::string::npos)
       << states.Out;
 }
 
@@ -255,11 +270,14 @@ TEST_F(TimetableCli, SimulateRefusesWhatTheTimetableCannotUse) {
   };
   std::ofstream(FDir / "bad.ini") << "[timetable]\ncycle=60\nslot=00:00 qrss text=3\n";
   const Case cases[] = {
-      {{"simulate", "--timetable", "bad.ini"}, "vorel-cli: bad.ini line 3 slot=00:00 qrss text=3: text 3 is empty\n"},
+      {{"simulate", "--timetable", "bad.ini"},
+       "vorel-cli: bad.ini line 3 slot=00:00 qrss text=3: text 3 is empty\n"},
       {{"simulate", "--timetable", "tt.ini", "--later", "120000"},
-       "vorel-cli: simulate --later is for one text: a timetable's slots start at their instants in one cycle of UTC\n"},
+       "vorel-cli: simulate --later is for one text: a timetable's slots start at their instants in one "
+       "cycle of UTC\n"},
       {{"simulate", "--timetable", "tt.ini", "--tz", "Europe/Brussels"},
-       "vorel-cli: simulate --tz is for one text: a timetable's slots start at their instants in one cycle of UTC\n"},
+       "vorel-cli: simulate --tz is for one text: a timetable's slots start at their instants in one cycle "
+       "of UTC\n"},
   };
   for (const Case& c : cases) {
     const Result r = Cli(With(c.Args));

@@ -1,10 +1,9 @@
-#include "timetable/TimetableChecks.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/StartChecks.h"
 #include "support/SideConfigText.h"
 #include "timetable/StationSettings.h"
+#include "timetable/TimetableChecks.h"
 #include "timetable/TimetableReader.h"
 
 namespace vorel::timetable {
@@ -13,7 +12,9 @@ namespace {
 using testing_support::SideConfigOf;
 
 const std::string& Digital = StationDigital;
-settings::KeyerSettings Base() { return StationSettings(); }
+settings::KeyerSettings Base() {
+  return StationSettings();
+}
 
 TimetableCheck CheckOf(const std::string& timetable, const std::string& digital = Digital) {
   const settings::SideConfig side = SideConfigOf(timetable + digital);
@@ -46,25 +47,38 @@ TEST(TimetableChecks, RefusesWhatCannotBeSentAsPlanned) {
   const std::string l3 = "vorel.ini line 3 slot=";
   const std::string l4 = "vorel.ini line 4 slot=";
   const Case cases[] = {
-      {"past the cycle", "slot=60:00 qrss\n", {l3 + "60:00 qrss: starts at 60:00, past the end of the 60-minute cycle"}},
-      {"one instant", "slot=10:00 qrss\nslot=10:00 wspr-2\n",
+      {"past the cycle",
+       "slot=60:00 qrss\n",
+       {l3 + "60:00 qrss: starts at 60:00, past the end of the 60-minute cycle"}},
+      {"one instant",
+       "slot=10:00 qrss\nslot=10:00 wspr-2\n",
        {l3 + "10:00 qrss: starts at the same instant as " + l4 + "10:00 wspr-2"}},
-      {"off its period", "slot=01:00 wspr-2\n",
-       {l3 + "01:00 wspr-2: WSPR-2 starts on the boundary of its period, every 2 min. from 00:00 UTC: 01:00 is not one"}},
-      {"off a long period", "slot=10:00 fst4w-900\n",
-       {l3 + "10:00 fst4w-900: FST4W-900 starts on the boundary of its period, every 15 min. from 00:00 UTC: 10:00 "
+      {"off its period",
+       "slot=01:00 wspr-2\n",
+       {l3 + "01:00 wspr-2: WSPR-2 starts on the boundary of its period, every 2 min. from 00:00 UTC: 01:00 "
+             "is not one"}},
+      {"off a long period",
+       "slot=10:00 fst4w-900\n",
+       {l3 + "10:00 fst4w-900: FST4W-900 starts on the boundary of its period, every 15 min. from 00:00 UTC: "
+             "10:00 "
              "is not one"}},
       {"empty text", "slot=00:00 qrss text=3\n", {l3 + "00:00 qrss text=3: text 3 is empty"}},
-      {"no Morse", "slot=00:00 dfcw text=4\n", {l3 + "00:00 dfcw text=4: text 4 \"#&!\" has no character Morse can send"}},
-      {"empty identification", "slot=00:00 fskcw stopid=1\n",
+      {"no Morse",
+       "slot=00:00 dfcw text=4\n",
+       {l3 + "00:00 dfcw text=4: text 4 \"#&!\" has no character Morse can send"}},
+      {"empty identification",
+       "slot=00:00 fskcw stopid=1\n",
        {l3 + "00:00 fskcw stopid=1: the stop identification (text 12) is empty"}},
-      {"gap", "slot=00:00 dfcw dot=1000 gap=1000\n",
+      {"gap",
+       "slot=00:00 dfcw dot=1000 gap=1000\n",
        {l3 + "00:00 dfcw dot=1000 gap=1000: " + std::string(engine::DfcwGapMessage)}},
-      {"bad slot", "slot=00:00 qrss ratio=5\nslot=10:00 qrss\n",
+      {"bad slot",
+       "slot=00:00 qrss ratio=5\nslot=10:00 qrss\n",
        {l3 + "00:00 qrss ratio=5: ratio=5 is not a dash/dot ratio: 2 or 3"}},
-      {"digital value", "slot=10:00 wspr-2 dbm=30\nslot=20:00 wspr-2\n",
-       {l4 + "20:00 wspr-2: vorel.ini [digital] dbm=38: " +
-        digital::DbmProblem(38, digital::DigitalMode::Wspr2)}},
+      {"digital value",
+       "slot=10:00 wspr-2 dbm=30\nslot=20:00 wspr-2\n",
+       {l4 +
+        "20:00 wspr-2: vorel.ini [digital] dbm=38: " + digital::DbmProblem(38, digital::DigitalMode::Wspr2)}},
   };
   for (const Case& c : cases) {
     const std::string digital = std::string(c.Name) == "digital value"
@@ -84,16 +98,16 @@ TEST(TimetableChecks, RefusesASlotThatRunsIntoTheNext) {
     std::string Next;  // what it meets
   };
   const Case cases[] = {
-      {"text", "cycle=60\nslot=00:00 qrss dot=3000 text=2\nslot=04:00 wspr-2\n", "vorel.ini line 3 slot=00:00 qrss dot=3000 text=2",
-       "vorel.ini line 4 slot=04:00 wspr-2"},
+      {"text", "cycle=60\nslot=00:00 qrss dot=3000 text=2\nslot=04:00 wspr-2\n",
+       "vorel.ini line 3 slot=00:00 qrss dot=3000 text=2", "vorel.ini line 4 slot=04:00 wspr-2"},
       {"identification", "cycle=60\nslot=00:00 qrss dot=1000 text=1 startid=1\nslot=00:30 qrss\n",
        "vorel.ini line 3 slot=00:00 qrss dot=1000 text=1 startid=1", "vorel.ini line 4 slot=00:30 qrss"},
       {"digital", "cycle=60\nslot=10:00 wspr-2\nslot=11:50 qrss\n", "vorel.ini line 3 slot=10:00 wspr-2",
        "vorel.ini line 4 slot=11:50 qrss"},
-      {"into the next cycle", "cycle=10\nslot=00:00 wspr-2\nslot=08:00 qrss text=2\n", "vorel.ini line 4 slot=08:00 qrss text=2",
-       "vorel.ini line 3 slot=00:00 wspr-2"},
-      {"longer than the cycle", "cycle=10\nslot=00:00 dfcw dot=30000 text=2\n", "vorel.ini line 3 slot=00:00 dfcw dot=30000 text=2",
-       "its own start in the next cycle"},
+      {"into the next cycle", "cycle=10\nslot=00:00 wspr-2\nslot=08:00 qrss text=2\n",
+       "vorel.ini line 4 slot=08:00 qrss text=2", "vorel.ini line 3 slot=00:00 wspr-2"},
+      {"longer than the cycle", "cycle=10\nslot=00:00 dfcw dot=30000 text=2\n",
+       "vorel.ini line 3 slot=00:00 dfcw dot=30000 text=2", "its own start in the next cycle"},
   };
   for (const Case& c : cases) {
     const TimetableCheck check = CheckOf("[timetable]\n" + c.Table);
@@ -114,19 +128,22 @@ TEST(TimetableChecks, DigitalSlotsNeedCyclesOfWholePeriods) {
     const char* Mode;
     bool Allowed;
   };
-  const Case cases[] = {{"10", "wspr-2", true},     {"10", "fst4w-300", true}, {"8", "fst4w-300", false},
-                        {"9", "wspr-2", false},     {"30", "fst4w-900", true}, {"20", "fst4w-900", false},
+  const Case cases[] = {{"10", "wspr-2", true},     {"10", "fst4w-300", true},  {"8", "fst4w-300", false},
+                        {"9", "wspr-2", false},     {"30", "fst4w-900", true},  {"20", "fst4w-900", false},
                         {"60", "fst4w-1800", true}, {"90", "fst4w-1800", true}, {"40", "fst4w-1800", false}};
   for (const Case& c : cases) {
-    const TimetableCheck check = CheckOf(std::string("[timetable]\ncycle=") + c.Cycle + "\nslot=00:00 " + c.Mode + "\n");
+    const TimetableCheck check =
+        CheckOf(std::string("[timetable]\ncycle=") + c.Cycle + "\nslot=00:00 " + c.Mode + "\n");
     bool periodRefusal = false;
     for (const std::string& refusal : check.Refusals)
       periodRefusal = periodRefusal || refusal.find(" periods (") != std::string::npos;
-    EXPECT_EQ(periodRefusal, !c.Allowed) << c.Cycle << " " << c.Mode << ": " << testing::PrintToString(check.Refusals);
+    EXPECT_EQ(periodRefusal, !c.Allowed)
+        << c.Cycle << " " << c.Mode << ": " << testing::PrintToString(check.Refusals);
   }
   EXPECT_EQ(CheckOf("[timetable]\ncycle=8\nslot=00:00 fst4w-300\n").Refusals,
-            std::vector<std::string>{"vorel.ini line 3 slot=00:00 fst4w-300: a cycle of 8 min. is not a whole number "
-                                     "of FST4W-300 periods (5 min.), so the slot would leave their boundaries"});
+            std::vector<std::string>{
+                "vorel.ini line 3 slot=00:00 fst4w-300: a cycle of 8 min. is not a whole number "
+                "of FST4W-300 periods (5 min.), so the slot would leave their boundaries"});
 }
 
 // The grabber's picture: warnings, never refusals.
@@ -137,12 +154,17 @@ TEST(TimetableChecks, WarnsWhatAGrabbersPictureShowsWrong) {
     std::vector<std::string> Warnings;
   };
   const Case cases[] = {
-      {"start inside a frame", "cycle=60\nslot=05:00 qrss\n",
-       {"vorel.ini line 3 slot=05:00 qrss: the start is not aligned to a frame: the transmission starts at 00:05:00, "
+      {"start inside a frame",
+       "cycle=60\nslot=05:00 qrss\n",
+       {"vorel.ini line 3 slot=05:00 qrss: the start is not aligned to a frame: the transmission starts at "
+        "00:05:00, "
         "inside a 10-minute frame"}},
-      {"cycles that do not stack", "cycle=15\nslot=00:00 qrss\n",
-       {"vorel.ini [timetable] cycle=15: the cycles do not stack: 15 min. is not a whole number of 10-minute frames",
-        }},
+      {"cycles that do not stack",
+       "cycle=15\nslot=00:00 qrss\n",
+       {
+           "vorel.ini [timetable] cycle=15: the cycles do not stack: 15 min. is not a whole number of "
+           "10-minute frames",
+       }},
       {"cycle shorter than a frame", "cycle=5\nslot=00:00 qrss\n", {}},
       {"digital slots are no grabber's", "cycle=60\nslot=06:00 wspr-2\n", {}},
   };

@@ -1,12 +1,11 @@
-#include "timetable/TimetablePlan.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/TimeOps.h"
 #include "support/SideConfigText.h"
-#include "timetable/StationSettings.h"
 #include "timetable/SlotSettings.h"
 #include "timetable/SlotSimulation.h"
+#include "timetable/StationSettings.h"
+#include "timetable/TimetablePlan.h"
 #include "timetable/TimetableReader.h"
 
 namespace vorel::timetable {
@@ -15,7 +14,9 @@ namespace {
 using testing_support::SideConfigOf;
 
 const std::string& Digital = StationDigital;
-settings::KeyerSettings Base() { return StationSettings(); }
+settings::KeyerSettings Base() {
+  return StationSettings();
+}
 
 Plan PlanOf(const std::string& timetable, const settings::KeyerSettings& base = Base()) {
   const settings::SideConfig side = SideConfigOf(Digital + timetable);
@@ -38,11 +39,11 @@ TEST(TimetablePlan, SlotSettingsTakeTheSlotsModeAndOptions) {
   };
   const Case cases[] = {
       {"00:00 qrss ratio=2 dot=3000 text=2", false, 3, false, false, 2, 3000, 0, 2},
-      {"00:00 qrss", false, 2, false, false, 2, 1000, 0, 1},    // the settings' ratio
-      {"00:00 qrss", true, 2, false, false, 3, 1000, 0, 1},     // DFCW's 2 is no ratio: 3
+      {"00:00 qrss", false, 2, false, false, 2, 1000, 0, 1},  // the settings' ratio
+      {"00:00 qrss", true, 2, false, false, 3, 1000, 0, 1},   // DFCW's 2 is no ratio: 3
       {"00:00 fskcw", true, 0, false, true, 3, 1000, 0, 1},
-      {"00:00 dfcw", false, 3, true, false, 1, 1000, 0, 1},     // QRSS's 3 is no variant: single
-      {"00:00 dfcw", true, 0, true, false, 0, 1000, 0, 1},      // the settings' half space
+      {"00:00 dfcw", false, 3, true, false, 1, 1000, 0, 1},  // QRSS's 3 is no variant: single
+      {"00:00 dfcw", true, 0, true, false, 0, 1000, 0, 1},   // the settings' half space
       {"00:00 dfcw variant=double dot=10000 gap=2000", true, 0, true, false, 2, 10000, 2000, 1},
   };
   for (const Case& c : cases) {
@@ -83,14 +84,15 @@ TEST(TimetablePlan, DigitalSlotsSendDigitalsMessageInTheirMode) {
   EXPECT_EQ(plain.Settings.Digital->Message(), (digital::BeaconMessage{"G4ABC", "IO91", 37}));
   EXPECT_EQ(plain.Settings.Digital->SharePercent, 100) << "a slot is sent in every cycle";
 
-  const SlotSettings own =
-      SettingsForSlot(ReadSlot("10:00 wspr-2 call=k1abc grid=FN42 dbm=30 audio_hz=1400").Parsed, Base(), side);
+  const SlotSettings own = SettingsForSlot(
+      ReadSlot("10:00 wspr-2 call=k1abc grid=FN42 dbm=30 audio_hz=1400").Parsed, Base(), side);
   ASSERT_TRUE(own.Problems.empty());
   EXPECT_EQ(own.Settings.Digital->Message(), (digital::BeaconMessage{"K1ABC", "FN42", 30}));
   EXPECT_EQ(own.Settings.Digital->AudioCentiHz, 140'000);
 
   // What the slot leaves to [digital] is checked in the slot's mode, and named where it stands.
-  const settings::SideConfig fst4wPower = SideConfigOf("[digital]\nmode=fst4w-300\ncall=G4ABC\ngrid=IO91\ndbm=38\n");
+  const settings::SideConfig fst4wPower =
+      SideConfigOf("[digital]\nmode=fst4w-300\ncall=G4ABC\ngrid=IO91\ndbm=38\n");
   EXPECT_TRUE(SettingsForSlot(ReadSlot("10:00 fst4w-300").Parsed, Base(), fst4wPower).Problems.empty());
   const SlotSettings wspr = SettingsForSlot(ReadSlot("10:00 wspr-2").Parsed, Base(), fst4wPower);
   ASSERT_EQ(wspr.Problems.size(), 1u);
@@ -142,14 +144,13 @@ TEST(TimetablePlan, MorseLengthHoldsTheEnginesTransmission) {
       settings::KeyerSettings base = Base();
       base.QskMode = qsk;
       base.QskTxDelayMs = 500;
-      const Plan plan =
-          PlanOf(std::string("[timetable]\ncycle=1440\nslot=") + slot + "\n", base);
+      const Plan plan = PlanOf(std::string("[timetable]\ncycle=1440\nslot=") + slot + "\n", base);
       const std::int64_t lengthMs = plan.Slots[0].EndMs - plan.Slots[0].StartMs;
       constexpr std::int32_t InstantMs = 13 * 3'600'000;
       std::vector<engine::SimEvent> events;
-      EXPECT_TRUE(SimulateMorseSlot(plan.Slots[0], InstantMs, {},
-                                    [&events](const engine::SimEvent& e) { events.push_back(e); }))
-          << slot;
+      EXPECT_TRUE(SimulateMorseSlot(plan.Slots[0], InstantMs, {}, [&events](const engine::SimEvent& e) {
+        events.push_back(e);
+      })) << slot;
       ASSERT_FALSE(events.empty()) << slot;
       EXPECT_GE(events.front().TimeOfDayMs, InstantMs) << slot << " QSK " << int{qsk};
       EXPECT_LE(events.back().TimeOfDayMs, InstantMs + lengthMs)

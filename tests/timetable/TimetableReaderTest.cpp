@@ -1,5 +1,3 @@
-#include "timetable/TimetableReader.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,6 +6,7 @@
 #include "digital/BeaconMessage.h"
 #include "support/SideConfigText.h"
 #include "support/TempDir.h"
+#include "timetable/TimetableReader.h"
 
 namespace vorel::timetable {
 namespace {
@@ -31,10 +30,17 @@ TEST(TimetableSlot, ReadsStartModeAndOptions) {
     MorseOptions Morse;
   };
   const Case cases[] = {
-      {"00:00 qrss ratio=3 dot=3000 text=1", 0, SlotMode::Qrss, {.ModeVariant = 3, .DotLengthMs = 3000, .SelectedText = 1}},
-      {"20:00 dfcw variant=single dot=10000 text=2", 1200, SlotMode::Dfcw,
+      {"00:00 qrss ratio=3 dot=3000 text=1",
+       0,
+       SlotMode::Qrss,
+       {.ModeVariant = 3, .DotLengthMs = 3000, .SelectedText = 1}},
+      {"20:00 dfcw variant=single dot=10000 text=2",
+       1200,
+       SlotMode::Dfcw,
        {.ModeVariant = 1, .DotLengthMs = 10000, .SelectedText = 2}},
-      {"20:00 DFCW Variant=Half gap=500 startid=1 stopid=0", 1200, SlotMode::Dfcw,
+      {"20:00 DFCW Variant=Half gap=500 startid=1 stopid=0",
+       1200,
+       SlotMode::Dfcw,
        {.ModeVariant = 0, .KeyGapMs = 500, .StartId = true, .StopId = false}},
       {"05:30   fskcw\tratio=2", 330, SlotMode::Fskcw, {.ModeVariant = 2}},
       {"1439:59 qrss", 1439 * 60 + 59, SlotMode::Qrss, {}},
@@ -56,7 +62,8 @@ TEST(TimetableSlot, ReadsStartModeAndOptions) {
 
 TEST(TimetableSlot, ReadsEveryDigitalModeAndItsMessage) {
   for (const digital::DigitalMode mode : digital::AllDigitalModes) {
-    const std::string text = std::string("10:00 ") + digital::ModeWord(mode) + " call=K1ABC grid=FN42 dbm=30 audio_hz=1400.5";
+    const std::string text =
+        std::string("10:00 ") + digital::ModeWord(mode) + " call=K1ABC grid=FN42 dbm=30 audio_hz=1400.5";
     const SlotRead read = ReadSlot(text);
     ASSERT_TRUE(read.Problems.empty()) << text << ": " << read.Problems.front();
     EXPECT_EQ(read.Parsed.Mode, SlotMode::Digital);
@@ -65,7 +72,8 @@ TEST(TimetableSlot, ReadsEveryDigitalModeAndItsMessage) {
     EXPECT_EQ(read.Parsed.DigitalMessage.Grid, "FN42");
     EXPECT_EQ(read.Parsed.DigitalMessage.Dbm, 30);
     EXPECT_EQ(read.Parsed.DigitalMessage.AudioCentiHz, 140'050);
-    EXPECT_EQ(ReadSlot(SlotText(read.Parsed)).Parsed.DigitalMessage.AudioCentiHz, 140'050) << SlotText(read.Parsed);
+    EXPECT_EQ(ReadSlot(SlotText(read.Parsed)).Parsed.DigitalMessage.AudioCentiHz, 140'050)
+        << SlotText(read.Parsed);
   }
   const SlotRead upper = ReadSlot("10:00 FST4W-300");
   EXPECT_TRUE(upper.Problems.empty());
@@ -80,14 +88,17 @@ TEST(TimetableSlot, NamesEveryPartItCannotUse) {
   };
   const Case cases[] = {
       {"", {"no start MM:SS and no mode"}},
-      {"10:00", {"no mode after the start (qrss, dfcw, fskcw, wspr-2, fst4w-120, fst4w-300, fst4w-900, fst4w-1800)"}},
+      {"10:00",
+       {"no mode after the start (qrss, dfcw, fskcw, wspr-2, fst4w-120, fst4w-300, fst4w-900, fst4w-1800)"}},
       {"10 qrss", {"'10' is not a start MM:SS into the cycle"}},
       {"10:60 qrss", {"'10:60' is not a start MM:SS into the cycle"}},
       {"10:5 qrss", {"'10:5' is not a start MM:SS into the cycle"}},
       {"-1:00 qrss", {"'-1:00' is not a start MM:SS into the cycle"}},
       {"1440:00 qrss", {"'1440:00' is not a start MM:SS into the cycle"}},
-      {"10:00 psk31", {"'psk31' is not a mode (qrss, dfcw, fskcw, wspr-2, fst4w-120, fst4w-300, fst4w-900, fst4w-1800)"}},
-      {"10:00 wspr", {"'wspr' is not a mode (qrss, dfcw, fskcw, wspr-2, fst4w-120, fst4w-300, fst4w-900, fst4w-1800)"}},
+      {"10:00 psk31",
+       {"'psk31' is not a mode (qrss, dfcw, fskcw, wspr-2, fst4w-120, fst4w-300, fst4w-900, fst4w-1800)"}},
+      {"10:00 wspr",
+       {"'wspr' is not a mode (qrss, dfcw, fskcw, wspr-2, fst4w-120, fst4w-300, fst4w-900, fst4w-1800)"}},
       {"00:00 qrss ratio=4", {"ratio=4 is not a dash/dot ratio: 2 or 3"}},
       {"00:00 qrss variant=single", {"qrss has no option variant= (ratio, dot, text, startid, stopid)"}},
       {"00:00 fskcw gap=100", {"fskcw has no option gap= (ratio, dot, text, startid, stopid)"}},
@@ -163,12 +174,13 @@ TEST(TimetableFile, CycleDividesADay) {
     const char* Minutes;
     bool Allowed;
   };
-  const Case cases[] = {{"10", true},   {"15", true},  {"45", true},    {"96", true},  {"1440", true}, {"1", true},
-                        {"7", false},   {"11", false}, {"50", false},   {"0", false},  {"1441", false},
-                        {"2880", false}, {"-60", false}, {"60.0", false}, {"", false}, {"60 min", false}};
+  const Case cases[] = {{"10", true},   {"15", true},    {"45", true},    {"96", true},
+                        {"1440", true}, {"1", true},     {"7", false},    {"11", false},
+                        {"50", false},  {"0", false},    {"1441", false}, {"2880", false},
+                        {"-60", false}, {"60.0", false}, {"", false},     {"60 min", false}};
   for (const Case& c : cases) {
-    const Timetable table =
-        ReadTimetable(SideConfigOf(std::string("[timetable]\ncycle=") + c.Minutes + "\nslot=00:00 qrss\n"), "/nowhere");
+    const Timetable table = ReadTimetable(
+        SideConfigOf(std::string("[timetable]\ncycle=") + c.Minutes + "\nslot=00:00 qrss\n"), "/nowhere");
     EXPECT_EQ(table.Problems.empty(), c.Allowed) << c.Minutes;
     EXPECT_EQ(table.CycleMinutes, c.Allowed ? std::stoi(c.Minutes) : 0) << c.Minutes;
   }
@@ -185,23 +197,33 @@ TEST(TimetableFile, NamesEveryKeyItCannotUse) {
     std::vector<std::string> Problems;
   };
   const Case cases[] = {
-      {"bad cycle", "[timetable]\ncycle=7\nslot=00:00 qrss\n",
-       {"vorel.ini line 2 [timetable] cycle=7: not a cycle of whole minutes that divides a day (10, 15, 20, 30, 60, "
+      {"bad cycle",
+       "[timetable]\ncycle=7\nslot=00:00 qrss\n",
+       {"vorel.ini line 2 [timetable] cycle=7: not a cycle of whole minutes that divides a day (10, 15, 20, "
+        "30, 60, "
         "120 ... 1440)"}},
-      {"no cycle", "[timetable]\nslot=00:00 qrss\n",
+      {"no cycle",
+       "[timetable]\nslot=00:00 qrss\n",
        {"vorel.ini [timetable] has no cycle=: give the cycle's minutes"}},
       {"no slot", "[timetable]\ncycle=60\n", {"vorel.ini [timetable] has no slot=: give at least one"}},
-      {"unknown key", "[timetable]\ncycle=60\nslots=00:00 qrss\nslot=10:00 qrss\n",
-       {"vorel.ini line 3 [timetable] slots=00:00 qrss: [timetable] has no such key (enabled, cycle, slot, file)"}},
-      {"bad slot", "[timetable]\ncycle=60\nslot=00:00 qrss\nslot=10:00 qrss dot=fast\n",
-       {"vorel.ini line 4 slot=10:00 qrss dot=fast: dot=fast is not a dot length in whole ms from 1 to 3600000"}},
-      {"beside file", "[timetable]\nfile=other.ini\ncycle=60\n",
-       {"vorel.ini line 3 [timetable] cycle=60: stands beside file=other.ini: give the cycle and the slots in one "
+      {"unknown key",
+       "[timetable]\ncycle=60\nslots=00:00 qrss\nslot=10:00 qrss\n",
+       {"vorel.ini line 3 [timetable] slots=00:00 qrss: [timetable] has no such key (enabled, cycle, slot, "
+        "file)"}},
+      {"bad slot",
+       "[timetable]\ncycle=60\nslot=00:00 qrss\nslot=10:00 qrss dot=fast\n",
+       {"vorel.ini line 4 slot=10:00 qrss dot=fast: dot=fast is not a dot length in whole ms from 1 to "
+        "3600000"}},
+      {"beside file",
+       "[timetable]\nfile=other.ini\ncycle=60\n",
+       {"vorel.ini line 3 [timetable] cycle=60: stands beside file=other.ini: give the cycle and the slots "
+        "in one "
         "place",
         "/nowhere/other.ini: there is no timetable file to read"}},
       {"empty file", "[timetable]\nfile=\n", {"vorel.ini line 2 [timetable] file=: names no file"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(ReadTimetable(SideConfigOf(c.Text), "/nowhere").Problems, c.Problems) << c.Name;
+  for (const Case& c : cases)
+    EXPECT_EQ(ReadTimetable(SideConfigOf(c.Text), "/nowhere").Problems, c.Problems) << c.Name;
 }
 
 TEST(TimetableFile, EnabledIsOneOrZero) {
@@ -214,12 +236,14 @@ TEST(TimetableFile, EnabledIsOneOrZero) {
       {"", false, ""},
       {"enabled=1\n", true, ""},
       {"enabled=0\n", false, ""},
-      {"enabled=yes\n", false, "vorel.ini line 2 [timetable] enabled=yes: use 1 (the timetable is sent) or 0 (it is not)"},
-      {"enabled=\n", false, "vorel.ini line 2 [timetable] enabled=: use 1 (the timetable is sent) or 0 (it is not)"},
+      {"enabled=yes\n", false,
+       "vorel.ini line 2 [timetable] enabled=yes: use 1 (the timetable is sent) or 0 (it is not)"},
+      {"enabled=\n", false,
+       "vorel.ini line 2 [timetable] enabled=: use 1 (the timetable is sent) or 0 (it is not)"},
   };
   for (const Case& c : cases) {
-    const Timetable table =
-        ReadTimetable(SideConfigOf(std::string("[timetable]\n") + c.Line + "cycle=60\nslot=00:00 qrss\n"), "/nowhere");
+    const Timetable table = ReadTimetable(
+        SideConfigOf(std::string("[timetable]\n") + c.Line + "cycle=60\nslot=00:00 qrss\n"), "/nowhere");
     EXPECT_EQ(table.Enabled, c.Enabled) << c.Line;
     EXPECT_EQ(table.ChoiceProblem, c.Problem) << c.Line;
     EXPECT_TRUE(table.Problems.empty()) << c.Line;
@@ -229,7 +253,8 @@ TEST(TimetableFile, EnabledIsOneOrZero) {
 // file= and --timetable read a file of the same syntax; enabled= stays vorel.ini's.
 TEST(TimetableFile, ReadsANamedFile) {
   testing_support::TempDir dir;
-  std::ofstream(dir / "tt.ini") << "; night plan\n[timetable]\ncycle=30\nslot=00:00 qrss\nslot=10:00 wspr-2\n";
+  std::ofstream(dir / "tt.ini")
+      << "; night plan\n[timetable]\ncycle=30\nslot=00:00 qrss\nslot=10:00 wspr-2\n";
   const Timetable viaIni = ReadTimetable(SideConfigOf("[timetable]\nenabled=1\nfile=tt.ini\n"), dir.Path());
   EXPECT_TRUE(viaIni.Problems.empty()) << viaIni.Problems.front();
   EXPECT_TRUE(viaIni.Enabled);
@@ -242,10 +267,11 @@ TEST(TimetableFile, ReadsANamedFile) {
   EXPECT_EQ(named.Slots.size(), 2u);
 
   std::ofstream(dir / "nested.ini") << "[timetable]\ncycle=30\nslot=00:00 qrss\nfile=tt.ini\n";
-  EXPECT_EQ(LoadTimetableFile(dir / "nested.ini").Problems,
-            std::vector<std::string>{(dir / "nested.ini").string() +
-                                     " line 4 [timetable] file=tt.ini: a timetable file names no other: give its "
-                                     "cycle and slots here"});
+  EXPECT_EQ(
+      LoadTimetableFile(dir / "nested.ini").Problems,
+      std::vector<std::string>{(dir / "nested.ini").string() +
+                               " line 4 [timetable] file=tt.ini: a timetable file names no other: give its "
+                               "cycle and slots here"});
   std::ofstream(dir / "other.ini") << "[digital]\nmode=wspr-2\n";
   EXPECT_EQ(LoadTimetableFile(dir / "other.ini").Problems,
             std::vector<std::string>{(dir / "other.ini").string() +
@@ -253,8 +279,8 @@ TEST(TimetableFile, ReadsANamedFile) {
   std::ofstream(dir / "twice.ini") << "[timetable]\ncycle=30\ncycle=60\n";
   const Timetable twice = LoadTimetableFile(dir / "twice.ini");
   ASSERT_EQ(twice.Problems.size(), 1u);
-  EXPECT_EQ(twice.Problems[0], (dir / "twice.ini").string() +
-                                   " line 3 sets [timetable] cycle again (line 2 set it first)");
+  EXPECT_EQ(twice.Problems[0],
+            (dir / "twice.ini").string() + " line 3 sets [timetable] cycle again (line 2 set it first)");
 }
 
 // The program rewrites the timetable: the operator's comments stay.
