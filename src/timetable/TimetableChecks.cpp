@@ -1,5 +1,7 @@
 #include "timetable/TimetableChecks.h"
 
+#include <algorithm>
+
 #include "core/Latin1Text.h"
 #include "core/Morse.h"
 #include "core/TextConv.h"
@@ -75,8 +77,11 @@ TimetableCheck CheckTimetable(const Timetable& table, const Plan& plan) {
   check.Refusals.insert(check.Refusals.end(), plan.Problems.begin(), plan.Problems.end());
   if (table.CycleMinutes == 0) return check;  // nothing to place the slots in
   const std::int32_t cycleSeconds = table.CycleSeconds();
-  if (table.CycleMinutes % settings::DefaultFrameMinutes != 0 &&
-      settings::DefaultFrameMinutes % table.CycleMinutes != 0 && !plan.Slots.empty()) {
+  // The grabbers' frames matter to the Morse slots only.
+  const bool morse =
+      std::ranges::any_of(plan.Slots, [](const PlannedSlot& slot) { return !slot.Settings.Digital; });
+  if (morse && table.CycleMinutes % settings::DefaultFrameMinutes != 0 &&
+      settings::DefaultFrameMinutes % table.CycleMinutes != 0) {
     check.Warnings.push_back(table.Source + " [timetable] cycle=" + std::to_string(table.CycleMinutes) +
                              ": the cycles do not stack: " + Minutes(cycleSeconds) +
                              " is not a whole number of " + std::to_string(settings::DefaultFrameMinutes) +

@@ -166,6 +166,7 @@ TEST(TimetableChecks, WarnsWhatAGrabbersPictureShowsWrong) {
            "10-minute frames",
        }},
       {"cycle shorter than a frame", "cycle=5\nslot=00:00 qrss\n", {}},
+      {"digital cycles", "cycle=15\nslot=00:00 fst4w-300\nslot=05:00 fst4w-300\n", {}},
       {"digital slots are no grabber's", "cycle=60\nslot=06:00 wspr-2\n", {}},
   };
   for (const Case& c : cases) {
