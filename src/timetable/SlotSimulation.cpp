@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/TextConv.h"
 #include "engine/Simulator.h"
 
 namespace vorel::timetable {
@@ -12,19 +11,11 @@ namespace {
 constexpr std::int64_t DayMs = 86'400'000;
 constexpr std::int64_t SpareMs = 60'000;
 
-// "HHMMSS" of a time of day, as StartTime holds it.
-std::string StartTimeOf(std::int64_t msOfDay) {
-  std::string text = core::FormatTimeOfDayMs(msOfDay % DayMs);
-  std::erase(text, ':');
-  return text;
-}
-
 }  // namespace
 
 bool SimulateMorseSlot(const PlannedSlot& slot, std::int64_t instantMsOfDay, const SlotSimulation& how,
                        const std::function<void(const engine::SimEvent&)>& sink) {
-  settings::KeyerSettings s = slot.Settings;
-  s.StartTime = StartTimeOf(instantMsOfDay);
+  settings::KeyerSettings s = SettingsAt(slot, instantMsOfDay);
   engine::SimClockSetup clock = how.Clock;
   clock.StartMs = static_cast<std::int32_t>((instantMsOfDay - SlotLeadMs + DayMs) % DayMs);
   engine::Simulator sim(s, clock);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Morse.h"
+#include "core/TextConv.h"
 #include "digital/DigitalMode.h"
 #include "settings/Cycle.h"
 #include "timetable/SlotSettings.h"
@@ -37,6 +38,16 @@ std::int64_t TransmissionLengthMs(const settings::KeyerSettings& s) {
   if (s.QskMode != 0 && !s.DfcwMode && !s.Fskcw())
     ms += ElementCount(s.SelectedTextRef().View()) * s.QskTxDelayMs;
   return ms;
+}
+
+settings::KeyerSettings SettingsAt(const PlannedSlot& slot, std::int64_t msOfDay) {
+  settings::KeyerSettings s = slot.Settings;
+  if (s.Digital) return s;
+  constexpr std::int64_t DayMs = 86'400'000;
+  std::string startTime = core::FormatTimeOfDayMs(((msOfDay % DayMs) + DayMs) % DayMs);
+  std::erase(startTime, ':');
+  s.StartTime = startTime;
+  return s;
 }
 
 Plan PlanTimetable(const Timetable& table, const settings::KeyerSettings& base,

@@ -36,6 +36,11 @@ struct Plan {
 // when QSK is on; a digital message 1 s after its boundary and all its symbols.
 std::int64_t TransmissionLengthMs(const settings::KeyerSettings& s);
 
+// What the engine takes to send a slot that starts at msOfDay on its clock
+// (the slot's UTC instant as the clock shows it): its settings, a Morse slot's
+// StartTime set to that second, as Start > Later waits for it.
+settings::KeyerSettings SettingsAt(const PlannedSlot& slot, std::int64_t msOfDay);
+
 Plan PlanTimetable(const Timetable& table, const settings::KeyerSettings& base,
                    const settings::SideConfig& side);
 

@@ -159,6 +159,24 @@ TEST(TimetablePlan, MorseLengthHoldsTheEnginesTransmission) {
   }
 }
 
+// At a slot's start the engine takes its settings with the second it starts in.
+TEST(TimetablePlan, SettingsAtStartTheSlotOnItsSecond) {
+  const Plan plan = PlanOf("[timetable]\ncycle=60\nslot=00:00 qrss text=2\nslot=10:00 wspr-2\n");
+  struct Case {
+    std::int64_t MsOfDay;
+    const char* StartTime;
+  };
+  const Case cases[] = {{0, "000000"},          {12 * 3'600'000, "120000"}, {12 * 3'600'000 + 999, "120000"},
+                        {86'399'999, "235959"}, {86'400'000, "000000"},     {-1000, "235959"}};
+  for (const Case& c : cases) {
+    const settings::KeyerSettings s = SettingsAt(plan.Slots[0], c.MsOfDay);
+    EXPECT_EQ(s.StartTime.Str(), c.StartTime) << c.MsOfDay;
+    EXPECT_EQ(s.SelectedText, 2);
+  }
+  // A digital slot starts on its boundary, not on a StartTime.
+  EXPECT_EQ(SettingsAt(plan.Slots[1], 12 * 3'600'000).StartTime.Str(), "");
+}
+
 // The next slot from any instant: the cycles begin at UTC midnight.
 TEST(TimetablePlan, NextSlotStartFollowsTheCyclesFromMidnight) {
   const Plan plan = PlanOf("[timetable]\ncycle=60\nslot=00:00 qrss\nslot=10:00 wspr-2\nslot=40:00 qrss\n");
