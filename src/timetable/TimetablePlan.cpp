@@ -72,13 +72,15 @@ Plan PlanTimetable(const Timetable& table, const settings::KeyerSettings& base,
   return plan;
 }
 
-SlotInstant NextSlotStart(const Plan& plan, std::int64_t utcMs) {
+std::optional<SlotInstant> NextSlotStart(const Plan& plan, std::int64_t utcMs) {
   const std::int64_t cycleMs = plan.CycleMs();
+  if (cycleMs <= 0 || plan.Slots.empty()) return std::nullopt;
   const std::int64_t cycleStart = FloorDiv(utcMs, cycleMs) * cycleMs;
   for (std::size_t i = 0; i < plan.Slots.size(); ++i) {
-    if (cycleStart + plan.Slots[i].StartMs >= utcMs) return {i, cycleStart + plan.Slots[i].StartMs};
+    if (cycleStart + plan.Slots[i].StartMs >= utcMs)
+      return SlotInstant{i, cycleStart + plan.Slots[i].StartMs};
   }
-  return {0, cycleStart + cycleMs + plan.Slots.front().StartMs};
+  return SlotInstant{0, cycleStart + cycleMs + plan.Slots.front().StartMs};
 }
 
 }  // namespace vorel::timetable

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,12 +47,12 @@ Plan PlanTimetable(const Timetable& table, const settings::KeyerSettings& base,
 
 // The first slot start at or after utcMs (ms of UTC since the Unix epoch,
 // whose days all begin on a cycle's start): the slot's place in plan.Slots
-// and its instant. The plan has at least one slot.
+// and its instant; nothing for a plan without a cycle or a slot.
 struct SlotInstant {
   std::size_t Index = 0;
   std::int64_t UtcMs = 0;
   friend bool operator==(const SlotInstant&, const SlotInstant&) = default;
 };
-SlotInstant NextSlotStart(const Plan& plan, std::int64_t utcMs);
+std::optional<SlotInstant> NextSlotStart(const Plan& plan, std::int64_t utcMs);
 
 }  // namespace vorel::timetable

@@ -197,12 +197,15 @@ TEST(TimetablePlan, NextSlotStartFollowsTheCyclesFromMidnight) {
       {midnight - 1, {0, midnight}},
   };
   for (const Case& c : cases) EXPECT_EQ(NextSlotStart(plan, c.AtMs), c.Next) << c.AtMs - midnight;
+  EXPECT_EQ(NextSlotStart(Plan{}, midnight), std::nullopt) << "no cycle, no slot";
+  EXPECT_EQ(NextSlotStart(Plan{.CycleMinutes = 60}, midnight), std::nullopt);
   // A slot comes once every cycle, whatever the instant.
   for (std::int64_t at = midnight; at < midnight + Day; at += 61'001) {
-    const SlotInstant next = NextSlotStart(plan, at);
-    EXPECT_GE(next.UtcMs, at);
-    EXPECT_LT(next.UtcMs - at, Hour);
-    EXPECT_EQ(next.UtcMs % Hour, plan.Slots[next.Index].StartMs);
+    const std::optional<SlotInstant> next = NextSlotStart(plan, at);
+    ASSERT_TRUE(next);
+    EXPECT_GE(next->UtcMs, at);
+    EXPECT_LT(next->UtcMs - at, Hour);
+    EXPECT_EQ(next->UtcMs % Hour, plan.Slots[next->Index].StartMs);
   }
 }
 
