@@ -4,7 +4,7 @@
 // of whole minutes that divides a day, aligned to UTC midnight. In vorel.ini
 // (or a file of the same syntax):
 //   [timetable]
-//   enabled=1                         ; Start > Now and run follow it (vorel.ini only)
+//   enabled=1                         ; the timetable is what the beacon sends (vorel.ini only)
 //   cycle=60                          ; minutes: a divisor of 1440 (10, 15, 20, 30, 60, 120 ... 1440)
 //   slot=00:00 qrss ratio=3 dot=3000 text=1
 //   slot=10:00 fst4w-300              ; the message of [digital]
