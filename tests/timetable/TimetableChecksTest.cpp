@@ -11,15 +11,10 @@ namespace {
 
 using testing_support::SideConfigOf;
 
-const std::string& Digital = StationDigital;
-settings::KeyerSettings Base() {
-  return StationSettings();
-}
-
-TimetableCheck CheckOf(const std::string& timetable, const std::string& digital = Digital) {
+TimetableCheck CheckOf(const std::string& timetable, const std::string& digital = StationDigital) {
   const settings::SideConfig side = SideConfigOf(timetable + digital);
   const Timetable table = ReadTimetable(side, "/nowhere");
-  return CheckTimetable(table, PlanTimetable(table, Base(), side));
+  return CheckTimetable(table, PlanTimetable(table, StationSettings(), side));
 }
 
 // The timetable an operator starts from passes.
@@ -83,7 +78,7 @@ TEST(TimetableChecks, RefusesWhatCannotBeSentAsPlanned) {
   for (const Case& c : cases) {
     const std::string digital = std::string(c.Name) == "digital value"
                                     ? "[digital]\nmode=fst4w-300\ncall=G4ABC\ngrid=IO91\ndbm=38\n"
-                                    : Digital;
+                                    : StationDigital;
     EXPECT_EQ(CheckOf("[timetable]\ncycle=60\n" + c.Slots, digital).Refusals, c.Refusals) << c.Name;
   }
 }

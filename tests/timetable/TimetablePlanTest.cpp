@@ -13,13 +13,8 @@ namespace {
 
 using testing_support::SideConfigOf;
 
-const std::string& Digital = StationDigital;
-settings::KeyerSettings Base() {
-  return StationSettings();
-}
-
-Plan PlanOf(const std::string& timetable, const settings::KeyerSettings& base = Base()) {
-  const settings::SideConfig side = SideConfigOf(Digital + timetable);
+Plan PlanOf(const std::string& timetable, const settings::KeyerSettings& base = StationSettings()) {
+  const settings::SideConfig side = SideConfigOf(StationDigital + timetable);
   const Timetable table = ReadTimetable(side, "/nowhere");
   EXPECT_TRUE(table.Problems.empty()) << table.Problems.front();
   return PlanTimetable(table, base, side);
@@ -47,10 +42,10 @@ TEST(TimetablePlan, SlotSettingsTakeTheSlotsModeAndOptions) {
       {"00:00 dfcw variant=double dot=10000 gap=2000", true, 0, true, false, 2, 10000, 2000, 1},
   };
   for (const Case& c : cases) {
-    settings::KeyerSettings base = Base();
+    settings::KeyerSettings base = StationSettings();
     base.DfcwMode = c.BaseDfcw;
     base.ModeVariant = c.BaseVariant;
-    const SlotSettings out = SettingsForSlot(ReadSlot(c.Slot).Parsed, base, SideConfigOf(Digital));
+    const SlotSettings out = SettingsForSlot(ReadSlot(c.Slot).Parsed, base, SideConfigOf(StationDigital));
     const settings::KeyerSettings& s = out.Settings;
     EXPECT_TRUE(out.Problems.empty()) << c.Slot;
     EXPECT_EQ(s.DfcwMode, c.Dfcw) << c.Slot;
@@ -65,19 +60,19 @@ TEST(TimetablePlan, SlotSettingsTakeTheSlotsModeAndOptions) {
     EXPECT_FALSE(s.DigitalChosen()) << c.Slot;
   }
   // Identifications as the slot says, else as set.
-  settings::KeyerSettings base = Base();
+  settings::KeyerSettings base = StationSettings();
   base.StopId.Enabled = true;
   const settings::KeyerSettings ids =
-      SettingsForSlot(ReadSlot("00:00 qrss startid=1").Parsed, base, SideConfigOf(Digital)).Settings;
+      SettingsForSlot(ReadSlot("00:00 qrss startid=1").Parsed, base, SideConfigOf(StationDigital)).Settings;
   EXPECT_TRUE(ids.StartId.Enabled);
   EXPECT_TRUE(ids.StopId.Enabled);
-  EXPECT_FALSE(SettingsForSlot(ReadSlot("00:00 qrss stopid=0").Parsed, base, SideConfigOf(Digital))
+  EXPECT_FALSE(SettingsForSlot(ReadSlot("00:00 qrss stopid=0").Parsed, base, SideConfigOf(StationDigital))
                    .Settings.StopId.Enabled);
 }
 
 TEST(TimetablePlan, DigitalSlotsSendDigitalsMessageInTheirMode) {
-  const settings::SideConfig side = SideConfigOf(Digital + "share=20\n");
-  const SlotSettings plain = SettingsForSlot(ReadSlot("10:00 fst4w-300").Parsed, Base(), side);
+  const settings::SideConfig side = SideConfigOf(StationDigital + "share=20\n");
+  const SlotSettings plain = SettingsForSlot(ReadSlot("10:00 fst4w-300").Parsed, StationSettings(), side);
   ASSERT_TRUE(plain.Problems.empty()) << plain.Problems.front();
   ASSERT_TRUE(plain.Settings.DigitalChosen());
   EXPECT_EQ(plain.Settings.Digital->Mode, digital::DigitalMode::Fst4w300);
@@ -85,7 +80,7 @@ TEST(TimetablePlan, DigitalSlotsSendDigitalsMessageInTheirMode) {
   EXPECT_EQ(plain.Settings.Digital->SharePercent, 100) << "a slot is sent in every cycle";
 
   const SlotSettings own = SettingsForSlot(
-      ReadSlot("10:00 wspr-2 call=k1abc grid=FN42 dbm=30 audio_hz=1400").Parsed, Base(), side);
+      ReadSlot("10:00 wspr-2 call=k1abc grid=FN42 dbm=30 audio_hz=1400").Parsed, StationSettings(), side);
   ASSERT_TRUE(own.Problems.empty());
   EXPECT_EQ(own.Settings.Digital->Message(), (digital::BeaconMessage{"K1ABC", "FN42", 30}));
   EXPECT_EQ(own.Settings.Digital->AudioCentiHz, 140'000);
@@ -93,12 +88,15 @@ TEST(TimetablePlan, DigitalSlotsSendDigitalsMessageInTheirMode) {
   // What the slot leaves to [digital] is checked in the slot's mode, and named where it stands.
   const settings::SideConfig fst4wPower =
       SideConfigOf("[digital]\nmode=fst4w-300\ncall=G4ABC\ngrid=IO91\ndbm=38\n");
-  EXPECT_TRUE(SettingsForSlot(ReadSlot("10:00 fst4w-300").Parsed, Base(), fst4wPower).Problems.empty());
-  const SlotSettings wspr = SettingsForSlot(ReadSlot("10:00 wspr-2").Parsed, Base(), fst4wPower);
+  EXPECT_TRUE(
+      SettingsForSlot(ReadSlot("10:00 fst4w-300").Parsed, StationSettings(), fst4wPower).Problems.empty());
+  const SlotSettings wspr = SettingsForSlot(ReadSlot("10:00 wspr-2").Parsed, StationSettings(), fst4wPower);
   ASSERT_EQ(wspr.Problems.size(), 1u);
   EXPECT_EQ(wspr.Problems[0].rfind("vorel.ini [digital] dbm=38: ", 0), 0u) << wspr.Problems[0];
-  EXPECT_TRUE(SettingsForSlot(ReadSlot("10:00 wspr-2 dbm=37").Parsed, Base(), fst4wPower).Problems.empty());
-  const SlotSettings noCall = SettingsForSlot(ReadSlot("10:00 wspr-2").Parsed, Base(), SideConfigOf(""));
+  EXPECT_TRUE(SettingsForSlot(ReadSlot("10:00 wspr-2 dbm=37").Parsed, StationSettings(), fst4wPower)
+                  .Problems.empty());
+  const SlotSettings noCall =
+      SettingsForSlot(ReadSlot("10:00 wspr-2").Parsed, StationSettings(), SideConfigOf(""));
   EXPECT_EQ(noCall.Problems.size(), 3u) << "call, grid and dbm";
 }
 
@@ -141,7 +139,7 @@ TEST(TimetablePlan, MorseLengthHoldsTheEnginesTransmission) {
   };
   for (const std::uint8_t qsk : {std::uint8_t{0}, std::uint8_t{1}, std::uint8_t{3}}) {
     for (const char* slot : slots) {
-      settings::KeyerSettings base = Base();
+      settings::KeyerSettings base = StationSettings();
       base.QskMode = qsk;
       base.QskTxDelayMs = 500;
       const Plan plan = PlanOf(std::string("[timetable]\ncycle=1440\nslot=") + slot + "\n", base);
