@@ -752,7 +752,7 @@ TEST_F(VorelCli, ProbeTellsDevicesWithoutModemLinesByTheirNumbers) {
 TEST_F(VorelCli, HelpAndVersion) {
   const Result help = Cli({"--help"});
   EXPECT_EQ(help.Status, 0);
-  for (const char* text : {"settings [--write]", "duration [TEXT]", "--settings FILE", "--set NAME=VALUE"}) {
+  for (const char* text : {"settings [--write]", "duration [--timetable FILE] [TEXT]", "--settings FILE", "--set NAME=VALUE"}) {
     EXPECT_NE(help.Out.find(text), std::string::npos) << text;
   }
   const Result version = Cli({"--version"});
