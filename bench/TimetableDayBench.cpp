@@ -1,6 +1,6 @@
 // A simulated day of a 60-minute timetable of six slots, as `vorel-cli
-// simulate --timetable` runs a cycle: planned and checked once, each Morse
-// slot of the 24 cycles on the simulator with its event log formatted. The
+// simulate --timetable` runs a cycle: read, planned and checked, each slot
+// of the 24 cycles on the simulator with its event log formatted. The
 // target is under 2 s.
 
 #include <benchmark/benchmark.h>
@@ -62,12 +62,11 @@ void SimulatedDayOfATimetable(benchmark::State& bench) {
     how.Clock.ShowsUtc = true;
     for (std::int64_t cycle = 0; cycle < 24; ++cycle) {
       for (const timetable::PlannedSlot& slot : plan.Slots) {
-        if (slot.Settings.Digital) continue;
-        timetable::SimulateMorseSlot(slot, cycle * plan.CycleMs() + slot.StartMs, how,
-                                     [&](const engine::SimEvent& e) {
-                                       out += engine::SimEventLog::Format(e) + '\n';
-                                       ++lines;
-                                     });
+        timetable::SimulateSlot(slot, cycle * plan.CycleMs() + slot.StartMs, how,
+                                [&](const engine::SimEvent& e) {
+                                  out += engine::SimEventLog::Format(e) + '\n';
+                                  ++lines;
+                                });
       }
     }
     benchmark::DoNotOptimize(out);

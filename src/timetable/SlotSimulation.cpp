@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/DigitalPeriods.h"
 #include "engine/Simulator.h"
 
 namespace vorel::timetable {
@@ -13,17 +14,22 @@ constexpr std::int64_t SpareMs = 60'000;
 
 }  // namespace
 
-bool SimulateMorseSlot(const PlannedSlot& slot, std::int64_t instantMsOfDay, const SlotSimulation& how,
-                       const std::function<void(const engine::SimEvent&)>& sink) {
+std::int64_t SlotLeadMs(const PlannedSlot& slot) {
+  return slot.Settings.Digital ? engine::DigitalLeadMs + 1000 : 1000;
+}
+
+bool SimulateSlot(const PlannedSlot& slot, std::int64_t instantMsOfDay, const SlotSimulation& how,
+                  const std::function<void(const engine::SimEvent&)>& sink) {
   settings::KeyerSettings s = SettingsAt(slot, instantMsOfDay);
   engine::SimClockSetup clock = how.Clock;
-  clock.StartMs = static_cast<std::int32_t>((instantMsOfDay - SlotLeadMs + DayMs) % DayMs);
+  const std::int64_t leadMs = SlotLeadMs(slot);
+  clock.StartMs = static_cast<std::int32_t>((instantMsOfDay - leadMs + DayMs) % DayMs);
   engine::Simulator sim(s, clock);
   sim.SetLogStates(how.LogStates);
   sim.SetTickJitter(how.JitterMs, how.Seed);
   sim.StreamLogTo(sink);
-  sim.OpenTransmit(false);
-  return sim.RunFor(SlotLeadMs + slot.EndMs - slot.StartMs + SpareMs) != engine::SimEnd::Limit;
+  sim.OpenTransmit(slot.Settings.DigitalChosen());
+  return sim.RunFor(leadMs + slot.EndMs - slot.StartMs + SpareMs) != engine::SimEnd::Limit;
 }
 
 }  // namespace vorel::timetable

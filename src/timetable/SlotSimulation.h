@@ -9,9 +9,10 @@
 
 namespace vorel::timetable {
 
-// A slot's simulated clock starts this long before its instant: the engine
-// waits for its StartTime as Start > Later does.
-inline constexpr std::int64_t SlotLeadMs = 1000;
+// How long before its instant a slot's simulated clock starts: a Morse
+// slot's engine waits a second for its StartTime, as Start > Later does; a
+// digital one starts now, in time for the period, as Start > Now does.
+std::int64_t SlotLeadMs(const PlannedSlot& slot);
 
 struct SlotSimulation {
   engine::SimClockSetup Clock{};  // its StartMs is set for each slot
@@ -20,10 +21,10 @@ struct SlotSimulation {
   std::uint64_t Seed = 1;
 };
 
-// A Morse slot of a plan on the simulated clock: its settings, started at
+// A slot of a plan on the simulated clock: its settings, started at
 // instantMsOfDay (the slot's instant as the clock shows it), every event to
 // sink. False when it had not ended a minute past its planned length.
-bool SimulateMorseSlot(const PlannedSlot& slot, std::int64_t instantMsOfDay, const SlotSimulation& how,
-                       const std::function<void(const engine::SimEvent&)>& sink);
+bool SimulateSlot(const PlannedSlot& slot, std::int64_t instantMsOfDay, const SlotSimulation& how,
+                  const std::function<void(const engine::SimEvent&)>& sink);
 
 }  // namespace vorel::timetable

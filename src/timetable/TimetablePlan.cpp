@@ -30,8 +30,10 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 std::int64_t TransmissionLengthMs(const settings::KeyerSettings& s) {
   if (s.Digital) {
     constexpr std::int64_t NsPerMs = 1'000'000;
+    // PTT drops on the engine's tick after the last symbol.
+    constexpr std::int64_t PttTailMs = 100;
     const std::int64_t ns = digital::StartDelayNs + digital::TransmissionNs(s.Digital->Mode);
-    return (ns + NsPerMs - 1) / NsPerMs;
+    return (ns + NsPerMs - 1) / NsPerMs + PttTailMs;
   }
   std::int64_t ms = std::int64_t{settings::CycleSeconds(s)} * 1000;
   // The engine lengthens only QRSS elements by the delay; FSKCW has no QSK.

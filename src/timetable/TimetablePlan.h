@@ -34,7 +34,8 @@ struct Plan {
 // How long a transmission with these settings keeps the transmitter, from
 // its start: a Morse text with its identifications as the engine budgets it
 // (CycleSeconds), each QRSS element lengthened by the QSK transmit delay
-// when QSK is on; a digital message 1 s after its boundary and all its symbols.
+// when QSK is on; a digital message 1 s after its boundary, all its symbols
+// and the tick on which PTT drops.
 std::int64_t TransmissionLengthMs(const settings::KeyerSettings& s);
 
 // What the engine takes to send a slot that starts at msOfDay on its clock

@@ -64,6 +64,16 @@ class TimetableCli : public VorelCli {
     if (!events.empty()) events.pop_back();  // its own "end"
     return events;
   }
+  // What simulate keys for the digital beacon in mode, started 3 s before
+  // the boundary at HH:MM:SS as Start > Now does.
+  std::vector<std::string> AloneDigital(const std::string& mode, const std::string& at) {
+    const Result plain = Cli(With({"--mode", mode, "simulate", "--at", at}));
+    EXPECT_EQ(plain.Status, 0) << plain.Err;
+    std::vector<std::string> events = Lines(plain.Out);
+    EXPECT_GT(events.size(), 4u);
+    if (!events.empty()) events.pop_back();  // its own "end"
+    return events;
+  }
 };
 
 TEST_F(TimetableCli, DurationPlansEachSlotOfTheCycle) {
@@ -201,46 +211,47 @@ TEST_F(TimetableCli, SimulateRunsADaysCycle) {
        Alone({"DotLengthMs=2000", "SelectedText=2", "StartId.Enabled=1", "Texts11=DE G4ABC"}, "000000"))
     expected.push_back(e);
   expected.emplace_back("06:00:00.000 slot 360:00 wspr-2");
-  expected.emplace_back(
-      "06:00:01.000 digital WSPR-2 G4ABC IO91 37 at 1500.00 Hz until 06:01:51.592, not simulated");
+  for (const std::string& e : AloneDigital("wspr-2", "05:59:57")) expected.push_back(e);
   expected.emplace_back("12:00:00.000 slot 720:00 dfcw variant=double dot=5000 text=1 stopid=1");
   for (const std::string& e : Alone({"DfcwMode=1", "ModeVariant=2", "DotLengthMs=5000", "SelectedText=1",
                                      "StopId.Enabled=1", "Texts12=SK"},
                                     "120000"))
     expected.push_back(e);
-  // FST4W-120: 160 symbols of 8200 samples at 12 kHz.
   expected.emplace_back("23:58:00.000 slot 1438:00 fst4w-120");
-  expected.emplace_back(
-      "23:58:01.000 digital FST4W-120 G4ABC IO91 37 at 1500.00 Hz until 23:59:50.333, not simulated");
+  for (const std::string& e : AloneDigital("fst4w-120", "23:57:57")) expected.push_back(e);
   expected.emplace_back("00:00:00.000 end");
   ExpectSameLines(Lines(r.Out), expected);
 }
 
-// One cycle slot by slot: each Morse slot keys what simulate keys for its
-// settings started at its instant, nothing stands between the slots.
-TEST_F(TimetableCli, SimulateRunsEachMorseSlotAtItsInstant) {
+// One cycle slot by slot: each slot keys what simulate keys for its settings
+// started at its instant, nothing stands between the slots.
+TEST_F(TimetableCli, SimulateRunsEachSlotAtItsInstant) {
   const Result r = Cli(With({"simulate", "--timetable", "tt.ini", "--at", "12:34:56"}));
   ASSERT_EQ(r.Status, 0) << r.Err;
   const std::vector<std::string> lines = Lines(r.Out);
   struct Slot {
     std::string Header;
-    // Of a Morse slot: what simulate --later keys for the same settings from
-    // the same instant. Of a digital one: its line, 1 s after the boundary.
+    // What simulate keys for the same settings: a Morse slot's started at
+    // its instant with --later, a digital one's started now before it.
     std::vector<std::string> Events;
   };
+  // The slot's own dbm=30 over [digital]'s 37.
+  std::vector<std::string> ownPower = AloneDigital("wspr-2", "12:41:57");
+  for (std::string& line : ownPower)
+    if (const std::size_t at = line.find(" IO91 37 "); at != std::string::npos)
+      line.replace(at, 9, " IO91 30 ");
   const Slot slots[] = {
       {"12:00:00.000 slot 00:00 qrss ratio=3 dot=3000 text=1",
        Alone({"ModeVariant=3", "DotLengthMs=3000", "SelectedText=1"}, "120000")},
-      // FST4W-300: 160 symbols of 1.792 s.
-      {"12:10:00.000 slot 10:00 fst4w-300",
-       {"12:10:01.000 digital FST4W-300 G4ABC IO91 37 at 1500.00 Hz until 12:14:47.720, not simulated"}},
+      {"12:10:00.000 slot 10:00 fst4w-300", AloneDigital("fst4w-300", "12:09:57")},
       {"12:20:00.000 slot 20:00 dfcw variant=single dot=10000 text=2",
        Alone({"DfcwMode=1", "ModeVariant=1", "DotLengthMs=10000", "SelectedText=2"}, "122000")},
-      {"12:40:00.000 slot 40:00 wspr-2",
-       {"12:40:01.000 digital WSPR-2 G4ABC IO91 37 at 1500.00 Hz until 12:41:51.592, not simulated"}},
-      {"12:42:00.000 slot 42:00 wspr-2 dbm=30",
-       {"12:42:01.000 digital WSPR-2 G4ABC IO91 30 at 1500.00 Hz until 12:43:51.592, not simulated"}},
+      {"12:40:00.000 slot 40:00 wspr-2", AloneDigital("wspr-2", "12:39:57")},
+      {"12:42:00.000 slot 42:00 wspr-2 dbm=30", ownPower},
   };
+  EXPECT_NE(std::find(ownPower.begin(), ownPower.end(),
+                      "12:42:01.000 digital start WSPR-2 G4ABC IO91 30 at 1500.00 Hz"),
+            ownPower.end());
   std::vector<std::string> expected;
   for (const Slot& slot : slots) {
     expected.push_back(slot.Header);

@@ -117,18 +117,19 @@ TEST(TimetablePlan, PlansEachSlotsStartEndAndIdleTime) {
     const std::int64_t next = i + 1 < plan.Slots.size() ? starts[i + 1] : starts[0] + plan.CycleMs();
     EXPECT_EQ(slot.IdleMs, next - slot.EndMs) << i;
   }
-  // WSPR-2: the boundary, 1 s, 162 symbols of 8192 samples at 12 kHz.
-  EXPECT_EQ(plan.Slots[2].EndMs, 2'400'000 + 1000 + 110'592);
-  EXPECT_EQ(plan.Slots[2].IdleMs, 120'000 - 1000 - 110'592);
-  EXPECT_EQ(plan.Slots[3].IdleMs, 3'600'000 - 2'520'000 - 111'592);
+  // WSPR-2: the boundary, 1 s, 162 symbols of 8192 samples at 12 kHz, the
+  // 100 ms tick on which PTT drops.
+  EXPECT_EQ(plan.Slots[2].EndMs, 2'400'000 + 1000 + 110'592 + 100);
+  EXPECT_EQ(plan.Slots[2].IdleMs, 120'000 - 1000 - 110'592 - 100);
+  EXPECT_EQ(plan.Slots[3].IdleMs, 3'600'000 - 2'520'000 - 111'692);
   // FST4W-300: 160 symbols of 21504 samples at 12 kHz, 1.792 s each.
-  EXPECT_EQ(plan.Slots[1].EndMs - plan.Slots[1].StartMs, 1000 + 160 * 1792);
+  EXPECT_EQ(plan.Slots[1].EndMs - plan.Slots[1].StartMs, 1000 + 160 * 1792 + 100);
 }
 
-// The length planned for a Morse slot holds the engine's whole transmission:
+// The length planned for a slot holds the engine's whole transmission:
 // run on the simulated clock from the slot's instant, nothing is keyed before
 // it and the transmitter is free again by its end.
-TEST(TimetablePlan, MorseLengthHoldsTheEnginesTransmission) {
+TEST(TimetablePlan, LengthHoldsTheEnginesTransmission) {
   const char* slots[] = {
       "780:00 qrss ratio=3 dot=3000 text=2",
       "780:00 qrss ratio=2 dot=1000 text=1 startid=1 stopid=1",
@@ -136,6 +137,11 @@ TEST(TimetablePlan, MorseLengthHoldsTheEnginesTransmission) {
       "780:00 dfcw variant=single dot=10000 gap=1000 text=2 startid=1",
       "780:00 dfcw variant=half dot=500 text=1 stopid=1",
       "780:00 fskcw ratio=3 dot=2000 text=2 startid=1 stopid=1",
+      "780:00 wspr-2",
+      "780:00 fst4w-120",
+      "780:00 fst4w-300",
+      "780:00 fst4w-900",
+      "780:00 fst4w-1800",
   };
   for (const std::uint8_t qsk : {std::uint8_t{0}, std::uint8_t{1}, std::uint8_t{3}}) {
     for (const char* slot : slots) {
@@ -146,7 +152,7 @@ TEST(TimetablePlan, MorseLengthHoldsTheEnginesTransmission) {
       const std::int64_t lengthMs = plan.Slots[0].EndMs - plan.Slots[0].StartMs;
       constexpr std::int32_t InstantMs = 13 * 3'600'000;
       std::vector<engine::SimEvent> events;
-      EXPECT_TRUE(SimulateMorseSlot(plan.Slots[0], InstantMs, {}, [&events](const engine::SimEvent& e) {
+      EXPECT_TRUE(SimulateSlot(plan.Slots[0], InstantMs, {}, [&events](const engine::SimEvent& e) {
         events.push_back(e);
       })) << slot;
       ASSERT_FALSE(events.empty()) << slot;
