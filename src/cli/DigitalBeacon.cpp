@@ -18,8 +18,8 @@ constexpr std::int32_t DefaultRate = 48'000;
 constexpr std::int32_t MinRate = 8'000;
 constexpr std::int32_t MaxRate = 192'000;
 
-// The digital beacon of vorel.ini when it is chosen and usable; what stands
-// in the way goes to stderr and sets refused.
+}  // namespace
+
 std::optional<settings::DigitalConfig> ChosenDigital(CommandContext& c, bool& refused) {
   settings::DigitalConfig digital = settings::ReadDigitalConfig(c.Side);
   refused = !digital.ChoiceProblem.empty() || (digital.Chosen && !digital.Problems.empty());
@@ -31,6 +31,8 @@ std::optional<settings::DigitalConfig> ChosenDigital(CommandContext& c, bool& re
   }
   return digital;
 }
+
+namespace {
 
 std::int32_t RenderRate(const CommandContext& c) {
   const std::optional<std::string> text = c.Args.Value("--rate");

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "digital/BeaconMessage.h"
 #include "service/SettingsSummary.h"
 #include "service/Utf8.h"
 
@@ -154,6 +155,14 @@ void ServiceView::FollowState() {
   } else if (now == EngineState::StopIdDecision && before == EngineState::Transmitting) {
     Log(LogEvent::TextEnd, FSending, "sent");
     FSending.clear();
+  } else if (now == EngineState::DigitalSending) {
+    const settings::DigitalConfig& d = *FSettings.Digital;
+    const std::optional<digital::BeaconMessage> message = d.Message();
+    FSending = std::string(digital::ModeName(d.Mode)) + " " + (message ? digital::MessageText(*message) : "");
+    Log(LogEvent::TextStart, FSending, service::SettingsSummary(FSettings));
+  } else if (now == EngineState::DigitalEnding && before == EngineState::DigitalSending) {
+    Log(LogEvent::TextEnd, FSending, "sent");
+    FSending.clear();
   } else if (now == EngineState::SendingId) {
     const bool start = s.StartIdActive;
     const settings::IdMessage& id = start ? FSettings.StartId : FSettings.StopId;
@@ -175,12 +184,14 @@ void ServiceView::Refresh() {
   ShowClockHealth();
   FStatus.KeyOn = FParts.Meter.KeyOn();
   FStatus.PttOn = FParts.Meter.PttOn();
-  FStatus.Text = FSending.empty() ? std::string() : service::Latin1ToUtf8(FWholeText);
+  // The digital beacon's whole text is its channel symbols: the status names the message.
+  const bool digital = FSettings.DigitalChosen();
+  FStatus.Text = FSending.empty() ? std::string() : digital ? FSending : service::Latin1ToUtf8(FWholeText);
   if (FSending.empty()) FStatus.Character.clear();
 
   const std::int64_t nowMs = FParts.TimeOfDayMs();
   const bool waiting = s.EngineState == EngineState::WaitNextTransmission ||
-                       s.EngineState == EngineState::WaitStartTime;
+                       s.EngineState == EngineState::WaitStartTime || s.EngineState == EngineState::DigitalWait;
   // The start of the current or next text, from now on the time of day.
   std::int64_t toStartMs = (std::int64_t{s.StartSeconds} * 1000 - nowMs) % DayMs;
   if (waiting && toStartMs < 0) toStartMs += DayMs;

@@ -5,6 +5,7 @@
 #include "settings/AudioConfig.h"
 #include "settings/OutputConfig.h"
 #include "settings/PortRef.h"
+#include "timetable/TimetableReader.h"
 
 namespace vorel::cli {
 
@@ -20,7 +21,13 @@ bool TakeStartTime(CommandContext& c) {
 
 bool StartAllowed(CommandContext& c, bool withRepeatCheck) {
   const auto refusal = engine::StartRefusal(c.Settings, withRepeatCheck);
-  if (refusal) c.Err << *refusal << '\n';
+  // The digital beacon names every [digital] value that stands in the way, not the first alone.
+  const settings::DigitalConfig* digital = c.Settings.DigitalChosen() ? &*c.Settings.Digital : nullptr;
+  if (refusal && digital && digital->ChoiceProblem.empty() && !digital->Problems.empty()) {
+    for (const std::string& problem : digital->Problems) c.Err << problem << '\n';
+  } else if (refusal) {
+    c.Err << *refusal << '\n';
+  }
   if (refusal || !settings::ReadAudioConfig(c.Side).Enabled()) return !refusal;
   return AudioValuesAllowed(c);
 }
@@ -33,6 +40,12 @@ bool AudioValuesAllowed(CommandContext& c) {
 
 std::optional<std::string> RunSettingsFault(const settings::KeyerSettings& s, const settings::SideConfig& side,
                                             bool endless) {
+  // A beacon meant to follow its timetable must not send the one text instead.
+  const timetable::TimetableChoice timetable = timetable::ReadTimetableChoice(side);
+  if (!timetable.Problem.empty()) return timetable.Problem;
+  if (timetable.Enabled)
+    return "vorel.ini [timetable] enabled=1: run does not send a timetable yet (duration and simulate show it); "
+           "set enabled=0 to send the settings' text";
   const settings::PortRef port = settings::PortRef::Of(s.PortNumber);
   if (port.IsNone()) {
     return "no port is set (PortNumber=0); choose one with --set PortNumber=N"
@@ -42,9 +55,16 @@ std::optional<std::string> RunSettingsFault(const settings::KeyerSettings& s, co
     const settings::GpioConfig gpio = settings::ReadGpioConfig(side);
     if (!gpio.Problem.empty()) return gpio.Problem;
   }
+  if (s.DigitalChosen() && !settings::ReadAudioConfig(side).Enabled()) {
+    return "the digital beacon sounds from the sound card, and [audio] output=none in vorel.ini;"
+           " name the card there (output=default, or a device vorel-cli probe lists)";
+  }
+  // The digital beacon sends no Morse text.
   const std::string n = std::to_string(int{s.SelectedText});
-  if (s.SelectedText < 1 || s.SelectedText > 10) return "SelectedText=" + n + " names no text (1 to 10)";
-  if (s.SelectedTextRef().View().find_first_not_of(' ') == std::string_view::npos) {
+  if (!s.DigitalChosen() && (s.SelectedText < 1 || s.SelectedText > 10)) {
+    return "SelectedText=" + n + " names no text (1 to 10)";
+  }
+  if (!s.DigitalChosen() && s.SelectedTextRef().View().find_first_not_of(' ') == std::string_view::npos) {
     return "text " + n + " is empty (SelectedText=" + n + "), so nothing would be sent; give it one with --set Texts" +
            n + "=TEXT";
   }

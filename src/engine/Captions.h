@@ -37,4 +37,16 @@ std::string RepeatSetupText(std::uint8_t repeatCount, std::int32_t repeatMinutes
 std::string RepeatDoneText(std::uint8_t repeatCount, std::int32_t done, std::int32_t repeatMinutes,
                            std::int32_t syncMinutes);
 
+// The digital beacon: "FST4W-300  G4ABC IO91 37 at 1500.00 Hz".
+std::string DigitalBeaconText(const settings::DigitalConfig& digital);
+// "Vorel (V3.17) : FST4W-300  G4ABC IO91 37 at 1500.00 Hz", and while it
+// sends " (started at 14:22:01)".
+std::string DigitalCaption(const settings::DigitalConfig& digital);
+std::string DigitalSendingCaption(const settings::DigitalConfig& digital, std::string_view startedAt, bool utc);
+// The repeat label of the digital beacon: "Repeat : 3 times (1 done) every
+// period (2 min)", "... every 3rd period (6 min)", with ", 20 % of the
+// periods" when a share is set. done counts the transmissions sent.
+std::string DigitalRepeatText(const settings::DigitalConfig& digital, std::uint8_t repeatCount, std::int32_t done,
+                              std::int32_t everyNth);
+
 }  // namespace vorel::engine

@@ -77,7 +77,12 @@ void KeyingEngine::FollowClockStep(std::int64_t deltaMs) {
       }
       FState.NextSwitchTime = AddMs(FState.NextSwitchTime, deltaMs);
       break;
-    case EngineState::WaitNextTransmission: break;  // re-aligned at this very tick
+    case EngineState::WaitNextTransmission:
+    case EngineState::DigitalWait: break;  // re-aligned at this very tick
+    // The symbols run on the tick counter: nothing under way moves.
+    case EngineState::DigitalPtt:
+    case EngineState::DigitalSending:
+    case EngineState::DigitalEnding: break;
     case EngineState::Idle:
     case EngineState::Stopping:
     case EngineState::Starting:

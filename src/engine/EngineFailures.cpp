@@ -38,6 +38,12 @@ void KeyingEngine::LoseLines(const hw::LineResult& failure) {
   const bool repeatsLeft = FSettings.RepeatCount == 0 || FState.TransmissionNumber < FSettings.RepeatCount;
   const bool waits = FRun.KeyFormMode == settings::KeyFormMode::Transmit && FState.RepeatPending &&
                      FState.RepeatMinutes > 0 && repeatsLeft;
+  if (waits && Digital()) {
+    LoseDigitalLines();
+    WantTicks(true);
+    FEvents.LinesLost(failure, message, true);
+    return;
+  }
   if (waits) {
     // The text that failed counts as sent; the next starts on its own instant.
     // After the end of a text its repeat is counted already.
@@ -69,7 +75,9 @@ bool KeyingEngine::TextUnderway() const {
     case EngineState::Starting:
     case EngineState::StartIdDecision:
     case EngineState::WaitSync:
-    case EngineState::Transmitting: return true;
+    case EngineState::Transmitting:
+    case EngineState::DigitalPtt:
+    case EngineState::DigitalSending: return true;
     case EngineState::SendingId: return FState.StartIdActive;
     case EngineState::Idle:
     case EngineState::WaitStartTime:
@@ -77,7 +85,9 @@ bool KeyingEngine::TextUnderway() const {
     case EngineState::WaitNextTransmission:
     case EngineState::StopIdDecision:
     case EngineState::CarrierHoldBegin:
-    case EngineState::CarrierHoldWait: return false;
+    case EngineState::CarrierHoldWait:
+    case EngineState::DigitalWait:
+    case EngineState::DigitalEnding: return false;
   }
   return false;
 }

@@ -194,13 +194,16 @@ void KeyingEngine::DeadlineReached() {
   WatchClock();
   // A deadline that comes late is worked as at its instant, as a late tick is.
   StepInstant at = ClockNow();
-  const std::uint32_t due = FState.FastIdStartTick + static_cast<std::uint32_t>(FState.FastIdAtMs);
+  const bool digital = DigitalDeadlineState();
+  const std::uint32_t due =
+      digital ? DigitalDueTick() : FState.FastIdStartTick + static_cast<std::uint32_t>(FState.FastIdAtMs);
   const std::uint32_t lateMs = at.TickMs - due;
   if (lateMs < static_cast<std::uint32_t>(ReachWindowMs)) at = {SubMs(at.WallMs, lateMs), due};
   {
     const ServingScope serving(at.TickMs);
     FStep = at;
-    FastIdDeadline();
+    if (digital) DigitalDeadline();
+    else FastIdDeadline();
     FStep.reset();
   }
   FEvents.StateWorked();

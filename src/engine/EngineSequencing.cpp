@@ -60,6 +60,11 @@ void KeyingEngine::WaitStartTime() {
 }
 
 void KeyingEngine::BeginTransmission() {
+  // A QSO line is Morse whatever the beacon sends.
+  if (Digital() && !QsoMode()) {
+    BeginDigital();
+    return;
+  }
   if (!SyncEnabled()) {
     TransmitterOn(true);
     FState.EngineState = EngineState::PrepareFirstElement;
@@ -152,6 +157,13 @@ void KeyingEngine::WaitNextTransmission() {
     TakeNextSettings();
     // The outputs could not take the new settings: the failure decides what follows.
     if (FState.LinesLost || FState.EngineState != EngineState::WaitNextTransmission) return;
+    if (Digital()) {
+      // The digital beacon from this start on, on its own periods.
+      const std::int32_t number = FState.TransmissionNumber;
+      BeginDigital();
+      FState.TransmissionNumber = number;
+      return;
+    }
   }
   FState.TxText = FState.TxTextCopy;
   FState.LastElement = false;

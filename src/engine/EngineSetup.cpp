@@ -9,6 +9,7 @@
 #include "engine/KeyingEngine.h"
 #include "engine/TimeOps.h"
 #include "settings/Cycle.h"
+#include "settings/ModeConfig.h"
 
 namespace vorel::engine {
 
@@ -48,7 +49,7 @@ void KeyingEngine::ResetForActivation(const settings::KeyerSettings& settings) {
 }
 
 void KeyingEngine::AdoptSettings(const settings::KeyerSettings& settings) {
-  FSettings = settings;
+  FSettings = settings::SettingsAsKeyed(settings);
   if (Fskcw()) FSettings.QskMode = 0;  // the carrier is held through the pauses: nothing to listen in
 }
 
@@ -82,6 +83,11 @@ void KeyingEngine::SetupTransmit() {
     // No alarm for a delayed start; the element lengths are set when it begins.
     WantTicks(true);
     FTimers.CaptionClockWanted(true);
+    return;
+  }
+  if (Digital()) {
+    BeginDigital();
+    WantTicks(true);
     return;
   }
   FState.CharIndex = 1;

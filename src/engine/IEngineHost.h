@@ -68,6 +68,11 @@ class IEngineEvents {
   // Settings handed over with TakeSettingsAtNextStart are in force from the
   // repeat that begins now; the lines are off.
   virtual void SettingsTaken([[maybe_unused]] const settings::KeyerSettings& settings) {}
+  // The digital beacon's first symbol sounds from now on: what is sent,
+  // "FST4W-300 G4ABC IO91 37 at 1500.00 Hz".
+  virtual void DigitalStarted(std::string_view /*what*/) {}
+  // Its last symbol has ended.
+  virtual void DigitalEnded() {}
 };
 
 }  // namespace vorel::engine

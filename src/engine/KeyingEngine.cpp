@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/TextConv.h"
+#include "digital/DigitalMode.h"
 #include "engine/NextStart.h"
 #include "engine/TimeOps.h"
 
@@ -36,6 +37,10 @@ void KeyingEngine::StateWork() {
     case EngineState::PrepareFirstElement: PrepareFirstElement(); break;
     case EngineState::CarrierHoldBegin: CarrierHoldBegin(); break;
     case EngineState::CarrierHoldWait: CarrierHoldWait(); break;
+    case EngineState::DigitalWait: DigitalWait(); break;
+    case EngineState::DigitalPtt: DigitalPtt(); break;
+    case EngineState::DigitalSending: DigitalSending(); break;
+    case EngineState::DigitalEnding: DigitalEnding(); break;
   }
 }
 
@@ -73,6 +78,23 @@ void KeyingEngine::UpdateStatusLine() {
     case EngineState::WaitSync:
       status = t + " (synchronisation at " + FormatMsTime(FState.NextSwitchTime) + ")";
       break;
+    case EngineState::DigitalWait:
+      if (FState.LinesLost) status = t + " (waiting for " + FState.LostOutput.Str() + ")";
+      else if (FState.DigitalListening && TimeReached(FState.DigitalListenFromMs, Now()))
+        status = t + " (listening this period, next transmission at " + FormatMsTime(FState.DigitalStartMs) + ")";
+      else status = t + " (next transmission at " + FormatMsTime(FState.DigitalStartMs) + ")";
+      break;
+    case EngineState::DigitalPtt:
+      status = t + " (PTT on, first symbol at " + FormatMsTime(FState.DigitalStartMs) + ")";
+      break;
+    case EngineState::DigitalSending: {
+      // The end on the tick counter: a step of the clock moves the symbols not.
+      const std::uint32_t tick = FStep ? FStep->TickMs : FClock.TickMs();
+      const std::int32_t endMs = AddMs(Now(), static_cast<std::int32_t>(FState.DigitalEndTick - tick));
+      status = t + " (transmitting " + digital::ModeName(FSettings.Digital->Mode) + ", ends at " + FormatMsTime(endMs) + ")";
+      break;
+    }
+    case EngineState::DigitalEnding:
     case EngineState::Idle:
     case EngineState::BeginTransmission:
     case EngineState::PrepareFirstElement:

@@ -32,10 +32,17 @@
 //
 //   held test carrier: CarrierHoldBegin --> CarrierHoldWait --> StopIdDecision
 //                      ^---------- key down again after the stop ID --'
+//
+//   digital beacon: BeginTransmission --> DigitalWait --(boundary: PTT on)--> DigitalPtt
+//                                          ^                                    | deadline: key on,
+//                                          |                                    v the first symbol
+//                                          '--- PTT off --- DigitalEnding <-- DigitalSending
+//                                                (or Stopping)   deadline: key off after the last symbol
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/Ticks.h"
@@ -165,6 +172,41 @@ class KeyingEngine {
   // Index of the first character from `from` on that has a pattern (length + 1: none).
   std::size_t NextPatternIndex(std::size_t from) const;
   char FirstSymbolAt(std::size_t index) const;  // " " outside the text
+  // The digital beacon (EngineDigital.cpp): the periods of UTC, PTT at the
+  // boundary, the symbols from 1 s after it between two deadlines of the
+  // tick counter, so a step of the clock moves nothing under way; the key
+  // stands for "the symbols sound" (the sound card sounds them).
+  bool Digital() const { return FSettings.DigitalChosen(); }
+  bool DigitalDeadlineState() const;
+  void BeginDigital();
+  // The symbols, the caption and the repeat label of the beacon the settings
+  // hold; false, and Stopping, when it has no message to send.
+  bool DigitalSetUp();
+  // Settings handed over, at a start's boundary: true when this start still goes out.
+  bool TakeDigitalSettings();
+  void DigitalWait();
+  void DigitalPtt();
+  void DigitalSending();
+  void DigitalEnding();
+  void DigitalDeadline();
+  std::uint32_t DigitalDueTick() const;
+  std::int32_t DigitalEveryNth() const;
+  // The next start on the cycle through cycleUtcMs (none: a new cycle from
+  // it), on the clock as it reads now, and the share's choice from there.
+  void AimDigitalStart(std::optional<std::int64_t> cycleUtcMs);
+  // UTC at the instant the step stands for, and the clock's offset from UTC.
+  struct UtcStep {
+    std::int64_t UtcMs = 0;
+    std::int32_t OffsetMs = 0;
+  };
+  UtcStep StepUtc() const;
+  // The start after the current one, on its cycle, as the share chooses.
+  void NextDigitalStart();
+  void TakeDigitalStart(std::int64_t candidateUtcMs);
+  void SkipDigitalStart();  // a start lost lines or a stall let pass: counted, never sent late
+  void EndDigitalTransmission();
+  void ShowDigitalProgress();
+  void LoseDigitalLines();
   // Identification.
   void StartIdDecision();
   void StopIdDecision();
@@ -272,6 +314,9 @@ class KeyingEngine {
   bool FKeyHeld = false;
   bool FPttHeld = false;
   bool FTransmitHeld = false;
+  // The digital beacon's channel symbols as digits, and how many of them the progress shows.
+  std::string FDigitalSymbols;
+  std::int64_t FSymbolsShown = -1;
 };
 
 }  // namespace vorel::engine

@@ -2,11 +2,22 @@
 
 namespace vorel::engine {
 
+namespace {
+
+SimClockSetup CopiedClock(const LookAheadInput& in) {
+  SimClockSetup clock;
+  clock.StartMs = in.NowMs;
+  clock.UtcStartMs = in.UtcMs;
+  return clock;
+}
+
+}  // namespace
+
 EngineCopy::EngineCopy(const LookAheadInput& in)
     : FStartMs(in.NowMs),
       FRun(in.Run),
       FState(in.State),
-      FClock(in.NowMs),
+      FClock(CopiedClock(in)),
       FEngine(FRun, FState, FClock, FOutputs, FSpeaker, FHost, FHost) {
   FClock.SetTickBase(in.TickMs);
   FOutputs.Add(FLines);

@@ -44,6 +44,8 @@ struct LookAheadInput {
   bool Ticking;                            // the live engine wants ticks
   std::optional<std::uint32_t> Deadline;   // the armed deadline of a fast identification
   LinesAhead Lines;                        // the lines now (AtMs 0)
+  // UTC now (the digital beacon's periods are UTC's); none: the time of day read as UTC.
+  std::optional<std::int64_t> UtcMs{};
 };
 std::vector<LinesAhead> LookAhead(const LookAheadInput& input, std::int64_t forMs);
 

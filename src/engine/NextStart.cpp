@@ -1,5 +1,7 @@
 #include "engine/NextStart.h"
 
+#include "engine/DigitalPeriods.h"
+
 namespace vorel::engine {
 
 namespace {
@@ -16,6 +18,15 @@ std::int32_t OfDay(std::int64_t ms) {
 // the start identification's lead.
 std::int64_t SyncInstantAfter(std::int64_t baseMs, std::int64_t syncMs, std::int64_t idLeadMs) {
   return ((baseMs + idLeadMs) / syncMs + 1) * syncMs;
+}
+
+// The digital beacon's start after the one under way, as the share chooses.
+std::int32_t DigitalStartAfter(const TransmissionState& state, const settings::KeyerSettings& s) {
+  const digital::DigitalMode mode = s.Digital->Mode;
+  const std::int32_t everyNth = digital::PeriodsBetweenStarts(mode, s.RepeatInterval);
+  const SentStart next =
+      SentStartFrom(mode, everyNth, state.DigitalStartUtcMs + PeriodMs(mode) * everyNth, s.Digital->SharePercent);
+  return OfDay(state.DigitalStartMs + (next.UtcMs - state.DigitalStartUtcMs));
 }
 
 }  // namespace
@@ -60,6 +71,16 @@ std::optional<std::int32_t> NextStartMs(const TransmissionState& state,
     case EngineState::StartIdDecision:
       if (!repeats || !moreToCome || syncMs != 0) return std::nullopt;
       return repeatFrom(startMs + state.RepeatMinutes * MinuteMs);
+    case EngineState::DigitalWait:
+      return state.DigitalStartMs;
+    case EngineState::DigitalPtt:
+    case EngineState::DigitalSending:
+      if (!repeats || !moreToCome || !s.DigitalChosen()) return std::nullopt;
+      return DigitalStartAfter(state, s);
+    // The end's bookkeeping has taken the next start already.
+    case EngineState::DigitalEnding:
+      if (!state.RepeatPending) return std::nullopt;
+      return state.DigitalStartMs;
     case EngineState::Idle:
     case EngineState::Stopping:
     case EngineState::CarrierHoldBegin:

@@ -44,6 +44,10 @@ SimClock::SimClock(const SimClockSetup& setup)
       FRules(setup.Zone.empty() ? std::nullopt : ZoneRules::Load(setup.Zone)) {
   const std::int64_t shown = setup.EpochDay * DayMs + AddMs(setup.StartMs, 0);
   FUtcStartMs = shown;
+  if (setup.UtcStartMs && !Zoned()) {
+    FUtcStartMs = *setup.UtcStartMs;
+    FFixedOffsetMs = SubMs(setup.StartMs, *setup.UtcStartMs);
+  }
   if (Zoned()) {
     // The UTC instant the zone shows as this time. A time shown twice (the
     // night of the change back) is its first showing; a time never shown
@@ -66,7 +70,7 @@ std::int32_t SimClock::NowMs() { return TimeOfDayMs(); }
 std::uint32_t SimClock::TickMs() { return FTickBase + static_cast<std::uint32_t>(FElapsedMs); }
 
 std::int32_t SimClock::TimeOfDayMs() const {
-  const std::int64_t shown = Zoned() ? UtcMs() + OffsetMs() : UtcMs();
+  const std::int64_t shown = UtcMs() + (Zoned() ? OffsetMs() : FFixedOffsetMs);
   const std::int64_t rest = shown % DayMs;
   return static_cast<std::int32_t>(rest < 0 ? rest + DayMs : rest);
 }

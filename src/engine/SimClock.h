@@ -26,6 +26,9 @@ struct SimClockSetup {
   // happen where they fall. Empty: a clock whose offset never changes.
   std::string Zone;
   bool ShowsUtc = false;  // the time of day shown is UTC, whatever the zone
+  // The UTC instant of the start, ms since 1970-01-01, for a clock without a
+  // zone that copies a live one: it shows StartMs then, and keeps that offset.
+  std::optional<std::int64_t> UtcStartMs;
   std::vector<SimClockStep> Steps;
 };
 
@@ -44,6 +47,7 @@ class SimClock final : public hw::IClock {
 
   std::int32_t NowMs() override;    // time of day shown, 0 .. 86,399,999
   std::uint32_t TickMs() override;  // ms since the start, from the tick base on
+  std::int64_t UtcNowMs() override { return UtcMs(); }
   // The tick counter reads base at the start (a copy that runs ahead of a live clock).
   void SetTickBase(std::uint32_t base) { FTickBase = base; }
 
@@ -63,6 +67,7 @@ class SimClock final : public hw::IClock {
   std::int64_t FElapsedMs = 0;
   std::uint32_t FTickBase = 0;
   std::int64_t FSteppedMs = 0;
+  std::int64_t FFixedOffsetMs = 0;  // shown minus UTC without a zone
   bool FShowsUtc = false;
   std::vector<SimClockStep> FSteps;  // still to come
   std::optional<ZoneRules> FRules;  // none without a zone

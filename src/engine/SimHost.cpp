@@ -30,6 +30,14 @@ void SimHost::ClockStepped(std::int64_t deltaMs) {
   FLog->Add("clock stepped " + std::string(deltaMs < 0 ? "-" : "+") + std::to_string(ms / 1000) + "." + millis + " s");
 }
 
+void SimHost::DigitalStarted(std::string_view what) {
+  if (FLog != nullptr) FLog->Add("digital start " + std::string(what));
+}
+
+void SimHost::DigitalEnded() {
+  if (FLog != nullptr) FLog->Add("digital end");
+}
+
 void SimHost::TransmissionEnded() { Close(); }
 
 void SimHost::Close() {
@@ -45,14 +53,21 @@ std::int64_t MsToNextTick(const SimClock& clock) {
   return tick - sincePhase;
 }
 
+std::optional<std::int64_t> DeadlineAt(SimClock& clock, const SimHost& host) {
+  const std::optional<std::uint32_t> wake = host.PendingWake();
+  if (!wake) return std::nullopt;
+  // On the tick counter: unsigned, so a wrap costs nothing; a passed one is now.
+  return clock.ElapsedMs() + std::max<std::int32_t>(static_cast<std::int32_t>(*wake - clock.TickMs()), 0);
+}
+
 std::optional<SimStep> NextStep(SimClock& clock, const SimHost& host) {
-  if (const std::optional<std::uint32_t> wake = host.PendingWake()) {
-    // A deadline on the tick counter: unsigned, so a wrap costs nothing; a passed one is now.
-    const std::int64_t in = std::max<std::int32_t>(static_cast<std::int32_t>(*wake - clock.TickMs()), 0);
-    return SimStep{clock.ElapsedMs() + in, true};
+  std::optional<SimStep> tick;
+  if (host.KeyTimerEnabled()) tick = SimStep{clock.ElapsedMs() + MsToNextTick(clock), false};
+  // Before a tick of the same instant: a deadline is the edge, the tick only follows it.
+  if (const std::optional<std::int64_t> at = DeadlineAt(clock, host); at && (!tick || *at <= tick->AtElapsedMs)) {
+    return SimStep{*at, true};
   }
-  if (!host.KeyTimerEnabled()) return std::nullopt;
-  return SimStep{clock.ElapsedMs() + MsToNextTick(clock), false};
+  return tick;
 }
 
 }  // namespace vorel::engine

@@ -43,6 +43,9 @@ class SimHost final : public IEngineTimers, public IEngineEvents {
   void LinesBack() override { ++Backs; }
   // "clock stepped -3600.000 s"
   void ClockStepped(std::int64_t deltaMs) override;
+  // "digital start FST4W-300 G4ABC IO91 37 at 1500.00 Hz", "digital end"
+  void DigitalStarted(std::string_view what) override;
+  void DigitalEnded() override;
   void StateWorked() override {
     if (AfterWork) AfterWork();
   }
@@ -87,9 +90,10 @@ class SimHost final : public IEngineTimers, public IEngineEvents {
   std::array<bool, TextCount> FShown{};
 };
 
-// How the runtime steps an engine, on a simulated clock: a pending deadline
-// of a fast identification first (the ticks stop meanwhile), else the next
-// tick just after a 100 ms mark, when ticks are wanted.
+// How the runtime steps an engine, on a simulated clock: whichever comes
+// first of a pending deadline (a fast identification's, which stops the
+// ticks meanwhile, or the digital beacon's) and the next tick just after a
+// 100 ms mark, when ticks are wanted; a deadline before a tick at the same instant.
 struct SimStep {
   std::int64_t AtElapsedMs = 0;
   bool Deadline = false;
@@ -97,5 +101,7 @@ struct SimStep {
 // Ms from now to the next 100 ms mark + guard strictly after now.
 std::int64_t MsToNextTick(const SimClock& clock);
 std::optional<SimStep> NextStep(SimClock& clock, const SimHost& host);
+// The pending deadline's instant (elapsed ms), a passed one now; none without one.
+std::optional<std::int64_t> DeadlineAt(SimClock& clock, const SimHost& host);
 
 }  // namespace vorel::engine

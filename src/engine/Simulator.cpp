@@ -108,32 +108,44 @@ void Simulator::Cancel() {
 
 SimEnd Simulator::RunUntil(std::int64_t elapsedMs) {
   for (;;) {
-    if (FHost.Closed()) return SimEnd::Closed;
+    if (FHost.Closed()) {
+      FNextTickAt.reset();
+      return SimEnd::Closed;
+    }
     if (FHost.QsoEndings() != FQsoEndingsSeen) {
+      FNextTickAt.reset();
       FQsoEndingsSeen = FHost.QsoEndings();
       return SimEnd::QsoEnded;
     }
-    if (const std::optional<SimStep> step = NextStep(FClock, FHost); step && step->Deadline) {
-      if (step->AtElapsedMs >= elapsedMs) {
+    // A late tick is the machine's delay, drawn once for each tick; a
+    // deadline is kept exactly, and may come while a tick is still awaited.
+    if (!FHost.KeyTimerEnabled()) FNextTickAt.reset();
+    else if (!FNextTickAt) {
+      FNextTickAt = FClock.ElapsedMs() + MsToNextTick(FClock);
+      if (FTickLateness) *FNextTickAt += std::max<std::int64_t>(0, FTickLateness(FTicks));
+    }
+    if (const std::optional<std::int64_t> deadline = DeadlineAt(FClock, FHost);
+        deadline && (!FNextTickAt || *deadline <= *FNextTickAt)) {
+      if (*deadline >= elapsedMs) {
         FClock.Advance(elapsedMs - FClock.ElapsedMs());
+        FNextTickAt.reset();
         return SimEnd::Limit;
       }
-      FClock.Advance(step->AtElapsedMs - FClock.ElapsedMs());
+      FClock.Advance(*deadline - FClock.ElapsedMs());
       FHost.TakeWake();
       if (FHost.DuringWait) FHost.DuringWait();
       FEngine.DeadlineReached();
       NoteState();
       continue;
     }
-    // A late tick is the machine's delay; a deadline above is kept exactly.
-    std::int64_t next = FClock.ElapsedMs() + MsToNextTick(FClock);
-    if (FTickLateness) next += std::max<std::int64_t>(0, FTickLateness(FTicks));
     // With no ticks wanted nothing more happens until someone acts: the window just stays.
-    if (!FHost.KeyTimerEnabled() || next >= elapsedMs) {
+    if (!FNextTickAt || *FNextTickAt >= elapsedMs) {
       FClock.Advance(elapsedMs - FClock.ElapsedMs());
+      FNextTickAt.reset();
       return SimEnd::Limit;
     }
-    FClock.Advance(next - FClock.ElapsedMs());
+    FClock.Advance(*FNextTickAt - FClock.ElapsedMs());
+    FNextTickAt.reset();
     ++FTicks;
     FEngine.KeyTimerTimer();
     NoteState();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -63,6 +64,8 @@ class Simulator {
   void Cancel();
   // The lines lost by a failure are held again.
   void OutputsBack();
+  // A service read its files again: the settings for the next repeat start.
+  void TakeSettingsAtNextStart(const settings::KeyerSettings& settings) { FEngine.TakeSettingsAtNextStart(settings); }
 
   // Runs ticks until the window closes, a QSO transmission ends, or the clock
   // has run elapsedMs since the start (then the clock stands at that instant).
@@ -98,6 +101,7 @@ class Simulator {
   int FQsoEndingsSeen = 0;
   std::function<std::int64_t(std::int64_t)> FTickLateness;
   std::int64_t FTicks = 0;
+  std::optional<std::int64_t> FNextTickAt;  // the tick awaited, its lateness drawn (elapsed ms)
 };
 
 }  // namespace vorel::engine

@@ -15,7 +15,11 @@ inline constexpr std::string_view DfcwGapMessage = "DFCW : Dot length must excee
 inline constexpr std::string_view RepeatTimeMessage =
     "Repeat function : Text duration (including start and stop id.) exceeds repeat time";
 
-// The message that refuses the start, or nothing when it may go ahead.
+inline constexpr std::string_view NoDigitalMessage = "Digital beacon : no message to send (vorel.ini [digital])";
+
+// The message that refuses the start, or nothing when it may go ahead. The
+// digital beacon refuses with its first [mode] or [digital] problem (a view
+// into s), else it has no Morse text's checks.
 std::optional<std::string_view> StartRefusal(const settings::KeyerSettings& s, bool withRepeatCheck);
 
 }  // namespace vorel::engine

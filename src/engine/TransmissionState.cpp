@@ -19,6 +19,10 @@ std::string_view EngineStateName(EngineState state) {
     case EngineState::PrepareFirstElement: return "PrepareFirstElement";
     case EngineState::CarrierHoldBegin: return "CarrierHoldBegin";
     case EngineState::CarrierHoldWait: return "CarrierHoldWait";
+    case EngineState::DigitalWait: return "DigitalWait";
+    case EngineState::DigitalPtt: return "DigitalPtt";
+    case EngineState::DigitalSending: return "DigitalSending";
+    case EngineState::DigitalEnding: return "DigitalEnding";
   }
   return "?";
 }

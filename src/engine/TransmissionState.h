@@ -25,6 +25,10 @@ enum class EngineState : std::uint8_t {
   PrepareFirstElement = 12,
   CarrierHoldBegin = 13,
   CarrierHoldWait = 14,
+  DigitalWait = 15,     // the digital beacon waits for its period
+  DigitalPtt = 16,      // PTT on at the period's boundary, the first symbol 1 s after it
+  DigitalSending = 17,  // the symbols sound
+  DigitalEnding = 18,   // the last symbol has ended: PTT off, then the next period or the end
 };
 
 // The name of a state as written in code ("WaitSync"); "?" for a number
@@ -99,6 +103,17 @@ struct TransmissionState {
   std::int32_t IdRepeatsLeft = 0;  // -1 endless
   std::int32_t IdIntervalMs = 0;
   std::int32_t NextIdTime = 0;
+
+  // The digital beacon's current or next transmission: its first symbol as
+  // a time of day and in UTC (ms since 1970-01-01), and once PTT is on, the
+  // first symbol and the end on the tick counter. Listening: the share
+  // leaves this period to other stations.
+  std::int32_t DigitalStartMs = 0;
+  std::int64_t DigitalStartUtcMs = 0;
+  std::uint32_t DigitalKeyTick = 0;
+  std::uint32_t DigitalEndTick = 0;
+  bool DigitalListening = false;
+  std::int32_t DigitalListenFromMs = 0;  // the boundary of the first period left to listen
 
   // A line failed: nothing is keyed until it is back (LostOutput names it).
   bool LinesLost = false;

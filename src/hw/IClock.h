@@ -12,6 +12,9 @@ class IClock {
   virtual std::int32_t NowMs() = 0;
   // Milliseconds since an arbitrary origin; never goes backwards.
   virtual std::uint32_t TickMs() = 0;
+  // UTC in ms since 1970-01-01, whatever the time of day shows: the periods
+  // of the digital modes are those of UTC.
+  virtual std::int64_t UtcNowMs() = 0;
 };
 
 }  // namespace vorel::hw

@@ -58,6 +58,11 @@ std::uint32_t SystemClock::TickMs() {
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>((ReadNs(CLOCK_MONOTONIC) + FPhaseNs) / NsPerMs));
 }
 
+std::int64_t SystemClock::UtcNowMs() {
+  // CLOCK_REALTIME counts UTC seconds, leap seconds left out, as the periods do.
+  return ReadNs(CLOCK_REALTIME) / NsPerMs;
+}
+
 std::int64_t SystemClock::MonotonicNsOfTick(std::uint32_t tickMs) const {
   return hw::MonotonicNsOfTick(ReadNs(CLOCK_MONOTONIC), FPhaseNs, tickMs);
 }

@@ -28,6 +28,7 @@ class SystemClock final : public IClock, public ISleeper {
 
   std::int32_t NowMs() override;
   std::uint32_t TickMs() override;
+  std::int64_t UtcNowMs() override;
   void SleepMs(std::uint32_t ms) override;
   // The CLOCK_MONOTONIC instant at which TickMs() reaches tickMs.
   std::int64_t MonotonicNsOfTick(std::uint32_t tickMs) const;

@@ -22,7 +22,7 @@ void LookAheadPlanner::Plan(const Keying& keying) {
     const hw::PlannedLines lines = planned->LinesNow();
     const std::vector<engine::LinesAhead> ahead =
         engine::LookAhead({keying.Engine, keying.State, keying.Run, nowMs, tickMs, keying.Ticking,
-                           keying.DeadlineTickMs, {0, lines.Key, lines.Ptt}},
+                           keying.DeadlineTickMs, {0, lines.Key, lines.Ptt}, keying.Clock.UtcNowMs()},
                           forMs);
     std::vector<hw::PlannedLines> changes;
     changes.reserve(ahead.size());

@@ -1,6 +1,7 @@
 #include "runtime/OutputHolder.h"
 
 #include "runtime/BoundedOpen.h"
+#include "settings/ModeConfig.h"
 
 namespace vorel::runtime {
 
@@ -67,8 +68,10 @@ bool OutputHolder::Release() {
 }
 
 void OutputHolder::TakeRunSettings(const settings::KeyerSettings& settings) {
-  if (FPort) FPort->TakeRunSettings(settings);
-  for (auto& other : FOthers) other->TakeRunSettings(settings);
+  // As the engine keys them: the digital beacon's PTT is QRSS's, whatever VOREL.SET's mode.
+  const settings::KeyerSettings keyed = settings::SettingsAsKeyed(settings);
+  if (FPort) FPort->TakeRunSettings(keyed);
+  for (auto& other : FOthers) other->TakeRunSettings(keyed);
 }
 
 }  // namespace vorel::runtime

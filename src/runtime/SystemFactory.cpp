@@ -35,9 +35,10 @@ std::unique_ptr<hw::IOutput> SystemFactory::NewPort(const settings::PortRef& por
   std::unique_ptr<hw::IOutput> lines;
   if (port.Gpio()) lines = hw::lines::GpioLinesFromConfig(config);
   else lines = std::make_unique<hw::lines::PortLines>(port, config, FDevices, FDevicesSetIn);
-  // Beside the sound card one of the port's lines keys the transmitter's PTT.
+  // Beside the sound card one of the port's lines keys the transmitter's PTT,
+  // and the digital beacon keys no carrier on the key line (ptt=none too).
   const settings::AudioConfig audio = settings::ReadAudioConfig(config);
-  if (!audio.Enabled() || audio.Ptt == settings::AudioPtt::None) return lines;
+  if (!audio.Enabled()) return lines;
   return std::make_unique<hw::audio::AudioPttLines>(std::move(lines), audio.Ptt);
 }
 

@@ -160,7 +160,7 @@ std::unique_ptr<engine::EngineCopy> TransmitterRuntime::CopyEngine() {
   Command([this, &copy] {
     copy = std::make_unique<engine::EngineCopy>(engine::LookAheadInput{
         FEngine, FState, FRun.Copy(), FClock.NowMs(), FClock.TickMs(), FTimers.TicksActive(), FTimers.Deadline(),
-        {0, FOutputs.KeyOn(), FOutputs.PttOn()}});
+        {0, FOutputs.KeyOn(), FOutputs.PttOn()}, FClock.UtcNowMs()});
   });
   return copy;
 }

@@ -1,5 +1,7 @@
 #include "service/SettingsSummary.h"
 
+#include "settings/AudioConfig.h"
+
 namespace vorel::service {
 
 namespace {
@@ -45,6 +47,13 @@ std::string Repeats(const settings::KeyerSettings& s) {
 }  // namespace
 
 std::string SettingsSummary(const settings::KeyerSettings& s) {
+  if (s.DigitalChosen()) {
+    const settings::DigitalConfig& d = *s.Digital;
+    std::string summary = std::string(digital::ModeName(d.Mode)) + " at " + settings::FormatCentiHz(d.AudioCentiHz) +
+                          " Hz, " + Repeats(s);
+    if (d.SharePercent < 100) summary += ", " + std::to_string(d.SharePercent) + " % of the periods";
+    return summary;
+  }
   std::string summary = "text " + std::to_string(s.SelectedText) + ", " + Mode(s) + ", dot " +
                         Duration(s.DotLengthMs) + ", " + Repeats(s);
   if (const std::int32_t minutes = settings::SyncPeriodMinutes(s.SyncPeriod); minutes != 0) {

@@ -120,6 +120,10 @@ void TKeyForm::PlanTimeline() {
     case EngineState::Stopping:
     case EngineState::CarrierHoldBegin:
     case EngineState::CarrierHoldWait:
+    case EngineState::DigitalWait:
+    case EngineState::DigitalPtt:
+    case EngineState::DigitalSending:
+    case EngineState::DigitalEnding:
       return;
     case EngineState::Transmitting:
     case EngineState::Starting:

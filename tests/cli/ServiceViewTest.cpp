@@ -19,6 +19,7 @@
 #include "runtime/TransmitterRuntime.h"
 #include "service/RunReport.h"
 #include "settings/SideConfig.h"
+#include "support/DigitalSettings.h"
 #include "support/ReadFile.h"
 #include "support/Recorders.h"
 #include "support/TempDir.h"
@@ -169,6 +170,38 @@ TEST(ServiceView, AStepOfTheClockIsLoggedAndTheTextGoesOn) {
   r.RunUntil(6'000);
   EXPECT_THAT(r.Events(), ElementsAre("text start|E", "clock step|", "text end|E"));
   EXPECT_NE(r.Journal.str().find("the time of day stepped by -60000.000 ms"), std::string::npos) << r.Journal.str();
+}
+
+// The digital beacon as the status file and the log tell it: the message on
+// the air, the next period's start, each transmission a start and an end.
+TEST(ServiceView, TheDigitalBeaconsMessageAndItsPeriods) {
+  settings::KeyerSettings s = testing_support::DigitalSettings(digital::DigitalMode::Wspr2, 2);
+  s.PortNumber = 1;
+  ViewedRun r(s);
+  RunKeyingLoop(r.Machine, 60'000);
+  r.View.StepEnded();
+  const service::RunStatus waiting = r.View.Status();
+  EXPECT_EQ(waiting.State, "DigitalWait");
+  ASSERT_TRUE(waiting.NextStart.has_value());
+  const auto now = std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
+  // The first symbol at 12:02:01 on the simulated clock, a minute on.
+  EXPECT_NEAR(static_cast<double>((*waiting.NextStart - now).count()), 61'000.0, 200.0);
+  ASSERT_TRUE(waiting.TimeLeftMs.has_value());
+  // Two transmissions of 110.6 s, two minutes apart, from 12:02:01.
+  EXPECT_NEAR(static_cast<double>(*waiting.TimeLeftMs), 61'000.0 + 120'000.0 + 111'000.0, 1'000.0);
+
+  RunKeyingLoop(r.Machine, 180'000);
+  r.View.StepEnded();
+  const service::RunStatus sending = r.View.Status();
+  EXPECT_EQ(sending.State, "DigitalSending");
+  EXPECT_EQ(sending.Text, "WSPR-2 G4ABC IO91 37");
+  EXPECT_TRUE(sending.KeyOn);
+  EXPECT_TRUE(sending.PttOn);
+  RunKeyingLoop(r.Machine, 600'000);
+  EXPECT_TRUE(r.Terminal.Ended());
+  EXPECT_THAT(r.Events(), ElementsAre("text start|WSPR-2 G4ABC IO91 37", "text end|WSPR-2 G4ABC IO91 37",
+                                      "text start|WSPR-2 G4ABC IO91 37", "text end|WSPR-2 G4ABC IO91 37"));
+  EXPECT_NE(r.Journal.str().find("WSPR-2 at 1500.00 Hz, 2 repeats"), std::string::npos) << r.Journal.str();
 }
 
 // One switch of the key in one step, measured by a meter whose tick counter

@@ -10,6 +10,7 @@
 #include "engine/SimHost.h"
 #include "EngineTestSupport.h"
 #include "hw/OutputSet.h"
+#include "support/DigitalSettings.h"
 
 namespace vorel::engine::testing {
 namespace {
@@ -112,6 +113,9 @@ const Case Cases[] = {
        s.DfcwMode = true;
        s.StartId = settings::IdMessage{core::Text70("VVV"), true, 9};
      }},
+    // The digital beacon's symbols start and end on deadlines, between ticks.
+    {"DigitalTwiceWspr2",
+     [](settings::KeyerSettings& s) { s = testing_support::DigitalSettings(digital::DigitalMode::Wspr2, 2); }},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.Name; }

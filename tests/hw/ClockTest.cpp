@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "hw/PhaseLockedTimer.h"
 #include "hw/SystemClock.h"
 
@@ -85,6 +87,21 @@ INSTANTIATE_TEST_SUITE_P(Table, TimeOfDay,
                                            TimeCase{12, 34, 56, 789'123'456, At(12, 34, 56, 789)},
                                            TimeCase{23, 59, 59, 999'999'999, DayMs - 1},
                                            TimeCase{23, 59, 60, 500'000'000, DayMs - 1}));  // leap second
+
+// UTC as the digital beacon's periods count it: the system's UTC, and what a
+// clock set to show UTC shows, read around it.
+TEST(SystemClockUtc, IsTheSystemsUtcAndWhatAUtcClockShows) {
+  SystemClock clock;
+  clock.SetUtc(true);
+  const auto before = std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
+  const std::int64_t utc = clock.UtcNowMs();
+  const std::int32_t shown = clock.NowMs();
+  const auto after = std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
+  EXPECT_GE(utc, before.time_since_epoch().count());
+  EXPECT_LE(utc, after.time_since_epoch().count());
+  const std::int64_t ofDay = utc % DayMs;
+  EXPECT_LE((shown - ofDay + DayMs) % DayMs, after.time_since_epoch().count() - before.time_since_epoch().count());
+}
 
 }  // namespace
 }  // namespace vorel::hw

@@ -26,6 +26,7 @@ using ::testing::IsEmpty;
 class GatedClock final : public IClock, public ISleeper {
  public:
   std::int32_t NowMs() override { return 0; }
+  std::int64_t UtcNowMs() override { return 0; }
   std::uint32_t TickMs() override {
     const std::lock_guard<std::mutex> lock(FMutex);
     return FTick;

@@ -5,6 +5,7 @@
 // only when told and timers that fire only by hand. Failures and delays can
 // be injected into every switch.
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -233,6 +234,30 @@ class RecordingFactory final : public runtime::IRuntimeFactory {
  private:
   SimSleeper FSleeper{SimClock};
 };
+
+// The keying thread's loop over a recording factory's timers: whichever comes
+// first of the deadline and the next 100 ms mark + guard, until untilMs on
+// its clock or until neither is wanted.
+inline void RunKeyingLoop(RecordingFactory& machine, std::int64_t untilMs) {
+  engine::SimClock& clock = machine.SimClock;
+  constexpr std::int64_t Interval = 100;
+  constexpr std::int64_t Guard = 2;
+  while (clock.ElapsedMs() < untilMs) {
+    ManualTimer& wake = machine.Wake();
+    const bool ticking = machine.KeyTicks().Ticking();
+    if (!ticking && !wake.Active()) return;
+    const std::int64_t sinceMark = ((clock.TimeOfDayMs() - Guard) % Interval + Interval) % Interval;
+    const std::int64_t tickIn = Interval - sinceMark;
+    const std::int64_t wakeIn = std::max<std::int64_t>(0, static_cast<std::int32_t>(wake.Deadline - clock.TickMs()));
+    if (wake.Active() && (!ticking || wakeIn <= tickIn)) {
+      clock.Advance(wakeIn);
+      wake.Fire();
+    } else {
+      clock.Advance(tickIn);
+      machine.KeyTicks().Fire();
+    }
+  }
+}
 
 // The recorders held by a factory that changes a part of them and hands the
 // rest on: a base listed before runtime::ForwardingFactory, so they exist

@@ -15,7 +15,8 @@ bool AudioPttLines::Open() {
 }
 
 void AudioPttLines::TakeRunSettings(const settings::KeyerSettings& settings) noexcept {
-  FTwoFrequencies = settings.DfcwMode || settings.Fskcw();
+  FDigital = settings.DigitalChosen();
+  FTwoFrequencies = !FDigital && (settings.DfcwMode || settings.Fskcw());
   FPort->TakeRunSettings(settings);
 }
 
@@ -23,7 +24,7 @@ bool AudioPttLines::Transmitting() const { return FKey || (FTwoFrequencies ? FTr
 
 LineResult AudioPttLines::Apply() noexcept {
   const bool tx = Transmitting();
-  const bool key = FPtt == settings::AudioPtt::PttLine ? FKey : tx;
+  const bool key = FPtt == settings::AudioPtt::PttLine ? FKey && !FDigital : tx;
   const bool ptt = FPtt == settings::AudioPtt::PttLine ? tx : FPttLine;
   // A line going off is always written, so a switch-off reaches the port
   // whatever it was told before; one staying on is left alone.
@@ -46,7 +47,7 @@ LineResult AudioPttLines::Apply() noexcept {
 }
 
 LineResult AudioPttLines::SetKeyLine(bool on) noexcept {
-  if (FPtt == settings::AudioPtt::None) return FPort->SetKeyLine(on);
+  if (FPtt == settings::AudioPtt::None) return FPort->SetKeyLine(on && !FDigital);
   FKey = on;
   return Apply();
 }

@@ -20,6 +20,10 @@ namespace vorel::hw::audio {
 //   PttLine  the PTT/DFCW line carries that PTT (no frequency select any more:
 //            the tone carries the frequency); the key line keys as ever
 //   KeyLine  the key line carries it; the PTT/DFCW line as ever
+//   None     the lines as the engine switches them
+// The digital beacon's key stands for "the symbols sound" on the sound
+// card: no line of the port keys a carrier on it, so the key line is off
+// (PttLine, None) or the PTT (KeyLine).
 // Every change that switches a line off goes to the port before any that
 // switches one on, so PTT falls after the key and rises before it.
 class AudioPttLines final : public IOutput {
@@ -42,6 +46,7 @@ class AudioPttLines final : public IOutput {
 
   std::unique_ptr<IOutput> FPort;
   settings::AudioPtt FPtt;
+  bool FDigital = false;
   bool FTwoFrequencies = false;  // DFCW or FSKCW: the PTT/DFCW line is the engine's frequency
   bool FKey = false;             // the engine's lines
   bool FPttLine = false;

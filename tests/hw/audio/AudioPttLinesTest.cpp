@@ -10,6 +10,7 @@
 #include "runtime/ForwardingFactory.h"
 #include "runtime/TransmitterRuntime.h"
 #include "settings/SideConfig.h"
+#include "support/DigitalSettings.h"
 #include "support/Recorders.h"
 
 namespace vorel::testing {
@@ -31,6 +32,22 @@ class PttFactory final : public RecordersInside, public runtime::ForwardingFacto
 
  private:
   settings::AudioPtt FPtt;
+};
+
+// The runtime over that factory, a transmission started now.
+struct PttRun {
+  explicit PttRun(settings::AudioPtt ptt) : Factory(ptt) {}
+  void Transmit(const settings::KeyerSettings& s) {
+    ASSERT_TRUE(Runtime.OpenPort(settings::PortRef::Of(1)));
+    Run.KeyFormMode = settings::KeyFormMode::Transmit;
+    Run.StartNow = true;
+    Runtime.Activate(s);
+    Runtime.SetupTransmit();
+  }
+  PttFactory Factory;
+  settings::RunState Run;
+  settings::SideConfig Side;
+  runtime::TransmitterRuntime Runtime{Factory, Run, Side};
 };
 
 // Where a line of one output was on, as [from, to) spans of the simulated clock.
@@ -74,11 +91,8 @@ class PttAroundTheText : public ::testing::TestWithParam<Case> {};
 
 TEST_P(PttAroundTheText, OneSpanOverEveryElementAndTheIdentifications) {
   const Case& c = GetParam();
-  PttFactory factory(c.Ptt);
-  settings::RunState run;
-  settings::SideConfig side;
-  runtime::TransmitterRuntime runtime(factory, run, side);
-  ASSERT_TRUE(runtime.OpenPort(settings::PortRef::Of(1)));
+  PttRun ptt(c.Ptt);
+  PttFactory& factory = ptt.Factory;
   settings::KeyerSettings s;
   s.DfcwMode = c.Dfcw;
   s.FskcwMode = c.Fskcw;
@@ -87,10 +101,7 @@ TEST_P(PttAroundTheText, OneSpanOverEveryElementAndTheIdentifications) {
   s.KeyGapMs = c.Dfcw ? 200 : 0;
   s.SetText(1, "ETE");
   s.StopId = settings::IdMessage{core::Text70("E"), true, 6};
-  run.KeyFormMode = settings::KeyFormMode::Transmit;
-  run.StartNow = true;
-  runtime.Activate(s);
-  runtime.SetupTransmit();
+  ptt.Transmit(s);
   for (int tick = 0; tick < 600 && factory.Inner.KeyTicks().Ticking(); ++tick) {
     factory.Inner.SimClock.Advance(100);
     factory.Inner.KeyTicks().Fire();
@@ -99,12 +110,12 @@ TEST_P(PttAroundTheText, OneSpanOverEveryElementAndTheIdentifications) {
 
   const SwitchLog& log = factory.Inner.Log;
   const bool onPtt = c.Ptt == settings::AudioPtt::PttLine;
-  const std::vector<Span> ptt = OnSpans(log, "COM1", onPtt ? "ptt" : "key");
-  ASSERT_EQ(ptt.size(), 1u) << "PTT on once, and off again";
+  const std::vector<Span> spans = OnSpans(log, "COM1", onPtt ? "ptt" : "key");
+  ASSERT_EQ(spans.size(), 1u) << "PTT on once, and off again";
   const std::vector<Span> keyed = OnSpans(log, "engine", "key");
   ASSERT_GE(keyed.size(), 2u) << "the text and the stop identification";
-  EXPECT_LT(ptt.front().From, keyed.front().From) << "PTT before the first element";
-  EXPECT_GE(ptt.front().To, keyed.back().To) << "PTT after the stop identification";
+  EXPECT_LT(spans.front().From, keyed.front().From) << "PTT before the first element";
+  EXPECT_GE(spans.front().To, keyed.back().To) << "PTT after the stop identification";
   // The other line goes on as without the sound card.
   const std::string other = onPtt ? "key" : "ptt";
   const std::vector<Span> passed = OnSpans(log, "COM1", other);
@@ -136,6 +147,50 @@ TEST(AudioPttLines, SwitchOffsAlwaysReachThePortAndNoneLeavesTheLinesAlone) {
   static_cast<void>(none.SetKeyLine(true));
   EXPECT_EQ(plain.Calls("COM1"), (std::vector<std::string>{"ptt on", "key on"}));
 }
+
+// The digital beacon's key is its symbols on the sound card: the port keys
+// no carrier with it, whatever VOREL.SET's mode, and PTT spans the symbols.
+struct DigitalCase {
+  const char* Name;
+  settings::AudioPtt Ptt;
+  bool DfcwInTheFile;
+};
+
+class DigitalBesideTheCard : public ::testing::TestWithParam<DigitalCase> {};
+
+TEST_P(DigitalBesideTheCard, NoCarrierOnTheKeyLineAndPttAroundTheSymbols) {
+  const DigitalCase& c = GetParam();
+  PttRun run(c.Ptt);
+  PttFactory& factory = run.Factory;
+  settings::KeyerSettings s = testing_support::DigitalSettings(digital::DigitalMode::Wspr2);
+  s.DfcwMode = c.DfcwInTheFile;
+  run.Transmit(s);
+  RunKeyingLoop(factory.Inner, 10 * 60'000);
+  ASSERT_FALSE(factory.Inner.KeyTicks().Ticking()) << "the transmission ended";
+
+  const SwitchLog& log = factory.Inner.Log;
+  const std::vector<Span> symbols = OnSpans(log, "engine", "key");
+  ASSERT_EQ(symbols.size(), 1u);
+  const std::vector<Span> ptt = OnSpans(log, "COM1", c.Ptt == settings::AudioPtt::KeyLine ? "key" : "ptt");
+  if (c.Ptt == settings::AudioPtt::None) {
+    EXPECT_TRUE(OnSpans(log, "COM1", "key").empty()) << "no carrier";
+    return;
+  }
+  if (c.Ptt == settings::AudioPtt::PttLine) {
+    EXPECT_TRUE(OnSpans(log, "COM1", "key").empty()) << "no carrier";
+  }
+  ASSERT_EQ(ptt.size(), 1u);
+  EXPECT_LT(ptt.front().From, symbols.front().From);
+  EXPECT_GT(ptt.front().To, symbols.front().To);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DigitalBesideTheCard,
+                         ::testing::Values(DigitalCase{"OnThePttLine", settings::AudioPtt::PttLine, false},
+                                           DigitalCase{"OnThePttLineDfcwInTheFile", settings::AudioPtt::PttLine, true},
+                                           DigitalCase{"OnTheKeyLine", settings::AudioPtt::KeyLine, false},
+                                           DigitalCase{"OnTheKeyLineDfcwInTheFile", settings::AudioPtt::KeyLine, true},
+                                           DigitalCase{"NoneLeavesTheKeyLineOff", settings::AudioPtt::None, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace vorel::testing
