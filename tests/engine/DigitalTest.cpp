@@ -10,6 +10,7 @@
 
 #include "engine/DigitalTestSupport.h"
 #include "engine/DigitalPeriods.h"
+#include "engine/NextStart.h"
 #include "engine/StartChecks.h"
 
 namespace vorel::engine {
@@ -82,8 +83,14 @@ TEST_P(DigitalRepeats, StartOnWholePeriodsCountedAndEnd) {
   const RepeatCase& c = GetParam();
   DigitalRun run(DigitalSettings(c.Mode, c.Count, c.IntervalMinutes));
   run.Sim->OpenTransmit(true);
+  // Waiting, the live view's next start is the first symbol; while it sounds, the next one's.
+  const std::optional<std::int32_t> first = NextStartMs(run.Sim->State(), run.Settings, false);
+  ASSERT_TRUE(first.has_value());
+  run.Sim->RunUntil(MsUntil(*first, Noon) + 10'000);
+  ASSERT_EQ(run.Sim->State().EngineState, EngineState::DigitalSending);
+  EXPECT_EQ(NextStartMs(run.Sim->State(), run.Settings, false), AddMs(*first, c.ApartMs));
   // After the first transmission, before the second.
-  run.Sim->RunFor(2 * ProtocolPeriodMs(c.Mode));
+  run.Sim->RunUntil(2 * ProtocolPeriodMs(c.Mode));
   EXPECT_EQ(run.Sim->Host().LabelText(EngineText::Repeat), c.Label);
   EXPECT_EQ(run.Sim->RunFor(c.Count * c.ApartMs + Hour), SimEnd::Closed);
   const std::vector<UtcEvent> starts = run.Events({"key on"});
