@@ -17,7 +17,13 @@
 // plus underruns, late edges and the CPU this process used (the callback and
 // the scheduling thread), idle and then with busy processes on every core.
 //
-//   bench_audio_edges [SECONDS [BUSY]]   each phase SECONDS long (600), BUSY spinning processes (15)
+// With --digital it plays the digital beacon (WSPR-2) instead: STARTS
+// transmissions, each keyed on at its instant and off 3 s later, a start
+// every 5 s (the periods shortened; the card does not know them), and
+// reports the first symbol's start at the output against its instant.
+//
+//   bench_audio_edges [SECONDS [BUSY]]            each phase SECONDS long (600), BUSY spinning processes (15)
+//   bench_audio_edges --digital [STARTS [BUSY]]   each phase STARTS starts (10)
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -43,8 +49,50 @@ using testing_support::Child;
 using testing_support::PrivatePulse;
 
 constexpr std::int64_t EdgeEveryNs = 500'000'000;
+constexpr std::int64_t StartEveryNs = 5'000'000'000;
+constexpr std::int64_t SendNs = 3'000'000'000;
 constexpr double ToneHz = 3000;  // 16 samples a period: the recording places an edge within 4
 constexpr double Level = 0.5;
+
+// What a phase plays: the key line's switchings, and which of them are measured.
+struct Switching {
+  std::int64_t InstantNs;
+  bool On;
+};
+struct Plan {
+  std::vector<Switching> Switchings;
+  bool RisesOnly = false;  // the digital beacon: only its starts are instants to keep
+};
+
+Plan MorsePlan(std::int64_t first, double seconds) {
+  Plan plan;
+  const auto edges = static_cast<std::int64_t>(seconds * 1e9 / EdgeEveryNs);
+  for (std::int64_t k = 0; k < edges; ++k) plan.Switchings.push_back({first + k * EdgeEveryNs, k % 2 == 0});
+  return plan;
+}
+
+Plan DigitalPlan(std::int64_t first, int starts) {
+  Plan plan{{}, true};
+  for (int k = 0; k < starts; ++k) {
+    plan.Switchings.push_back({first + k * StartEveryNs, true});
+    plan.Switchings.push_back({first + k * StartEveryNs + SendNs, false});
+  }
+  return plan;
+}
+
+// The digital beacon at the bench's tone: WSPR-2's four tones around it.
+settings::KeyerSettings DigitalBeacon() {
+  settings::DigitalConfig digital;
+  digital.Chosen = true;
+  digital.Mode = digital::DigitalMode::Wspr2;
+  digital.Call = "G4ABC";
+  digital.Grid = "IO91";
+  digital.Dbm = 37;
+  digital.AudioCentiHz = static_cast<std::int64_t>(ToneHz * 100);
+  settings::KeyerSettings settings;
+  settings.Digital = digital;
+  return settings;
+}
 
 double CpuSeconds() {
   rusage usage{};
@@ -119,7 +167,7 @@ struct Busy {
   }
 };
 
-void RunPhase(PrivatePulse& pulse, const char* name, double seconds, int busyCount) {
+void RunPhase(PrivatePulse& pulse, const char* name, double seconds, int busyCount, bool digital) {
   Child recorder;
   const auto recording = pulse / (std::string(name) + ".raw");
   if (!pulse.Record(recorder, recording)) {
@@ -139,20 +187,27 @@ void RunPhase(PrivatePulse& pulse, const char* name, double seconds, int busyCou
     std::printf("%s: %s\n", name, output.CheckHeld().Error.c_str());
     return;
   }
+  if (digital) {
+    output.TakeRunSettings(DigitalBeacon());
+    if (const hw::LineResult held = output.CheckHeld(); !held.Ok()) {
+      std::printf("%s: %s\n", name, held.Error.c_str());
+      return;
+    }
+  }
   const double cpuBefore = CpuSeconds();
   const auto wallBefore = std::chrono::steady_clock::now();
   const std::int64_t first = hw::MonotonicNowNs() + hw::audio::AudioOutput::LeadTimeNs + 100'000'000;
-  const auto edges = static_cast<std::int64_t>(seconds * 1e9 / EdgeEveryNs);
+  const Plan plan = digital ? DigitalPlan(first, static_cast<int>(seconds)) : MorsePlan(first, seconds);
   std::vector<std::int64_t> instants;
   // The runtime's way: each switching told a lead time before its instant.
-  for (std::int64_t k = 0; k < edges; ++k) {
-    const std::int64_t instant = first + k * EdgeEveryNs;
-    const std::int64_t tellAt = instant - hw::audio::AudioOutput::LeadTimeNs;
+  for (std::size_t k = 0; k < plan.Switchings.size(); ++k) {
+    const Switching& s = plan.Switchings[k];
+    const std::int64_t tellAt = s.InstantNs - hw::audio::AudioOutput::LeadTimeNs;
     std::this_thread::sleep_for(std::chrono::nanoseconds(std::max<std::int64_t>(0, tellAt - hw::MonotonicNowNs())));
-    if (!output.ScheduleKeyLine(instant, k % 2 == 0).Ok()) std::printf("%s: edge %lld refused\n", name, static_cast<long long>(k));
-    instants.push_back(instant);
+    if (!output.ScheduleKeyLine(s.InstantNs, s.On).Ok()) std::printf("%s: switching %zu refused\n", name, k);
+    instants.push_back(s.InstantNs);
   }
-  std::this_thread::sleep_for(std::chrono::nanoseconds(first + edges * EdgeEveryNs + 300'000'000 - hw::MonotonicNowNs()));
+  std::this_thread::sleep_for(std::chrono::nanoseconds(instants.back() + 300'000'000 - hw::MonotonicNowNs()));
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
   const double cpu = CpuSeconds() - cpuBefore;
   const auto counters = output.Stats();
@@ -171,11 +226,22 @@ void RunPhase(PrivatePulse& pulse, const char* name, double seconds, int busyCou
   // Placed: against the line through the steady part of the readings.
   readings.erase(readings.begin(), readings.begin() + std::min<std::ptrdiff_t>(20, std::ssize(readings)));
   const Line line = Fit(readings);
+  // Only the switchings measured; every one is placed, in order.
+  const auto measured = [&plan](std::size_t k) { return !plan.RisesOnly || plan.Switchings[k % plan.Switchings.size()].On; };
   std::vector<double> placed;
-  for (const auto& p : placements) placed.push_back(std::abs(line.At(p.Sample) - static_cast<double>(p.InstantNs)) / 1e6);
+  for (std::size_t k = 0; k < placements.size(); ++k)
+    if (measured(k)) placed.push_back(std::abs(line.At(placements[k].Sample) - static_cast<double>(placements[k].InstantNs)) / 1e6);
 
-  // At the output: the recording's edges from its first one.
-  const std::vector<std::int64_t> heard = RecordedEdges(testing_support::ReadRawFloats(recording));
+  // At the output: the recording's edges from its first one. A digital start
+  // is heard half its own rise late, the same for every start.
+  std::vector<std::int64_t> heard;
+  const std::vector<std::int64_t> edges = RecordedEdges(testing_support::ReadRawFloats(recording));
+  for (std::size_t k = 0; k < edges.size(); ++k)
+    if (measured(k)) heard.push_back(edges[k]);
+  std::vector<std::int64_t> kept;
+  for (std::size_t k = 0; k < instants.size(); ++k)
+    if (measured(k)) kept.push_back(instants[k]);
+  instants = kept;
   // A recorded sample lasts what the sink takes for it: 1/48000 s on its own
   // clock, which the buffers' pace measures (line.Slope), or nominally.
   const auto errors = [&](double nsPerSample) {
@@ -197,8 +263,8 @@ void RunPhase(PrivatePulse& pulse, const char* name, double seconds, int busyCou
   const Figures out = Summarise(atOutput);
   const Figures nominal = Summarise(atNominal);
   const Figures in = Summarise(placed);
-  std::printf("%s (%d busy processes, %.0f s, %zu edges scheduled, %zu heard):\n", name, busyCount, wall,
-              instants.size(), heard.size());
+  std::printf("%s (%d busy processes, %.0f s, %zu %s scheduled, %zu heard):\n", name, busyCount, wall,
+              instants.size(), digital ? "digital starts" : "edges", heard.size());
   std::printf("  edge at the output - ideal: p50 %.3f ms  p99 %.3f ms  max %.3f ms  (%zu edges)\n", out.P50, out.P99,
               out.Max, out.Count);
   std::printf("  the same at a nominal 48 kHz: p50 %.3f ms  p99 %.3f ms  max %.3f ms\n", nominal.P50, nominal.P99,
@@ -217,10 +283,12 @@ void RunPhase(PrivatePulse& pulse, const char* name, double seconds, int busyCou
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double seconds = argc > 1 ? std::atof(argv[1]) : 600;
+  const bool digital = argc > 1 && std::string(argv[1]) == "--digital";
+  if (digital) --argc, ++argv;
+  const double seconds = argc > 1 ? std::atof(argv[1]) : digital ? 10 : 600;
   const int busy = argc > 2 ? std::atoi(argv[2]) : 15;
   if (seconds <= 0 || busy < 0) {
-    std::fprintf(stderr, "usage: bench_audio_edges [SECONDS [BUSY]]\n");
+    std::fprintf(stderr, "usage: bench_audio_edges [SECONDS [BUSY]] | bench_audio_edges --digital [STARTS [BUSY]]\n");
     return 2;
   }
   PrivatePulse pulse;
@@ -228,7 +296,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pulseaudio cannot start here:\n%s", pulse.LogText().c_str());
     return 1;
   }
-  RunPhase(pulse, "idle", seconds, 0);
-  RunPhase(pulse, "loaded", seconds, busy);
+  RunPhase(pulse, "idle", seconds, 0, digital);
+  RunPhase(pulse, "loaded", seconds, busy, digital);
   return 0;
 }

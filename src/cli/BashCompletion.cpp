@@ -6,13 +6,14 @@
 
 #include "cli/CommandLine.h"
 #include "cli/SettingFields.h"
+#include "settings/ModeConfig.h"
 
 namespace vorel::cli {
 
 namespace {
 
-constexpr std::string_view SharedOptions = "--settings --set --clock --help --version";
-constexpr std::string_view SharedWithValue = "--settings --set --clock";
+constexpr std::string_view SharedOptions = "--settings --set --clock --mode --help --version";
+constexpr std::string_view SharedWithValue = "--settings --set --clock --mode";
 
 // The NAMEs of --set, as `settings` prints them.
 std::string SettingNames() {
@@ -24,6 +25,13 @@ std::string SettingNames() {
     names.append(names.empty() ? "" : " ").append(line.substr(0, line.find('=')));
   }
   return names;
+}
+
+// The words of --mode.
+std::string ModeWords() {
+  std::string words;
+  for (const std::string& word : settings::ModeChoiceList()) words.append(words.empty() ? "" : " ").append(word);
+  return words;
 }
 
 // The options of every command that take a value, once each, and those of them that take a FILE.
@@ -73,6 +81,9 @@ std::string BashCompletion(std::span<const Command> commands) {
     << ")\n"
        "      compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n"
        "    --clock) COMPREPLY=($(compgen -W 'utc local' -- \"$cur\")); return ;;\n"
+       "    --mode) COMPREPLY=($(compgen -W '"
+    << ModeWords()
+    << "' -- \"$cur\")); return ;;\n"
        "    --set)\n"
        "      compopt -o nospace 2>/dev/null\n"
        "      COMPREPLY=($(compgen -S = -W '"

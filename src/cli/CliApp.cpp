@@ -114,6 +114,10 @@ constexpr SharedOption SharedOptions[] = {
     {"--clock utc|local",
      "every time of day (--at, --later, StartTime, synchronisation, the output) in UTC or in the local zone for "
      "this run, over [clock] time="},
+    {"--mode MODE",
+     "the mode for this run, over VOREL.SET and vorel.ini's [mode]: qrss, dfcw or fskcw (a Morse mode of the other "
+     "family than the file holds takes its first variant: QRSS ratio 3, DFCW single space), or the digital beacon "
+     "wspr-2, fst4w-120, fst4w-300, fst4w-900 or fst4w-1800 with vorel.ini's [digital] message"},
     {"--help", "this text"},
     {"--version", "the version of Vorel"},
     {"--", "every argument after it is an argument, also one that begins with -"},
@@ -122,8 +126,8 @@ constexpr SharedOption SharedOptions[] = {
 }  // namespace
 
 void PrintHelp(std::span<const Command> commands, std::ostream& out) {
-  out << "Usage: vorel-cli [--settings FILE] [--set NAME=VALUE]... [--clock utc|local] COMMAND [OPTIONS]"
-         " [ARGUMENTS]\n"
+  out << "Usage: vorel-cli [--settings FILE] [--set NAME=VALUE]... [--clock utc|local] [--mode MODE] COMMAND"
+         " [OPTIONS] [ARGUMENTS]\n"
          "The keyer's settings, durations, simulations and transmissions without windows.\n"
          "\nCommands:\n";
   bool first = true;
@@ -150,7 +154,7 @@ void PrintCommandHelp(const Command& command, std::ostream& out) {
   for (std::size_t i = 1; i < usage.size(); ++i) out << "         " << usage[i] << '\n';
   PrintCommandBody(command, out);
   out << "\nThe options of every command (--settings FILE, --set NAME=VALUE,\n"
-         "--clock utc|local) and the other commands: vorel-cli --help\n"
+         "--clock utc|local, --mode MODE) and the other commands: vorel-cli --help\n"
       << ExitStatusHelp;
 }
 
@@ -161,6 +165,7 @@ void LoadSettings(const Invocation& inv, const std::filesystem::path& settingsPa
   side.Load(sidePath);
   // Only in memory: the file keeps its own choice.
   if (inv.ClockUtc) settings::SetClockUtc(side, *inv.ClockUtc);
+  if (inv.Mode) settings::ChooseMode(s, side, *inv.Mode);
   settings::ApplyPortChoice(s, side);
   settings::ApplyModeChoice(s, side);
   for (const std::string& assignment : inv.Sets) ApplySetting(s, assignment);

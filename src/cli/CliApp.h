@@ -17,7 +17,7 @@ int RunCli(std::span<const Command> commands, std::span<const std::string> args,
            std::ostream& err);
 
 // VOREL.SET and vorel.ini as every command sees them: the files, then the
-// command line's --clock and --set on top (only in memory: vorel-cli never
+// command line's --clock, --mode and --set on top (only in memory: vorel-cli never
 // writes vorel.ini). A refused file leaves the defaults and says why in
 // file.Problem() or side.Problem().
 void LoadSettings(const Invocation& inv, const std::filesystem::path& settingsPath,

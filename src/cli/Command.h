@@ -13,6 +13,7 @@
 
 #include "service/SettingsFolder.h"
 #include "settings/KeyerSettings.h"
+#include "settings/ModeConfig.h"
 #include "settings/SettingsFile.h"
 #include "settings/SideConfig.h"
 
@@ -43,6 +44,7 @@ struct Invocation {
   std::optional<std::filesystem::path> SettingsPath;  // --settings FILE; else the settings folder's rule
   std::vector<std::string> Sets;  // NAME=VALUE, in the order given
   std::optional<bool> ClockUtc;   // --clock utc|local: over [clock] time= for this run
+  std::optional<settings::ModeChoice> Mode;  // --mode MODE: over VOREL.SET and [mode] for this run
   std::map<std::string, std::string, std::less<>> Options;  // the command's own; a flag maps to ""
   // Every value of an option given more than once (--step), in order; Options keeps the last.
   std::map<std::string, std::vector<std::string>, std::less<>> AllValues;

@@ -130,6 +130,10 @@ Invocation ParseCommandLine(std::span<const std::string> args, std::span<const C
       const std::string zone = valueOf();
       if (zone != "utc" && zone != "local") throw UsageError("--clock takes utc or local, not '" + zone + "'");
       inv.ClockUtc = zone == "utc";
+    } else if (arg == "--mode") {
+      const std::string word = valueOf();
+      inv.Mode = settings::ParseModeChoice(word);
+      if (!inv.Mode) throw UsageError("--mode takes " + settings::ModeChoiceWords() + ", not '" + word + "'");
     } else if (arg.starts_with("-") && arg.size() > 1) {
       const CommandOption* option = FindOption(commands, arg);
       if (option == nullptr) throw UsageError("unknown option '" + arg + "'");

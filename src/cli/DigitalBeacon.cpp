@@ -1,15 +1,11 @@
 #include "cli/DigitalBeacon.h"
 
-#include <sndfile.h>
-
-#include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <memory>
-#include <vector>
 
-#include "digital/ChannelSymbols.h"
-#include "digital/DigitalSignal.h"
+#include "hw/audio/AudioOutput.h"
+#include "hw/audio/BeaconSignal.h"
+#include "hw/audio/WavRenderer.h"
 #include "settings/AudioConfig.h"
 #include "settings/DigitalConfig.h"
 
@@ -22,12 +18,8 @@ constexpr std::int32_t DefaultRate = 48'000;
 constexpr std::int32_t MinRate = 8'000;
 constexpr std::int32_t MaxRate = 192'000;
 
-struct SndfileCloser {
-  void operator()(SNDFILE* file) const { sf_close(file); }
-};
+}  // namespace
 
-// The digital beacon of vorel.ini when it is chosen and usable; what stands
-// in the way goes to stderr and sets refused.
 std::optional<settings::DigitalConfig> ChosenDigital(CommandContext& c, bool& refused) {
   settings::DigitalConfig digital = settings::ReadDigitalConfig(c.Side);
   refused = !digital.ChoiceProblem.empty() || (digital.Chosen && !digital.Problems.empty());
@@ -39,6 +31,8 @@ std::optional<settings::DigitalConfig> ChosenDigital(CommandContext& c, bool& re
   }
   return digital;
 }
+
+namespace {
 
 std::int32_t RenderRate(const CommandContext& c) {
   const std::optional<std::string> text = c.Args.Value("--rate");
@@ -78,37 +72,22 @@ std::optional<int> RenderDigital(CommandContext& c, const std::string& path) {
   const std::int32_t rate = RenderRate(c);
   const settings::AudioConfig audio = settings::ReadAudioConfig(c.Side);
   const digital::BeaconMessage message = *digital->Message();
-  const std::vector<std::uint8_t> symbols = digital::ChannelSymbols(digital->Mode, message);
-  const digital::DigitalSignalSettings settings{rate, digital->AudioHz(), audio.Level};
-  if (const std::string problem = digital::SignalProblem(digital->Mode, settings); !problem.empty()) {
-    c.Err << "render --rate " << rate << ": " << problem << '\n';
+  const hw::audio::BeaconSignal beacon = hw::audio::BuildBeaconSignal(*digital, audio, rate);
+  if (!beacon.Signal) {
+    c.Err << "render --rate " << rate << ": " << beacon.Problem << '\n';
     return ExitUsage;
   }
-  const digital::DigitalSignal signal(digital->Mode, symbols, settings);
-
-  SF_INFO info{};
-  info.samplerate = rate;
-  info.channels = 1;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open(path.c_str(), SFM_WRITE, &info));
-  if (!file) {
-    c.Err << path << ": " << sf_strerror(nullptr) << '\n';
-    return ExitFailure;
-  }
-  const std::int64_t total = std::int64_t{digital::PeriodSeconds(digital->Mode)} * rate;
-  // Sample n of the file is the signal's n - rate * 1 s: the first symbol starts a second in.
+  // As the sound card plays it: the key line rises on the first symbol's
+  // sample, a second into the file, and falls after the last.
+  hw::audio::SignalSettings signal = hw::audio::SignalFor(audio, hw::audio::SignalMode::Digital);
+  signal.SampleRate = rate;
+  signal.Digital = beacon.Signal;
   const std::int64_t startSample = digital::StartDelayNs / 1'000'000'000 * rate;
-  std::vector<float> block(static_cast<std::size_t>(rate));
-  for (std::int64_t at = 0; at < total; at += rate) {
-    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(rate, total - at));
-    signal.Render(at - startSample, std::span(block).first(n));
-    if (sf_writef_float(file.get(), block.data(), static_cast<sf_count_t>(n)) != static_cast<sf_count_t>(n)) {
-      c.Err << path << ": " << sf_strerror(file.get()) << '\n';
-      return ExitFailure;
-    }
-  }
-  if (sf_close(file.release()) != 0) {
-    c.Err << path << ": cannot finish the file\n";
+  const hw::audio::LineChange lines[] = {{startSample, true, false},
+                                         {startSample + beacon.Signal->TotalSamples(), false, false}};
+  const std::int64_t total = std::int64_t{digital::PeriodSeconds(digital->Mode)} * rate;
+  if (const std::string error = hw::audio::RenderWav(path, signal, lines, total); !error.empty()) {
+    c.Err << error << '\n';
     return ExitFailure;
   }
   c.Out << path << ": " << total << " samples at " << rate << " Hz, " << digital::ModeName(digital->Mode) << ' '

@@ -19,6 +19,10 @@ std::optional<int> RenderDigital(CommandContext& c, const std::string& path);
 // The transmission's length and its period.
 std::optional<int> DigitalDuration(CommandContext& c);
 
+// The digital beacon of vorel.ini when it is chosen and usable; what stands
+// in the way goes to stderr and sets refused.
+std::optional<settings::DigitalConfig> ChosenDigital(CommandContext& c, bool& refused);
+
 // render --rate, for the digital beacon.
 CommandOption RateOption();
 

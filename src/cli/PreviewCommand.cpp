@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/Command.h"
+#include "cli/DigitalBeacon.h"
 #include "cli/SimulationRun.h"
 #include "cli/TransmitStart.h"
 #include "core/TextConv.h"
@@ -52,6 +53,8 @@ int RunPreview(CommandContext& c) {
   const int width = WholeNumber(c.Args.Value("--width"), "--width", DefaultWidthPx, MinWidthPx, MaxWidthPx);
 
   if (!AudioValuesAllowed(c)) return ExitUsage;  // the picture is of the sound card's frequencies
+  bool refused = false;
+  if (ChosenDigital(c, refused); refused) return ExitUsage;  // and of the message's symbols
   const std::optional<SimulationRun> run =
       RunSimulation(c, {.MaxForSeconds = std::min(MaxFrames * frameMinutes * 60, MaxPreviewSeconds),
                         .CapReason = "a picture holds at most 1000 frames and 7 days"});
@@ -62,7 +65,7 @@ int RunPreview(CommandContext& c) {
   const preview::PreviewMode mode = preview::ModeFor(c.Settings, c.Side);
   preview::PreviewOptions options = preview::OptionsFor(c.Settings, c.Side, frameMinutes, startSeconds);
   options.WidthPx = width;
-  const preview::Traces traces = preview::TracesFromLog(run->Events, run->StartMs, run->ElapsedMs, mode);
+  const preview::Traces traces = preview::TracesFor(c.Settings, run->Events, run->StartMs, run->ElapsedMs, mode);
 
   if (const std::string error = preview::WritePng(preview::DrawPreview(traces, options), *png); !error.empty()) {
     c.Err << "vorel-cli: " << error << '\n';

@@ -6,6 +6,9 @@ namespace vorel::cli {
 namespace {
 
 int RunSettings(CommandContext& c) {
+  // VOREL.SET would keep half of the choice and vorel.ini the other half.
+  if (c.Args.Mode && c.Args.Has("--write"))
+    throw UsageError("settings --write saves --set changes; --mode chooses for one run only");
   PrintSettings(c.Settings, c.Out);
   if (!c.Args.Has("--write")) return ExitOk;
   std::error_code error;

@@ -147,22 +147,31 @@ std::vector<CommandOption> SimulationOptions() {
           {"--seed", "N", "the seed of --jitter (default 1: runs repeat)"}};
 }
 
+engine::SimClockSetup SimulationClock(const CommandContext& c) {
+  engine::SimClockSetup clock;
+  clock.StartMs = ParseAt(c.Args.Value("--at"));
+  clock.EpochDay = ParseDate(c.Args.Value("--date"));
+  clock.Zone = ParseZone(c.Args.Value("--tz"));
+  clock.ShowsUtc = settings::ClockIsUtc(c.Side);
+  clock.Steps = ParseSteps(c.Args.Values("--step"));
+  return clock;
+}
+
+TickJitter SimulationJitter(const CommandContext& c) {
+  return {.MaxMs = ParseWhole(c.Args.Value("--jitter"), "--jitter", 0, MaxJitterMs),
+          .Seed = static_cast<std::uint64_t>(ParseWhole(c.Args.Value("--seed"), "--seed", DefaultSeed, MaxSeed))};
+}
+
 std::optional<SimulationRun> RunSimulation(CommandContext& c, const SimulationUse& use) {
-  const std::int32_t startMs = ParseAt(c.Args.Value("--at"));
+  const engine::SimClockSetup clock = SimulationClock(c);
+  const std::int32_t startMs = clock.StartMs;
   std::int64_t forMs = ParseForMs(c.Args.Value("--for"));
   if (use.MaxForSeconds && forMs > *use.MaxForSeconds * 1000) {
     c.Err << "vorel-cli: --for " << forMs / 1000 << " is cut to " << *use.MaxForSeconds << " s: " << use.CapReason
           << '\n';
     forMs = *use.MaxForSeconds * 1000;
   }
-  engine::SimClockSetup clock;
-  clock.StartMs = startMs;
-  clock.EpochDay = ParseDate(c.Args.Value("--date"));
-  clock.Zone = ParseZone(c.Args.Value("--tz"));
-  clock.ShowsUtc = settings::ClockIsUtc(c.Side);
-  clock.Steps = ParseSteps(c.Args.Values("--step"));
-  const std::int64_t jitterMs = ParseWhole(c.Args.Value("--jitter"), "--jitter", 0, MaxJitterMs);
-  const std::int64_t seed = ParseWhole(c.Args.Value("--seed"), "--seed", DefaultSeed, MaxSeed);
+  const TickJitter jitter = SimulationJitter(c);
   // Checked as the QSO line's edit box takes it; the Latin-1 the engine sends.
   std::optional<std::string> qsoText = c.Args.Value("--qso");
   if (qsoText) qsoText = CwText("--qso", *qsoText, core::Text70::MaxLength());
@@ -171,7 +180,7 @@ std::optional<SimulationRun> RunSimulation(CommandContext& c, const SimulationUs
 
   engine::Simulator sim(c.Settings, clock);
   sim.SetLogStates(c.Args.Has("--states"));
-  sim.SetTickJitter(jitterMs, static_cast<std::uint64_t>(seed));
+  sim.SetTickJitter(jitter.MaxMs, jitter.Seed);
   if (use.Stream) sim.StreamLogTo(use.Stream);
   if (qsoText) {
     const core::Text6 startTime = c.Settings.StartTime;

@@ -33,6 +33,16 @@ struct SimulationUse {
   std::string_view CapReason{};  // why, for that message
 };
 
+// The simulated clock the options describe (--at, --date, --tz, --step, [clock] time=).
+// Throws UsageError for a bad option value.
+engine::SimClockSetup SimulationClock(const CommandContext& c);
+// The ticks' lateness of --jitter and --seed, as Simulator::SetTickJitter takes it.
+struct TickJitter {
+  std::int64_t MaxMs = 0;
+  std::uint64_t Seed = 1;
+};
+TickJitter SimulationJitter(const CommandContext& c);
+
 // Runs it; nothing when the start is refused (the reason is on Err already).
 // Throws UsageError for a bad option value.
 std::optional<SimulationRun> RunSimulation(CommandContext& c, const SimulationUse& use = {});

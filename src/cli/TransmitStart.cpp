@@ -5,6 +5,7 @@
 #include "settings/AudioConfig.h"
 #include "settings/OutputConfig.h"
 #include "settings/PortRef.h"
+#include "timetable/TimetableReader.h"
 
 namespace vorel::cli {
 
@@ -39,6 +40,12 @@ bool AudioValuesAllowed(CommandContext& c) {
 
 std::optional<std::string> RunSettingsFault(const settings::KeyerSettings& s, const settings::SideConfig& side,
                                             bool endless) {
+  // A beacon meant to follow its timetable must not send the one text instead.
+  const timetable::TimetableChoice timetable = timetable::ReadTimetableChoice(side);
+  if (!timetable.Problem.empty()) return timetable.Problem;
+  if (timetable.Enabled)
+    return "vorel.ini [timetable] enabled=1: run does not send a timetable yet (duration and simulate show it); "
+           "set enabled=0 to send the settings' text";
   const settings::PortRef port = settings::PortRef::Of(s.PortNumber);
   if (port.IsNone()) {
     return "no port is set (PortNumber=0); choose one with --set PortNumber=N"

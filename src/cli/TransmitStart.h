@@ -24,8 +24,9 @@ bool StartAllowed(CommandContext& c, bool withRepeatCheck);
 bool AudioValuesAllowed(CommandContext& c);
 
 // Why settings can never make a run that keys, however often it is tried
-// again: no port, GPIO lines vorel.ini does not name, nothing to send (the
-// digital beacon: no sound card to sound it), a counted repeat for --endless. Nothing when they can. A run refuses them with ExitUsage, which a service does not
+// again: a timetable switched on (run sends none yet), no port, GPIO lines
+// vorel.ini does not name, nothing to send (the digital beacon: no sound card
+// to sound it), a counted repeat for --endless. Nothing when they can. A run refuses them with ExitUsage, which a service does not
 // restart on, where a busy or missing device is ExitFailure and is tried again.
 std::optional<std::string> RunSettingsFault(const settings::KeyerSettings& s, const settings::SideConfig& side,
                                             bool endless);

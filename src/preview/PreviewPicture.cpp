@@ -39,8 +39,7 @@ std::int64_t LabelStepMinutes(const PreviewLayout& layout, int labelWidthPx) {
   return Steps.back();
 }
 
-void DrawTrace(Raster& image, const PreviewLayout& layout, int frame, bool shifted, const std::vector<double>& levels) {
-  const int y = layout.LineY(frame, shifted);
+void DrawTrace(Raster& image, const PreviewLayout& layout, int y, const std::vector<double>& levels) {
   for (int x = 0; x < layout.PlotWidth; ++x) {
     const double level = levels[static_cast<std::size_t>(x)];
     if (level <= 0) continue;
@@ -117,20 +116,29 @@ PreviewLayout LayoutPreview(const Traces& traces, const PreviewOptions& options)
   layout.TwoLines = traces.TwoLines && options.ShiftHz != 0;
   layout.ToneHz = options.ToneHz;
   layout.ShiftHz = options.ShiftHz;
-  // The smallest span of a 1-2-5 series that holds both traces with their
+  layout.DigitalToneHz = options.DigitalToneHz;
+  // The lowest and the highest trace.
+  double low = options.ToneHz;
+  double high = options.ToneHz + (layout.TwoLines ? options.ShiftHz : 0.0);
+  if (layout.DigitalToneHz) {
+    low = std::ranges::min(*layout.DigitalToneHz);
+    high = std::ranges::max(*layout.DigitalToneHz);
+  }
+  // The smallest span of a 1-2-5 series that holds the traces with their
   // distance again as room; it follows the shift in steps only.
-  const double wanted = std::max(PreviewLayout::MinSpanHz, layout.TwoLines ? 2 * std::abs(options.ShiftHz) : 0.0);
+  const double wanted = std::max(PreviewLayout::MinSpanHz, 2 * std::abs(high - low));
   layout.SpanHz = PreviewLayout::MinSpanHz;
   for (int i = 0; layout.SpanHz < wanted; ++i) layout.SpanHz *= i % 3 == 1 ? 2.5 : 2;
   layout.LabelStepHz = layout.SpanHz / 5;
-  layout.CentreHz = options.ToneHz + (layout.TwoLines ? options.ShiftHz / 2 : 0);
+  layout.CentreHz = (low + high) / 2;
   layout.FrameMs = std::int64_t{std::max(options.FrameMinutes, 1)} * 60'000;
   layout.Width = std::max(options.WidthPx, PreviewLayout::PlotLeft + PreviewLayout::RightMargin + 60);
   layout.PlotWidth = layout.Width - PreviewLayout::PlotLeft - PreviewLayout::RightMargin;
   std::int64_t first = traces.RunStartMs;
   std::int64_t last = traces.RunStartMs;
   bool any = false;
-  for (const std::vector<Span>* spans : {&traces.Tone, &traces.Shifted}) {
+  for (const std::vector<Span>* spans : {&traces.Tone, &traces.Shifted, &traces.Symbols[0], &traces.Symbols[1],
+                                         &traces.Symbols[2], &traces.Symbols[3]}) {
     if (spans->empty()) continue;
     first = any ? std::min(first, spans->front().StartMs) : spans->front().StartMs;
     last = any ? std::max(last, spans->back().EndMs) : spans->back().EndMs;
@@ -155,11 +163,17 @@ Raster DrawPreview(const Traces& traces, const PreviewOptions& options) {
 
   for (int frame = 0; frame < layout.FramesDrawn; ++frame) {
     const std::int64_t from = layout.FrameStartMs(frame);
-    DrawTrace(image, layout, frame, false,
+    DrawTrace(image, layout, layout.LineY(frame, false),
               ColumnLevels(traces.Tone, from, layout.MsPerColumn(), layout.PlotWidth, options.RampMs));
     // With a shift of 0 the shifted spans fall on the tone's trace.
-    DrawTrace(image, layout, frame, layout.TwoLines,
+    DrawTrace(image, layout, layout.LineY(frame, true),
               ColumnLevels(traces.Shifted, from, layout.MsPerColumn(), layout.PlotWidth, options.RampMs));
+    if (!layout.DigitalToneHz) continue;
+    // The phase runs on from symbol to symbol: no ramp between them.
+    for (int tone = 0; tone < 4; ++tone)
+      DrawTrace(image, layout, layout.ToneY(frame, tone),
+                ColumnLevels(traces.Symbols[static_cast<std::size_t>(tone)], from, layout.MsPerColumn(),
+                             layout.PlotWidth, 0));
   }
 
   int y = 6;

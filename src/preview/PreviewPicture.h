@@ -8,6 +8,7 @@
 // of 0.5 Hz looks ten times closer than one of 5 Hz, below is below, and a
 // shift of 0 is one trace.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +25,8 @@ struct PreviewOptions {
   std::int32_t RampMs = 20;   // the edges' raised-cosine ramp
   double ToneHz = 1500;       // [audio] tone_hz: QRSS, the DFCW dot, the FSKCW mark
   double ShiftHz = 5;         // signed: the DFCW dash and the FSKCW space lie at ToneHz + ShiftHz
+  // The digital beacon's four tones (digital::DigitalSignal::ToneHz), for Traces::Symbols.
+  std::optional<std::array<double, 4>> DigitalToneHz;
   int MaxFrames = 12;         // frames beyond these are counted, not drawn
   std::string Title;          // the first line above the frames; Latin-1, as the texts are
   std::vector<std::string> Warnings;
@@ -57,6 +60,7 @@ struct PreviewLayout {
   int FramesDrawn = 0;
   int FramesInAll = 0;
   bool TwoLines = false;   // two frequencies: DFCW or FSKCW with a shift
+  std::optional<std::array<double, 4>> DigitalToneHz;  // four: the digital beacon
   double ToneHz = 0;
   double ShiftHz = 0;
   double CentreHz = 0;     // of the band
@@ -68,6 +72,8 @@ struct PreviewLayout {
   int FrequencyY(int frame, double hz) const;
   // The middle row of a trace: tone_hz, or the tone shifted.
   int LineY(int frame, bool shifted) const { return FrequencyY(frame, shifted && TwoLines ? ToneHz + ShiftHz : ToneHz); }
+  // The middle row of a digital tone, 0..3.
+  int ToneY(int frame, int tone) const { return FrequencyY(frame, DigitalToneHz->at(static_cast<std::size_t>(tone))); }
   std::int64_t FrameStartMs(int frame) const { return FirstFrameMs + frame * FrameMs; }
   double MsPerColumn() const { return static_cast<double>(FrameMs) / PlotWidth; }
   // The frame and the column of an instant; nothing when it is not drawn.

@@ -5,6 +5,7 @@
 // settings describe, as the windows and vorel-cli preview draw it.
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "preview/PreviewPicture.h"
@@ -14,19 +15,26 @@
 
 namespace vorel::preview {
 
-// DFCW when the settings say so; otherwise FSKCW when vorel.ini's [audio]
-// mode is fskcw (the sound-card signal), else QRSS.
+// The digital beacon when vorel.ini chooses it; DFCW when the settings say
+// so; otherwise FSKCW when vorel.ini's [mode] chooses it, else QRSS.
 PreviewMode ModeFor(const settings::KeyerSettings& s, const settings::SideConfig& side);
 
 // The options for frames of frameMinutes: [audio]'s tone and shift, its ramp
 // as the elements allow it, the title, the planner's warnings and what the
 // ramp or the glide is limited to. Bad [audio] values show as their defaults:
-// the caller refuses them first (settings::AudioRefusal).
+// the caller refuses them first (settings::AudioRefusal). The digital beacon:
+// its four tones and its title; the planner's notes are of the Morse text.
 PreviewOptions OptionsFor(const settings::KeyerSettings& s, const settings::SideConfig& side,
                           std::int32_t frameMinutes, std::optional<std::int32_t> startSeconds);
 
-// "QRSS, 3 s dots, text 1 "E", 10-minute frames"
+// "QRSS, 3 s dots, text 1 "E", 10-minute frames";
+// "FST4W-300 "G4ABC IO91 37" at 1500.00 Hz, 10-minute frames"
 std::string TitleFor(const settings::KeyerSettings& s, PreviewMode mode, std::int32_t frameMinutes);
+
+// The carrier of a run from its event log (TracesFromLog), and in digital
+// mode each transmission's symbols on their tones (SplitIntoSymbols).
+Traces TracesFor(const settings::KeyerSettings& s, std::span<const engine::SimEvent> events, std::int32_t startMs,
+                 std::int64_t endElapsedMs, PreviewMode mode);
 
 // The transmission window in transmit mode on a simulated clock started at
 // startMs (time of day), starting now or at StartTime, for at most forMs.

@@ -5,17 +5,20 @@
 #include <numbers>
 #include <string_view>
 
+#include "digital/DigitalMode.h"
+
 namespace vorel::preview {
 
 namespace {
 
 enum class Carrier : std::uint8_t { Off, Tone, Shifted };
 
-Carrier CarrierOf(PreviewMode mode, bool key, bool ptt) {
+Carrier CarrierOf(PreviewMode mode, bool key, bool ptt, bool digital) {
   switch (mode) {
     case PreviewMode::Qrss: return key ? Carrier::Tone : Carrier::Off;
     case PreviewMode::Dfcw: return key ? (ptt ? Carrier::Shifted : Carrier::Tone) : Carrier::Off;
     case PreviewMode::Fskcw: return key ? (ptt ? Carrier::Shifted : Carrier::Tone) : Carrier::Off;
+    case PreviewMode::Digital: return digital ? Carrier::Tone : Carrier::Off;
   }
   return Carrier::Off;
 }
@@ -33,11 +36,12 @@ double RiseIntegral(double x, double ramp) {
 Traces TracesFromLog(std::span<const engine::SimEvent> events, std::int32_t startMs, std::int64_t endElapsedMs,
                      PreviewMode mode) {
   Traces traces;
-  traces.TwoLines = mode != PreviewMode::Qrss;
+  traces.TwoLines = mode == PreviewMode::Dfcw || mode == PreviewMode::Fskcw;
   traces.RunStartMs = startMs;
   traces.RunEndMs = startMs + endElapsedMs;
   bool key = false;
   bool ptt = false;
+  bool digital = false;
   Carrier carrier = Carrier::Off;
   std::int64_t since = 0;
   const auto changeTo = [&](Carrier next, std::int64_t atMs) {
@@ -54,11 +58,35 @@ Traces TracesFromLog(std::span<const engine::SimEvent> events, std::int32_t star
     else if (text == "key off") key = false;
     else if (text == "ptt on") ptt = true;
     else if (text == "ptt off") ptt = false;
+    else if (text.starts_with("digital start")) digital = true;
+    else if (text == "digital end") digital = false;
     else continue;
-    changeTo(CarrierOf(mode, key, ptt), startMs + e.ElapsedMs);
+    changeTo(CarrierOf(mode, key, ptt, digital), startMs + e.ElapsedMs);
   }
   changeTo(Carrier::Off, traces.RunEndMs);
   return traces;
+}
+
+void SplitIntoSymbols(Traces& traces, std::span<const std::uint8_t> symbols, std::int32_t symbolSamples) {
+  // Each boundary from the transmission's start, so no rounding adds up over 160 symbols.
+  const auto boundary = [symbolSamples](std::int64_t startMs, std::size_t i) {
+    return startMs + static_cast<std::int64_t>(std::llround(static_cast<double>(i) * symbolSamples * 1000.0 /
+                                                            digital::SymbolClockRate));
+  };
+  for (const Span& sent : traces.Tone) {
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+      const std::int64_t from = boundary(sent.StartMs, i);
+      if (from >= sent.EndMs) break;
+      const std::int64_t to = std::min(boundary(sent.StartMs, i + 1), sent.EndMs);
+      std::vector<Span>& tone = traces.Symbols.at(symbols[i]);
+      // A tone held over several symbols is one span.
+      if (!tone.empty() && tone.back().EndMs == from)
+        tone.back().EndMs = to;
+      else
+        tone.push_back({from, to});
+    }
+  }
+  traces.Tone.clear();
 }
 
 std::vector<double> ColumnLevels(std::span<const Span> spans, std::int64_t fromMs, double msPerColumn, int columns,

@@ -9,8 +9,6 @@ namespace vorel::settings {
 
 namespace {
 
-constexpr const char* DigitalKey = "digital";  // in [mode]
-
 std::string Bad(const char* section, const char* key, const std::string& value, const std::string& why) {
   return std::string(SideConfigFileName) + " [" + section + "] " + key + "=" + value + ": " + why;
 }
@@ -20,7 +18,7 @@ std::string Missing(const char* key, const char* what) {
 }
 
 // Digits only, at most 9 of them; nothing for signs, spaces or anything else.
-std::optional<std::int32_t> Whole(const std::string& text) {
+std::optional<std::int32_t> Whole(std::string_view text) {
   if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
   std::int32_t value = 0;
   std::from_chars(text.data(), text.data() + text.size(), value);
@@ -28,6 +26,24 @@ std::optional<std::int32_t> Whole(const std::string& text) {
 }
 
 }  // namespace
+
+DigitalNumber ReadDigitalDbm(std::string_view text, std::optional<digital::DigitalMode> mode) {
+  const auto dbm = Whole(text);
+  if (!dbm) return {0, "not a power in whole dBm"};
+  return {*dbm, digital::DbmProblem(*dbm, mode.value_or(digital::DigitalMode::Fst4w120))};
+}
+
+DigitalNumber ReadDigitalAudioCentiHz(std::string_view text) {
+  const auto centiHz = ParseCentiHz(std::string(text));
+  if (centiHz && *centiHz >= MinDigitalAudioCentiHz && *centiHz <= MaxDigitalAudioCentiHz) return {*centiHz, {}};
+  return {0, "not a frequency from 100 to 5000 Hz"};
+}
+
+DigitalNumber ReadDigitalShare(std::string_view text) {
+  const auto percent = Whole(text);
+  if (percent && *percent >= 1 && *percent <= 100) return {*percent, {}};
+  return {0, "not a percentage of the periods from 1 to 100"};
+}
 
 std::optional<digital::BeaconMessage> DigitalConfig::Message() const {
   if (!Problems.empty()) return std::nullopt;
@@ -38,11 +54,11 @@ DigitalConfig ReadDigitalConfig(const SideConfig& config) {
   DigitalConfig d;
   const auto value = [&config](const char* key) { return config.Value(DigitalSection, key); };
 
-  const std::string chosen = config.Value(ModeSection, DigitalKey);
+  const std::string chosen = config.Value(ModeSection, DigitalChoiceKey);
   if (chosen == "1")
     d.Chosen = true;
   else if (!chosen.empty() && chosen != "0")
-    d.ChoiceProblem = Bad(ModeSection, DigitalKey, chosen, "use 1 (the digital beacon) or 0 (the Morse mode)");
+    d.ChoiceProblem = Bad(ModeSection, DigitalChoiceKey, chosen, "use 1 (the digital beacon) or 0 (the Morse mode)");
 
   const std::string mode = value("mode");
   bool modeKnown = false;
@@ -71,36 +87,32 @@ DigitalConfig ReadDigitalConfig(const SideConfig& config) {
   const std::string dbm = value("dbm");
   if (dbm.empty()) {
     d.Problems.push_back(Missing("dbm", "the transmitter's power in dBm"));
-  } else if (const auto parsed = Whole(dbm); !parsed) {
-    d.Problems.push_back(Bad(DigitalSection, "dbm", dbm, "not a power in whole dBm"));
   } else {
-    d.Dbm = *parsed;
-    // The WSPR steps only matter once the mode is known to be WSPR.
-    const digital::DigitalMode checkedAs = modeKnown ? d.Mode : digital::DigitalMode::Fst4w120;
-    if (std::string why = digital::DbmProblem(d.Dbm, checkedAs); !why.empty())
-      d.Problems.push_back(Bad(DigitalSection, "dbm", dbm, why));
+    const DigitalNumber parsed = ReadDigitalDbm(dbm, modeKnown ? std::optional(d.Mode) : std::nullopt);
+    d.Dbm = static_cast<std::int32_t>(parsed.Value);
+    if (!parsed.Problem.empty()) d.Problems.push_back(Bad(DigitalSection, "dbm", dbm, parsed.Problem));
   }
 
   if (const std::string hz = value("audio_hz"); !hz.empty()) {
-    const auto centiHz = ParseCentiHz(hz);
-    if (centiHz && *centiHz >= MinDigitalAudioCentiHz && *centiHz <= MaxDigitalAudioCentiHz)
-      d.AudioCentiHz = *centiHz;
+    const DigitalNumber parsed = ReadDigitalAudioCentiHz(hz);
+    if (parsed.Problem.empty())
+      d.AudioCentiHz = parsed.Value;
     else
-      d.Problems.push_back(Bad(DigitalSection, "audio_hz", hz, "not a frequency from 100 to 5000 Hz"));
+      d.Problems.push_back(Bad(DigitalSection, "audio_hz", hz, parsed.Problem));
   }
 
   if (const std::string share = value("share"); !share.empty()) {
-    const auto percent = Whole(share);
-    if (percent && *percent >= 1 && *percent <= 100)
-      d.SharePercent = *percent;
+    const DigitalNumber parsed = ReadDigitalShare(share);
+    if (parsed.Problem.empty())
+      d.SharePercent = static_cast<std::int32_t>(parsed.Value);
     else
-      d.Problems.push_back(Bad(DigitalSection, "share", share, "not a percentage of the periods from 1 to 100"));
+      d.Problems.push_back(Bad(DigitalSection, "share", share, parsed.Problem));
   }
   return d;
 }
 
 void WriteDigitalConfig(SideConfig& config, const DigitalConfig& digital) {
-  config.SetValue(ModeSection, DigitalKey, digital.Chosen ? "1" : "0");
+  if (digital.ChoiceProblem.empty()) config.SetValue(ModeSection, DigitalChoiceKey, digital.Chosen ? "1" : "0");
   config.SetValue(DigitalSection, "mode", digital::ModeWord(digital.Mode));
   config.SetValue(DigitalSection, "call", digital.Call);
   config.SetValue(DigitalSection, "grid", digital.Grid);

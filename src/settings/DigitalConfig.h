@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "digital/BeaconMessage.h"
@@ -23,6 +24,7 @@ namespace vorel::settings {
 // VOREL.SET has no room for the choice: a file written while the digital
 // beacon is chosen holds the Morse mode as it was, so an older program sends QRSS.
 inline constexpr const char* DigitalSection = "digital";
+inline constexpr const char* DigitalChoiceKey = "digital";  // in [mode]
 inline constexpr std::int64_t MinDigitalAudioCentiHz = 10'000;   // 100 Hz
 inline constexpr std::int64_t MaxDigitalAudioCentiHz = 500'000;  // 5 kHz, inside an SSB passband and 12 kHz files
 
@@ -47,10 +49,23 @@ struct DigitalConfig {
   std::optional<digital::BeaconMessage> Message() const;
 };
 
+// The rules of the numeric [digital] values, the one place of each, for the
+// file and the dialog alike: the value, or why the text cannot be used in
+// words that name neither the key nor the text ("not a frequency from 100 to 5000 Hz").
+struct DigitalNumber {
+  std::int64_t Value = 0;
+  std::string Problem;
+};
+// The WSPR steps only when the mode is known to be WSPR.
+DigitalNumber ReadDigitalDbm(std::string_view text, std::optional<digital::DigitalMode> mode);
+DigitalNumber ReadDigitalAudioCentiHz(std::string_view text);
+DigitalNumber ReadDigitalShare(std::string_view text);
+
 // Reads [mode] digital and the [digital] keys. A missing mode, call, grid or
 // dbm is a problem; a missing audio_hz or share takes its default.
 DigitalConfig ReadDigitalConfig(const SideConfig& config);
-// Writes [mode] digital and every [digital] key.
+// Writes every [digital] key, and [mode] digital unless it was read as a
+// problem: a word that is neither 1 nor 0 stays for the user or Setup > Mode to mend.
 void WriteDigitalConfig(SideConfig& config, const DigitalConfig& digital);
 
 }  // namespace vorel::settings

@@ -1,5 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "digital/DigitalMode.h"
 #include "settings/KeyerSettings.h"
 #include "settings/SideConfig.h"
 
@@ -12,7 +19,11 @@ namespace vorel::settings {
 inline constexpr const char* ModeSection = "mode";
 
 bool FskcwChosen(const SideConfig& config);  // [mode] fskcw=1 (also "yes", "true", "on")
-void SetFskcwChosen(SideConfig& config, bool chosen);
+// Each Set... writes only a change, so an untouched file stays as it is; true when it wrote.
+bool SetFskcwChosen(SideConfig& config, bool chosen);
+// [mode] digital=1 and [digital] mode= for a digital mode; digital=0 for none
+// (a Morse mode). The other [digital] keys stay as they are.
+bool SetDigitalChosen(SideConfig& config, std::optional<digital::DigitalMode> mode);
 // After VOREL.SET and vorel.ini are read: FSKCW when the file holds QRSS and
 // vorel.ini chooses it; a file's DFCW wins (another program chose DFCW). The
 // digital beacon when vorel.ini chooses it ([mode] digital=1), whatever the file holds.
@@ -24,5 +35,26 @@ void ApplyModeChoice(KeyerSettings& settings, const SideConfig& config);
 // keys PTT around its symbols as QRSS does, never DFCW's frequency line or
 // FSKCW's held key, whatever VOREL.SET holds.
 KeyerSettings SettingsAsKeyed(const KeyerSettings& settings);
+
+// A mode named by one word, as vorel-cli --mode takes it: qrss, dfcw, fskcw,
+// or a digital mode as [digital] mode= spells it (wspr-2, fst4w-300, ...).
+struct ModeChoice {
+  enum class Family : std::uint8_t { Qrss, Dfcw, Fskcw, Digital };
+  Family Kind = Family::Qrss;
+  digital::DigitalMode Digital = digital::DigitalMode::Wspr2;  // for Family::Digital
+};
+// Any case; nothing for another word.
+std::optional<ModeChoice> ParseModeChoice(std::string_view word);
+// qrss, dfcw, fskcw, wspr-2, fst4w-120, fst4w-300, fst4w-900, fst4w-1800
+std::vector<std::string> ModeChoiceList();
+// "qrss, dfcw, fskcw, wspr-2, fst4w-120, fst4w-300, fst4w-900 or fst4w-1800"
+std::string ModeChoiceWords();
+// Makes choice the mode before ApplyModeChoice runs: a Morse mode writes
+// [mode] digital=0 and fskcw, and takes DfcwMode; a Morse mode of the other
+// family than VOREL.SET holds takes that family's first variant (QRSS ratio 3,
+// DFCW single space), as a variant of one means nothing in the other. A
+// digital mode writes [mode] digital=1 and [digital] mode= and keeps the Morse
+// mode as it is, for VOREL.SET.
+void ChooseMode(KeyerSettings& settings, SideConfig& config, const ModeChoice& choice);
 
 }  // namespace vorel::settings

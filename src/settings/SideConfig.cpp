@@ -51,12 +51,14 @@ bool IsPortsKey(std::string_view key) {
 bool SideConfig::Load(const std::filesystem::path& path) {
   FLines.clear();
   FProblem.clear();
+  FRefusal.clear();
   FKeptPath.clear();
   FLineEnd = "\n";
   FByteOrderMark = false;
   const auto refuse = [&](std::string reason) {
     FLines.clear();
-    FProblem = std::move(reason) + "; the defaults are used for this run and the file is left as it is";
+    FRefusal = std::move(reason);
+    FProblem = FRefusal + "; the defaults are used for this run and the file is left as it is";
     FKeptPath = path;
     return false;
   };
@@ -70,7 +72,7 @@ bool SideConfig::Load(const std::filesystem::path& path) {
   FByteOrderMark = text.ByteOrderMark;
   std::string section;
   for (std::size_t n = 0; n < text.Lines.size(); ++n) {
-    Line line{.Section = section, .Text = text.Lines[n], .Parsed = ParseIniLine(text.Lines[n])};
+    Line line{.Section = section, .Text = text.Lines[n], .Parsed = ParseIniLine(text.Lines[n]), .FileLine = n + 1};
     switch (line.Parsed.Type) {
       case IniLine::Kind::Blank:
       case IniLine::Kind::Comment:
@@ -85,7 +87,7 @@ bool SideConfig::Load(const std::filesystem::path& path) {
         if (section.empty())
           return refuse(path.string() + " line " + std::to_string(n + 1) + " \"" +
                         std::string(Trim(text.Lines[n])) + "\" stands before any [section]");
-        if (const Line* first = Find(section, line.Parsed.Name))
+        if (const Line* first = Find(section, line.Parsed.Name); first && !RepeatableKey(section, line.Parsed.Name))
           return refuse(path.string() + " line " + std::to_string(n + 1) + " sets [" + section + "] " +
                         line.Parsed.Name + " again (line " +
                         std::to_string(static_cast<std::size_t>(first - FLines.data()) + 1) + " set it first)");
@@ -119,6 +121,49 @@ bool SideConfig::Save(const std::filesystem::path& path, std::error_code& error)
 bool SideConfig::Save(const std::filesystem::path& path) const {
   std::error_code ignored;
   return Save(path, ignored);
+}
+
+bool SideConfig::RepeatableKey(std::string_view section, std::string_view key) {
+  return SameName(section, "timetable") && SameName(key, "slot");
+}
+
+std::vector<SideConfig::Entry> SideConfig::Entries(const std::string& section) const {
+  std::vector<Entry> entries;
+  for (const Line& line : FLines) {
+    if (!line.Key.empty() && SameName(line.Section, section))
+      entries.push_back({.Key = line.Key, .Value = line.Value, .FileLine = line.FileLine});
+  }
+  return entries;
+}
+
+void SideConfig::SetValues(const std::string& section, const std::string& key,
+                           const std::vector<std::string>& values) {
+  const auto matches = [&](const Line& line) {
+    return !line.Key.empty() && SameName(line.Section, section) && SameName(line.Key, key);
+  };
+  std::size_t next = 0;
+  for (auto it = FLines.begin(); it != FLines.end();) {
+    if (!matches(*it)) {
+      ++it;
+    } else if (next == values.size()) {
+      it = FLines.erase(it);
+    } else {
+      it->Value = values[next++];
+      it->Text = WithValue(it->Parsed, it->Value);
+      ++it;
+    }
+  }
+  if (next == values.size()) return;
+  if (next == 0) SetValue(section, key, values[next++]);  // placed as any new key is
+  const auto last = std::find_if(FLines.rbegin(), FLines.rend(), matches).base() - 1;
+  const std::string lineSection = last->Section;
+  const IniLine parsed{.Type = IniLine::Kind::Entry, .Name = last->Key, .Lead = last->Key + "="};
+  auto at = last + 1;
+  for (; next < values.size(); ++next) {
+    Line line{.Section = lineSection, .Key = parsed.Name, .Value = values[next], .Parsed = parsed};
+    line.Text = WithValue(line.Parsed, line.Value);
+    at = FLines.insert(at, std::move(line)) + 1;
+  }
 }
 
 const SideConfig::Line* SideConfig::Find(const std::string& section, const std::string& key) const {

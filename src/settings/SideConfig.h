@@ -55,6 +55,26 @@ class SideConfig {
 
   // Why the last Load refused the file, in words that name it; empty when it did not.
   const std::string& Problem() const { return FProblem; }
+  // The same without what follows from it for vorel.ini ("the defaults are
+  // used"), for a file of another use read with the same syntax.
+  const std::string& Refusal() const { return FRefusal; }
+
+  // Keys that may stand many times in their section, each line a value of its
+  // own: [timetable] slot.
+  static bool RepeatableKey(std::string_view section, std::string_view key);
+  // A key as it stands in the file, with the line it was read from (0 for one
+  // set since).
+  struct Entry {
+    std::string Key;
+    std::string Value;
+    std::size_t FileLine = 0;
+  };
+  // Every key of the section, in file order.
+  std::vector<Entry> Entries(const std::string& section) const;
+  // The values of a repeatable key, in order: the lines it stands on keep
+  // their places and comments, lines left over are removed, more values
+  // go after the last one (or at the end of the section).
+  void SetValues(const std::string& section, const std::string& key, const std::vector<std::string>& values);
 
   // The value of the first matching key, or "" when there is none.
   std::string Value(const std::string& section, const std::string& key) const;
@@ -71,10 +91,12 @@ class SideConfig {
     std::string Text{};     // the line as it is written
     bool Header = false;
     IniLine Parsed{};       // where its value stands, for a rewrite that keeps the rest
+    std::size_t FileLine = 0;  // 1-based, as read; 0 for a line added since
   };
   const Line* Find(const std::string& section, const std::string& key) const;
   std::vector<Line> FLines;
   std::string FProblem;
+  std::string FRefusal;
   std::filesystem::path FKeptPath;  // the file refused, which saving leaves alone
   std::string FLineEnd = "\n";       // the file's own line ends and mark, kept by a rewrite
   bool FByteOrderMark = false;

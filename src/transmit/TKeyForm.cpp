@@ -216,6 +216,7 @@ void TKeyForm::FormActivate() {
   FLinesFailed = false;
   FTextEndMs.reset();
   FStatusWidth = 0;
+  FProgressRowChars = 0;
   FClockIsUtc = settings::ClockIsUtc(FRuntime.Config());
   FHealthSecond = -1;
   LiveView.setVisible(LiveViewShown());

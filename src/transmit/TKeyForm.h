@@ -172,6 +172,9 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   QString ModeWord() const;  // engine::ModeWord
 
   QLabel& LabelOf(engine::EngineText text);
+  // A progress text broken into the rows of the whole text, so the sent and
+  // the current part break where the whole one does and lie over it.
+  QString ProgressRows(engine::EngineText text, const QString& value);
   // Sets a label's caption; labels without a box of their own fit their text.
   void SetText(QLabel& label, const QString& text);
   // The status line, the port result and the reason keep a box of their own.
@@ -212,6 +215,9 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   enum class ReasonPlace : std::uint8_t { None, UnderResult, UnderRow };
   ReasonPlace FReasonPlace = ReasonPlace::None;
   int FStatusWidth = 0;  // the status line's box: its longest text so far
+  // Characters a row of the progress line holds, from the whole text's
+  // length; 0: one row (every Morse text fits one).
+  int FProgressRowChars = 0;
   bool FPlaced = false;  // centred once; then where it was left
   QTimer FLiveTimer;
   bool FLinesFailed = false;  // until the next showing or the lines are back

@@ -41,17 +41,22 @@ void TKeyForm::Relayout() {
   const int labelHeight = std::max(LabelHeight, metrics.height());
   int width = ClientWidth;
 
-  // The text line: the three progress labels lie over each other, each fits its text.
+  // The text line: the three progress labels lie over each other, each fits
+  // its text. A text of several rows pushes everything under it down.
+  int textHeight = labelHeight;
   for (const QLabel* label : {&GrayLabel, &BlueLabel, &BlackLabel}) {
-    if (!label->isHidden()) width = std::max(width, label->x() + label->sizeHint().width() + Margin);
+    if (label->isHidden()) continue;
+    width = std::max(width, label->x() + label->sizeHint().width() + Margin);
+    textHeight = std::max(textHeight, label->sizeHint().height());
   }
+  const int textShift = textHeight - labelHeight;
 
   // The bottom row, in its order; the status line's box at its right end. A
   // reason under the result pushes it down by the reason's lines and a gap,
   // at the design's width (a wider window only needs fewer lines).
   const int reasonUnderResult =
       std::max(ReasonHeight, ReasonLabel.heightForWidth(ClientWidth - 2 * Margin)) + metrics.height() / 2;
-  const int rowShift = FReasonPlace == ReasonPlace::UnderResult ? reasonUnderResult : 0;
+  const int rowShift = (FReasonPlace == ReasonPlace::UnderResult ? reasonUnderResult : 0) + textShift;
   std::vector<RowItem> row;
   const auto button = [&](QPushButton& b, int x) {
     row.push_back({&b, x, std::max(ButtonWidth, b.sizeHint().width()), RowY + rowShift,
@@ -60,7 +65,7 @@ void TKeyForm::Relayout() {
   bool withStatus = false;
   switch (FRun.KeyFormMode) {
     case settings::KeyFormMode::Transmit:
-      row.push_back({&RepeatLabel, Margin, RepeatLabel.sizeHint().width(), RowLabelY, labelHeight});
+      row.push_back({&RepeatLabel, Margin, RepeatLabel.sizeHint().width(), RowLabelY + textShift, labelHeight});
       button(CancelBitBtn, 427);
       withStatus = true;
       break;
@@ -98,7 +103,7 @@ void TKeyForm::Relayout() {
     }
     right = pushRight();
     width = std::max(width, right + gap + FStatusWidth + StatusRightMargin);
-    TimeLabel.setGeometry(width - StatusRightMargin - FStatusWidth, RowLabelY, FStatusWidth, labelHeight);
+    TimeLabel.setGeometry(width - StatusRightMargin - FStatusWidth, RowLabelY + textShift, FStatusWidth, labelHeight);
   } else {
     width = std::max(width, right + Margin);
   }

@@ -1,6 +1,7 @@
 // The set-up of the transmit window (mode 0) and of the port windows (1, 2).
 #include <QString>
 
+#include "digital/DigitalMode.h"
 #include "settings/PortRef.h"
 #include "transmit/Latin1.h"
 #include "transmit/TKeyForm.h"
@@ -16,7 +17,14 @@ void TKeyForm::SetupTransmit() {
   CancelBitBtn.show();
   // The QSO preview writes into TextLabel; here it labels the text line again.
   SetText(TextLabel, QStringLiteral("Text : "));
-  SetText(SpeedLabel, ModeWord() + QString::number(FSettings.DotLengthMs / 1000) + QStringLiteral(" s dot"));
+  if (FSettings.Digital) {
+    // The digital beacon has no dots: its mode and its period say how it is sent.
+    const digital::DigitalMode mode = FSettings.Digital->Mode;
+    SetText(SpeedLabel, QString::fromLatin1(digital::ModeName(mode)) + QStringLiteral(" : ") +
+                            QString::number(digital::PeriodSeconds(mode) / 60) + QStringLiteral(" min period"));
+  } else {
+    SetText(SpeedLabel, ModeWord() + QString::number(FSettings.DotLengthMs / 1000) + QStringLiteral(" s dot"));
+  }
   FRuntime.SetupTransmit();
   // From here on: the set-up's own texts came before its state was set.
   FAwaitingStart = true;

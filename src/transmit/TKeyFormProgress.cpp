@@ -18,11 +18,43 @@ QLabel& TKeyForm::LabelOf(engine::EngineText text) {
   return TimeLabel;
 }
 
+namespace {
+
+// A Morse text (70 characters and the space after the last) stays on one
+// row; a longer one, such as the 162 channel symbols of a WSPR transmission,
+// is cut into rows of equal length of at most MaxRowChars.
+constexpr int OneRowChars = 71;
+constexpr int MaxRowChars = 60;
+
+}  // namespace
+
+QString TKeyForm::ProgressRows(engine::EngineText text, const QString& value) {
+  switch (text) {
+    case engine::EngineText::Text: {
+      const auto length = static_cast<int>(value.size());
+      const int rows = (length + MaxRowChars - 1) / MaxRowChars;
+      FProgressRowChars = length > OneRowChars ? (length + rows - 1) / rows : 0;
+      break;
+    }
+    case engine::EngineText::Current:
+    case engine::EngineText::Sent: break;
+    case engine::EngineText::Status:
+    case engine::EngineText::Repeat: return value;
+  }
+  if (FProgressRowChars == 0) return value;
+  QString rows;
+  for (qsizetype from = 0; from < value.size(); from += FProgressRowChars) {
+    if (from > 0) rows += QLatin1Char('\n');
+    rows += value.mid(from, FProgressRowChars);
+  }
+  return rows;
+}
+
 // The engine tells every step of a start by its texts (the status line each
 // tick while it waits, the progress line as keying begins): the Preview
 // button follows them.
 void TKeyForm::TextChanged(engine::EngineText text, std::string_view value) {
-  SetText(LabelOf(text), FromLatin1(value));
+  SetText(LabelOf(text), ProgressRows(text, FromLatin1(value)));
   UpdatePreviewButton();
   // The status line comes first in every tick, while the engine's record is
   // whole; the other texts come in the middle of a step.

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "digital/DigitalMode.h"
 #include "settings/ClockConfig.h"
 #include "settings/KeyerSettings.h"
 #include "support/ReadFile.h"
@@ -32,7 +33,9 @@ int Reread(CommandContext& c) {
   settings::SideConfig side;
   LoadSettings(c.Args, c.SettingsPath, c.SideConfigPath, again, file, side);
   for (const auto& [s, config] : {std::pair{&c.Settings, &c.Side}, std::pair{&again, &side}}) {
-    c.Out << "fskcw=" << s->Fskcw() << " dot=" << s->DotLengthMs << " utc=" << settings::ClockIsUtc(*config) << ";";
+    c.Out << "fskcw=" << s->Fskcw() << " dfcw=" << s->DfcwMode << " variant=" << int{s->ModeVariant}
+          << " digital=" << (s->Digital ? digital::ModeWord(s->Digital->Mode) : "-") << " dot=" << s->DotLengthMs
+          << " utc=" << settings::ClockIsUtc(*config) << ";";
   }
   return 0;
 }
@@ -116,7 +119,59 @@ TEST(RunCli, SettingsReadAgainAreLayeredAsAtTheStart) {
   std::ofstream(dir / "vorel.ini") << "[mode]\nfskcw=1\n";
   const Result r = Invoke({"reread", "--settings", (dir / "VOREL.SET").string(), "--clock", "utc", "--set",
                            "DotLengthMs=3000"});
-  EXPECT_EQ(r.Out, "fskcw=1 dot=3000 utc=1;fskcw=1 dot=3000 utc=1;") << r.Err;
+  EXPECT_EQ(r.Out,
+            "fskcw=1 dfcw=0 variant=3 digital=- dot=3000 utc=1;fskcw=1 dfcw=0 variant=3 digital=- dot=3000 utc=1;")
+      << r.Err;
+}
+
+// --mode chooses for this run over VOREL.SET and vorel.ini, which stay as
+// written; a reading of the files again (SIGHUP) chooses the same.
+TEST(RunCli, ModeChoosesForOneRun) {
+  testing_support::TempDir dir;
+  const std::string set = (dir / "VOREL.SET").string();
+  const std::string digitalIni = "[mode]\ndigital=1\n[digital]\nmode=fst4w-300\ncall=G4ABC\ngrid=IO91\ndbm=37\n";
+  struct Case {
+    std::string Ini;
+    bool FileDfcw;
+    std::uint8_t FileVariant;
+    std::vector<std::string> Mode;
+    std::string Reading;
+  };
+  const Case cases[] = {
+      {"", false, 2, {}, "fskcw=0 dfcw=0 variant=2 digital=-"},
+      {"", false, 2, {"--mode", "qrss"}, "fskcw=0 dfcw=0 variant=2 digital=-"},
+      {"", false, 2, {"--mode", "fskcw"}, "fskcw=1 dfcw=0 variant=2 digital=-"},
+      {"", false, 2, {"--mode", "DFCW"}, "fskcw=0 dfcw=1 variant=1 digital=-"},
+      {"", true, 0, {"--mode", "dfcw"}, "fskcw=0 dfcw=1 variant=0 digital=-"},
+      {"", true, 0, {"--mode", "qrss"}, "fskcw=0 dfcw=0 variant=3 digital=-"},
+      {"[mode]\nfskcw=1\n", false, 3, {"--mode", "qrss"}, "fskcw=0 dfcw=0 variant=3 digital=-"},
+      {"", true, 2, {"--mode", "wspr-2"}, "fskcw=0 dfcw=1 variant=2 digital=wspr-2"},
+      {"", false, 3, {"--mode=FST4W-1800"}, "fskcw=0 dfcw=0 variant=3 digital=fst4w-1800"},
+      {digitalIni, false, 3, {}, "fskcw=0 dfcw=0 variant=3 digital=fst4w-300"},
+      {digitalIni, false, 3, {"--mode", "fst4w-120"}, "fskcw=0 dfcw=0 variant=3 digital=fst4w-120"},
+      {digitalIni, false, 3, {"--mode", "qrss"}, "fskcw=0 dfcw=0 variant=3 digital=-"},
+      {digitalIni, true, 1, {"--mode", "dfcw"}, "fskcw=0 dfcw=1 variant=1 digital=-"},
+  };
+  for (const Case& c : cases) {
+    settings::KeyerSettings file;
+    file.DfcwMode = c.FileDfcw;
+    file.ModeVariant = c.FileVariant;
+    settings::SettingsFile image;
+    std::error_code error;
+    ASSERT_TRUE(image.Save(set, file, error)) << error.message();
+    std::ofstream(dir / "vorel.ini", std::ios::trunc) << c.Ini;
+    std::vector<std::string> args{"reread", "--settings", set};
+    args.insert(args.end(), c.Mode.begin(), c.Mode.end());
+    const Result r = Invoke(args);
+    const std::string name = c.Ini + (c.Mode.empty() ? "" : c.Mode.back());
+    const std::string reading = c.Reading + " dot=1000 utc=0;";
+    EXPECT_EQ(r.Out, reading + reading) << name << r.Err;
+    EXPECT_EQ(testing_support::ReadFile(dir / "vorel.ini"), c.Ini) << name;
+    settings::KeyerSettings kept;
+    image.Load(set, kept);
+    EXPECT_EQ(kept.DfcwMode, c.FileDfcw) << name;
+    EXPECT_EQ(kept.ModeVariant, c.FileVariant) << name;
+  }
 }
 
 TEST(RunCli, UsageErrorsGoToStderrWithStatus2) {
@@ -134,7 +189,8 @@ TEST(RunCli, HelpListsEveryCommandAndVersionIsTheProgramsVersion) {
   const Result help = Invoke({"--help"});
   EXPECT_EQ(help.Status, ExitOk);
   for (const char* text : {"report [ANY]", "shows its context", "refuse [--at TIME]", "--at TIME  ", "  a time\n",
-                           "--settings FILE", "--set NAME=VALUE", "--clock utc|local", "--version"}) {
+                           "--settings FILE", "--set NAME=VALUE", "--clock utc|local", "--mode MODE", "fst4w-1800",
+                           "--version"}) {
     EXPECT_NE(help.Out.find(text), std::string::npos) << text;
   }
   const Result version = Invoke({"report", "--version"});
@@ -188,6 +244,9 @@ TEST(RunCli, TheBashCompletionCompletesTheTablesCommandsAndOptions) {
       {{"refuse", "--se"}, "--settings --set "},
       {{"--clock", ""}, "utc local "},
       {{"--clock", "=", "l"}, "local "},
+      {{"--mode", "fst4w-1"}, "fst4w-120 fst4w-1800 "},
+      {{"--mode", "=", "q"}, "qrss "},
+      {{"--mode", "wspr-2", "ref"}, "refuse "},
       {{"--set", "DotL"}, "DotLengthMs= "},
       {{"--set", "=", "DotL"}, "DotLengthMs= "},
       {{"--set", "DotLengthMs", "=", ""}, ""},

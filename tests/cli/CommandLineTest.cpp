@@ -53,6 +53,7 @@ TEST(ParseCommandLine, AValueMayBeJoinedToItsOptionWithEquals) {
       {{"--settings", "X.SET", "beta"}, {"--settings=X.SET", "beta"}},
       {{"--set", "Texts1=A=B", "beta"}, {"--set=Texts1=A=B", "beta"}},
       {{"--clock", "utc", "beta"}, {"--clock=utc", "beta"}},
+      {{"--mode", "fst4w-300", "beta"}, {"--mode=fst4w-300", "beta"}},
       {{"alpha", "--at", "12:00"}, {"alpha", "--at=12:00"}},
       {{"alpha", "--at", ""}, {"alpha", "--at="}},
       {{"alpha", "--at", "--flag"}, {"alpha", "--at=--flag"}},
@@ -63,6 +64,7 @@ TEST(ParseCommandLine, AValueMayBeJoinedToItsOptionWithEquals) {
     EXPECT_EQ(joined.SettingsPath, apart.SettingsPath) << c.Joined.front();
     EXPECT_EQ(joined.Sets, apart.Sets) << c.Joined.front();
     EXPECT_EQ(joined.ClockUtc, apart.ClockUtc) << c.Joined.front();
+    EXPECT_EQ(joined.Mode.has_value(), apart.Mode.has_value()) << c.Joined.front();
     EXPECT_EQ(joined.Options, apart.Options) << c.Joined.back();
     EXPECT_EQ(joined.CommandName, apart.CommandName);
     EXPECT_TRUE(joined.Arguments.empty());
@@ -145,6 +147,34 @@ TEST(ParseCommandLine, ClockIsASharedOptionForOneRun) {
   EXPECT_EQ(Parse({"beta", "--clock", "local", "--clock", "utc"}).ClockUtc, true) << "the last one given";
 }
 
+TEST(ParseCommandLine, ModeIsASharedOptionForOneRun) {
+  using Family = settings::ModeChoice::Family;
+  struct Case {
+    std::vector<std::string> Args;
+    Family Kind;
+    digital::DigitalMode Digital;  // for Family::Digital
+  };
+  const Case cases[] = {
+      {{"--mode", "qrss", "beta"}, Family::Qrss, {}},
+      {{"alpha", "--mode", "DFCW"}, Family::Dfcw, {}},
+      {{"beta", "--mode=fskcw"}, Family::Fskcw, {}},
+      {{"--mode", "wspr-2", "beta"}, Family::Digital, digital::DigitalMode::Wspr2},
+      {{"--mode", "fst4w-120", "beta"}, Family::Digital, digital::DigitalMode::Fst4w120},
+      {{"--mode", "FST4W-300", "beta"}, Family::Digital, digital::DigitalMode::Fst4w300},
+      {{"--mode", "fst4w-900", "beta"}, Family::Digital, digital::DigitalMode::Fst4w900},
+      {{"--mode", "qrss", "--mode", "fst4w-1800", "beta"}, Family::Digital, digital::DigitalMode::Fst4w1800},
+  };
+  for (const Case& c : cases) {
+    const Invocation inv = Parse(c.Args);
+    ASSERT_TRUE(inv.Mode.has_value()) << c.Args[1];
+    EXPECT_EQ(inv.Mode->Kind, c.Kind) << c.Args[1];
+    if (c.Kind == Family::Digital) {
+      EXPECT_EQ(inv.Mode->Digital, c.Digital) << c.Args[1];
+    }
+  }
+  EXPECT_FALSE(Parse({"beta"}).Mode.has_value()) << "without it the files decide";
+}
+
 TEST(ParseCommandLine, ErrorsNameTheBadArgument) {
   struct Case {
     std::vector<std::string> Args;
@@ -164,6 +194,10 @@ TEST(ParseCommandLine, ErrorsNameTheBadArgument) {
       {{"beta", "--clock", "UTC+1"}, "--clock takes utc or local, not 'UTC+1'"},
       {{"--clock", "gmt", "beta"}, "--clock takes utc or local, not 'gmt'"},
       {{"--clock=gmt", "beta"}, "--clock takes utc or local, not 'gmt'"},
+      {{"beta", "--mode"}, "option '--mode' needs a value"},
+      {{"beta", "--mode", "wspr"},
+       "--mode takes qrss, dfcw, fskcw, wspr-2, fst4w-120, fst4w-300, fst4w-900 or fst4w-1800, not 'wspr'"},
+      {{"--mode=fst4w-60", "beta"}, "not 'fst4w-60'"},
       {{"alpha", "--flag=1"}, "option '--flag' takes no value"},
       {{"--help=alpha"}, "option '--help' takes no value"},
       {{"--version=1"}, "option '--version' takes no value"},

@@ -212,6 +212,7 @@ TEST_F(VorelCli, BadArgumentsAreNamedAndLeaveTheFileAlone) {
       {{"settings", "--write", "--set", "Texts1=CQ \xC4"}, "for Texts1 (not UTF-8 text)"},
       {{"settings", "--write", "--set", "StartId.Wpm=8"}, "'8' for StartId.Wpm (6, 9, 12 or 15)"},
       {{"settings", "--write", "--set", "StartTime=240000"}, "'240000' for StartTime"},
+      {{"--mode", "dfcw", "settings", "--write"}, "--mode chooses for one run only"},
       {{}, "no command"},
   };
   ASSERT_EQ(Cli({"settings", "--set", "Texts3=KEEP", "--write"}).Status, 0);
@@ -751,7 +752,7 @@ TEST_F(VorelCli, ProbeTellsDevicesWithoutModemLinesByTheirNumbers) {
 TEST_F(VorelCli, HelpAndVersion) {
   const Result help = Cli({"--help"});
   EXPECT_EQ(help.Status, 0);
-  for (const char* text : {"settings [--write]", "duration [TEXT]", "--settings FILE", "--set NAME=VALUE"}) {
+  for (const char* text : {"settings [--write]", "duration [--timetable FILE] [TEXT]", "--settings FILE", "--set NAME=VALUE"}) {
     EXPECT_NE(help.Out.find(text), std::string::npos) << text;
   }
   const Result version = Cli({"--version"});

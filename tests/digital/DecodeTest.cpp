@@ -15,33 +15,10 @@
 namespace vorel::digital {
 namespace {
 
+using testing_support::FindDecode;
 using testing_support::RunTool;
 
 const BeaconMessage Message{"G4ABC", "IO91", 37};
-
-struct Decode {
-  double SnrDb = 0;
-  double DtSeconds = 0;
-  double Hz = 0;
-};
-
-// The decoders print one line per decode: wsprd "time snr dt MHz drift
-// message", jt9 "time snr dt Hz marker message". The line that ends with the
-// message, if any.
-std::optional<Decode> FindDecode(const std::string& output, const std::string& message, bool wspr) {
-  std::istringstream in(output);
-  std::string line;
-  while (std::getline(in, line)) {
-    const auto at = line.find(message);
-    if (at == std::string::npos || line.find_first_not_of(' ', at + message.size()) != std::string::npos) continue;
-    std::istringstream fields(line.substr(0, at));
-    std::vector<std::string> f;
-    for (std::string w; fields >> w;) f.push_back(w);
-    if (f.size() < 4) continue;
-    return Decode{std::stod(f[1]), std::stod(f[2]), wspr ? std::stod(f[3]) * 1e6 : std::stod(f[3])};
-  }
-  return std::nullopt;
-}
 
 struct Case {
   const char* Name;

@@ -29,6 +29,18 @@ class DigitalCli : public testing::Test {
   vorel::testing_support::TempDir FDir;
 };
 
+// --mode chooses for one run: the digital mode over vorel.ini's, or a Morse mode instead.
+TEST_F(DigitalCli, ModeChoosesForOneRun) {
+  auto run = Cli(Beacon("wspr-2"), {"--mode", "FST4W-1800", "duration"});
+  EXPECT_EQ(run.Status, 0) << run.Out;
+  EXPECT_NE(run.Out.find("Mode=FST4W-1800\n"), std::string::npos) << run.Out;
+  run = Cli(Beacon("wspr-2"), {"duration", "--mode", "qrss", "--set", "Texts1=E"});
+  EXPECT_EQ(run.Status, 0) << run.Out;
+  EXPECT_EQ(run.Out.find("Mode="), std::string::npos) << "the Morse text's duration: " << run.Out;
+  std::ifstream kept(FDir / "vorel.ini");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), Beacon("wspr-2")) << "vorel.ini as written";
+}
+
 // The lengths: 162 symbols of 8192 and 160 of 134400 samples at 12 kHz.
 TEST_F(DigitalCli, DurationGivesTheTransmissionAndItsPeriod) {
   struct Case {
@@ -90,6 +102,11 @@ TEST_F(DigitalCli, WhatCannotBeSentIsRefusedByName) {
       {"", {"render", "--wav", "x.wav", "--rate", "12000"}, "render --rate is for the digital beacon"},
       {Beacon("wspr-2"), {"render", "--wav", "x.wav", "--at", "12:00:00"},
        "render --at is for the Morse modes: the digital beacon renders one whole period"},
+      {"[mode]\ndigital=1\n[digital]\nmode=wspr-2\ncall=G4ABC\ngrid=IO91\ndbm=38\n", {"preview", "--png", "x.wav"},
+       "vorel.ini [digital] dbm=38: WSPR carries only powers ending in 0, 3 or 7 dBm"},
+      {"", {"--mode", "fst4w-300", "duration"}, "vorel.ini [digital] has no call=: give the station's callsign"},
+      {"[mode]\ndigital=0\n[digital]\nmode=fst4w-300\ncall=G4ABC\ngrid=IO91\ndbm=38\n", {"--mode", "wspr-2", "duration"},
+       "vorel.ini [digital] dbm=38: WSPR carries only powers ending in 0, 3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Ini);

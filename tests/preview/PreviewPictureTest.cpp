@@ -44,6 +44,7 @@ int CarrierAt(PreviewMode mode, bool key, bool ptt) {
     case PreviewMode::Qrss: return key ? 1 : 0;
     case PreviewMode::Dfcw: return key ? (ptt ? 2 : 1) : 0;
     case PreviewMode::Fskcw: return key ? (ptt ? 2 : 1) : 0;
+    case PreviewMode::Digital: return 0;  // its symbols are DigitalTracesTest's
   }
   return 0;
 }

@@ -20,10 +20,13 @@ struct LogCase {
 };
 
 // key on 100-200, PTT on 50-400 with the key down again 300-350 while it is on,
-// then the key down with the PTT off 500-600; the run ends at 1000.
+// then the key down with the PTT off 500-600, a digital transmission 700-900
+// inside the PTT 650-950; the run ends at 1000.
 const std::vector<engine::SimEvent> Log{
-    At(50, "ptt on"), At(100, "key on"), At(200, "key off"), At(250, "tone 800"),
-    At(300, "key on"), At(350, "key off"), At(400, "ptt off"), At(500, "key on"), At(600, "key off"),
+    At(50, "ptt on"),  At(100, "key on"),  At(200, "key off"), At(250, "tone 800"),
+    At(300, "key on"), At(350, "key off"), At(400, "ptt off"), At(500, "key on"),
+    At(600, "key off"), At(650, "ptt on"), At(700, "digital start WSPR-2 G4ABC IO91 37 at 1500.00 Hz"),
+    At(900, "digital end"), At(950, "ptt off"),
 };
 
 TEST(TracesFromLog, EachModeReadsTheLinesItsOwnWay) {
@@ -33,13 +36,15 @@ TEST(TracesFromLog, EachModeReadsTheLinesItsOwnWay) {
        {{1100, 1200}, {1300, 1350}}},
       {"FSKCW: the key holds the carrier, PTT/DFCW on (the Morse key up) is the upper frequency",
        PreviewMode::Fskcw, {{1500, 1600}}, {{1100, 1200}, {1300, 1350}}},
+      {"Digital: from its start to its end, whatever the key and the PTT do", PreviewMode::Digital, {{1700, 1900}},
+       {}},
   };
   for (const LogCase& c : cases) {
     SCOPED_TRACE(c.Name);
     const Traces t = TracesFromLog(Log, 1000, 1000, c.Mode);
     EXPECT_EQ(t.Tone, c.Tone);
     EXPECT_EQ(t.Shifted, c.Shifted);
-    EXPECT_EQ(t.TwoLines, c.Mode != PreviewMode::Qrss);
+    EXPECT_EQ(t.TwoLines, c.Mode == PreviewMode::Dfcw || c.Mode == PreviewMode::Fskcw);
     EXPECT_EQ(t.RunStartMs, 1000);
     EXPECT_EQ(t.RunEndMs, 2000);
   }

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "settings/ModeConfig.h"
 #include "support/SideConfigText.h"
 
 namespace vorel::settings {
@@ -130,6 +131,73 @@ TEST(DigitalConfig, WhatIsWrittenReadsBack) {
     EXPECT_EQ(read.AudioCentiHz, 140'037);
     EXPECT_EQ(read.SharePercent, 33);
   }
+}
+
+// A choice that was never made leaves the file as it is; one that is made
+// writes only what changes, mends a [mode] digital= that was neither 1 nor
+// 0, and keeps a mode word spelt otherwise but meaning the same.
+TEST(DigitalChoice, WritesOnlyWhatChanges) {
+  struct Case {
+    const char* Ini;
+    std::optional<DigitalMode> Chosen;
+    bool Wrote;
+    const char* Digital;  // [mode] digital= after
+    const char* Mode;     // [digital] mode= after
+  };
+  const Case cases[] = {
+      {"", std::nullopt, false, "", ""},
+      {"[mode]\ndigital=0\n", std::nullopt, false, "0", ""},
+      {"[mode]\ndigital=1\n[digital]\nmode=wspr-2\n", std::nullopt, true, "0", "wspr-2"},
+      {"[mode]\ndigital=yes\n", std::nullopt, true, "0", ""},
+      {"", DigitalMode::Fst4w300, true, "1", "fst4w-300"},
+      {"[mode]\ndigital=1\n[digital]\nmode=FST4W-300\n", DigitalMode::Fst4w300, false, "1", "FST4W-300"},
+      {"[mode]\ndigital=1\n[digital]\nmode=fst4w-300\n", DigitalMode::Fst4w900, true, "1", "fst4w-900"},
+      {"[mode]\ndigital=0\n[digital]\nmode=wspr-2\n", DigitalMode::Wspr2, true, "1", "wspr-2"},
+      {"[digital]\nmode=fst4w-60\n", DigitalMode::Fst4w120, true, "1", "fst4w-120"},
+  };
+  for (const Case& c : cases) {
+    SideConfig side = Load(c.Ini);
+    EXPECT_EQ(SetDigitalChosen(side, c.Chosen), c.Wrote) << c.Ini;
+    EXPECT_EQ(side.Value("mode", "digital"), c.Digital) << c.Ini;
+    EXPECT_EQ(side.Value("digital", "mode"), c.Mode) << c.Ini;
+  }
+}
+
+TEST(DigitalChoice, OneWordNamesEveryMode) {
+  using Family = ModeChoice::Family;
+  for (const auto& [word, family] : {std::pair{"qrss", Family::Qrss}, std::pair{"DFCW", Family::Dfcw},
+                                     std::pair{"FskCw", Family::Fskcw}}) {
+    const auto choice = ParseModeChoice(word);
+    ASSERT_TRUE(choice) << word;
+    EXPECT_EQ(choice->Kind, family) << word;
+  }
+  // Every digital mode by the word vorel.ini writes, and the list names each.
+  for (const DigitalMode mode : digital::AllDigitalModes) {
+    const auto choice = ParseModeChoice(digital::ModeWord(mode));
+    ASSERT_TRUE(choice) << digital::ModeWord(mode);
+    EXPECT_EQ(choice->Kind, Family::Digital);
+    EXPECT_EQ(choice->Digital, mode);
+    EXPECT_NE(ModeChoiceWords().find(digital::ModeWord(mode)), std::string::npos);
+  }
+  for (const char* word : {"", "qrs", "wspr", "fst4w", "fst4w-60", "qrss "}) EXPECT_FALSE(ParseModeChoice(word)) << word;
+}
+
+// The [digital] value rules, shared by the file and the dialog, name their ranges.
+TEST(DigitalChoice, NumberRulesNameTheirRanges) {
+  EXPECT_EQ(ReadDigitalDbm("37", DigitalMode::Fst4w300).Value, 37);
+  EXPECT_EQ(ReadDigitalDbm("38", DigitalMode::Fst4w300).Problem, "");
+  EXPECT_EQ(ReadDigitalDbm("38", DigitalMode::Wspr2).Problem, "WSPR carries only powers ending in 0, 3 or 7 dBm");
+  EXPECT_EQ(ReadDigitalDbm("38", std::nullopt).Problem, "") << "the steps only once WSPR is known";
+  EXPECT_EQ(ReadDigitalDbm("61", DigitalMode::Fst4w300).Problem, "the power is 0 to 60 dBm");
+  EXPECT_EQ(ReadDigitalDbm("-1", DigitalMode::Fst4w300).Problem, "not a power in whole dBm");
+  EXPECT_EQ(ReadDigitalAudioCentiHz("100").Value, 10'000);
+  EXPECT_EQ(ReadDigitalAudioCentiHz("5000.00").Value, 500'000);
+  EXPECT_EQ(ReadDigitalAudioCentiHz("5000.01").Problem, "not a frequency from 100 to 5000 Hz");
+  EXPECT_EQ(ReadDigitalAudioCentiHz("99.99").Problem, "not a frequency from 100 to 5000 Hz");
+  EXPECT_EQ(ReadDigitalShare("1").Value, 1);
+  EXPECT_EQ(ReadDigitalShare("100").Value, 100);
+  for (const char* bad : {"0", "101", "", "5%"})
+    EXPECT_EQ(ReadDigitalShare(bad).Problem, "not a percentage of the periods from 1 to 100") << bad;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "settings/ModeConfig.h"
 #include "settings/OutputConfig.h"
 #include "settings/SideConfig.h"
+#include "support/FencedBlocks.h"
 #include "support/TempDir.h"
 
 namespace vorel::settings {
@@ -29,49 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct FencedBlock {
-  std::string Where;  // "docs/hardware.md:14"
-  std::string Text;
-  bool MarkedIni = true;  // false: a fence of another kind (or none)
-};
-
-std::vector<FencedBlock> FencedBlocksOf(const fs::path& file, const std::string& shown) {
-  std::ifstream in(file);
-  std::vector<FencedBlock> blocks;
-  std::string line;
-  int number = 0;
-  std::optional<FencedBlock> open;
-  while (std::getline(in, line)) {
-    ++number;
-    if (!line.starts_with("```")) {
-      if (open) open->Text += line + '\n';
-      continue;
-    }
-    if (open) {
-      blocks.push_back(std::move(*open));
-      open.reset();
-    } else {
-      open = FencedBlock{shown + ":" + std::to_string(number), "", line == "```ini"};
-    }
-  }
-  return blocks;
-}
-
-std::vector<FencedBlock> AllFencedBlocks() {
-  const fs::path root = VOREL_SOURCE_DIR;
-  std::vector<fs::path> pages{root / "README.md"};
-  if (fs::is_directory(root / "docs")) {
-    for (const auto& entry : fs::directory_iterator(root / "docs"))
-      if (entry.path().extension() == ".md") pages.push_back(entry.path());
-  }
-  std::sort(pages.begin() + 1, pages.end());
-  std::vector<FencedBlock> blocks;
-  for (const fs::path& page : pages) {
-    for (FencedBlock& block : FencedBlocksOf(page, fs::relative(page, root).string()))
-      blocks.push_back(std::move(block));
-  }
-  return blocks;
-}
+using testing_support::FencedBlock;
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -153,7 +112,7 @@ bool LooksLikeVorelIni(const std::string& text) {
 
 TEST(DocIniBlocks, EveryBlockIsReadAsWritten) {
   std::vector<FencedBlock> blocks;
-  for (FencedBlock& block : AllFencedBlocks()) {
+  for (FencedBlock& block : testing_support::AllFencedBlocks(VOREL_SOURCE_DIR)) {
     EXPECT_TRUE(block.MarkedIni || !LooksLikeVorelIni(block.Text))
         << block.Where << ": a vorel.ini; mark it ```ini";
     if (block.MarkedIni) blocks.push_back(std::move(block));

@@ -111,6 +111,73 @@ TEST(SideConfigFile, RewriteKeepsCommentsUnknownKeysAndOrder) {
   EXPECT_EQ(again.Value("rig", "name"), "homebrew");
 }
 
+// [timetable] slot= stands once per slot; any other key set twice is still a
+// slip that would leave one of the values unused.
+TEST(SideConfigFile, RepeatedSlotLinesAreKeptWithTheirLines) {
+  testing_support::TempDir dir;
+  WriteText(dir / "vorel.ini",
+            "[timetable]\n"
+            "cycle=60\n"
+            "slot=00:00 qrss   ; grabbers\n"
+            "; the digital part\n"
+            "SLOT=10:00 wspr-2\n");
+  SideConfig config;
+  ASSERT_TRUE(config.Load(dir / "vorel.ini")) << config.Problem();
+  const std::vector<SideConfig::Entry> entries = config.Entries("Timetable");
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[1].Value, "00:00 qrss");
+  EXPECT_EQ(entries[1].FileLine, 3u);
+  EXPECT_EQ(entries[2].Value, "10:00 wspr-2");
+  EXPECT_EQ(entries[2].FileLine, 5u);
+
+  WriteText(dir / "twice.ini", "[timetable]\ncycle=60\ncycle=30\n");
+  EXPECT_FALSE(config.Load(dir / "twice.ini"));
+  EXPECT_NE(config.Refusal().find("line 3 sets [timetable] cycle again (line 2 set it first)"), std::string::npos)
+      << config.Refusal();
+  EXPECT_EQ(config.Problem().find(config.Refusal()), 0u);
+}
+
+// Rewriting the slots keeps each line's comment where a slot stays, drops
+// the lines of slots gone and puts new ones after the last.
+TEST(SideConfigFile, SetValuesRewritesRepeatedKeysInPlace) {
+  const std::string head = "[timetable]\ncycle=60\n";
+  struct Case {
+    const char* Name;
+    std::string Before;
+    std::vector<std::string> Slots;
+    std::string After;
+  };
+  const Case cases[] = {
+      {"same count", head + "slot=00:00 qrss ; a\nslot=10:00 wspr-2 ; b\n[sound]\noutput=none\n",
+       {"00:00 dfcw", "20:00 wspr-2"},
+       head + "slot=00:00 dfcw ; a\nslot=20:00 wspr-2 ; b\n[sound]\noutput=none\n"},
+      {"fewer", head + "slot=00:00 qrss ; a\n; note\nslot=10:00 wspr-2 ; b\n", {"05:00 qrss"},
+       head + "slot=05:00 qrss ; a\n; note\n"},
+      {"none left", head + "slot=00:00 qrss\n", {}, head},
+      {"more", head + "slot=00:00 qrss ; a\n[sound]\noutput=none\n", {"00:00 qrss", "10:00 wspr-2", "20:00 dfcw"},
+       head + "slot=00:00 qrss ; a\nslot=10:00 wspr-2\nslot=20:00 dfcw\n[sound]\noutput=none\n"},
+      {"first ones", head + "\n[sound]\noutput=none\n", {"00:00 qrss", "10:00 wspr-2"},
+       head + "slot=00:00 qrss\nslot=10:00 wspr-2\n\n[sound]\noutput=none\n"},
+      {"new section", "[sound]\noutput=none\n", {"00:00 qrss", "10:00 wspr-2"},
+       "[sound]\noutput=none\n\n[timetable]\nslot=00:00 qrss\nslot=10:00 wspr-2\n"},
+  };
+  for (const Case& c : cases) {
+    testing_support::TempDir dir;
+    WriteText(dir / "vorel.ini", c.Before);
+    SideConfig config;
+    ASSERT_TRUE(config.Load(dir / "vorel.ini")) << c.Name << ": " << config.Problem();
+    config.SetValues("timetable", "slot", c.Slots);
+    ASSERT_TRUE(config.Save(dir / "vorel.ini")) << c.Name;
+    EXPECT_EQ(ReadText(dir / "vorel.ini"), c.After) << c.Name;
+    SideConfig again;
+    ASSERT_TRUE(again.Load(dir / "vorel.ini")) << c.Name << ": " << again.Problem();
+    std::vector<std::string> read;
+    for (const SideConfig::Entry& e : again.Entries("timetable"))
+      if (e.Key == "slot") read.push_back(e.Value);
+    EXPECT_EQ(read, c.Slots) << c.Name;
+  }
+}
+
 TEST(SideConfigFile, NewFileGetsItsSections) {
   testing_support::TempDir dir;
   const fs::path path = dir / "vorel.ini";

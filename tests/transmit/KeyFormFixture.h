@@ -97,6 +97,18 @@ class KeyFormTest : public ::testing::Test {
           << name << ", span " << i;
     }
   }
+  // The progress texts of a digital transmission as the engine tells them:
+  // 162 channel symbols, the first `sent` of them sent and the next one sounding.
+  std::string ShowSymbols(int sent) {
+    std::string symbols;
+    for (int i = 0; i < 162; ++i) symbols += static_cast<char>('0' + (i * 7 + i / 3) % 4);
+    Form.TextChanged(engine::EngineText::Text, symbols);
+    Form.TextChanged(engine::EngineText::Sent, symbols.substr(0, static_cast<std::size_t>(sent)));
+    Form.TextChanged(engine::EngineText::Current, symbols.substr(0, static_cast<std::size_t>(sent) + 1));
+    Form.TextShown(engine::EngineText::Sent, true);
+    Form.TextShown(engine::EngineText::Current, true);
+    return symbols;
+  }
   std::string LastPortCall() const { return PortCalls().empty() ? "" : PortCalls().back(); }
   std::string LastSpeakerCall() const { return SpeakerCalls().empty() ? "" : SpeakerCalls().back(); }
   // The names of the controls shown, TimeLabel aside (set-ups leave it as it was, empty).

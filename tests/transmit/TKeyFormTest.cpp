@@ -48,6 +48,28 @@ const SetupCase SetupCases[] = {
      "Vorel (V3.17) : QSO mode (DFCW : 3 s dot)        12:00:00", BitBtnKind::Cancel, "Cancel", "Text :"},
 };
 
+// The digital beacon names its mode and its period where a text names its dot.
+TEST_F(KeyFormTest, ADigitalTransmissionNamesItsModeAndPeriod) {
+  const std::pair<digital::DigitalMode, const char*> modes[] = {
+      {digital::DigitalMode::Wspr2, "WSPR-2 : 2 min period"},
+      {digital::DigitalMode::Fst4w300, "FST4W-300 : 5 min period"},
+      {digital::DigitalMode::Fst4w1800, "FST4W-1800 : 30 min period"},
+  };
+  Run.PortOpen = true;
+  for (const auto& [mode, caption] : modes) {
+    settings::DigitalConfig beacon;
+    beacon.Chosen = true;
+    beacon.Mode = mode;
+    Settings.Digital = beacon;
+    Open(0);
+    EXPECT_EQ(Form.SpeedLabel.text().toStdString(), caption);
+    Form.CancelBitBtn.click();
+  }
+  Settings.Digital.reset();
+  Open(0);
+  EXPECT_EQ(Form.SpeedLabel.text(), "QRSS : 1 s dot") << "the Morse mode again";
+}
+
 // Each set-up, on a fresh window and on one reused after another mode.
 class KeyFormSetup : public KeyFormTest,
                      public ::testing::WithParamInterface<std::tuple<SetupCase, int>> {};
@@ -412,6 +434,36 @@ TEST_F(KeyFormTest, ProgressLineShowsSentBlackCurrentBlueRestGrey) {
   EXPECT_FALSE(Form.BlackLabel.isVisible());
   EXPECT_TRUE(Form.GrayLabel.isVisible());
   EXPECT_EQ(Form.GrayLabel.text(), "CQ ");
+}
+
+// The colours hold over rows: a digital transmission's symbols broken into
+// rows show the sent ones black, the one sounding blue, the rest grey.
+TEST_F(KeyFormTest, ProgressRowsKeepTheirColours) {
+  Run.PortOpen = true;
+  Open(0);
+  ShowSymbols(99);
+  const QStringList rows = Form.GrayLabel.text().split('\n');
+  ASSERT_EQ(rows.size(), 3);
+  const QFontMetrics metrics(Form.GrayLabel.font());
+  const QImage shot = Form.grab().toImage();
+  // The ink of symbol i: row i / 54, place i % 54.
+  const auto inkOf = [&](int i) {
+    const int row = i / 54;
+    const int x0 = Form.GrayLabel.x() + metrics.horizontalAdvance(rows[row].left(i % 54));
+    const int x1 = x0 + metrics.horizontalAdvance(rows[row].mid(i % 54, 1));
+    const int y0 = Form.GrayLabel.y() + row * metrics.lineSpacing();
+    return InksIn(shot, x0 + 1, x1 - 1, y0 + 1, y0 + metrics.height() - 1);
+  };
+  for (int i : {0, 53, 54, 98}) {
+    const Inks ink = inkOf(i);
+    EXPECT_TRUE(ink.Black && !ink.Blue && !ink.Grey) << "symbol " << i << " is sent: black";
+  }
+  const Inks current = inkOf(99);
+  EXPECT_TRUE(current.Blue && !current.Black) << "symbol 99 sounds: blue";
+  for (int i : {100, 107, 108, 161}) {
+    const Inks ink = inkOf(i);
+    EXPECT_TRUE(ink.Grey && !ink.Blue && !ink.Black) << "symbol " << i << " is to come: grey";
+  }
 }
 
 TEST_F(KeyFormTest, StatusLineShowsTheWaitForADelayedStart) {

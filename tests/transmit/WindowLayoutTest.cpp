@@ -58,9 +58,11 @@ void ExpectWholeAndApart(const QWidget& form, const std::string& when) {
       if (label->wordWrap()) {
         EXPECT_LE(label->heightForWidth(p.Box.width()), p.Box.height()) << p.Name << " is cut";
       } else {
-        EXPECT_LE(metrics.horizontalAdvance(label->text()), margins.width())
-            << p.Name << " is cut: " << label->text().toStdString();
-        EXPECT_LE(metrics.height(), margins.height()) << p.Name << " is cut in height";
+        const QStringList rows = label->text().split('\n');
+        for (const QString& row : rows)
+          EXPECT_LE(metrics.horizontalAdvance(row), margins.width()) << p.Name << " is cut: " << row.toStdString();
+        EXPECT_LE(metrics.height() + (rows.size() - 1) * metrics.lineSpacing(), margins.height())
+            << p.Name << " is cut in height";
       }
     } else if (const auto* button = qobject_cast<const QPushButton*>(p.Widget)) {
       EXPECT_LE(button->sizeHint().width(), p.Box.width()) << p.Name << " is cut";
@@ -141,6 +143,32 @@ TEST_F(WindowLayout, SeventyWideLettersAreWholeWhileSent) {
   ASSERT_TRUE(TickUntil([this] { return Form.BlueLabel.text().size() == 70; }, 200'000));
   ExpectWholeAndApart(Form, "at the last letter");
   EXPECT_GE(Form.width(), 952) << "never narrower than designed";
+}
+
+// The digital beacon's 162 channel symbols, as the engine names them in the
+// progress texts: rows of equal length, where the sent and the current part
+// break too, the rows under them pushed down, and the window no wider than
+// for a Morse text.
+TEST_F(WindowLayout, ADigitalTransmissionsSymbolsAreWholeInRows) {
+  Open(0);
+  const int morseWidth = Form.width();
+  const std::string symbols = ShowSymbols(99);
+  ExpectWholeAndApart(Form, "162 symbols");
+  const QStringList rows = Form.GrayLabel.text().split('\n');
+  ASSERT_EQ(rows.size(), 3);
+  for (const QString& row : rows) EXPECT_EQ(row.size(), 54);
+  EXPECT_EQ(rows.join(QString()).toStdString(), symbols);
+  EXPECT_EQ(Form.BlackLabel.text(), rows[0] + '\n' + rows[1].left(45)) << "sent: breaks where the whole text does";
+  EXPECT_EQ(Form.BlueLabel.text(), rows[0] + '\n' + rows[1].left(46));
+  EXPECT_EQ(Form.width(), morseWidth);
+  EXPECT_GT(Form.CancelBitBtn.y(), Form.GrayLabel.geometry().bottom()) << "the bottom row under the symbols";
+
+  // The next transmission of the window is a Morse text on one row again.
+  Form.CancelBitBtn.click();
+  Open(0);
+  ExpectWholeAndApart(Form, "a Morse text after");
+  Form.TextChanged(engine::EngineText::Text, "CQ ");
+  EXPECT_EQ(Form.GrayLabel.text(), "CQ ");
 }
 
 TEST_F(WindowLayout, QsoStatusLineIsWholeBesideItsButtons) {

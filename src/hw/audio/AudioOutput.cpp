@@ -1,5 +1,6 @@
 #include "hw/audio/AudioOutput.h"
 
+#include "hw/audio/BeaconSignal.h"
 #include "settings/AudioShaping.h"
 
 namespace vorel::hw::audio {
@@ -15,6 +16,7 @@ SignalSettings SignalFor(const settings::AudioConfig& audio, SignalMode mode) {
 }
 
 SignalMode SignalModeOf(const settings::KeyerSettings& settings) {
+  if (settings.DigitalChosen()) return SignalMode::Digital;
   if (settings.DfcwMode) return SignalMode::Dfcw;
   return settings.Fskcw() ? SignalMode::Fskcw : SignalMode::Qrss;
 }
@@ -34,7 +36,24 @@ AudioOutput::AudioOutput(const settings::AudioConfig& audio)
 void AudioOutput::TakeRunSettings(const settings::KeyerSettings& settings) noexcept {
   // The lines stay logical here: which wire is the key line is the port's
   // business (SwapLines), the tone follows the key and PTT/DFCW as the engine means them.
-  FStream.SetShape(ShapeFor(FAudio, settings));
+  SignalShape shape = ShapeFor(FAudio, settings);
+  FDigitalProblem.clear();
+  if (settings.Digital) shape.Digital = DigitalSignalFor(*settings.Digital);
+  FStream.SetShape(shape);
+}
+
+SharedDigitalSignal AudioOutput::DigitalSignalFor(const settings::DigitalConfig& digital) {
+  const std::optional<digital::BeaconMessage> message = digital.Message();
+  const std::optional<DigitalBuilt> wanted =
+      message ? std::optional<DigitalBuilt>({digital.Mode, *message, digital.AudioCentiHz}) : std::nullopt;
+  if (!wanted || wanted != FDigitalBuilt) {
+    // Built here, before the key rises: the callback only reads it.
+    BeaconSignal built = BuildBeaconSignal(digital, FAudio, FStream.SampleRate());
+    FDigitalSignal = std::move(built.Signal);
+    FDigitalProblem = std::move(built.Problem);
+    FDigitalBuilt = FDigitalSignal ? wanted : std::nullopt;
+  }
+  return FDigitalSignal;
 }
 
 bool AudioOutput::Open() {
@@ -99,6 +118,7 @@ LineResult AudioOutput::ScheduleLines(std::int64_t instantNs, bool key, bool ptt
 
 LineResult AudioOutput::CheckHeld() noexcept {
   if (!FOpen) return LineOk();
+  if (!FDigitalProblem.empty()) return {DeviceLabel(), "the digital beacon cannot sound: " + FDigitalProblem};
   std::string problem = FStream.Problem();
   if (problem.empty()) return LineOk();
   return {DeviceLabel(), std::move(problem)};

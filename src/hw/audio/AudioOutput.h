@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "hw/IOutput.h"
@@ -14,9 +15,10 @@ namespace vorel::hw::audio {
 
 // The tone in SignalMode's terms from [audio] and the mode of the text.
 SignalSettings SignalFor(const settings::AudioConfig& audio, SignalMode mode);
-// The mode a transmission's settings key: DFCW, FSKCW, else QRSS.
+// The mode a transmission's settings key: the digital beacon, DFCW, FSKCW, else QRSS.
 SignalMode SignalModeOf(const settings::KeyerSettings& settings);
-// A transmission's mode, with the ramp and the glide of [audio] as its elements allow them.
+// A transmission's mode, with the ramp and the glide of [audio] as its elements
+// allow them; the digital beacon's signal is the caller's to add.
 SignalShape ShapeFor(const settings::AudioConfig& audio, const settings::KeyerSettings& settings);
 
 // The sound card as one way to the transmitter. The keying plans its
@@ -29,6 +31,10 @@ SignalShape ShapeFor(const settings::AudioConfig& audio, const settings::KeyerSe
 // line, the program's end) drops the plan and silences at once.
 // ScheduleKeyLine/SchedulePttLine place a switching at an instant directly.
 // The mode is the transmission's (TakeRunSettings); QRSS until one begins.
+// For the digital beacon TakeRunSettings builds its signal (kept while the
+// beacon stays the same): the key line's rise plays it from its first sample,
+// its fall or the transmit line off silences it. A beacon whose signal cannot
+// be built is silent and a failure of CheckHeld.
 // Open returns once the stream runs; a card whose output times do not become
 // steady is a failure of CheckHeld a few seconds later, as a lost line is.
 class AudioOutput final : public IOutput, public IPlannedOutput {
@@ -64,6 +70,7 @@ class AudioOutput final : public IOutput, public IPlannedOutput {
  private:
   LineResult Result(bool queued) const;
   std::string DeviceLabel() const;
+  SharedDigitalSignal DigitalSignalFor(const settings::DigitalConfig& digital);
 
   std::string FDevice;
   settings::AudioConfig FAudio;
@@ -75,6 +82,16 @@ class AudioOutput final : public IOutput, public IPlannedOutput {
   AudioPlan FPlan;
   bool FKey = false;  // the engine's lines as last called
   bool FPtt = false;
+  // The digital beacon last built, for what it was built; on the keying's thread.
+  struct DigitalBuilt {
+    digital::DigitalMode Mode;
+    digital::BeaconMessage Message;
+    std::int64_t AudioCentiHz;
+    friend bool operator==(const DigitalBuilt&, const DigitalBuilt&) = default;
+  };
+  std::optional<DigitalBuilt> FDigitalBuilt;
+  SharedDigitalSignal FDigitalSignal;
+  std::string FDigitalProblem;  // why the transmission's digital signal cannot be built, read by CheckHeld
 };
 
 }  // namespace vorel::hw::audio

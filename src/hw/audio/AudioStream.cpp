@@ -20,6 +20,15 @@ namespace {
 
 constexpr double NsPerSecond = 1e9;
 
+// The shape as the callback gets it: its digital signal a pointer that owns
+// nothing (an aliasing shared_ptr without a count), so the callback never
+// counts references, let alone drops the last one; FHeld keeps it alive.
+SignalShape Unowned(const SignalShape& shape) {
+  SignalShape unowned = shape;
+  unowned.Digital = SharedDigitalSignal(SharedDigitalSignal(), shape.Digital.get());
+  return unowned;
+}
+
 std::string PaWords(PaError error) {
   if (error == paUnanticipatedHostError) {
     const PaHostErrorInfo* host = Pa_GetLastHostErrorInfo();
@@ -56,11 +65,17 @@ std::string AudioStream::Start(const std::string& device) {
   // old one stopped changes nothing of what goes out.
   static_cast<void>(Stop());
   FGenerator = ToneGenerator(FSettings);
-  {
-    const std::scoped_lock lock(FProducer);
-    FGenerator.SetShape(FShapeNext);
-  }
   FQueue.Clear();
+  {
+    // No callback runs: nothing but the shape in force can still be read.
+    const std::scoped_lock lock(FProducer);
+    FGenerator.SetShape(Unowned(FShapeNext));
+    FHeld.clear();
+    if (FShapeNext.Digital) FHeld.push_back({FShapeNext.Digital, 0});
+    FChangesTold = FChangesTaken = 0;
+    FTakenPublished = 0;
+    for (auto& signal : FInUse) signal = nullptr;
+  }
   FKeyNext = FPttNext = false;
   FTimeline = OutputTimeline(FSettings.SampleRate);
   FSteady = false;
@@ -188,9 +203,14 @@ bool AudioStream::Schedule(std::int64_t instantNs, bool key, bool ptt) noexcept 
   if (!FRunning) return false;
   const std::scoped_lock lock(FProducer);
   FQuiet = false;
-  if (!FQueue.Push({instantNs, key, ptt, FShapeNext, FGeneration.load(std::memory_order_relaxed)})) {
+  if (!FQueue.Push({instantNs, key, ptt, Unowned(FShapeNext), FGeneration.load(std::memory_order_relaxed)})) {
     ++FDropped;
     return false;
+  }
+  ++FChangesTold;
+  if (FShapeNext.Digital) {
+    const auto held = std::ranges::find(FHeld, FShapeNext.Digital, &Held::Signal);
+    if (held != FHeld.end()) held->LastChange = FChangesTold;
   }
   FKeyNext = key;
   FPttNext = ptt;
@@ -223,6 +243,26 @@ void AudioStream::DropPending() noexcept {
 void AudioStream::SetShape(const SignalShape& shape) noexcept {
   const std::scoped_lock lock(FProducer);
   FShapeNext = shape;
+  if (shape.Digital && std::ranges::find(FHeld, shape.Digital, &Held::Signal) == FHeld.end())
+    FHeld.push_back({shape.Digital, FChangesTold});
+  ReleaseUnused();
+}
+
+void AudioStream::ReleaseUnused() {
+  // The count first: the signals published before it are at least as recent.
+  const std::uint64_t taken = FTakenPublished.load(std::memory_order_acquire);
+  std::array<const digital::DigitalSignal*, 2> inUse{};
+  for (std::size_t i = 0; i < inUse.size(); ++i) inUse[i] = FInUse[i].load(std::memory_order_relaxed);
+  std::erase_if(FHeld, [&](const Held& held) {
+    return held.Signal != FShapeNext.Digital && held.LastChange <= taken &&
+           std::ranges::find(inUse, held.Signal.get()) == inUse.end();
+  });
+}
+
+void AudioStream::PublishInUse() noexcept {
+  const auto inUse = FGenerator.DigitalInUse();
+  for (std::size_t i = 0; i < inUse.size(); ++i) FInUse[i].store(inUse[i], std::memory_order_relaxed);
+  FTakenPublished.store(FChangesTaken, std::memory_order_release);
 }
 
 AudioStream::Counters AudioStream::Stats() const noexcept {
@@ -313,6 +353,7 @@ int AudioStream::Fill(float* out, unsigned long frames, double dacTime, double s
     done += n;
   }
 
+  PublishInUse();
   const bool quiet = FGenerator.Quiet() && FQueue.Empty();
   if (quiet && !FQuiet) {
     FQuietUntilNs = std::llround(FTimeline.TimeOfSample(FGenerator.Position()));
@@ -326,6 +367,7 @@ void AudioStream::PlaceChanges(std::int64_t horizon, bool keep) noexcept {
   while (const std::optional<Change> change = FQueue.Front()) {
     if (change->Generation != FGeneration.load(std::memory_order_acquire)) {
       FQueue.Pop();  // dropped
+      ++FChangesTaken;
       continue;
     }
     const std::int64_t sample = FTimeline.SampleAt(change->InstantNs);
@@ -339,6 +381,7 @@ void AudioStream::PlaceChanges(std::int64_t horizon, bool keep) noexcept {
       FPlacementCount.store(n + 1, std::memory_order_release);
     }
     FQueue.Pop();
+    ++FChangesTaken;
   }
 }
 

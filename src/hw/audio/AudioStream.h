@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -36,7 +37,11 @@ namespace vorel::hw::audio {
 // changes told before then wait in the queue and are placed once they are,
 // and Problem() says so when they do not become steady in time. The
 // callback takes no lock and allocates nothing: the changes come through a
-// single-producer queue, and it tells a waiting Stop through an eventfd.
+// single-producer queue, and it tells a waiting Stop through an eventfd. A
+// digital transmission's signal comes with its shape through the same queue
+// as a pointer that owns nothing; the callers' side holds it (FHeld) until
+// the callback has said it reads it no more, so the callback neither counts
+// references nor ever frees one.
 class AudioStream {
  public:
   // How long before its instant a change must be told: the device latency
@@ -116,13 +121,15 @@ class AudioStream {
     std::int64_t InstantNs;
     bool Key;
     bool Ptt;
-    SignalShape Shape;
+    SignalShape Shape;  // its digital signal owned by FHeld, not by the change
     std::uint32_t Generation;  // changes told before the last DropPending have an older one
   };
   static int Callback(const void* input, void* output, unsigned long frames, const void* timeInfo,
                       unsigned long statusFlags, void* self);
   int Fill(float* out, unsigned long frames, double dacTime, double streamNow, unsigned long statusFlags) noexcept;
   void PlaceChanges(std::int64_t horizon, bool keep) noexcept;
+  void PublishInUse() noexcept;  // from the callback: which digital signals it may still read
+  void ReleaseUnused();          // under FProducer: lets go of the signals the callback is done with
   void Tell() noexcept;  // wakes a waiting Stop or WaitSteady, from the callback
   template <typename Done>
   bool WaitUntil(std::chrono::steady_clock::time_point deadline, Done done) noexcept;
@@ -145,6 +152,15 @@ class AudioStream {
   bool FPttNext = false;
   SignalShape FShapeNext;
   std::atomic<std::uint32_t> FGeneration{0};
+  // Every digital signal that a change in the queue, the shape in force or a
+  // transmission sounding may still read, with the number of the last change
+  // that carried it; under FProducer.
+  struct Held {
+    SharedDigitalSignal Signal;
+    std::uint64_t LastChange = 0;
+  };
+  std::vector<Held> FHeld;
+  std::uint64_t FChangesTold = 0;  // since Start, under FProducer
 
   // The callback's own.
   OutputTimeline FTimeline;
@@ -158,6 +174,12 @@ class AudioStream {
   std::atomic<std::int64_t> FQuietUntilNs{0};  // output time of the end of the last sound rendered
   std::atomic<bool> FRunning{false};
   std::atomic<bool> FStopping{false};  // Stop waits for the fall: the callback says when it is played
+  std::uint64_t FChangesTaken = 0;     // off the queue, placed or dropped
+  // What the callback published last: the signals it may read (every change
+  // brings its own shape, so only those still sounding), stored before
+  // the count of changes it had taken by then (released, read acquired).
+  std::array<std::atomic<const digital::DigitalSignal*>, 2> FInUse{};
+  std::atomic<std::uint64_t> FTakenPublished{0};
 
   // Records for the benchmark, taken only when asked for: the callback fills
   // the slots allocated before the start and publishes how many it filled.

@@ -46,12 +46,14 @@ ToneGenerator::ToneGenerator(const SignalSettings& s)
       FUnshifted(PhaseIncrement(s.ToneHz, s.SampleRate)),
       FShifted(PhaseIncrement(s.ToneHz + s.ShiftHz, s.SampleRate)),
       FLeadSamples(std::max(RampLength(s.RampMs, FLowestHz, s.SampleRate), GlideLength(s.GlideMs, s.SampleRate))),
-      FIncrement(FUnshifted) {
-  SetShape({s.Mode, s.RampMs, s.GlideMs});
+      FIncrement(FUnshifted),
+      FDigitalFall(std::max<std::int64_t>(1, std::llround(DigitalFallMs * s.SampleRate / 1000.0))) {
+  SetShape({s.Mode, s.RampMs, s.GlideMs, s.Digital});
 }
 
 void ToneGenerator::SetShape(const SignalShape& shape) {
   FMode = shape.Mode;
+  FDigital = shape.Digital;
   FRampSamples = std::min(RampLength(shape.RampMs, FLowestHz, FSampleRate), FLeadSamples);
   FGlideSamples = std::min(GlideLength(shape.GlideMs, FSampleRate), FLeadSamples);
 }
@@ -64,8 +66,88 @@ void ToneGenerator::AddStep(FrequencyStep step) {
 }
 
 void ToneGenerator::Change(const LineChange& change) {
-  const bool wasOn = Carrier(FKey);
-  const bool isOn = Carrier(change.Key);
+  const bool rise = change.Key && !FKey;
+  const bool fall = !change.Key && FKey;
+  if (FMode != SignalMode::Digital) {
+    if (fall) FallDigital(std::max(change.Sample, FLastSample));
+    ChangeTone(change);
+    return;
+  }
+  if (fall && FToneOn) ChangeTone({change.Sample, false, FPtt});
+  const std::int64_t sample = std::max(change.Sample, FLastSample);
+  if (fall) FallDigital(sample);
+  if (rise) StartDigital(sample);
+  if (rise || fall) FLastEdge = sample;
+  FKey = change.Key;
+  FPtt = change.Ptt;
+  FLastSample = std::max(FLastSample, sample);
+}
+
+void ToneGenerator::StartDigital(std::int64_t sample) {
+  if (!FDigital) return;  // nothing built to play: silence
+  // The free slot, else the one that ends first: three starts within a fall cut the oldest short.
+  const auto ends = [](const DigitalBurst& b) { return b.Signal ? b.End() : std::numeric_limits<std::int64_t>::min(); };
+  DigitalBurst& slot = *std::ranges::min_element(FBursts, {}, ends);
+  slot = {FDigital, sample, sample, 0, std::numeric_limits<std::int64_t>::max(), FDigitalFall};
+  if (sample < FPosition) {
+    slot.RiseStart = FPosition;
+    slot.RiseLength = FDigitalFall;
+    FLastSample = FPosition;
+    ++FLate;
+  }
+  FDigitalEnd = slot.End();
+}
+
+void ToneGenerator::FallDigital(std::int64_t sample) {
+  const std::int64_t at = std::max(sample, FPosition);
+  bool cut = false;
+  for (DigitalBurst& b : FBursts) {
+    if (!b.Signal || b.FallStart != std::numeric_limits<std::int64_t>::max() || b.End() <= at) continue;
+    b.FallStart = at;
+    FDigitalEnd = b.End();
+    cut = true;
+  }
+  if (cut && at > sample) ++FLate;
+  if (cut) FLastSample = std::max(FLastSample, at);
+}
+
+std::int64_t ToneGenerator::DigitalBurst::End() const {
+  const std::int64_t whole = Start + Signal->TotalSamples();
+  return FallStart == std::numeric_limits<std::int64_t>::max() ? whole : std::min(whole, FallStart + FallLength);
+}
+
+double ToneGenerator::DigitalBurst::Envelope(std::int64_t sample) const {
+  double envelope = 1;
+  if (sample - RiseStart < RiseLength) envelope = Rise(sample - RiseStart, RiseLength);
+  if (sample >= FallStart) envelope *= Rise(FallLength - 1 - (sample - FallStart), FallLength);
+  return envelope;
+}
+
+void ToneGenerator::AddDigital(std::int64_t first, std::span<float> out) {
+  const std::int64_t last = first + std::ssize(out);
+  for (DigitalBurst& b : FBursts) {
+    if (!b.Signal) continue;
+    const std::int64_t end = std::min(last, b.End());
+    for (std::int64_t at = std::max(first, b.RiseStart); at < end;) {
+      const auto n = static_cast<std::size_t>(std::min<std::int64_t>(end - at, std::ssize(FDigitalBlock)));
+      const auto block = std::span(FDigitalBlock).first(n);
+      b.Signal->Render(at - b.Start, block);
+      float* into = out.data() + (at - first);
+      if (at >= b.RiseStart + b.RiseLength && b.FallStart >= at + static_cast<std::int64_t>(n)) {
+        for (std::size_t k = 0; k < n; ++k) into[k] += block[k];
+      } else {
+        for (std::size_t k = 0; k < n; ++k)
+          into[k] += static_cast<float>(b.Envelope(at + static_cast<std::int64_t>(k)) * block[k]);
+      }
+      at += static_cast<std::int64_t>(n);
+    }
+    if (b.End() <= last) b.Signal.reset();
+  }
+}
+
+void ToneGenerator::ChangeTone(const LineChange& change) {
+  const bool wasOn = FToneOn;
+  const bool isOn = change.Key;
   const bool shifted = Shifted(change.Ptt);
   std::int64_t sample = std::max(change.Sample, FLastSample);
   // A ramp or a glide begins half its length before its sample; that sample must still be to come.
@@ -105,6 +187,7 @@ void ToneGenerator::Change(const LineChange& change) {
   }
   FKey = change.Key;
   FPtt = change.Ptt;
+  FToneOn = isOn;
   FShiftGiven = shifted;
   FLastSample = sample;
 }
@@ -133,6 +216,12 @@ std::uint64_t ToneGenerator::Gliding() {
 }
 
 void ToneGenerator::Render(std::span<float> out) {
+  const std::int64_t first = FPosition;
+  RenderTone(out);
+  AddDigital(first, out);
+}
+
+void ToneGenerator::RenderTone(std::span<float> out) {
   constexpr double TurnToRadians = 2.0 * std::numbers::pi / 0x1p64;
   const auto sine = [this] { return std::sin(static_cast<double>(static_cast<std::int64_t>(FPhase)) * TurnToRadians); };
   std::size_t i = 0;

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <deque>
+#include <limits>
+#include <memory>
 #include <span>
 #include <vector>
+
+#include "digital/DigitalSignal.h"
 
 namespace vorel::hw::audio {
 
@@ -14,7 +20,20 @@ namespace vorel::hw::audio {
 //   Fskcw  the lines as FSKCW drives them: the key line held for the whole text keeps the
 //          carrier on; PTT/DFCW off = mark (tone_hz, Morse key down), on = space
 //          (tone_hz + shift_hz, Morse key up).
-enum class SignalMode : std::uint8_t { Qrss, Dfcw, Fskcw };
+//   Digital  the key line's rise at sample E starts the digital transmission:
+//          sample n plays its sample n - E, to its end; the key's fall
+//          silences it at once over DigitalFallMs; the PTT line changes nothing.
+enum class SignalMode : std::uint8_t { Qrss, Dfcw, Fskcw, Digital };
+
+// A digital transmission's samples, built before it is played and never
+// changed after, so any thread reads it without a lock. Whoever drops the
+// last reference frees it: a real-time caller is handed one that owns
+// nothing, its owner held elsewhere until the caller is done (AudioStream).
+using SharedDigitalSignal = std::shared_ptr<const digital::DigitalSignal>;
+
+// The fall of a digital transmission cut short (the key off, Cancel): as
+// short as the WSPR signal's own, which keeps the click off the band.
+inline constexpr double DigitalFallMs = 10.0;
 
 struct SignalSettings {
   std::int32_t SampleRate = 48'000;
@@ -24,6 +43,7 @@ struct SignalSettings {
   double Level = 0.5;    // peak amplitude, 0..1
   SignalMode Mode = SignalMode::Qrss;
   double GlideMs = 0.0;  // raised-cosine glide of a frequency change under a held carrier, centred on it
+  SharedDigitalSignal Digital{};  // what Mode Digital plays, at SampleRate; none: silence
 };
 
 // How one transmission's changes become the tone: its mode, and its ramp and
@@ -33,6 +53,7 @@ struct SignalShape {
   SignalMode Mode = SignalMode::Qrss;
   double RampMs = 20.0;
   double GlideMs = 0.0;
+  SharedDigitalSignal Digital{};  // Mode Digital's transmission, at the generator's rate
   friend bool operator==(const SignalShape&, const SignalShape&) = default;
 };
 
@@ -67,6 +88,12 @@ struct LineChange {
 //   on the very sample of a rise, sets the frequency of the whole rise; one on
 //   the very sample of a fall leaves the fall alone; so a burst rises and
 //   falls on its own frequency whichever line changes first.
+// - In Digital mode a key-on at sample E plays the digital signal from E: it
+//   brings its own rise and fall, so an edge on time adds none. A key-on that
+//   comes late keeps the symbols on their samples and ramps in over
+//   DigitalFallMs from the first sample still to come. The key's fall, in any
+//   mode, ends a digital transmission still sounding and a tone a former mode
+//   left on.
 // Changes are given in order of their samples; one that arrives after its
 // rise should have begun is moved to the first sample that still lets its ramp
 // run whole, and counted as late.
@@ -94,12 +121,17 @@ class ToneGenerator {
   std::int64_t LastChangeSample() const { return FLastSample; }
   // Sample of the last carrier edge given (key on or off), or -1.
   std::int64_t LastEdge() const { return FLastEdge; }
-  // The first sample after the last ramp given has ended (0 without one).
-  std::int64_t SoundEnd() const { return FSoundEnd; }
+  // The first sample after the last ramp or digital transmission given has ended (0 without one).
+  std::int64_t SoundEnd() const { return std::max(FSoundEnd, FDigitalEnd); }
   bool KeyLine() const { return FKey; }
   bool PttLine() const { return FPtt; }
   // No carrier now and none to come from the changes given.
-  bool Quiet() const { return FBase == 0 && FRamps.empty(); }
+  bool Quiet() const { return FBase == 0 && FRamps.empty() && !FBursts[0].Signal && !FBursts[1].Signal; }
+  // The digital signals of the transmissions still sounding (none: null). The
+  // shape's own is read only by the changes given while it is in force.
+  std::array<const digital::DigitalSignal*, 2> DigitalInUse() const {
+    return {FBursts[0].Signal.get(), FBursts[1].Signal.get()};
+  }
   // The increment of the phase per sample for a frequency, 2^64 to a turn.
   static std::uint64_t PhaseIncrement(double hz, std::int32_t sampleRate);
 
@@ -114,9 +146,24 @@ class ToneGenerator {
     std::uint64_t Increment;
     std::int64_t Glide;  // samples; 0 a step
   };
+  // A digital transmission from Start on: the signal's sample n - Start at sample n.
+  struct DigitalBurst {
+    SharedDigitalSignal Signal;  // none: the slot is free
+    std::int64_t Start = 0;
+    std::int64_t RiseStart = 0;   // a late start ramps in from here over RiseLength
+    std::int64_t RiseLength = 0;  // 0: on time, the signal's own rise
+    std::int64_t FallStart = std::numeric_limits<std::int64_t>::max();
+    std::int64_t FallLength = 0;
+    std::int64_t End() const;  // the first sample after it
+    double Envelope(std::int64_t sample) const;
+  };
   std::uint64_t IncrementFor(bool shifted) const { return shifted ? FShifted : FUnshifted; }
-  bool Carrier(bool key) const { return key; }
-  bool Shifted(bool ptt) const { return FMode != SignalMode::Qrss && ptt; }
+  bool Shifted(bool ptt) const { return (FMode == SignalMode::Dfcw || FMode == SignalMode::Fskcw) && ptt; }
+  void ChangeTone(const LineChange& change);
+  void StartDigital(std::int64_t sample);
+  void FallDigital(std::int64_t sample);
+  void RenderTone(std::span<float> out);
+  void AddDigital(std::int64_t first, std::span<float> out);
   void AddStep(FrequencyStep step);
   void Begin(const FrequencyStep& step);
   std::uint64_t Gliding();  // the increment of the sample at FPosition within a glide
@@ -134,6 +181,7 @@ class ToneGenerator {
   // Lines as given so far (at the sample of the last change).
   bool FKey = false;
   bool FPtt = false;
+  bool FToneOn = false;  // the tone's carrier, as the key line in a tone mode made it
   bool FShiftGiven = false;  // the frequency of the last change: not Shifted(FPtt) once the mode changed
   std::int64_t FLastSample = 0;
   std::int64_t FLastEdge = -1;
@@ -154,6 +202,13 @@ class ToneGenerator {
   int FBase = 0;  // the envelope once every ramp begun has ended: 0 or 1
   std::deque<Ramp> FRamps;
   std::deque<FrequencyStep> FSteps;
+
+  SharedDigitalSignal FDigital;  // the shape's: what the next key-on plays
+  std::int64_t FDigitalFall;     // samples of DigitalFallMs
+  std::int64_t FDigitalEnd = 0;  // the first sample after the last digital transmission given
+  // The transmission playing and one still fading out under a new start.
+  std::array<DigitalBurst, 2> FBursts;
+  std::array<float, 1024> FDigitalBlock{};
 };
 
 }  // namespace vorel::hw::audio

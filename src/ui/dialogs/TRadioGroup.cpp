@@ -24,6 +24,13 @@ void TRadioGroup::SetItemIndex(int position) {
   FItems[static_cast<std::size_t>(position)]->setChecked(true);
 }
 
+void TRadioGroup::ClearItemIndex() {
+  // An exclusive group keeps one checked: the rule is lifted while all go off.
+  FButtons.setExclusive(false);
+  for (const auto& item : FItems) item->setChecked(false);
+  FButtons.setExclusive(true);
+}
+
 QRadioButton& TRadioGroup::Item(int position) {
   return *FItems.at(static_cast<std::size_t>(position));
 }

@@ -23,6 +23,8 @@ class TRadioGroup : public QGroupBox {
   int ItemIndex() const;
   // Checks the item at position; a position outside the items leaves the selection as it was.
   void SetItemIndex(int position);
+  // Checks none, for a setting the items do not hold.
+  void ClearItemIndex();
   // The radio button at position (0 <= position < Count()), for its hint.
   QRadioButton& Item(int position);
   int Count() const { return static_cast<int>(FItems.size()); }

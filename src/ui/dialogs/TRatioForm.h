@@ -9,8 +9,9 @@
 namespace vorel::ui {
 
 // Setup > Mode: QRSS with dash/dot ratio 3 or 2, DFCW with single, double
-// or half space, as the five pairs of DfcwMode and ModeVariant, or FSKCW with
-// QRSS's ratio 3 or 2 (FskcwMode, kept in vorel.ini).
+// or half space, as the five pairs of DfcwMode and ModeVariant, FSKCW with
+// QRSS's ratio 3 or 2 (FskcwMode, kept in vorel.ini), or a digital beacon
+// (WSPR-2, FST4W; vorel.ini's [mode] digital and [digital] mode).
 class TRatioForm : public TSettingsDialog {
   Q_OBJECT
 

@@ -7,7 +7,7 @@ namespace {
 
 // Topic numbers follow the main menu: Setup 11 to 19, 110 to 112; Text 21;
 // Start 31 to 35; Help 41 to 43. Each page fills lines 1 to 11 in order.
-constexpr std::array<HelpPage, 21> Pages{{
+constexpr std::array<HelpPage, 22> Pages{{
     {11,
      "More about : Setup - Port",
      {"Select a port :", "", "COM1 to COM9 and LPT1 to LPT2 can be selected.",
@@ -46,10 +46,13 @@ constexpr std::array<HelpPage, 21> Pages{{
     {16,
      "More about : Setup - Mode",
      {"Select the mode :", "", "QRSS is traditional CW keyed at a very low speed, with a dash-dot ratio",
-      "of 3/1 or 2/1.", "", "DFCW sends dots and dashes of the same length on different frequencies",
-      "and is about 3 times faster than QRSS.", "Its space is 0.5, 1 or 2 dot lengths.", "",
+      "of 3/1 or 2/1. DFCW sends dots and dashes of the same length on two",
+      "frequencies, about 3 times faster than QRSS; its space is 0.5, 1 or 2 dots.",
       "FSKCW keys QRSS with the carrier on for the whole text, the key-up shifted",
-      "in frequency by the PTT/DFCW line or the sound card's tone."}},
+      "in frequency by the PTT/DFCW line or the sound card's tone.", "",
+      "WSPR-2 and FST4W-120, -300, -900, -1800 send the beacon message of",
+      "Setup - Digital from the sound card, in periods of 2 to 30 minutes of UTC.",
+      "VOREL.SET keeps the Morse mode, so an older program sends QRSS."}},
     {17,
      "More about : Setup - Alarm",
      {"Select the alarm time :", "", "With the speed given in seconds per dot, an alarm can warn you a given",
@@ -93,6 +96,18 @@ constexpr std::array<HelpPage, 21> Pages{{
       "The PTT line keys the transmitter through a port line around the text,",
       "so an SSB transmitter can send the tone.",
       "Values that cannot sound are refused; OK writes them to vorel.ini", "([audio])."}},
+    {113,
+     "More about : Setup - Digital",
+     {"The digital beacon, which Setup - Mode chooses instead of the text :", "",
+      "WSPR-2 and FST4W-120 start every even minute, FST4W-300, -900 and -1800",
+      "every 5, 15 and 30 minutes of UTC, 1 s after the period begins.",
+      "The message is CALL LOCATOR POWER: a standard callsign of at most 6",
+      "characters (no /), the 4-character locator and the power in dBm (0 to",
+      "60; WSPR only powers ending in 0, 3 or 7).",
+      "Audio is the frequency the decoders report (WSPR: the centre, FST4W: the",
+      "lowest tone); share is the percentage of the periods sent.",
+      "Entries are checked as they are typed; OK writes them to vorel.ini",
+      "([digital]). The decoders need the clock within about 1 s of UTC."}},
     {111,
      "More about : Setup - Sync.",
      {"A QRSS or DFCW transmission can start at an exact multiple of a period",
@@ -141,7 +156,9 @@ constexpr std::array<HelpPage, 21> Pages{{
       "element where and when it will sound.",
       "While a transmission waits for its start or its synchronisation, the",
       "transmission window's Preview button shows the same picture beside it.",
-      "Warnings say when a text crosses a frame or repeats do not stack.", "", "", ""}},
+      "Warnings say when a text crosses a frame or repeats do not stack.", "",
+      "A digital mode (WSPR-2, FST4W) draws its four tones, each symbol on its",
+      "tone from its instant to the next."}},
     {41,
      "More about : Help - Copyright",
      {"Show the copyright notice.", "", "", "", "", "", "", "", "", "", ""}},
@@ -156,7 +173,7 @@ constexpr std::array<HelpPage, 21> Pages{{
 
 }  // namespace
 
-const std::array<HelpPage, 21>& HelpPages() {
+const std::array<HelpPage, 22>& HelpPages() {
   return Pages;
 }
 

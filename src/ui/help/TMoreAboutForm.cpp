@@ -17,7 +17,7 @@ struct IndexEntry {
 
 // The hints are as the program has always shown them: two spaces in most,
 // one in the DFCW, CW ID and Sync. entries.
-constexpr std::array<IndexEntry, 22> Entries{{
+constexpr std::array<IndexEntry, 23> Entries{{
     {"Setup :", "ComLabel", "- Port", "Click  for more", &TMoreAboutForm::ComLabelClick},
     {nullptr, "SpeedLabel", "- Speed", "Click  for more", &TMoreAboutForm::SpeedLabelClick},
     {nullptr, "TextLabel", "- Text", "Click  for more", &TMoreAboutForm::TextLabelClick},
@@ -30,6 +30,7 @@ constexpr std::array<IndexEntry, 22> Entries{{
     {nullptr, "CwIdLabel", "- CW ID", "Click for more", &TMoreAboutForm::CwIdLabelClick},
     {nullptr, "SyncLabel", "- Sync.", "Click for more", &TMoreAboutForm::SyncLabelClick},
     {nullptr, "AudioLabel", "- Audio", "Click  for more", &TMoreAboutForm::AudioLabelClick},
+    {nullptr, "DigitalLabel", "- Digital", "Click  for more", &TMoreAboutForm::DigitalLabelClick},
     {"Text :", "Text10Label", "- Text1 ... Text 10", "Click  for more", &TMoreAboutForm::Text10LabelClick},
     {"Start :", "NowLabel", "- Now", "Click  for more", &TMoreAboutForm::NowLabelClick},
     {nullptr, "LaterLabel", "- Later", "Click  for more", &TMoreAboutForm::LaterLabelClick},
@@ -53,7 +54,7 @@ constexpr int EntryWidth = 132;
 TMoreAboutForm::TMoreAboutForm(TMore2Form& more2Form, QWidget* parent)
     : QDialog(parent), CancelBitBtn(this), FMore2Form(more2Form) {
   setWindowTitle(QStringLiteral("More about"));
-  setFixedSize(225, 615 + 2 * RowHeight);  // two rows more than the first index had
+  setFixedSize(225, 615 + 3 * RowHeight);  // three rows more than the first index had
   QFont headingFont = font();
   headingFont.setBold(true);
 

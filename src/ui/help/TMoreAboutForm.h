@@ -34,6 +34,7 @@ class TMoreAboutForm : public QDialog {
   void CwIdLabelClick() { ShowHelpPage(110); }
   void SyncLabelClick() { ShowHelpPage(111); }
   void AudioLabelClick() { ShowHelpPage(112); }
+  void DigitalLabelClick() { ShowHelpPage(113); }
   void Text10LabelClick() { ShowHelpPage(21); }
   void NowLabelClick() { ShowHelpPage(31); }
   void LaterLabelClick() { ShowHelpPage(32); }
@@ -47,7 +48,7 @@ class TMoreAboutForm : public QDialog {
 
   // The entries from top to bottom, named after their handlers ("ComLabel"),
   // the last one the non-clickable "- More about" ("MoreAboutLabel").
-  std::array<ClickLabel, 22> EntryLabels;
+  std::array<ClickLabel, 23> EntryLabels;
   // "Setup :", "Text :", "Start :", "Help :" and "Exit".
   std::array<QLabel, 5> HeadingLabels;
   QPushButton CancelBitBtn;

@@ -22,6 +22,7 @@ enum class ProgramWindow : std::uint8_t {
   CwId,
   Sync,
   Audio,
+  Digital,
   // Text menu, Start > Later and Start > Preview, Exit.
   Text,
   StartTime,

@@ -78,6 +78,7 @@ void TKestalForm::BuildMenu() {
   AddItem(SetupMenu, "&CW ID", &TKestalForm::SetupIdClick);
   AddItem(SetupMenu, "S&ync.", &TKestalForm::SetupSyncClick);
   AddItem(SetupMenu, "A&udio", &TKestalForm::SetupAudioClick);
+  AddItem(SetupMenu, "D&igital", &TKestalForm::SetupDigitalClick);
 
   bar.addMenu(&TextMenu);
   AddItem(TextMenu, "Text &1", &TKestalForm::Text11Click);

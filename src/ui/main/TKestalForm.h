@@ -53,6 +53,7 @@ class TKestalForm : public QMainWindow {
   void SetupIdClick() { FWindows.ShowWindow(ProgramWindow::CwId); }
   void SetupSyncClick();
   void SetupAudioClick() { FWindows.ShowWindow(ProgramWindow::Audio); }
+  void SetupDigitalClick() { FWindows.ShowWindow(ProgramWindow::Digital); }
   // Text menu: texts 1 to 10, then the two identification texts.
   void Text11Click() { EditText(1); }
   void Text21Click() { EditText(2); }

@@ -42,6 +42,7 @@ VorelProgram::VorelProgram(SettingsPaths paths, runtime::IRuntimeFactory& factor
       FCwIdForm(FContext),
       FSyncForm(FContext),
       FAudioForm(FContext),
+      FDigitalForm(FContext),
       FPreviewForm(FSettings, FSide, factory.Clock()) {
   FKestalForm.UseUtcClock = std::move(useUtcClock);
   FKestalForm.ApplyClockChoice();  // the window read vorel.ini before it had the clock
@@ -110,6 +111,7 @@ void VorelProgram::ShowWindow(ProgramWindow window) {
     case ProgramWindow::CwId: FCwIdForm.exec(); break;
     case ProgramWindow::Sync: FSyncForm.exec(); break;
     case ProgramWindow::Audio: FAudioForm.exec(); break;
+    case ProgramWindow::Digital: FDigitalForm.exec(); break;
     case ProgramWindow::Text: FTextForm.exec(); break;
     case ProgramWindow::StartTime: FStartTimeForm.exec(); break;
     case ProgramWindow::Preview:

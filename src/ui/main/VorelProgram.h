@@ -25,6 +25,7 @@
 #include "ui/dialogs/TStartTimeForm.h"
 #include "ui/dialogs/TSyncForm.h"
 #include "ui/dialogs/TAudioForm.h"
+#include "ui/dialogs/TDigitalForm.h"
 #include "ui/dialogs/TTextForm.h"
 #include "ui/dialogs/TToneForm.h"
 #include "ui/dialogs/TWarnForm.h"
@@ -130,6 +131,7 @@ class VorelProgram final : public IProgramWindows {
   TCwIdForm FCwIdForm;
   TSyncForm FSyncForm;
   TAudioForm FAudioForm;
+  TDigitalForm FDigitalForm;
   TPreviewForm FPreviewForm;
 };
 

@@ -143,9 +143,15 @@ void TPreviewForm::Redraw() {
   const auto refusal = engine::StartRefusal(FSettings, true);
   // The picture is drawn on the sound card's frequencies: values that cannot sound draw nothing.
   const std::string audioRefusal = settings::AudioRefusal(settings::SideConfigFileName, FSide);
-  if (refusal || !audioRefusal.empty()) {
+  // The digital beacon draws its message's symbols: none while [digital] stands in the way.
+  QStringList digitalRefusal;
+  if (FSettings.Digital && !FSettings.Digital->Message()) {
+    for (const std::string& problem : FSettings.Digital->Problems) digitalRefusal << QString::fromStdString(problem);
+  }
+  if (refusal || !audioRefusal.empty() || !digitalRefusal.isEmpty()) {
     if (refusal) lines << transmit::FromLatin1(*refusal);
-    else lines << QString::fromStdString(audioRefusal).split('\n');
+    else if (!audioRefusal.empty()) lines << QString::fromStdString(audioRefusal).split('\n');
+    else lines << digitalRefusal;
     FTraces = preview::Traces{};
     FTraces.RunStartMs = FTraces.RunEndMs = startMs;
   } else {
@@ -159,14 +165,16 @@ void TPreviewForm::Redraw() {
       copy->RunUntil((next ? waitFor(*next, copy->StartMs()) : 0) + framesMs);
       FNextStartMs = next;
       FRunStartMs = copy->StartMs();
-      FTraces = preview::TracesFromLog(copy->Events(), copy->StartMs(), copy->ElapsedMs(), mode);
+      FTraces = preview::TracesFor(FSettings, copy->Events(), copy->StartMs(), copy->ElapsedMs(), mode);
     } else {
       const std::int64_t waitMs = startNow ? 0 : waitFor(startSeconds * std::int64_t{1000}, startMs);
       FTraces = preview::SimulateTraces(FSettings, startMs, startNow, waitMs + framesMs, mode);
     }
   }
   for (const std::string& warning : FOptions.Warnings) lines << QString::fromLatin1(warning);
-  FHeadLines = lines.isEmpty() ? QStringList{QStringLiteral("The text fits its frames.")} : lines;
+  const QString fits = FSettings.DigitalChosen() ? QStringLiteral("The beacon's four tones as they sound.")
+                                                 : QStringLiteral("The text fits its frames.");
+  FHeadLines = lines.isEmpty() ? QStringList{fits} : lines;
   ShowHeadLines();
   Paint();
 }

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <thread>
 
+#include "digital/ChannelSymbols.h"
+
 #include "hw/audio/AudioOutput.h"
 #include "hw/audio/PrivatePulse.h"
 #include "hw/audio/SignalAnalysis.h"
@@ -164,6 +166,85 @@ TEST_F(PulseStream, TheOpeningReturnsBeforeTheStreamIsSteadyAndTheLinesSwitchedM
   const std::vector<Burst> bursts = Bursts(sound, 48);
   ASSERT_EQ(bursts.size(), 1u) << "the key switched before the stream was steady is played";
   EXPECT_GT(bursts[0].End - bursts[0].Begin, 500 * PerMs);
+}
+
+// The callback must never free a digital signal (that would be its last
+// reference going, an allocator's call on the real-time thread): the one the
+// transmission played is let go on the thread that tells the stream, once the
+// callback is done with it, even when the caller dropped its own at once.
+TEST_F(PulseStream, ADigitalSignalIsFreedByTheCallersThreadOnceTheCallbackIsDoneWithIt) {
+  const digital::BeaconMessage message{"G4ABC", "IO91", 37};
+  std::atomic<bool> freed{false};
+  std::thread::id freedOn;
+  const auto mode = digital::DigitalMode::Wspr2;
+  auto owned = std::make_unique<const digital::DigitalSignal>(mode, digital::ChannelSymbols(mode, message),
+                                                              digital::DigitalSignalSettings{48'000, 1500.0, Level});
+  SharedDigitalSignal signal(owned.release(), [&](const digital::DigitalSignal* s) {
+    freedOn = std::this_thread::get_id();
+    freed = true;
+    std::default_delete<const digital::DigitalSignal>()(s);
+  });
+  const std::weak_ptr<const digital::DigitalSignal> watched = signal;
+  AudioStream stream({.SampleRate = 48'000, .ToneHz = 1000, .ShiftHz = 0, .RampMs = 10, .Level = Level});
+  ASSERT_EQ(stream.Start("default"), "");
+  ASSERT_TRUE(stream.WaitSteady(std::chrono::seconds(5)));
+  stream.SetShape({SignalMode::Digital, 10, 0, std::move(signal)});
+  const std::int64_t start = MonotonicNowNs() + AudioStream::LeadTimeNs + 100'000'000;
+  EXPECT_TRUE(stream.Schedule(start, true, true));
+  EXPECT_TRUE(stream.Schedule(start + 300'000'000, false, false));
+  stream.SetShape({SignalMode::Qrss, 10, 0, nullptr});  // the next transmission's, before this one has played
+  EXPECT_FALSE(watched.expired()) << "still to be played";
+  std::this_thread::sleep_for(std::chrono::nanoseconds(start + 600'000'000 - MonotonicNowNs()));
+  EXPECT_FALSE(freed) << "only the callers' side lets go";
+  stream.SetShape({SignalMode::Qrss, 10, 0, nullptr});
+  EXPECT_TRUE(freed) << "let go once played";
+  EXPECT_EQ(freedOn, std::this_thread::get_id());
+  EXPECT_TRUE(stream.Stop());
+}
+
+// Cancel in the middle of a digital transmission (the transmit line off):
+// the card falls silent within its latency and a short fall, the key-off
+// planned for the end brings nothing back, and no sample jumps.
+TEST_F(PulseStream, CancelSilencesADigitalTransmissionAtOnce) {
+  Child recorder;
+  ASSERT_TRUE(FPulse.Record(recorder, FPulse / "monitor.raw"));
+  AudioOutput output(Audio());
+  ASSERT_TRUE(output.Open()) << output.FailureReason();
+  ASSERT_TRUE(output.Stream().WaitSteady(std::chrono::seconds(5)));
+  settings::DigitalConfig digital;
+  digital.Chosen = true;
+  digital.Call = "G4ABC";
+  digital.Grid = "IO91";
+  digital.Dbm = 37;
+  settings::KeyerSettings beacon;
+  beacon.Digital = digital;
+  output.TakeRunSettings(beacon);
+  ASSERT_TRUE(output.CheckHeld().Ok()) << output.CheckHeld().Error;
+  const std::int64_t start = MonotonicNowNs() + AudioOutput::LeadTimeNs + 100'000'000;
+  EXPECT_TRUE(output.ScheduleLines(start, true, true).Ok());
+  EXPECT_TRUE(output.ScheduleLines(start + 2'000'000'000, false, false).Ok());
+  std::this_thread::sleep_for(std::chrono::nanoseconds(start + 1'000'000'000 - MonotonicNowNs()));
+  EXPECT_TRUE(output.SetTransmitLine(false).Ok());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_TRUE(output.Close().Ok());
+  recorder.Stop(SIGINT);
+
+  const std::vector<float> x = testing_support::ReadRawFloats(FPulse / "monitor.raw");
+  const auto heard = [&x](float above) {
+    std::vector<std::size_t> at;
+    for (std::size_t n = 0; n < x.size(); ++n)
+      if (std::abs(x[n]) > above) at.push_back(n);
+    return at;
+  };
+  const std::vector<std::size_t> sound = heard(1e-4f);
+  ASSERT_FALSE(sound.empty());
+  const double seconds = static_cast<double>(sound.back() - sound.front()) / 48'000;
+  EXPECT_GT(seconds, 1.0);
+  EXPECT_LT(seconds, 1.0 + static_cast<double>(AudioOutput::LeadTimeNs) / 1e9) << "silent within the card's latency";
+  EXPECT_GT(x.size() - sound.back(), std::size_t{48'000}) << "the recording runs on past the planned end";
+  float step = 0;
+  for (std::size_t n = 1; n < x.size(); ++n) step = std::max(step, std::abs(x[n] - x[n - 1]));
+  EXPECT_LT(step, static_cast<float>(Level * 2 * std::sin(std::numbers::pi * 1505 / 48'000)) * 1.05f);
 }
 
 TEST_F(PulseStream, ADeviceThatIsNotThereIsNamedInTheReason) {

@@ -58,6 +58,73 @@ TEST_F(DialogTest, ModeDialogPositionsAreTheModeTable) {
   EXPECT_EQ(form.RatioRadioGroup.ItemIndex(), 6);
 }
 
+// The digital modes beside the Morse ones: vorel.ini's [mode] digital and
+// [digital] mode take the choice, the Morse mode stays for VOREL.SET.
+TEST_F(DialogTest, ModeDialogOffersTheDigitalModes) {
+  struct Case {
+    int Position;
+    const char* Caption;
+    const char* Word;
+  };
+  const Case cases[] = {
+      {7, "WSPR-2 , 2-minute periods", "wspr-2"},       {8, "FST4W-120 , 2-minute periods", "fst4w-120"},
+      {9, "FST4W-300 , 5-minute periods", "fst4w-300"}, {10, "FST4W-900 , 15-minute periods", "fst4w-900"},
+      {11, "FST4W-1800 , 30-minute periods", "fst4w-1800"},
+  };
+  Side.SetValue("digital", "call", "G4ABC");
+  Side.SetValue("digital", "grid", "IO91");
+  Side.SetValue("digital", "dbm", "37");
+  Settings.DfcwMode = true;
+  Settings.ModeVariant = 2;
+  ui::TRatioForm form(Context);
+  for (const Case& c : cases) {
+    const int saves = SideSaves;
+    form.show();
+    EXPECT_EQ(form.RatioRadioGroup.Item(c.Position).text(), c.Caption);
+    form.RatioRadioGroup.Item(c.Position).click();
+    form.OkBitBtn.click();
+    EXPECT_EQ(Side.Value("mode", "digital"), "1") << c.Caption;
+    EXPECT_EQ(Side.Value("digital", "mode"), c.Word) << c.Caption;
+    EXPECT_EQ(SideSaves - saves, 1) << c.Caption;
+    ASSERT_TRUE(Settings.DigitalChosen()) << c.Caption;
+    EXPECT_EQ(digital::ModeWord(Settings.Digital->Mode), std::string(c.Word));
+    EXPECT_TRUE(Settings.DfcwMode) << "VOREL.SET keeps the Morse mode";
+    EXPECT_EQ(Settings.ModeVariant, 2);
+    form.show();
+    EXPECT_EQ(form.RatioRadioGroup.ItemIndex(), c.Position) << "shown as chosen: " << c.Caption;
+    form.CancelBitBtn.click();
+  }
+  EXPECT_TRUE(Box.Messages.empty()) << "the message is whole: no warning";
+
+  // Chosen again, unchanged: vorel.ini is not written.
+  const int saves = SideSaves;
+  form.show();
+  form.OkBitBtn.click();
+  EXPECT_EQ(SideSaves, saves);
+
+  // A Morse mode: digital=0, the rest of [digital] kept for the next time.
+  form.show();
+  form.RatioRadioGroup.Item(1).click();
+  form.OkBitBtn.click();
+  EXPECT_EQ(Side.Value("mode", "digital"), "0");
+  EXPECT_EQ(Side.Value("digital", "mode"), "fst4w-1800");
+  EXPECT_EQ(Side.Value("digital", "call"), "G4ABC");
+  EXPECT_FALSE(Settings.DigitalChosen());
+  EXPECT_FALSE(Settings.DfcwMode);
+  EXPECT_EQ(Settings.ModeVariant, 2);
+  EXPECT_EQ(SideSaves, saves + 1);
+}
+
+TEST_F(DialogTest, ModeDialogWarnsWhenTheDigitalMessageIsNotWhole) {
+  ui::TRatioForm form(Context);
+  form.show();
+  form.RatioRadioGroup.Item(9).click();
+  form.OkBitBtn.click();
+  EXPECT_EQ(Shown(), Strings{"Warning: The digital beacon cannot send as set : see Setup > Digital"});
+  EXPECT_TRUE(Settings.DigitalChosen()) << "chosen all the same: Setup > Digital completes it";
+  EXPECT_EQ(Side.Value("digital", "mode"), "fst4w-300");
+}
+
 class DfcwDialogTest : public DialogTest {
  protected:
   ui::TFSKForm Form{Context};

@@ -66,7 +66,7 @@ TEST_F(HelpPageTest, PageAfterALongerPageKeepsNoLineOfIt) {
 
 TEST_F(HelpPageTest, UnknownTopicKeepsTheLastCaptionAndShowsNoText) {
   ShowPage(More2Form, 43);
-  for (int unknown : {0, 20, 36, 44, 113, 255}) {
+  for (int unknown : {0, 20, 36, 44, 114, 255}) {
     const Shown shown = ShowPage(More2Form, static_cast<std::uint8_t>(unknown));
     EXPECT_EQ(shown.Caption, "More about : Help - Interface") << int(unknown);
     EXPECT_EQ(shown.Lines, QStringList(13, QString())) << int(unknown);
@@ -102,7 +102,7 @@ TEST_F(HelpPageTest, QuotedLinesStandAtTheirPlaces) {
 
 TEST_F(HelpPageTest, EveryPageShowsWholeAboveTheButton) {
   const QFontMetrics metrics = More2Form.HelpMemo.fontMetrics();
-  for (int topic : {11, 12, 13, 14, 15, 16, 17, 18, 19, 110, 111, 21, 31, 32, 33, 34, 41, 42, 43}) {
+  for (int topic : {11, 12, 13, 14, 15, 16, 17, 18, 19, 110, 111, 112, 113, 21, 31, 32, 33, 34, 35, 41, 42, 43}) {
     const Shown shown = ShowPage(More2Form, static_cast<std::uint8_t>(topic));
     ASSERT_EQ(shown.Lines.size(), 13) << int(topic);
     EXPECT_EQ(shown.Lines[0], "");
@@ -174,6 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Entry{"CwIdLabel", "Click for more", 110, "More about : Setup - CW ID"},
                       Entry{"SyncLabel", "Click for more", 111, "More about : Setup - Sync."},
                       Entry{"AudioLabel", "Click  for more", 112, "More about : Setup - Audio"},
+                      Entry{"DigitalLabel", "Click  for more", 113, "More about : Setup - Digital"},
                       Entry{"Text10Label", "Click  for more", 21,
                             "More about : Text - Text1 .. Text10 + Start ID & Stop ID"},
                       Entry{"NowLabel", "Click  for more", 31, "More about : Start - Now"},

@@ -38,6 +38,7 @@ const MenuItemCase MenuItemCases[] = {
     {"SetupCwId", Menu::Setup, "&CW ID", ProgramWindow::CwId},
     {"SetupSync", Menu::Setup, "S&ync.", ProgramWindow::Sync},
     {"SetupAudio", Menu::Setup, "A&udio", ProgramWindow::Audio},
+    {"SetupDigital", Menu::Setup, "D&igital", ProgramWindow::Digital},
     {"StartLater", Menu::Start, "&Later", ProgramWindow::StartTime},
     {"StartPreview", Menu::Start, "&Preview", ProgramWindow::Preview},
     {"HelpCopyright", Menu::Help, "&Copyright", ProgramWindow::Copyright},

@@ -114,7 +114,7 @@ TEST_F(MainWindowTest, MenuTree) {
     return list;
   };
   EXPECT_EQ(captions(Form->SetupMenu), (QStringList{"Port", "Speed", "Text", "Repeat", "QSK", "Mode", "Alarm",
-                                                    "Sound", "DFCW", "CW ID", "Sync.", "Audio"}));
+                                                    "Sound", "DFCW", "CW ID", "Sync.", "Audio", "Digital"}));
   EXPECT_EQ(captions(Form->TextMenu), (QStringList{"Text 1", "Text 2", "Text 3", "Text 4", "Text 5", "Text 6",
                                                    "Text 7", "Text 8", "Text 9", "Text 10", "Start ID", "Stop ID"}));
   EXPECT_EQ(captions(Form->StartMenu), (QStringList{"Now", "Later", "Test", "QSO", "Preview"}));
@@ -590,6 +590,7 @@ struct ClockStartCase {
   QMessageBox::StandardButton Answer;
   bool Asks;
   bool Starts;
+  bool Digital = false;  // the digital beacon chosen: its periods are times of day
 };
 
 const ClockStartCase ClockStartCases[] = {
@@ -603,6 +604,9 @@ const ClockStartCase ClockStartCases[] = {
     {"QsoOnASyncInstantNo", "QSO", 4, false, QMessageBox::No, true, false},
     {"QsoWithoutSync", "QSO", 0, false, QMessageBox::No, false, true},
     {"TestNeverAsks", "Test", 4, false, QMessageBox::No, false, true},
+    {"NowDigitalNo", "Now", 0, false, QMessageBox::No, true, false, true},
+    {"NowDigitalYes", "Now", 0, false, QMessageBox::Yes, true, true, true},
+    {"NowDigitalSynchronisedClock", "Now", 0, true, QMessageBox::No, false, true, true},
 };
 
 class MainWindowClockStart : public MainWindowTest, public ::testing::WithParamInterface<ClockStartCase> {};
@@ -612,6 +616,15 @@ TEST_P(MainWindowClockStart, AStartOnTheTimeOfDayAsksFirstWhenTheClockRunsFree) 
   Start();
   Settings.Texts[0] = "CQ";
   Settings.SyncPeriod = c.SyncPeriod;
+  if (c.Digital) {
+    settings::DigitalConfig beacon;
+    beacon.Chosen = true;
+    beacon.Mode = digital::DigitalMode::Fst4w300;
+    beacon.Call = "G4ABC";
+    beacon.Grid = "IO91";
+    beacon.Dbm = 37;
+    Settings.Digital = beacon;
+  }
   if (!c.Synchronised) Health.State = Unsynchronised;
   Windows.OnWindow = [&](ProgramWindow) { Run.DialogCancelled = false; };
   ClockPrompt prompt(c.Answer);

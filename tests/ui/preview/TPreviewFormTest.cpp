@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include "engine/SimClock.h"
+#include "settings/ModeConfig.h"
 
 namespace vorel::ui {
 namespace {
@@ -75,6 +76,21 @@ TEST_F(TPreviewFormTest, RefusedSettingsSayWhyAndDrawNoSignal) {
   EXPECT_TRUE(Form.WarningsLabel.text().startsWith("DFCW : Dot length must exceed gap length"));
   EXPECT_TRUE(Form.Traces().Tone.empty());
   EXPECT_TRUE(Form.Traces().Shifted.empty());
+}
+
+// A digital beacon whose message cannot be sent says why and draws no tone.
+TEST_F(TPreviewFormTest, ADigitalMessageThatCannotBeSentSaysWhy) {
+  Side.SetValue("mode", "digital", "1");
+  Side.SetValue("digital", "mode", "wspr-2");
+  Side.SetValue("digital", "call", "G4ABC/P");
+  Side.SetValue("digital", "grid", "IO91");
+  Side.SetValue("digital", "dbm", "37");
+  settings::ApplyModeChoice(Settings, Side);
+  Form.show();
+  EXPECT_TRUE(Form.WarningsLabel.text().contains("vorel.ini [digital] call=G4ABC/P: a callsign with \"/\""))
+      << Form.WarningsLabel.text().toStdString();
+  for (const std::vector<preview::Span>& tone : Form.Traces().Symbols) EXPECT_TRUE(tone.empty());
+  EXPECT_TRUE(Form.Traces().Tone.empty());
 }
 
 // A running transmission: the plan is the one the transmission window

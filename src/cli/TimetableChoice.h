@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+
+#include "cli/Command.h"
+#include "timetable/Timetable.h"
+#include "timetable/TimetableChecks.h"
+#include "timetable/TimetablePlan.h"
+
+namespace vorel::cli {
+
+// --timetable FILE: the commands that follow a timetable read it from FILE.
+CommandOption TimetableOption();
+
+// The timetable a command follows and what it makes of it.
+struct ChosenTimetable {
+  timetable::Timetable Table;
+  timetable::Plan Plan;
+  timetable::TimetableCheck Check;
+};
+
+// --timetable FILE, else vorel.ini's [timetable] when it says enabled=1;
+// nothing when neither. Whatever keeps the choice unknown (enabled= neither
+// 1 nor 0) is named on Err and refused with ExitUsage in refusedStatus.
+std::optional<ChosenTimetable> ChooseTimetable(CommandContext& c, std::optional<int>& refusedStatus);
+
+}  // namespace vorel::cli
