@@ -271,6 +271,23 @@ INSTANTIATE_TEST_SUITE_P(
                    "digital start WSPR-2", Clock("12:06:01")}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// A QSO line and the transmitter test are Morse, whatever vorel.ini chooses.
+TEST(DigitalChosen, AQsoLineAndTheTestCarrierAreMorse) {
+  DigitalRun qso(DigitalSettings(DigitalMode::Wspr2));
+  qso.Sim->OpenQso();
+  qso.Sim->SendQso("E");
+  EXPECT_EQ(qso.Sim->RunFor(Minute), SimEnd::QsoEnded);
+  EXPECT_EQ(qso.Events({"key on"}).size(), 1u);
+  EXPECT_TRUE(qso.Events({"digital start"}).empty());
+
+  DigitalRun test(DigitalSettings(DigitalMode::Wspr2));
+  test.Sim->OpenTest();
+  test.Sim->PushKey();
+  test.Sim->RunFor(Minute);
+  EXPECT_TRUE(test.Sim->Lines().KeyOn()) << "the carrier held by hand";
+  EXPECT_TRUE(test.Events({"digital start", "ptt on"}).empty());
+}
+
 TEST(DigitalProgress, TheSymbolsSentFollowTheTime) {
   DigitalRun run(DigitalSettings(DigitalMode::Wspr2));
   run.Sim->OpenTransmit(true);
