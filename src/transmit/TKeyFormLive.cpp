@@ -60,7 +60,11 @@ void TKeyForm::RefreshLiveView() {
     return;
   }
 
-  if (FState.EngineState == engine::EngineState::Transmitting) {
+  const bool digitalSending = FState.EngineState == engine::EngineState::DigitalPtt ||
+                              FState.EngineState == engine::EngineState::DigitalSending;
+  if (digitalSending) {
+    LiveView.SetTextTime(QString::fromStdString(TextEndsText(FState.DigitalEndMs, now)));
+  } else if (FState.EngineState == engine::EngineState::Transmitting) {
     if (!FTextEndMs) {
       const std::int32_t dotMs = qso ? FState.QsoDotMs : FSettings.DotLengthMs;
       const core::TimingMode mode = FSettings.Timing();
