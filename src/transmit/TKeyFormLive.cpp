@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/Timing.h"
+#include "digital/DigitalMode.h"
 #include "engine/NextStart.h"
 #include "hw/ClockHealth.h"
 #include "preview/PreviewPlan.h"
@@ -60,7 +61,12 @@ void TKeyForm::RefreshLiveView() {
     return;
   }
 
-  if (FState.EngineState == engine::EngineState::Transmitting) {
+  if (FState.EngineState == engine::EngineState::DigitalSending && FSettings.Digital) {
+    // The symbols run from their first one's instant for the mode's whole length.
+    const std::int64_t lengthMs = (digital::TransmissionNs(FSettings.Digital->Mode) + 999'999) / 1'000'000;
+    FTextEndMs = static_cast<std::int32_t>((FState.DigitalStartMs + lengthMs) % 86'400'000);
+    LiveView.SetTextTime(QString::fromStdString(TextEndsText(*FTextEndMs, now)));
+  } else if (FState.EngineState == engine::EngineState::Transmitting) {
     if (!FTextEndMs) {
       const std::int32_t dotMs = qso ? FState.QsoDotMs : FSettings.DotLengthMs;
       const core::TimingMode mode = FSettings.Timing();

@@ -264,3 +264,30 @@ TEST(LiveFactsTest, Texts) {
 
 }  // namespace
 }  // namespace vorel::testing
+
+namespace vorel::testing {
+namespace {
+
+// The digital beacon in the window: its symbols in rows as they are sent,
+// and when its transmission ends, worked out from its first symbol's instant.
+TEST_F(KeyFormTest, ADigitalTransmissionShowsItsSymbolsAndItsEnd) {
+  settings::DigitalConfig beacon;
+  beacon.Chosen = true;
+  beacon.Mode = digital::DigitalMode::Wspr2;
+  beacon.Call = "G4ABC";
+  beacon.Grid = "IO91";
+  beacon.Dbm = 37;
+  Settings.Digital = beacon;
+  Run.PortOpen = true;
+  Open(0);
+  // The keying thread's loop: the 100 ms marks and the deadline of the first symbol.
+  RunKeyingLoop(Machine, 3 * 60'000);  // to 12:03:00, the symbols half sent
+  QCoreApplication::processEvents();
+  ASSERT_EQ(State.EngineState, engine::EngineState::DigitalSending);
+  EXPECT_GT(Form.BlackLabel.text().size(), 60);
+  EXPECT_EQ(Form.GrayLabel.text().count('\n'), 2) << "162 symbols in three rows";
+  EXPECT_EQ(Form.LiveView.TextTimeLabel.text().toStdString(), "text ends at 12:03:51 (0'51\" left)");
+}
+
+}  // namespace
+}  // namespace vorel::testing
