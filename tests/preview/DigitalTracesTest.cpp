@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -131,6 +132,32 @@ TEST(DigitalTraces, SymbolsTileTheTransmission) {
   EXPECT_EQ(traces.Symbols[1], (std::vector<Span>{{10'683, 12'048}, {200'683, 201'000}}));
   EXPECT_EQ(traces.Symbols[2], (std::vector<Span>{{12'731, 14'779}}));
   EXPECT_EQ(traces.Symbols[3], (std::vector<Span>{{12'048, 12'731}}));
+}
+
+// The engine's own run, through the simulator: each repeat's symbols tile
+// its transmission from a period's boundary + 1 s, one period apart.
+TEST(DigitalTraces, TheSimulatedRepeatsOnTheirPeriods) {
+  settings::KeyerSettings s = DigitalSettings(Cases[0]);  // WSPR-2
+  s.RepeatCount = 2;
+  const Traces traces = SimulateTraces(s, Noon + 30'000, true, 8 * 60'000, PreviewMode::Digital);
+  std::vector<Span> all;
+  for (const std::vector<Span>& tone : traces.Symbols) all.insert(all.end(), tone.begin(), tone.end());
+  std::sort(all.begin(), all.end(), [](const Span& a, const Span& b) { return a.StartMs < b.StartMs; });
+  ASSERT_FALSE(all.empty());
+  // Joined where one symbol ends and the next begins: the transmissions.
+  std::vector<Span> sent{all.front()};
+  for (std::size_t i = 1; i < all.size(); ++i) {
+    if (all[i].StartMs == sent.back().EndMs)
+      sent.back().EndMs = all[i].EndMs;
+    else
+      sent.push_back(all[i]);
+  }
+  ASSERT_EQ(sent.size(), 2u);
+  for (const Span& t : sent) {
+    EXPECT_EQ((t.StartMs - 1000) % 120'000, 0) << "an even minute + 1 s: " << t.StartMs;
+    EXPECT_NEAR(static_cast<double>(t.EndMs - t.StartMs), 110'592.0, 1.0);
+  }
+  EXPECT_EQ(sent[1].StartMs - sent[0].StartMs, 120'000) << "the next period";
 }
 
 // Without a message nothing can sound: no trace, and the frames still cover the run.
