@@ -619,6 +619,28 @@ TEST_P(KeyFormPreview, OfferedOnlyWhileTheFirstTransmissionWaits) {
 INSTANTIATE_TEST_SUITE_P(Starts, KeyFormPreview, ::testing::ValuesIn(PreviewCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// The digital beacon waits for its period as a text waits for its start:
+// the picture is offered until the PTT comes on for the first transmission.
+TEST_F(KeyFormTest, PreviewOfferedWhileTheDigitalBeaconWaitsForItsPeriod) {
+  settings::DigitalConfig beacon;
+  beacon.Chosen = true;
+  beacon.Mode = digital::DigitalMode::Wspr2;
+  beacon.Call = "G4ABC";
+  beacon.Grid = "IO91";
+  beacon.Dbm = 37;
+  Settings.Digital = beacon;
+  Run.PortOpen = true;
+  Form.ShowPreview = [] {};
+  Open(0);
+  Tick();
+  ASSERT_EQ(State.EngineState, engine::EngineState::DigitalWait);
+  EXPECT_TRUE(Form.PreviewButton.isVisible());
+  RunKeyingLoop(Machine, 2 * 60'000 + 500);  // past 12:02:00, the PTT on
+  QCoreApplication::processEvents();
+  EXPECT_NE(State.EngineState, engine::EngineState::DigitalWait);
+  EXPECT_FALSE(Form.PreviewButton.isVisible());
+}
+
 // The button is whole, inside the window, and lies over no other control
 // shown with it, whatever the text and the mode word.
 TEST_F(KeyFormTest, PreviewButtonOverlapsNothing) {
