@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/TextConv.h"
+#include "support/DigitalSettings.h"
 #include "transmit/KeyFormFixture.h"
 #include "transmit/LiveFacts.h"
 
@@ -271,13 +272,7 @@ namespace {
 // The digital beacon in the window: its symbols in rows as they are sent,
 // and when its transmission ends, worked out from its first symbol's instant.
 TEST_F(KeyFormTest, ADigitalTransmissionShowsItsSymbolsAndItsEnd) {
-  settings::DigitalConfig beacon;
-  beacon.Chosen = true;
-  beacon.Mode = digital::DigitalMode::Wspr2;
-  beacon.Call = "G4ABC";
-  beacon.Grid = "IO91";
-  beacon.Dbm = 37;
-  Settings.Digital = beacon;
+  Settings.Digital = testing_support::DigitalSettings(digital::DigitalMode::Wspr2).Digital;
   Run.PortOpen = true;
   Open(0);
   // The keying thread's loop: the 100 ms marks and the deadline of the first symbol.

@@ -7,6 +7,7 @@
 
 #include "core/TextConv.h"
 #include "core/Ticks.h"
+#include "support/DigitalSettings.h"
 #include "transmit/KeyFormFixture.h"
 
 namespace vorel::testing {
@@ -57,10 +58,7 @@ TEST_F(KeyFormTest, ADigitalTransmissionNamesItsModeAndPeriod) {
   };
   Run.PortOpen = true;
   for (const auto& [mode, caption] : modes) {
-    settings::DigitalConfig beacon;
-    beacon.Chosen = true;
-    beacon.Mode = mode;
-    Settings.Digital = beacon;
+    Settings.Digital = testing_support::DigitalSettings(mode).Digital;
     Open(0);
     EXPECT_EQ(Form.SpeedLabel.text().toStdString(), caption);
     Form.CancelBitBtn.click();
@@ -622,13 +620,7 @@ INSTANTIATE_TEST_SUITE_P(Starts, KeyFormPreview, ::testing::ValuesIn(PreviewCase
 // The digital beacon waits for its period as a text waits for its start:
 // the picture is offered until the PTT comes on for the first transmission.
 TEST_F(KeyFormTest, PreviewOfferedWhileTheDigitalBeaconWaitsForItsPeriod) {
-  settings::DigitalConfig beacon;
-  beacon.Chosen = true;
-  beacon.Mode = digital::DigitalMode::Wspr2;
-  beacon.Call = "G4ABC";
-  beacon.Grid = "IO91";
-  beacon.Dbm = 37;
-  Settings.Digital = beacon;
+  Settings.Digital = testing_support::DigitalSettings(digital::DigitalMode::Wspr2).Digital;
   Run.PortOpen = true;
   Form.ShowPreview = [] {};
   Open(0);
