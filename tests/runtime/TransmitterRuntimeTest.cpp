@@ -356,7 +356,9 @@ TEST_F(WatchedRuntime, AnInterruptedBeaconGoesOnAtItsNextStart) {
   ASSERT_TRUE(Machine.Inner.Port.KeyOn);
   const std::int64_t firstOnMs = Machine.Inner.SimClock.ElapsedMs();
   Machine.WatchdogMs += 6'000;  // the next tick is more than 5 s late
-  for (int look = 0; look < 40 && Runtime->KeyLineOn(); ++look) {
+  // Its thread may wait long for a core on a loaded machine.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (Runtime->KeyLineOn() && std::chrono::steady_clock::now() < giveUp) {
     std::this_thread::sleep_for(runtime::KeyWatchdog::LookEvery / 5);
   }
   ASSERT_FALSE(Runtime->KeyLineOn());

@@ -59,9 +59,9 @@ void ToneGenerator::SetShape(const SignalShape& shape) {
 }
 
 void ToneGenerator::AddStep(FrequencyStep step) {
-  // Kept in sample order; a later step at the same sample wins.
-  const auto at = std::upper_bound(FSteps.begin(), FSteps.end(), step.Sample,
-                                   [](std::int64_t s, const FrequencyStep& f) { return s < f.Sample; });
+  // Kept in sample order; a later step at the same sample wins. Almost always the last.
+  std::size_t at = FSteps.size();
+  while (at > 0 && FSteps[at - 1].Sample > step.Sample) --at;
   FSteps.insert(at, step);
 }
 
@@ -162,10 +162,12 @@ void ToneGenerator::ChangeTone(const LineChange& change) {
   const std::uint64_t increment = IncrementFor(shifted);
   if (wasOn && !isOn && sample == FLastStepAt) {
     // The other order: the frequency changed on the sample of the fall. The fall stays on its own.
-    const auto step = std::find_if(FSteps.begin(), FSteps.end(), [this](const FrequencyStep& f) {
-      return f.Sample == FLastStep.Sample && f.Glide == FLastStep.Glide && f.Increment == FLastStep.Increment;
-    });
-    if (step != FSteps.end() && step->Sample >= FPosition) FSteps.erase(step);
+    for (std::size_t i = FSteps.size(); i-- > 0;) {
+      const FrequencyStep& f = FSteps[i];
+      if (f.Sample != FLastStep.Sample || f.Glide != FLastStep.Glide || f.Increment != FLastStep.Increment) continue;
+      if (f.Sample >= FPosition) FSteps.erase(i);
+      break;
+    }
   }
   FLastStepAt = -1;
   if (wasOn != isOn) {
@@ -247,17 +249,18 @@ void ToneGenerator::RenderTone(std::span<float> out) {
       continue;
     }
     double envelope = FBase;
-    for (auto ramp = FRamps.begin(); ramp != FRamps.end();) {
-      const std::int64_t k = FPosition - ramp->Start;
+    for (std::size_t r = 0; r < FRamps.size();) {
+      const Ramp& ramp = FRamps[r];
+      const std::int64_t k = FPosition - ramp.Start;
       if (k < 0) break;  // ramps are in order: none after this has begun
-      if (k >= ramp->Length) {
-        FBase += ramp->Sign;
-        envelope += ramp->Sign;
-        ramp = FRamps.erase(ramp);
+      if (k >= ramp.Length) {
+        FBase += ramp.Sign;
+        envelope += ramp.Sign;
+        FRamps.erase(r);
         continue;
       }
-      envelope += ramp->Sign * Rise(k, ramp->Length);
-      ++ramp;
+      envelope += ramp.Sign * Rise(k, ramp.Length);
+      ++r;
     }
     if (FGlideLength > 0) FIncrement = Gliding();
     out[i++] = envelope <= 0.0 ? 0.0f : static_cast<float>(FLevel * envelope * sine());

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <limits>
 #include <memory>
 #include <span>
 #include <vector>
 
 #include "digital/DigitalSignal.h"
+#include "hw/audio/SampleQueue.h"
 
 namespace vorel::hw::audio {
 
@@ -200,8 +200,8 @@ class ToneGenerator {
   std::int64_t FGlideStart = 0;
   std::int64_t FGlideLength = 0;
   int FBase = 0;  // the envelope once every ramp begun has ended: 0 or 1
-  std::deque<Ramp> FRamps;
-  std::deque<FrequencyStep> FSteps;
+  SampleQueue<Ramp> FRamps;
+  SampleQueue<FrequencyStep> FSteps;
 
   SharedDigitalSignal FDigital;  // the shape's: what the next key-on plays
   std::int64_t FDigitalFall;     // samples of DigitalFallMs
