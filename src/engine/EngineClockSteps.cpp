@@ -79,9 +79,10 @@ void KeyingEngine::FollowClockStep(std::int64_t deltaMs) {
       break;
     case EngineState::WaitNextTransmission:
     case EngineState::DigitalWait: break;  // re-aligned at this very tick
-    // The symbols run on the tick counter: nothing under way moves.
+    // The symbols run on the tick counter: nothing under way moves, and
+    // their end reads later or earlier on the clock by the step.
     case EngineState::DigitalPtt:
-    case EngineState::DigitalSending:
+    case EngineState::DigitalSending: FState.DigitalEndMs = AddMs(FState.DigitalEndMs, deltaMs); break;
     case EngineState::DigitalEnding: break;
     case EngineState::Idle:
     case EngineState::Stopping:

@@ -142,6 +142,7 @@ void KeyingEngine::DigitalWait() {
   if (FState.LinesLost) return;
   FState.DigitalKeyTick = keyTick;
   FState.DigitalEndTick = FState.DigitalKeyTick + static_cast<std::uint32_t>(TransmissionMs(FSettings.Digital->Mode));
+  FState.DigitalEndMs = AddMs(Now(), std::int64_t{aheadMs} + TransmissionMs(FSettings.Digital->Mode));
   FSymbolsShown = -1;
   FEvents.TextChanged(EngineText::Current, "");
   FEvents.TextChanged(EngineText::Sent, "");

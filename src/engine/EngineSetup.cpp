@@ -49,7 +49,7 @@ void KeyingEngine::ResetForActivation(const settings::KeyerSettings& settings) {
 }
 
 void KeyingEngine::AdoptSettings(const settings::KeyerSettings& settings) {
-  FSettings = settings::SettingsAsKeyed(settings);
+  FSettings = settings::SettingsAsKeyed(settings, FRun.KeyFormMode);
   if (Fskcw()) FSettings.QskMode = 0;  // the carrier is held through the pauses: nothing to listen in
 }
 

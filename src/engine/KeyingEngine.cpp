@@ -87,13 +87,10 @@ void KeyingEngine::UpdateStatusLine() {
     case EngineState::DigitalPtt:
       status = t + " (PTT on, first symbol at " + FormatMsTime(FState.DigitalStartMs) + ")";
       break;
-    case EngineState::DigitalSending: {
-      // The end on the tick counter: a step of the clock moves the symbols not.
-      const std::uint32_t tick = FStep ? FStep->TickMs : FClock.TickMs();
-      const std::int32_t endMs = AddMs(Now(), static_cast<std::int32_t>(FState.DigitalEndTick - tick));
-      status = t + " (transmitting " + digital::ModeName(FSettings.Digital->Mode) + ", ends at " + FormatMsTime(endMs) + ")";
+    case EngineState::DigitalSending:
+      status = t + " (transmitting " + digital::ModeName(FSettings.Digital->Mode) + ", ends at " +
+               FormatMsTime(FState.DigitalEndMs) + ")";
       break;
-    }
     case EngineState::DigitalEnding:
     case EngineState::Idle:
     case EngineState::BeginTransmission:

@@ -112,6 +112,7 @@ struct TransmissionState {
   std::int64_t DigitalStartUtcMs = 0;
   std::uint32_t DigitalKeyTick = 0;
   std::uint32_t DigitalEndTick = 0;
+  std::int32_t DigitalEndMs = 0;  // the last symbol's end as the clock shows it, moved with its steps
   bool DigitalListening = false;
   std::int32_t DigitalListenFromMs = 0;  // the boundary of the first period left to listen
 

@@ -67,9 +67,9 @@ bool OutputHolder::Release() {
   return closed;
 }
 
-void OutputHolder::TakeRunSettings(const settings::KeyerSettings& settings) {
+void OutputHolder::TakeRunSettings(const settings::KeyerSettings& settings, settings::KeyFormMode mode) {
   // As the engine keys them: the digital beacon's PTT is QRSS's, whatever VOREL.SET's mode.
-  const settings::KeyerSettings keyed = settings::SettingsAsKeyed(settings);
+  const settings::KeyerSettings keyed = settings::SettingsAsKeyed(settings, mode);
   if (FPort) FPort->TakeRunSettings(keyed);
   for (auto& other : FOthers) other->TakeRunSettings(keyed);
 }

@@ -38,8 +38,8 @@ class OutputHolder {
   // parallel port's lines switch even when it is not held); false when a
   // close failed or no port was held.
   bool Release();
-  // Every held output takes the settings a run goes out with.
-  void TakeRunSettings(const settings::KeyerSettings& settings);
+  // Every held output takes the settings a run goes out with, as the window's mode keys them.
+  void TakeRunSettings(const settings::KeyerSettings& settings, settings::KeyFormMode mode);
 
   bool HoldsPort() const { return FPort != nullptr; }
   settings::PortRef Port() const { return FPortRef; }

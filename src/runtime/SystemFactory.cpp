@@ -35,11 +35,12 @@ std::unique_ptr<hw::IOutput> SystemFactory::NewPort(const settings::PortRef& por
   std::unique_ptr<hw::IOutput> lines;
   if (port.Gpio()) lines = hw::lines::GpioLinesFromConfig(config);
   else lines = std::make_unique<hw::lines::PortLines>(port, config, FDevices, FDevicesSetIn);
-  // Beside the sound card one of the port's lines keys the transmitter's PTT,
-  // and the digital beacon keys no carrier on the key line (ptt=none too).
+  // Beside the sound card one of the port's lines keys the transmitter's PTT;
+  // and the digital beacon keys no carrier on the key line, with a sound card
+  // or without one (where its key would be all there is to its symbols).
   const settings::AudioConfig audio = settings::ReadAudioConfig(config);
-  if (!audio.Enabled()) return lines;
-  return std::make_unique<hw::audio::AudioPttLines>(std::move(lines), audio.Ptt);
+  const settings::AudioPtt ptt = audio.Enabled() ? audio.Ptt : settings::AudioPtt::None;
+  return std::make_unique<hw::audio::AudioPttLines>(std::move(lines), ptt);
 }
 
 std::vector<std::unique_ptr<hw::IOutput>> SystemFactory::NewOutputs(const settings::SideConfig& config) {

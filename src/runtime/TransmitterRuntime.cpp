@@ -270,7 +270,7 @@ void TransmitterRuntime::SetPttLine(bool on) {
 void TransmitterRuntime::Activate(const settings::KeyerSettings& settings) {
   Command([&] {
     FSettingsOfRun = settings;
-    FHeld.TakeRunSettings(settings);
+    FHeld.TakeRunSettings(settings, FRun.Copy().KeyFormMode);
     // The window starts with an empty status line.
     FLastStatus.reset();
     FStatusShown.reset();
@@ -388,7 +388,7 @@ void TransmitterRuntime::LinesLost(const hw::LineResult& failure, std::string_vi
 void TransmitterRuntime::TryReopen() {
   if (!FEngine.LinesLost()) return;
   if (OpenOutputs(FHeld.Port())) {
-    FHeld.TakeRunSettings(FSettingsOfRun);
+    FHeld.TakeRunSettings(FSettingsOfRun, FRun.Copy().KeyFormMode);
     FEngine.OutputsBack();
     return;
   }
@@ -438,7 +438,7 @@ void TransmitterRuntime::SettingsTaken(const settings::KeyerSettings& settings) 
       return;
     }
   }
-  FHeld.TakeRunSettings(settings);
+  FHeld.TakeRunSettings(settings, FRun.Copy().KeyFormMode);
   TellView([settings](IRuntimeEvents& view) { view.SettingsTaken(settings); });
 }
 

@@ -55,8 +55,9 @@ void ApplyModeChoice(KeyerSettings& settings, const SideConfig& config) {
   if (digital.Chosen || !digital.ChoiceProblem.empty()) settings.Digital = std::move(digital);
 }
 
-KeyerSettings SettingsAsKeyed(const KeyerSettings& settings) {
+KeyerSettings SettingsAsKeyed(const KeyerSettings& settings, KeyFormMode mode) {
   KeyerSettings keyed = settings;
+  if (mode != KeyFormMode::Transmit) keyed.Digital.reset();
   if (keyed.DigitalChosen()) {
     keyed.DfcwMode = false;
     keyed.FskcwMode = false;

@@ -31,10 +31,12 @@ bool SetDigitalChosen(SideConfig& config, std::optional<digital::DigitalMode> mo
 // beacon with its ChoiceProblem, so a start refuses rather than send the
 // Morse mode nobody may have meant.
 void ApplyModeChoice(KeyerSettings& settings, const SideConfig& config);
-// The settings as the engine and the outputs key them: the digital beacon
-// keys PTT around its symbols as QRSS does, never DFCW's frequency line or
-// FSKCW's held key, whatever VOREL.SET holds.
-KeyerSettings SettingsAsKeyed(const KeyerSettings& settings);
+// The settings as the engine and the outputs key them in a mode of the
+// transmission window: the digital beacon is a transmission's, keyed with
+// PTT around its symbols as QRSS does, never DFCW's frequency line or FSKCW's
+// held key, whatever VOREL.SET holds; a QSO line and the transmitter test are
+// Morse in VOREL.SET's mode whatever vorel.ini chooses.
+KeyerSettings SettingsAsKeyed(const KeyerSettings& settings, KeyFormMode mode);
 
 // A mode named by one word, as vorel-cli --mode takes it: qrss, dfcw, fskcw,
 // or a digital mode as [digital] mode= spells it (wspr-2, fst4w-300, ...).

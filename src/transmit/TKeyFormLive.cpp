@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "core/Timing.h"
-#include "digital/DigitalMode.h"
 #include "engine/NextStart.h"
 #include "hw/ClockHealth.h"
 #include "preview/PreviewPlan.h"
@@ -61,11 +60,10 @@ void TKeyForm::RefreshLiveView() {
     return;
   }
 
-  if (FState.EngineState == engine::EngineState::DigitalSending && FSettings.Digital) {
-    // The symbols run from their first one's instant for the mode's whole length.
-    const std::int64_t lengthMs = (digital::TransmissionNs(FSettings.Digital->Mode) + 999'999) / 1'000'000;
-    FTextEndMs = static_cast<std::int32_t>((FState.DigitalStartMs + lengthMs) % 86'400'000);
-    LiveView.SetTextTime(QString::fromStdString(TextEndsText(*FTextEndMs, now)));
+  const bool digitalSending = FState.EngineState == engine::EngineState::DigitalPtt ||
+                              FState.EngineState == engine::EngineState::DigitalSending;
+  if (digitalSending) {
+    LiveView.SetTextTime(QString::fromStdString(TextEndsText(FState.DigitalEndMs, now)));
   } else if (FState.EngineState == engine::EngineState::Transmitting) {
     if (!FTextEndMs) {
       const std::int32_t dotMs = qso ? FState.QsoDotMs : FSettings.DotLengthMs;

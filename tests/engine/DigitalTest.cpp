@@ -10,6 +10,7 @@
 
 #include "engine/DigitalTestSupport.h"
 #include "engine/DigitalPeriods.h"
+#include "engine/NextStart.h"
 #include "engine/StartChecks.h"
 
 namespace vorel::engine {
@@ -82,8 +83,14 @@ TEST_P(DigitalRepeats, StartOnWholePeriodsCountedAndEnd) {
   const RepeatCase& c = GetParam();
   DigitalRun run(DigitalSettings(c.Mode, c.Count, c.IntervalMinutes));
   run.Sim->OpenTransmit(true);
+  // Waiting, the live view's next start is the first symbol; while it sounds, the next one's.
+  const std::optional<std::int32_t> first = NextStartMs(run.Sim->State(), run.Settings, false);
+  ASSERT_TRUE(first.has_value());
+  run.Sim->RunUntil(MsUntil(*first, Noon) + 10'000);
+  ASSERT_EQ(run.Sim->State().EngineState, EngineState::DigitalSending);
+  EXPECT_EQ(NextStartMs(run.Sim->State(), run.Settings, false), AddMs(*first, c.ApartMs));
   // After the first transmission, before the second.
-  run.Sim->RunFor(2 * ProtocolPeriodMs(c.Mode));
+  run.Sim->RunUntil(2 * ProtocolPeriodMs(c.Mode));
   EXPECT_EQ(run.Sim->Host().LabelText(EngineText::Repeat), c.Label);
   EXPECT_EQ(run.Sim->RunFor(c.Count * c.ApartMs + Hour), SimEnd::Closed);
   const std::vector<UtcEvent> starts = run.Events({"key on"});
@@ -263,6 +270,23 @@ INSTANTIATE_TEST_SUITE_P(
         ReloadCase{"FromTheMorseMode", MorseBeacon(), DigitalSettings(DigitalMode::Wspr2, 2),
                    "digital start WSPR-2", Clock("12:06:01")}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// A QSO line and the transmitter test are Morse, whatever vorel.ini chooses.
+TEST(DigitalChosen, AQsoLineAndTheTestCarrierAreMorse) {
+  DigitalRun qso(DigitalSettings(DigitalMode::Wspr2));
+  qso.Sim->OpenQso();
+  qso.Sim->SendQso("E");
+  EXPECT_EQ(qso.Sim->RunFor(Minute), SimEnd::QsoEnded);
+  EXPECT_EQ(qso.Events({"key on"}).size(), 1u);
+  EXPECT_TRUE(qso.Events({"digital start"}).empty());
+
+  DigitalRun test(DigitalSettings(DigitalMode::Wspr2));
+  test.Sim->OpenTest();
+  test.Sim->PushKey();
+  test.Sim->RunFor(Minute);
+  EXPECT_TRUE(test.Sim->Lines().KeyOn()) << "the carrier held by hand";
+  EXPECT_TRUE(test.Events({"digital start", "ptt on"}).empty());
+}
 
 TEST(DigitalProgress, TheSymbolsSentFollowTheTime) {
   DigitalRun run(DigitalSettings(DigitalMode::Wspr2));

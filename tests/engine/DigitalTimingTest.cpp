@@ -31,7 +31,13 @@ class DigitalClockStepDuring : public ::testing::TestWithParam<StepCase> {};
 TEST_P(DigitalClockStepDuring, MovesNothingUnderWayAndTheNextStartTakesTheNewClock) {
   const StepCase& c = GetParam();
   DigitalRun run(DigitalSettings(DigitalMode::Wspr2, 2), Noon, "", {{Clock(c.At), c.DeltaMs}});
-  EXPECT_EQ(run.Start(Hour), SimEnd::Closed);
+  run.Sim->OpenTransmit(true);
+  run.Sim->RunUntil(2 * Minute + 40'000);
+  // The end, 12:03:51.592 on the clock before the step, reads the step later.
+  const std::string endsAt = "ends at " + FormatMsTime(AddMs(Clock("12:03:51.592"), c.DeltaMs)) + ")";
+  EXPECT_NE(run.Sim->Host().LabelText(EngineText::Status).find(endsAt), std::string::npos)
+      << run.Sim->Host().LabelText(EngineText::Status) << " " << endsAt;
+  EXPECT_EQ(run.Sim->RunUntil(Hour), SimEnd::Closed);
   const std::vector<UtcEvent> on = run.Events({"key on"});
   const std::vector<UtcEvent> off = run.Events({"key off"});
   ASSERT_EQ(on.size(), 2u);

@@ -23,7 +23,8 @@ namespace vorel::hw::audio {
 //   None     the lines as the engine switches them
 // The digital beacon's key stands for "the symbols sound" on the sound
 // card: no line of the port keys a carrier on it, so the key line is off
-// (PttLine, None) or the PTT (KeyLine).
+// (PttLine, None, which is also how a port without a sound card is wrapped)
+// or the PTT (KeyLine).
 // Every change that switches a line off goes to the port before any that
 // switches one on, so PTT falls after the key and rises before it.
 class AudioPttLines final : public IOutput {

@@ -192,5 +192,17 @@ INSTANTIATE_TEST_SUITE_P(Table, DigitalBesideTheCard,
                                            DigitalCase{"NoneLeavesTheKeyLineOff", settings::AudioPtt::None, false}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// The transmitter test with the digital beacon chosen is the carrier the
+// operator asked for: the key line keys it as in the Morse mode.
+TEST(DigitalBesideTheCard, TheTransmitterTestKeysTheKeyLine) {
+  PttRun run(settings::AudioPtt::PttLine);
+  ASSERT_TRUE(run.Runtime.OpenPort(settings::PortRef::Of(1)));
+  run.Run.KeyFormMode = settings::KeyFormMode::Test;
+  run.Runtime.Activate(testing_support::DigitalSettings(digital::DigitalMode::Wspr2));
+  run.Runtime.SetupTest();
+  run.Runtime.PushTestKey();
+  EXPECT_EQ(OnSpans(run.Factory.Inner.Log, "COM1", "key").size(), 1u);
+}
+
 }  // namespace
 }  // namespace vorel::testing
