@@ -35,7 +35,8 @@ void TKeyForm::UpdatePreviewButton() {
   if (FAwaitingStart) {
     switch (FState.EngineState) {
       case engine::EngineState::WaitStartTime:
-      case engine::EngineState::WaitIdStart: break;
+      case engine::EngineState::WaitIdStart:
+      case engine::EngineState::DigitalWait: break;  // the digital beacon waits for its period
       // Set up to start now: it waits only for a synchronisation.
       case engine::EngineState::BeginTransmission:
         FAwaitingStart = settings::SyncPeriodMinutes(FSettings.SyncPeriod) > 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "preview/PictureRows.h"
 #include "preview/PreviewPicture.h"
 #include "preview/PreviewPlan.h"
+#include "support/DigitalSettings.h"
 
 namespace vorel::preview {
 namespace {
@@ -34,16 +36,9 @@ const DigitalCase Cases[] = {
     {"Fst4w1800", digital::DigitalMode::Fst4w1800, 250'025},
 };
 
-settings::KeyerSettings DigitalSettings(const DigitalCase& c) {
-  settings::KeyerSettings s;
-  settings::DigitalConfig d;
-  d.Chosen = true;
-  d.Mode = c.Mode;
-  d.Call = "G4ABC";
-  d.Grid = "IO91";
-  d.Dbm = 37;
-  d.AudioCentiHz = c.AudioCentiHz;
-  s.Digital = d;
+settings::KeyerSettings BeaconOf(const DigitalCase& c) {
+  settings::KeyerSettings s = testing_support::DigitalSettings(c.Mode);
+  s.Digital->AudioCentiHz = c.AudioCentiHz;
   return s;
 }
 
@@ -57,7 +52,7 @@ class DigitalTraces : public testing::TestWithParam<DigitalCase> {};
 
 TEST_P(DigitalTraces, EachSymbolOnItsTonesRowWhileItSounds) {
   const DigitalCase& c = GetParam();
-  const settings::KeyerSettings s = DigitalSettings(c);
+  const settings::KeyerSettings s = BeaconOf(c);
   const std::int32_t periodMs = digital::PeriodSeconds(c.Mode) * 1000;
   const std::int64_t lengthMs = (digital::TransmissionNs(c.Mode) + 999'999) / 1'000'000;
   // A transmission as the engine logs it: the PTT on at the period's start,
@@ -133,9 +128,35 @@ TEST(DigitalTraces, SymbolsTileTheTransmission) {
   EXPECT_EQ(traces.Symbols[3], (std::vector<Span>{{12'048, 12'731}}));
 }
 
+// The engine's own run, through the simulator: each repeat's symbols tile
+// its transmission from a period's boundary + 1 s, one period apart.
+TEST(DigitalTraces, TheSimulatedRepeatsOnTheirPeriods) {
+  settings::KeyerSettings s = BeaconOf(Cases[0]);  // WSPR-2
+  s.RepeatCount = 2;
+  const Traces traces = SimulateTraces(s, Noon + 30'000, true, 8 * 60'000, PreviewMode::Digital);
+  std::vector<Span> all;
+  for (const std::vector<Span>& tone : traces.Symbols) all.insert(all.end(), tone.begin(), tone.end());
+  std::sort(all.begin(), all.end(), [](const Span& a, const Span& b) { return a.StartMs < b.StartMs; });
+  ASSERT_FALSE(all.empty());
+  // Joined where one symbol ends and the next begins: the transmissions.
+  std::vector<Span> sent{all.front()};
+  for (std::size_t i = 1; i < all.size(); ++i) {
+    if (all[i].StartMs == sent.back().EndMs)
+      sent.back().EndMs = all[i].EndMs;
+    else
+      sent.push_back(all[i]);
+  }
+  ASSERT_EQ(sent.size(), 2u);
+  for (const Span& t : sent) {
+    EXPECT_EQ((t.StartMs - 1000) % 120'000, 0) << "an even minute + 1 s: " << t.StartMs;
+    EXPECT_NEAR(static_cast<double>(t.EndMs - t.StartMs), 110'592.0, 1.0);
+  }
+  EXPECT_EQ(sent[1].StartMs - sent[0].StartMs, 120'000) << "the next period";
+}
+
 // Without a message nothing can sound: no trace, and the frames still cover the run.
 TEST(DigitalTraces, NoMessageNoTrace) {
-  settings::KeyerSettings s = DigitalSettings(Cases[0]);
+  settings::KeyerSettings s = BeaconOf(Cases[0]);
   s.Digital->Call = "G4ABC/P";
   s.Digital->Problems.push_back("vorel.ini [digital] call=G4ABC/P: ...");
   const std::vector<engine::SimEvent> log = {{1000, 0, "digital start WSPR-2 G4ABC/P IO91 37 at 1500.00 Hz"},

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/TextConv.h"
+#include "support/DigitalSettings.h"
 #include "transmit/KeyFormFixture.h"
 #include "transmit/LiveFacts.h"
 
@@ -260,6 +261,27 @@ TEST(LiveFactsTest, Texts) {
       << "earlier today: tomorrow";
   EXPECT_EQ(transmit::ClockText(36'300'999, true), "10:05:00 UTC");
   EXPECT_EQ(transmit::ClockText(36'300'999, false), "10:05:00 local");
+}
+
+}  // namespace
+}  // namespace vorel::testing
+
+namespace vorel::testing {
+namespace {
+
+// The digital beacon in the window: its symbols in rows as they are sent,
+// and when its transmission ends, worked out from its first symbol's instant.
+TEST_F(KeyFormTest, ADigitalTransmissionShowsItsSymbolsAndItsEnd) {
+  Settings.Digital = testing_support::DigitalSettings(digital::DigitalMode::Wspr2).Digital;
+  Run.PortOpen = true;
+  Open(0);
+  // The keying thread's loop: the 100 ms marks and the deadline of the first symbol.
+  RunKeyingLoop(Machine, 3 * 60'000);  // to 12:03:00, the symbols half sent
+  QCoreApplication::processEvents();
+  ASSERT_EQ(State.EngineState, engine::EngineState::DigitalSending);
+  EXPECT_GT(Form.BlackLabel.text().size(), 60);
+  EXPECT_EQ(Form.GrayLabel.text().count('\n'), 2) << "162 symbols in three rows";
+  EXPECT_EQ(Form.LiveView.TextTimeLabel.text().toStdString(), "text ends at 12:03:51 (0'51\" left)");
 }
 
 }  // namespace

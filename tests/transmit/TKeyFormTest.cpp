@@ -7,6 +7,7 @@
 
 #include "core/TextConv.h"
 #include "core/Ticks.h"
+#include "support/DigitalSettings.h"
 #include "transmit/KeyFormFixture.h"
 
 namespace vorel::testing {
@@ -57,10 +58,7 @@ TEST_F(KeyFormTest, ADigitalTransmissionNamesItsModeAndPeriod) {
   };
   Run.PortOpen = true;
   for (const auto& [mode, caption] : modes) {
-    settings::DigitalConfig beacon;
-    beacon.Chosen = true;
-    beacon.Mode = mode;
-    Settings.Digital = beacon;
+    Settings.Digital = testing_support::DigitalSettings(mode).Digital;
     Open(0);
     EXPECT_EQ(Form.SpeedLabel.text().toStdString(), caption);
     Form.CancelBitBtn.click();
@@ -618,6 +616,22 @@ TEST_P(KeyFormPreview, OfferedOnlyWhileTheFirstTransmissionWaits) {
 
 INSTANTIATE_TEST_SUITE_P(Starts, KeyFormPreview, ::testing::ValuesIn(PreviewCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// The digital beacon waits for its period as a text waits for its start:
+// the picture is offered until the PTT comes on for the first transmission.
+TEST_F(KeyFormTest, PreviewOfferedWhileTheDigitalBeaconWaitsForItsPeriod) {
+  Settings.Digital = testing_support::DigitalSettings(digital::DigitalMode::Wspr2).Digital;
+  Run.PortOpen = true;
+  Form.ShowPreview = [] {};
+  Open(0);
+  Tick();
+  ASSERT_EQ(State.EngineState, engine::EngineState::DigitalWait);
+  EXPECT_TRUE(Form.PreviewButton.isVisible());
+  RunKeyingLoop(Machine, 2 * 60'000 + 500);  // past 12:02:00, the PTT on
+  QCoreApplication::processEvents();
+  EXPECT_NE(State.EngineState, engine::EngineState::DigitalWait);
+  EXPECT_FALSE(Form.PreviewButton.isVisible());
+}
 
 // The button is whole, inside the window, and lies over no other control
 // shown with it, whatever the text and the mode word.

@@ -64,11 +64,17 @@ void TRatioForm::FormActivate() {
   // A pair outside the table, or a digital mode vorel.ini does not name,
   // leaves the selection as it was.
   const settings::KeyerSettings& s = FContext.Settings;
+  // [mode] digital= neither 1 nor 0: neither kind is known to be meant, none is shown.
+  if (s.Digital && !s.Digital->ChoiceProblem.empty()) {
+    RatioRadioGroup.ClearItemIndex();
+    return;
+  }
+  const bool chosen = s.Digital && s.Digital->Chosen;
   const std::optional<DigitalMode> digital =
-      s.DigitalChosen() ? digital::ParseModeWord(FContext.Side.Value(settings::DigitalSection, "mode")) : std::nullopt;
+      chosen ? digital::ParseModeWord(FContext.Side.Value(settings::DigitalSection, "mode")) : std::nullopt;
   for (int p = 0; p < static_cast<int>(Modes.size()); ++p) {
     const ModePair& mode = Modes[static_cast<std::size_t>(p)];
-    const bool morse = !s.DigitalChosen() && !mode.Digital && mode.DfcwMode == s.DfcwMode &&
+    const bool morse = !chosen && !mode.Digital && mode.DfcwMode == s.DfcwMode &&
                        mode.ModeVariant == s.ModeVariant && mode.FskcwMode == s.Fskcw();
     if (morse || (digital && mode.Digital == digital)) RatioRadioGroup.SetItemIndex(p);
   }

@@ -115,6 +115,23 @@ TEST_F(DialogTest, ModeDialogOffersTheDigitalModes) {
   EXPECT_EQ(SideSaves, saves + 1);
 }
 
+// [mode] digital= that is neither 1 nor 0: no mode is shown as chosen, and a
+// choice mends the file.
+TEST_F(DialogTest, ModeDialogShowsNoneForAChoiceTheFileGotWrong) {
+  Side.SetValue("mode", "digital", "yes");
+  settings::ApplyModeChoice(Settings, Side);
+  ui::TRatioForm form(Context);
+  form.show();
+  form.RatioRadioGroup.Item(0).click();
+  form.CancelBitBtn.click();
+  form.show();
+  EXPECT_EQ(form.RatioRadioGroup.ItemIndex(), -1);
+  form.RatioRadioGroup.Item(1).click();
+  form.OkBitBtn.click();
+  EXPECT_EQ(Side.Value("mode", "digital"), "0");
+  EXPECT_FALSE(Settings.DigitalChosen());
+}
+
 TEST_F(DialogTest, ModeDialogWarnsWhenTheDigitalMessageIsNotWhole) {
   ui::TRatioForm form(Context);
   form.show();

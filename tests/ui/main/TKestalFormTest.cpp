@@ -25,6 +25,7 @@
 #include "settings/SettingsFile.h"
 #include "support/TempDir.h"
 #include "support/ClockPrompt.h"
+#include "support/DigitalSettings.h"
 #include "support/FakeClockHealth.h"
 #include "support/WindowFakes.h"
 #include "ui/main/FakeWindows.h"
@@ -617,13 +618,7 @@ TEST_P(MainWindowClockStart, AStartOnTheTimeOfDayAsksFirstWhenTheClockRunsFree) 
   Settings.Texts[0] = "CQ";
   Settings.SyncPeriod = c.SyncPeriod;
   if (c.Digital) {
-    settings::DigitalConfig beacon;
-    beacon.Chosen = true;
-    beacon.Mode = digital::DigitalMode::Fst4w300;
-    beacon.Call = "G4ABC";
-    beacon.Grid = "IO91";
-    beacon.Dbm = 37;
-    Settings.Digital = beacon;
+    Settings.Digital = testing_support::DigitalSettings(digital::DigitalMode::Fst4w300).Digital;
   }
   if (!c.Synchronised) Health.State = Unsynchronised;
   Windows.OnWindow = [&](ProgramWindow) { Run.DialogCancelled = false; };
