@@ -97,7 +97,7 @@ TEST_P(DigitalTraces, EachSymbolOnItsTonesRowWhileItSounds) {
     toneRows[symbols[i]] = row;
   }
   // Up is up: the higher tone on the higher row (rows count downwards), at this scale.
-  for (int tone = 1; tone < 4; ++tone) EXPECT_LE(toneRows[tone], toneRows[tone - 1]) << "tone " << tone;
+  for (std::size_t tone = 1; tone < 4; ++tone) EXPECT_LE(toneRows[tone], toneRows[tone - 1]) << "tone " << tone;
 
   // Dark before the first symbol and after the last.
   const auto first = layout.Locate(Noon + startMs);
