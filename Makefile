@@ -83,13 +83,16 @@ clang-test: deps
 	./$(CLANG_BUILD)/bin/core_tests --gtest_brief=1
 	./$(CLANG_BUILD)/bin/engine_tests --gtest_brief=1
 
+# The tests labelled long (whole periods played in real time, the decoders
+# over them) run once, in $(BUILD): under the sanitizers they take minutes
+# and reach no code the other tests leave out.
 sanitize-test: deps
 	cmake -S . -B $(SANITIZE_BUILD) $(SANITIZE_FLAGS) -DVOREL_WERROR=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ASAN_OPTIONS=detect_leaks=1 \
-	  ctest --output-on-failure -j $(JOBS) -E '$(ALSA_TESTS)'
+	  ctest --output-on-failure -j $(JOBS) -LE long -E '$(ALSA_TESTS)'
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 \
-	  ctest --output-on-failure -j $(JOBS) -R '$(ALSA_TESTS)'
+	  ctest --output-on-failure -j $(JOBS) -LE long -R '$(ALSA_TESTS)'
 
 # vorel-cli_VERSION_ARCH.deb and vorel_VERSION_ARCH.deb in $(BUILD).
 package: build
