@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "runtime/IRuntimeEvents.h"
+#include "runtime/IRuntimeFactory.h"
+#include "runtime/TransmitterRuntime.h"
+#include "timetable/TimetableRunner.h"
+
+namespace vorel::runtime {
+
+// What a view of a timetable hears beside the runtime's own events.
+class ITimetableEvents {
+ public:
+  virtual ~ITimetableEvents() = default;
+  // The slot set up or sending, or the next one, changed ("next: ..." to show).
+  virtual void SlotsChanged(const std::optional<timetable::SlotView>& current,
+                            const std::optional<timetable::SlotView>& next) = 0;
+  // A slot was let pass: why (its name and the reason).
+  virtual void SlotSkipped(std::string_view message) = 0;
+};
+
+// A timetable run on a transmitter runtime, from the showing thread. It
+// stands between the runtime and its view: it sets itself as the runtime's
+// events and hands every event on to the view, except a slot's
+// TransmissionEnded (the beacon goes on at the next slot; the view hears
+// TransmissionEnded only once Stop has been called). Between slots its own
+// timer (factory.NewTimer(), on this thread) looks at the clock.
+class TimetableDriver final : public IRuntimeEvents {
+ public:
+  TimetableDriver(TransmitterRuntime& runtime, IRuntimeFactory& factory, timetable::Plan plan,
+                  IRuntimeEvents& view, ITimetableEvents& slots);
+  ~TimetableDriver() override;  // the runtime's events back to the view
+  TimetableDriver(const TimetableDriver&) = delete;
+  TimetableDriver& operator=(const TimetableDriver&) = delete;
+
+  // The first slot is planned; the engine waits idle until its lead.
+  void Start();
+  // A reload: the plan (and, with reopen, the outputs opened again after
+  // atSlot put the new vorel.ini in place) from the next slot on.
+  void TakePlan(timetable::Plan plan, bool reopen, std::function<void()> atSlot);
+  // Cancel: the slot under way ends, no further slot is set up.
+  void Stop();
+
+  std::optional<timetable::SlotView> Current() const;
+  std::optional<timetable::SlotView> Next() const;
+
+  // IRuntimeEvents, handed on to the view.
+  void CaptionChanged(std::string_view caption) override;
+  void TextChanged(engine::EngineText text, std::string_view value) override;
+  void TextShown(engine::EngineText text, bool shown) override;
+  void EditAllowed(bool allowed) override;
+  void TransmissionEnded() override;
+  void QsoLineEnded() override;
+  void StartTimeCleared() override;
+  void OutputFailed(const hw::LineResult& failure) override;
+  void LinesLost(const hw::LineResult& failure, std::string_view message, bool waitsForThem) override;
+  void LinesBack() override;
+  void ClockStepped(std::int64_t deltaMs) override;
+  void StateWorked() override;
+  void SettingsTaken(const settings::KeyerSettings& settings) override;
+  void DigitalStarted(std::string_view what) override;
+  void DigitalEnded() override;
+  void CaptionClockTick() override;
+  void StepEnded() override;
+  void KeyingInterrupted(std::string_view message) override;
+};
+
+}  // namespace vorel::runtime
