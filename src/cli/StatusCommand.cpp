@@ -74,6 +74,11 @@ void PrintStatus(std::ostream& out, const StatusRecord& r) {
   PrintField(out, "ptt", s.PttOn ? "on" : "off");
   PrintField(out, "next start", Instant(s.NextStart));
   PrintField(out, "time left", s.TimeLeftMs ? TimeLeft(*s.TimeLeftMs) : "unknown");
+  if (!s.Timetable.empty()) {
+    PrintField(out, "timetable", s.Timetable);
+    PrintField(out, "slot", s.Slot.empty() ? "none" : s.Slot + " at " + Instant(s.SlotStart));
+    PrintField(out, "next slot", s.NextSlot.empty() ? "none" : s.NextSlot + " at " + Instant(s.NextSlotStart));
+  }
   PrintField(out, "clock", s.ClockHealth);
   PrintFailure(out, s);
 }
@@ -140,8 +145,8 @@ Command StatusCommand() {
       .Name = "status",
       .Summary =
           "what the running transmission does (state, text, lines, next start, clock, last\n"
-          "      failure), from its status file; NAME: the beacon vorel-beacon@NAME.service;\n"
-          "      exit status 3 when nothing runs",
+          "      failure; a timetable's slot and the next), from its status file; NAME: the beacon\n"
+          "      vorel-beacon@NAME.service; exit status 3 when nothing runs",
       .Options = {{"--json", "", "print the status as JSON (\"schema\": 1; null for what is not there)"}},
       .ArgumentsUsage = "[NAME]",
       .MaxArguments = 1,

@@ -25,6 +25,12 @@ struct RunStatus {
   std::optional<std::int64_t> ClockErrorMs{};  // the kernel's estimated error, rounded up
   std::string LastFailure{};                 // "" when nothing failed
   std::optional<UtcMs> LastFailureAt{};
+  // A timetable's run: its file ("vorel.ini", or the path given); "" for one text.
+  std::string Timetable{};
+  std::string Slot{};  // the slot set up or sending, "QRSS3 (00:00)"; "" between slots
+  std::optional<UtcMs> SlotStart{};
+  std::string NextSlot{};  // "FST4W-300"; "" when none is planned
+  std::optional<UtcMs> NextSlotStart{};
 
   bool operator==(const RunStatus&) const = default;
 };

@@ -100,6 +100,15 @@ std::string StatusJson(const StatusRecord& record) {
   AddOptionalInteger(json, "estimatedErrorMs", s.ClockErrorMs);
   AddOptionalString(json, "lastFailure", s.LastFailure);
   AddOptionalTime(json, "lastFailureAt", s.LastFailureAt);
+  // Added to layout 1 for a timetable's run (a reader of before ignores
+  // them); the file of a run of one text is as it was.
+  if (!s.Timetable.empty()) {
+    json.AddString("timetable", s.Timetable);
+    AddOptionalString(json, "slot", s.Slot);
+    AddOptionalTime(json, "slotStart", s.SlotStart);
+    AddOptionalString(json, "nextSlot", s.NextSlot);
+    AddOptionalTime(json, "nextSlotStart", s.NextSlotStart);
+  }
   return json.Text();
 }
 
@@ -135,6 +144,11 @@ std::optional<StatusRecord> ParseStatusJson(std::string_view text, std::string& 
   s.ClockErrorMs = object->Integer("estimatedErrorMs");
   s.LastFailure = object->String("lastFailure").value_or("");
   s.LastFailureAt = OptionalTime(*object, "lastFailureAt");
+  s.Timetable = object->String("timetable").value_or("");
+  s.Slot = object->String("slot").value_or("");
+  s.SlotStart = OptionalTime(*object, "slotStart");
+  s.NextSlot = object->String("nextSlot").value_or("");
+  s.NextSlotStart = OptionalTime(*object, "nextSlotStart");
   return record;
 }
 

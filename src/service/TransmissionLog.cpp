@@ -18,6 +18,7 @@ std::string_view LevelPrefix(LogEvent event) {
     case LogEvent::Failure:
       return "<3>";
     case LogEvent::ClockStep:
+    case LogEvent::SlotSkipped:
       return "<4>";
     case LogEvent::Resume:
     case LogEvent::Reload:
@@ -26,6 +27,7 @@ std::string_view LevelPrefix(LogEvent event) {
     case LogEvent::TextStart:
     case LogEvent::TextEnd:
     case LogEvent::Identification:
+    case LogEvent::Slot:
     case LogEvent::RunEnd:
       return "";
   }
@@ -61,6 +63,10 @@ std::string_view LogEventName(LogEvent event) {
       return "clock step";
     case LogEvent::Reload:
       return "reload";
+    case LogEvent::Slot:
+      return "slot";
+    case LogEvent::SlotSkipped:
+      return "slot skipped";
     case LogEvent::RunEnd:
       return "run end";
   }

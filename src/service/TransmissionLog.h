@@ -22,6 +22,8 @@ enum class LogEvent : std::uint8_t {
   Resume,          // detail: what came back and where sending goes on
   ClockStep,       // detail: by how much the time of day stepped
   Reload,          // detail: which settings were taken at this repeat
+  Slot,            // detail: the timetable's slot set up and the one after it
+  SlotSkipped,     // detail: the slot let pass and why
   RunEnd,          // detail: why the run ended
 };
 

@@ -87,6 +87,39 @@ TEST_F(StatusCommand, ALiveWritersFileIsShownReadablyOrAsItIs) {
   EXPECT_EQ(asIs.Out, json);
 }
 
+// A timetable's run names its file, the slot set up or sending, and the next.
+TEST_F(StatusCommand, ATimetablesRunNamesTheSlotAndTheNext) {
+  const sys_days day = year(2026) / December / 23;
+  struct Case {
+    const char* Name;
+    std::string Slot;
+    std::optional<vorel::service::UtcMs> SlotStart;
+    std::string Shown;
+  };
+  const Case cases[] = {
+      {"sending", "QRSS3 (00:00)", day + 14h,
+       "  slot          QRSS3 (00:00) at 2026-12-23T14:00:00.000Z\n"},
+      {"between slots", "", std::nullopt, "  slot          none\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    RunStatus s = Sending();
+    s.Timetable = "/var/lib/vorel/night.ini";
+    s.Slot = c.Slot;
+    s.SlotStart = c.SlotStart;
+    s.NextSlot = "FST4W-300";
+    s.NextSlotStart = day + 14h + 10min;
+    Leave(OwnFile(), getpid(), s);
+    const Result r = Cli({"status"});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Out.find("  time left     1:02:03\n"
+                         "  timetable     /var/lib/vorel/night.ini\n" +
+                         c.Shown + "  next slot     FST4W-300 at 2026-12-23T14:10:00.000Z\n"),
+              std::string::npos)
+        << r.Out;
+  }
+}
+
 TEST_F(StatusCommand, AFileLeftByAnEndedProcessMeansNothingRuns) {
   RunStatus failed = Sending();
   failed.LastFailure = "COM1 /dev/ttyUSB0: the device was removed";

@@ -104,6 +104,38 @@ TEST(StatusFile, JsonHoldsEveryFieldAndReadsBack) {
   EXPECT_EQ(error, "written in layout 2 (this program reads layout 1)");
 
   EXPECT_FALSE(ParseStatusJson("{\"state\": \"Sending\"}", error)) << "no pid: not a status file";
+}
+
+// A timetable's run adds its slots to layout 1: a reader that knows them
+// reads them back, the file of a run of one text keeps none of them.
+TEST(StatusFile, ATimetablesSlotsAreAddedKeysOfTheSameLayout) {
+  const sys_days day = year(2026) / December / 23;
+  StatusRecord record{4242, day + 14h + 1s, Sending()};
+  record.Status.Timetable = "vorel.ini";
+  record.Status.Slot = "QRSS3 (00:00)";
+  record.Status.SlotStart = day + 14h;
+  record.Status.NextSlot = "FST4W-300";
+  record.Status.NextSlotStart = day + 14h + 10min;
+  const std::string json = StatusJson(record);
+  EXPECT_NE(json.find("  \"schema\": 1,\n"), std::string::npos);
+  EXPECT_TRUE(json.ends_with("  \"lastFailureAt\": \"2026-12-23T17:02:03.004Z\",\n"
+                             "  \"timetable\": \"vorel.ini\",\n"
+                             "  \"slot\": \"QRSS3 (00:00)\",\n"
+                             "  \"slotStart\": \"2026-12-23T14:00:00.000Z\",\n"
+                             "  \"nextSlot\": \"FST4W-300\",\n"
+                             "  \"nextSlotStart\": \"2026-12-23T14:10:00.000Z\"\n"
+                             "}\n"))
+      << json;
+  std::string error;
+  EXPECT_EQ(ParseStatusJson(json, error), record) << error;
+  // Between slots: no slot, the next one named.
+  record.Status.Slot.clear();
+  record.Status.SlotStart.reset();
+  const std::string between = StatusJson(record);
+  EXPECT_NE(between.find("\"slot\": null,\n  \"slotStart\": null,"), std::string::npos) << between;
+  EXPECT_EQ(ParseStatusJson(between, error), record) << error;
+  for (const char* key : {"timetable", "slot", "nextSlot"})
+    EXPECT_EQ(StatusJson({1, day, Sending()}).find("\"" + std::string(key) + "\""), std::string::npos) << key;
   EXPECT_FALSE(ParseStatusJson("{\"pid\": 12, \"updated\": \"yesterday\"}", error));
   EXPECT_FALSE(ParseStatusJson("{\"pid\": 12, \"updated\": \"2026-12-23T17:21:44.123Z\"", error));
 }
