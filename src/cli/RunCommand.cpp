@@ -7,6 +7,9 @@
 // terminal SIGHUP is the terminal gone: everything off, the run ends (129).
 // Ctrl-Z switches everything off before the run stops; after SIGCONT the
 // text under way has ended, a beacon goes on at its next start.
+// With a timetable (--timetable FILE, or vorel.ini's [timetable] enabled=1)
+// the run sends its slots one after the other until a signal ends it; SIGHUP
+// takes a changed timetable at the next slot.
 
 #include <syslog.h>
 #include <unistd.h>
@@ -25,9 +28,11 @@
 #include "cli/ServiceView.h"
 #include "cli/SettingFields.h"
 #include "cli/TerminalView.h"
+#include "cli/TimetableChoice.h"
 #include "cli/TransmitStart.h"
 #include "engine/StartChecks.h"
 #include "runtime/SystemFactory.h"
+#include "runtime/TimetableDriver.h"
 #include "runtime/TransmitterRuntime.h"
 #include "service/RunReport.h"
 #include "settings/AudioConfig.h"
@@ -80,29 +85,73 @@ std::string FileText(const std::filesystem::path& path) {
 }
 
 // SIGHUP: VOREL.SET and vorel.ini read again, with the command line's --set
-// on top, checked as Start checks them; nothing when they are refused.
+// on top, checked as Start checks them (a timetable's run: as its slots are
+// checked); nothing when they are refused.
 struct Reread {
   settings::KeyerSettings Settings;
   settings::SideConfig Side;
   std::string SideText;
-  std::string Refusal;  // empty when the settings may go out
+  std::optional<ChosenTimetable> Timetable;
+  std::vector<std::string> Refusals;  // empty when the settings may go out
 };
 
-Reread ReadSettingsAgain(CommandContext& c, bool endless) {
+// Why the settings read again cannot take a run's place: a timetable that
+// came or went is a run of another kind, which a restart begins.
+std::optional<std::string> SwitchRefusal(bool wasTimetable, bool isTimetable) {
+  if (wasTimetable == isTimetable) return std::nullopt;
+  if (wasTimetable)
+    return "vorel.ini no longer says [timetable] enabled=1, and a reload does not end a timetable: restart the "
+           "service (systemctl restart) to send the settings' text";
+  return "vorel.ini says [timetable] enabled=1 now, and a reload does not start a timetable: restart the service "
+         "(systemctl restart) to send it";
+}
+
+Reread ReadSettingsAgain(CommandContext& c, bool endless, bool timetable) {
   Reread r;
   settings::SettingsFile file;
   LoadSettings(c.Args, c.SettingsPath, c.SideConfigPath, r.Settings, file, r.Side);
   r.SideText = FileText(c.SideConfigPath);
   for (const std::string* problem : {&file.Problem(), &r.Side.Problem()}) {
-    if (!problem->empty()) r.Refusal = *problem;
+    if (!problem->empty()) r.Refusals = {*problem};
   }
-  if (r.Refusal.empty()) {
-    if (const auto refusal = engine::StartRefusal(r.Settings, true)) r.Refusal = *refusal;
+  if (!r.Refusals.empty()) return r;
+  std::string choice;
+  r.Timetable = ChooseTimetableOf(c.Args, r.Settings, r.Side, c.SideConfigPath, choice);
+  if (!choice.empty()) {
+    r.Refusals = {choice};
+    return r;
   }
-  if (r.Refusal.empty() && settings::ReadAudioConfig(r.Side).Enabled())
-    r.Refusal = settings::AudioRefusal(c.SideConfigPath.string(), r.Side);
-  if (r.Refusal.empty()) r.Refusal = RunSettingsFault(r.Settings, r.Side, endless).value_or("");
+  if (const auto change = SwitchRefusal(timetable, r.Timetable.has_value())) {
+    r.Refusals = {*change};
+    return r;
+  }
+  if (r.Timetable) {
+    r.Refusals = r.Timetable->Check.Refusals;
+    for (std::string& fault : TimetableRunFaults(*r.Timetable, r.Settings, r.Side)) r.Refusals.push_back(fault);
+  } else if (const auto refusal = engine::StartRefusal(r.Settings, true)) {
+    r.Refusals.emplace_back(*refusal);
+  }
+  if (r.Refusals.empty() && settings::ReadAudioConfig(r.Side).Enabled()) {
+    if (std::string audio = settings::AudioRefusal(c.SideConfigPath.string(), r.Side); !audio.empty())
+      r.Refusals = {audio};
+  }
+  if (r.Refusals.empty() && !r.Timetable) {
+    if (const auto fault = RunSettingsFault(r.Settings, r.Side, endless)) r.Refusals = {*fault};
+  }
   return r;
+}
+
+// Before anything of a timetable is keyed: its planner warnings, and every
+// refusal, each naming its slot. False when any stands.
+bool TimetableAllowed(CommandContext& c, const ChosenTimetable& chosen) {
+  if (c.Args.Has("--later"))
+    throw UsageError("--later starts the settings' one text; a timetable's slots start at their own instants");
+  for (const std::string& warning : chosen.Check.Warnings) c.Err << "vorel-cli: warning: " << warning << '\n';
+  std::vector<std::string> refusals = chosen.Check.Refusals;
+  for (std::string& fault : TimetableRunFaults(chosen, c.Settings, c.Side)) refusals.push_back(std::move(fault));
+  for (const std::string& refusal : refusals) c.Err << "vorel-cli: " << refusal << '\n';
+  if (!refusals.empty()) return false;
+  return !settings::ReadAudioConfig(c.Side).Enabled() || AudioValuesAllowed(c);
 }
 
 // Started by systemd (a unit's process has these), SIGHUP is the reload;
@@ -125,13 +174,21 @@ int RunRun(CommandContext& c) {
   settings::KeyerSettings& s = c.Settings;
   settings::RunState run;
   run.KeyFormMode = settings::KeyFormMode::Transmit;
-  run.StartNow = TakeStartTime(c);
   const bool endless = c.Args.Has("--endless");
   // Settings that can never work end the run with ExitUsage: a service is not restarted on them.
-  if (!StartAllowed(c, true)) return ExitUsage;
-  if (const auto fault = RunSettingsFault(s, c.Side, endless)) {
-    c.Err << "vorel-cli: " << *fault << '\n';
-    return ExitUsage;
+  std::optional<int> refused;
+  const std::optional<ChosenTimetable> chosen = ChooseTimetable(c, refused);
+  if (refused) return *refused;
+  if (chosen) {
+    if (!TimetableAllowed(c, *chosen)) return ExitUsage;
+    run.StartNow = true;
+  } else {
+    run.StartNow = TakeStartTime(c);
+    if (!StartAllowed(c, true)) return ExitUsage;
+    if (const auto fault = RunSettingsFault(s, c.Side, endless)) {
+      c.Err << "vorel-cli: " << *fault << '\n';
+      return ExitUsage;
+    }
   }
   // An unread vorel.ini may map the port elsewhere: its default device is never guessed.
   if (const std::string unknown = c.Side.UnknownDeviceReason(settings::SideConfig::PortName(s.PortNumber));
@@ -159,7 +216,8 @@ int RunRun(CommandContext& c) {
   run.UtcTimes = settings::ClockIsUtc(c.Side);
   machine.UseUtc(run.UtcTimes);
   RunClockHealth clock(machine.ClockHealth(), run.UtcTimes);
-  const bool timed = settings::StartsOnTimeOfDay(s, run.StartNow);
+  // A timetable's slots start on instants of UTC.
+  const bool timed = chosen || settings::StartsOnTimeOfDay(s, run.StartNow);
   // The clock may yet be synchronised: a service tries again.
   if (!clock.CheckAtStart(timed, c.Args.Has("--require-synced-clock"), c.Err)) {
     static_cast<void>(report.End(false));
@@ -186,20 +244,38 @@ int RunRun(CommandContext& c) {
                    s);
   transmitter.SetEvents(&view);
   view.WatchSteps([&transmitter] { return transmitter.StepsServed(); });
+  // A timetable's driver stands between the runtime and the view.
+  std::optional<runtime::TimetableDriver> driver;
+  if (chosen) {
+    view.FollowTimetable(chosen->Table.Source, chosen->Plan);
+    driver.emplace(transmitter, measured, chosen->Plan, view, view);
+  }
   clock.Watch([&status](std::string_view health) { status.Message(health); });
   int caught = 0;
   std::string sideText = FileText(c.SideConfigPath);
+  std::uint8_t portNumber = s.PortNumber;
   const auto reload = [&] {
     report.Reloading();
-    Reread again = ReadSettingsAgain(c, endless);
-    if (!again.Refusal.empty()) {
-      status.Message("SIGHUP: the settings read again are refused, the old ones stay: " + again.Refusal);
-    } else {
-      const bool reopen = again.SideText != sideText;
+    Reread again = ReadSettingsAgain(c, endless, driver.has_value());
+    for (const std::string& refusal : again.Refusals)
+      status.Message("SIGHUP: the settings read again are refused, the old ones stay: " + refusal);
+    if (again.Refusals.empty()) {
+      const bool sideChanged = again.SideText != sideText;
       sideText = again.SideText;
-      transmitter.TakeSettingsAtNextStart(again.Settings, reopen,
-                                          [&c, side = std::move(again.Side)] { c.Side = side; });
-      status.Message("SIGHUP: VOREL.SET and vorel.ini read again; they apply at the next repeat start");
+      auto placeSide = [&c, side = std::move(again.Side)] { c.Side = side; };
+      if (driver) {
+        for (const std::string& warning : again.Timetable->Check.Warnings)
+          status.Message("SIGHUP: warning: " + warning);
+        view.TakePlan(again.Timetable->Plan);
+        // The slots name their port: another one is opened as a changed vorel.ini is.
+        const bool reopen = sideChanged || again.Settings.PortNumber != portNumber;
+        driver->TakePlan(std::move(again.Timetable->Plan), reopen, std::move(placeSide));
+        status.Message("SIGHUP: VOREL.SET, vorel.ini and the timetable read again; they apply from the next slot");
+      } else {
+        transmitter.TakeSettingsAtNextStart(again.Settings, sideChanged, std::move(placeSide));
+        status.Message("SIGHUP: VOREL.SET and vorel.ini read again; they apply at the next repeat start");
+      }
+      portNumber = again.Settings.PortNumber;
     }
     // For systemd the reload is done: the settings are read and waiting.
     report.Ready(view.Status());
@@ -208,6 +284,7 @@ int RunRun(CommandContext& c) {
       [&](int signal) {
         // Everything is off already; nothing may be keyed after it.
         caught = signal;
+        if (driver) driver->Stop();
         transmitter.Stop();
         QCoreApplication::exit(0);
       },
@@ -222,9 +299,14 @@ int RunRun(CommandContext& c) {
   report.Event({std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now()),
                 service::LogEvent::RunStart, "",
                 port.Name() + " (" + c.Side.PortDevice(port.Name()) + "), settings " + c.SettingsPath.string() +
-                    (endless ? ", endless" : "") + ", keying thread: " + transmitter.SchedulingPolicy()});
-  transmitter.Activate(s);
-  transmitter.SetupTransmit();
+                    (chosen ? ", timetable " + chosen->Table.Source : endless ? ", endless" : "") +
+                    ", keying thread: " + transmitter.SchedulingPolicy()});
+  if (driver) {
+    driver->Start();
+  } else {
+    transmitter.Activate(s);
+    transmitter.SetupTransmit();
+  }
   // The port is open, the lines are off and the engine is set up: keying may start.
   report.Ready(view.Status());
   QCoreApplication::exec();
@@ -233,6 +315,7 @@ int RunRun(CommandContext& c) {
   // told as a lost line; nothing more can be asked of it.
   bool released = false;
   try {
+    if (driver) driver->Stop();
     transmitter.Stop();
     released = transmitter.ReleasePort();
     transmitter.SetStepMeter(nullptr);
@@ -245,6 +328,7 @@ int RunRun(CommandContext& c) {
                         : terminal.LinesFailed() ? "the transmission ended after a lost line or an interruption"
                                                  : "the transmission ended";
   meter.Flush();
+  driver.reset();
   view.Ended(why + "; " + service::FormatEdgeSummary(report.Edges()));
   transmitter.SetEvents(nullptr);
   const std::string summary = report.End(clean && released);
@@ -264,12 +348,14 @@ Command RunCommand() {
       .Summary = "the transmission (start now, or at --later) in real time on the configured port and\n"
                  "      tone output, the status line on stderr; Ctrl-C, SIGTERM or a hang-up cancels it,\n"
                  "      under systemd SIGHUP reads the settings again for the next repeat; ends with the\n"
-                 "      edge timing",
+                 "      edge timing. With a timetable (--timetable, or [timetable] enabled=1) its slots\n"
+                 "      one after the other until a signal ends it, a reload taken at the next slot",
       .Options = {{"--later", "HHMMSS", "start at this time of day, as Start > Later"},
                   {"--endless", "", "a beacon of endless repeats (RepeatCount=0) that outlasts lost lines"},
                   {"--log", "FILE", "the transmission log as CSV (UTC times), besides stderr"},
                   {"--edge-log", "FILE", "every line change: intended and made instant, difference"},
-                  {"--require-synced-clock", "", "refuse to start (exit 1) unless the clock is synchronised"}},
+                  {"--require-synced-clock", "", "refuse to start (exit 1) unless the clock is synchronised"},
+                  TimetableOption()},
       .ArgumentsUsage = "",
       .MaxArguments = 0,
       .Run = RunRun,

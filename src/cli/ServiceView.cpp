@@ -38,12 +38,12 @@ void ServiceView::Log(LogEvent event, std::string text, std::string detail) {
 }
 
 void ServiceView::TextChanged(engine::EngineText text, std::string_view value) {
-  FParts.Terminal.TextChanged(text, value);
+  // The terminal shows the status line as the status file has it.
+  if (text != engine::EngineText::Status) FParts.Terminal.TextChanged(text, value);
   switch (text) {
     case engine::EngineText::Status:
-      if (value == FStatus.StatusLine) return;
-      FStatus.StatusLine = service::Latin1ToUtf8(value);
-      FParts.Report.StatusLine(FStatus.StatusLine);
+      FEngineLine = service::Latin1ToUtf8(value);
+      ShowStatusLine();
       return;
     case engine::EngineText::Text:
       FWholeText = Trimmed(value);
@@ -56,6 +56,55 @@ void ServiceView::TextChanged(engine::EngineText text, std::string_view value) {
     case engine::EngineText::Repeat:
       return;
   }
+}
+
+void ServiceView::ShowStatusLine() {
+  std::string line = FEngineLine;
+  if (FPlan) {
+    const std::string named = SlotsLine(*FPlan, FSlot, FNextSlot);
+    if (!named.empty()) line += (line.empty() ? "" : "; ") + named;
+  }
+  if (line == FStatus.StatusLine) return;
+  FStatus.StatusLine = line;
+  FParts.Terminal.TextChanged(engine::EngineText::Status, line);
+  FParts.Report.StatusLine(line);
+}
+
+void ServiceView::FollowTimetable(std::string source, timetable::Plan plan) {
+  FStatus.Timetable = std::move(source);
+  FPlan.emplace(std::move(plan));
+}
+
+void ServiceView::TakePlan(timetable::Plan plan) {
+  if (FPlan) FPlan->TakePlan(std::move(plan));
+}
+
+void ServiceView::SlotsChanged(const std::optional<timetable::SlotView>& current,
+                               const std::optional<timetable::SlotView>& next) {
+  if (!FPlan) return;
+  const bool newSlot = current && current != FSlot;
+  FSlot = current;
+  FNextSlot = next;
+  FStatus.Slot = current ? FPlan->Name(*current) : std::string();
+  FStatus.SlotStart = current ? std::optional(service::UtcMs(std::chrono::milliseconds(current->UtcMs))) : std::nullopt;
+  FStatus.NextSlot = next ? next->Label : std::string();
+  FStatus.NextSlotStart = next ? std::optional(service::UtcMs(std::chrono::milliseconds(next->UtcMs))) : std::nullopt;
+  if (newSlot) {
+    // What the slot's texts go out with, for their log lines.
+    if (const timetable::PlannedSlot* planned = FPlan->Find(*current)) FSettings = planned->Settings;
+    Log(LogEvent::Slot, "", FStatus.Slot + (next ? ", " + timetable::NextSlotText(*next) : ""));
+  }
+  ShowStatusLine();
+  Refresh();
+  FParts.Report.StatusNow(FStatus);
+}
+
+void ServiceView::SlotSkipped(std::string_view message) {
+  FStatus.LastFailure = std::string(message);
+  FStatus.LastFailureAt = UtcNow();
+  Log(LogEvent::SlotSkipped, "", FStatus.LastFailure);
+  Refresh();
+  FParts.Report.StatusNow(FStatus);
 }
 
 void ServiceView::Failed(std::string what) {
@@ -114,6 +163,10 @@ void ServiceView::Ended(std::string_view why) {
   FStatus.PttOn = FParts.Meter.PttOn();
   FStatus.NextStart.reset();
   FStatus.TimeLeftMs.reset();
+  FStatus.Slot.clear();
+  FStatus.SlotStart.reset();
+  FStatus.NextSlot.clear();
+  FStatus.NextSlotStart.reset();
   Log(LogEvent::RunEnd, "", std::string(why));
   FParts.Report.StatusNow(FStatus);
 }
@@ -156,9 +209,9 @@ void ServiceView::FollowState() {
     Log(LogEvent::TextEnd, FSending, "sent");
     FSending.clear();
   } else if (now == EngineState::DigitalSending) {
-    const settings::DigitalConfig& d = *FSettings.Digital;
-    const std::optional<digital::BeaconMessage> message = d.Message();
-    FSending = std::string(digital::ModeName(d.Mode)) + " " + (message ? digital::MessageText(*message) : "");
+    const std::optional<digital::BeaconMessage> message = FSettings.Digital ? FSettings.Digital->Message() : std::nullopt;
+    FSending = FSettings.Digital ? std::string(digital::ModeName(FSettings.Digital->Mode)) : "digital";
+    if (message) FSending += " " + digital::MessageText(*message);
     Log(LogEvent::TextStart, FSending, service::SettingsSummary(FSettings));
   } else if (now == EngineState::DigitalEnding && before == EngineState::DigitalSending) {
     Log(LogEvent::TextEnd, FSending, "sent");
@@ -198,10 +251,15 @@ void ServiceView::Refresh() {
   if (!waiting && toStartMs > 0) toStartMs -= DayMs;
   if (waiting)
     FStatus.NextStart = UtcNow() + std::chrono::milliseconds(toStartMs);
+  else if (FPlan && !FSlot)
+    FStatus.NextStart = FStatus.NextSlotStart;  // between slots: the next one's
   else
     FStatus.NextStart.reset();
-  // Known for a run of counted repeats: the starts still to come, the last text.
-  if (s.EngineState == EngineState::Stopping) {
+  // Known for a run of counted repeats: the starts still to come, the last
+  // text. A timetable runs until it is stopped, whatever its slots count.
+  if (FPlan) {
+    FStatus.TimeLeftMs.reset();
+  } else if (s.EngineState == EngineState::Stopping) {
     FStatus.TimeLeftMs = 0;
   } else if (FSettings.RepeatCount > 0 && s.EngineState != EngineState::Idle) {
     const std::int64_t later = std::int64_t{FSettings.RepeatCount} - s.TransmissionNumber;

@@ -7,10 +7,12 @@
 #include <string_view>
 
 #include "cli/EdgeMeter.h"
+#include "cli/RunningPlan.h"
 #include "cli/TerminalView.h"
 #include "engine/TransmissionState.h"
 #include "hw/ClockHealth.h"
 #include "runtime/IRuntimeEvents.h"
+#include "runtime/TimetableDriver.h"
 #include "service/RunReport.h"
 #include "settings/KeyerSettings.h"
 
@@ -20,8 +22,9 @@ namespace vorel::cli {
 // besides it what systemd, the status file and the logs are told: the status
 // line, a watchdog ping and the status while the keying steps, the
 // starts and ends of texts, identifications, failures, resumes, clock steps
-// and settings taken.
-class ServiceView final : public runtime::IRuntimeEvents {
+// and settings taken; for a timetable's run the slot set up or sending and
+// the next, in the status line, the status file and the logs.
+class ServiceView final : public runtime::IRuntimeEvents, public runtime::ITimetableEvents {
  public:
   struct Parts {
     TerminalView& Terminal;
@@ -43,6 +46,15 @@ class ServiceView final : public runtime::IRuntimeEvents {
   // (stepsServed counts its steps) and, while it does, keeps the status and
   // the watchdog ping going, as the steps that change nothing are not told.
   void WatchSteps(std::function<std::uint64_t()> stepsServed);
+  // A timetable's run, of the file source ("vorel.ini", or the path given).
+  void FollowTimetable(std::string source, timetable::Plan plan);
+  // A reload's plan, from the first slot of it.
+  void TakePlan(timetable::Plan plan);
+
+  // runtime::ITimetableEvents
+  void SlotsChanged(const std::optional<timetable::SlotView>& current,
+                    const std::optional<timetable::SlotView>& next) override;
+  void SlotSkipped(std::string_view message) override;
 
   void CaptionChanged(std::string_view caption) override { FParts.Terminal.CaptionChanged(caption); }
   void TextChanged(engine::EngineText text, std::string_view value) override;
@@ -67,11 +79,16 @@ class ServiceView final : public runtime::IRuntimeEvents {
   void Refresh();      // the status fields from the engine's record
   void ShowClockHealth();  // the clock's sentence and its values
   void Stepped();      // the keying stepped: its edges, the status, the ping
+  void ShowStatusLine();  // the engine's line, with a timetable's slots after it
 
   Parts FParts;
   settings::KeyerSettings FSettings;  // what the texts go out with
   service::RunStatus FStatus;
   std::string FWholeText;  // the progress display's text, as the engine last set it
+  std::string FEngineLine;  // the status line as the engine last set it
+  std::optional<RunningPlan> FPlan;  // a timetable's run
+  std::optional<timetable::SlotView> FSlot;  // the slot set up or sending
+  std::optional<timetable::SlotView> FNextSlot;
   engine::EngineState FLastState = engine::EngineState::Idle;
   std::string FSending;  // the text whose start was logged and whose end was not
   std::function<std::uint64_t()> FStepsServed;

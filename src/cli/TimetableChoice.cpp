@@ -10,23 +10,34 @@ CommandOption TimetableOption() {
           "          the settings' one text or vorel.ini's [timetable]"};
 }
 
-std::optional<ChosenTimetable> ChooseTimetable(CommandContext& c, std::optional<int>& refusedStatus) {
+std::optional<ChosenTimetable> ChooseTimetableOf(const Invocation& args, const settings::KeyerSettings& settings,
+                                                 const settings::SideConfig& side,
+                                                 const std::filesystem::path& sideConfigPath, std::string& problem) {
   timetable::Timetable table;
-  if (const std::optional<std::string> file = c.Args.Value("--timetable")) {
+  if (const std::optional<std::string> file = args.Value("--timetable")) {
     if (file->empty()) throw UsageError("--timetable takes a file of [timetable] cycle= and slot= lines");
     table = timetable::LoadTimetableFile(*file);
   } else {
-    table = timetable::ReadTimetable(c.Side, c.SideConfigPath.parent_path());
+    table = timetable::ReadTimetable(side, sideConfigPath.parent_path());
     if (!table.ChoiceProblem.empty()) {
-      c.Err << "vorel-cli: " << table.ChoiceProblem << '\n';
-      refusedStatus = ExitUsage;
+      problem = table.ChoiceProblem;
       return std::nullopt;
     }
     if (!table.Enabled) return std::nullopt;
   }
-  timetable::Plan plan = timetable::PlanTimetable(table, c.Settings, c.Side);
+  timetable::Plan plan = timetable::PlanTimetable(table, settings, side);
   timetable::TimetableCheck check = timetable::CheckTimetable(table, plan);
   return ChosenTimetable{.Table = std::move(table), .Plan = std::move(plan), .Check = std::move(check)};
+}
+
+std::optional<ChosenTimetable> ChooseTimetable(CommandContext& c, std::optional<int>& refusedStatus) {
+  std::string problem;
+  std::optional<ChosenTimetable> chosen = ChooseTimetableOf(c.Args, c.Settings, c.Side, c.SideConfigPath, problem);
+  if (!problem.empty()) {
+    c.Err << "vorel-cli: " << problem << '\n';
+    refusedStatus = ExitUsage;
+  }
+  return chosen;
 }
 
 }  // namespace vorel::cli

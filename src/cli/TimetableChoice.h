@@ -24,4 +24,10 @@ struct ChosenTimetable {
 // 1 nor 0) is named on Err and refused with ExitUsage in refusedStatus.
 std::optional<ChosenTimetable> ChooseTimetable(CommandContext& c, std::optional<int>& refusedStatus);
 
+// The same choice with these settings and this vorel.ini (a reload's, read
+// again): problem names what keeps it unknown, and nothing is chosen then.
+std::optional<ChosenTimetable> ChooseTimetableOf(const Invocation& args, const settings::KeyerSettings& settings,
+                                                 const settings::SideConfig& side,
+                                                 const std::filesystem::path& sideConfigPath, std::string& problem);
+
 }  // namespace vorel::cli

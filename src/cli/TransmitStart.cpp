@@ -5,9 +5,14 @@
 #include "settings/AudioConfig.h"
 #include "settings/OutputConfig.h"
 #include "settings/PortRef.h"
-#include "timetable/TimetableReader.h"
 
 namespace vorel::cli {
+
+namespace {
+
+constexpr std::string_view NameTheCard = " name the card there (output=default, or a device vorel-cli probe lists)";
+
+}  // namespace
 
 bool TakeStartTime(CommandContext& c) {
   const std::optional<std::string> later = c.Args.Value("--later");
@@ -38,14 +43,7 @@ bool AudioValuesAllowed(CommandContext& c) {
   return refusal.empty();
 }
 
-std::optional<std::string> RunSettingsFault(const settings::KeyerSettings& s, const settings::SideConfig& side,
-                                            bool endless) {
-  // A beacon meant to follow its timetable must not send the one text instead.
-  const timetable::TimetableChoice timetable = timetable::ReadTimetableChoice(side);
-  if (!timetable.Problem.empty()) return timetable.Problem;
-  if (timetable.Enabled)
-    return "vorel.ini [timetable] enabled=1: run does not send a timetable yet (duration and simulate show it); "
-           "set enabled=0 to send the settings' text";
+std::optional<std::string> RunOutputsFault(const settings::KeyerSettings& s, const settings::SideConfig& side) {
   const settings::PortRef port = settings::PortRef::Of(s.PortNumber);
   if (port.IsNone()) {
     return "no port is set (PortNumber=0); choose one with --set PortNumber=N"
@@ -55,9 +53,29 @@ std::optional<std::string> RunSettingsFault(const settings::KeyerSettings& s, co
     const settings::GpioConfig gpio = settings::ReadGpioConfig(side);
     if (!gpio.Problem.empty()) return gpio.Problem;
   }
+  return std::nullopt;
+}
+
+std::vector<std::string> TimetableRunFaults(const ChosenTimetable& chosen, const settings::KeyerSettings& s,
+                                            const settings::SideConfig& side) {
+  std::vector<std::string> faults;
+  if (const auto outputs = RunOutputsFault(s, side)) faults.push_back(*outputs);
+  if (settings::ReadAudioConfig(side).Enabled()) return faults;
+  for (const timetable::PlannedSlot& slot : chosen.Plan.Slots) {
+    if (!slot.Settings.Digital) continue;
+    faults.push_back(timetable::SlotName(chosen.Table, slot.Source) +
+                     ": a digital slot sounds from the sound card, and [audio] output=none in vorel.ini;" +
+                     std::string(NameTheCard));
+  }
+  return faults;
+}
+
+std::optional<std::string> RunSettingsFault(const settings::KeyerSettings& s, const settings::SideConfig& side,
+                                            bool endless) {
+  if (const auto outputs = RunOutputsFault(s, side)) return outputs;
   if (s.DigitalChosen() && !settings::ReadAudioConfig(side).Enabled()) {
-    return "the digital beacon sounds from the sound card, and [audio] output=none in vorel.ini;"
-           " name the card there (output=default, or a device vorel-cli probe lists)";
+    return "the digital beacon sounds from the sound card, and [audio] output=none in vorel.ini;" +
+           std::string(NameTheCard);
   }
   // The digital beacon sends no Morse text.
   const std::string n = std::to_string(int{s.SelectedText});

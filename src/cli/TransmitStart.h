@@ -2,8 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/Command.h"
+#include "cli/TimetableChoice.h"
 
 namespace vorel::cli {
 
@@ -24,11 +26,19 @@ bool StartAllowed(CommandContext& c, bool withRepeatCheck);
 bool AudioValuesAllowed(CommandContext& c);
 
 // Why settings can never make a run that keys, however often it is tried
-// again: a timetable switched on (run sends none yet), no port, GPIO lines
-// vorel.ini does not name, nothing to send (the digital beacon: no sound card
-// to sound it), a counted repeat for --endless. Nothing when they can. A run refuses them with ExitUsage, which a service does not
-// restart on, where a busy or missing device is ExitFailure and is tried again.
+// again: no port, GPIO lines vorel.ini does not name. Nothing when they can.
+// A run refuses them with ExitUsage, which a service does not restart on,
+// where a busy or missing device is ExitFailure and is tried again.
+std::optional<std::string> RunOutputsFault(const settings::KeyerSettings& s, const settings::SideConfig& side);
+
+// The same for a run of the settings' one text: the outputs, nothing to send
+// (the digital beacon: no sound card to sound it), a counted repeat for --endless.
 std::optional<std::string> RunSettingsFault(const settings::KeyerSettings& s, const settings::SideConfig& side,
                                             bool endless);
+
+// The same for a timetable's run, beside its own checks: the outputs, and
+// each digital slot, named, when no sound card is there to sound it.
+std::vector<std::string> TimetableRunFaults(const ChosenTimetable& chosen, const settings::KeyerSettings& s,
+                                            const settings::SideConfig& side);
 
 }  // namespace vorel::cli

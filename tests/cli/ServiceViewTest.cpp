@@ -23,6 +23,9 @@
 #include "support/ReadFile.h"
 #include "support/Recorders.h"
 #include "support/TempDir.h"
+#include "timetable/TimetablePlan.h"
+#include "timetable/TimetableReader.h"
+#include "timetable/TimetableRunner.h"
 
 namespace vorel::testing {
 namespace {
@@ -250,6 +253,67 @@ TEST(EdgeMeterTest, ASwitchOfAMadeUpMarkIsMeasuredFromThatMark) {
   const std::int64_t lateUs = MeasuredSwitch{tickNs, {}, 1000}.LateUs();
   EXPECT_GE(lateUs, 7'000'000);
   EXPECT_LT(lateUs, 7'000'000 + 2'000);
+}
+
+// A timetable of two Morse slots in a 10-minute cycle, over the beacon's settings.
+timetable::Plan TwoSlots(const char* second) {
+  timetable::Timetable table{.Source = "tt.ini", .CycleMinutes = 10};
+  for (const char* slot : {"00:00 qrss dot=1000 text=1", second}) table.Slots.push_back(timetable::ReadSlot(slot).Parsed);
+  return timetable::PlanTimetable(table, Beacon(1), settings::SideConfig());
+}
+
+// A timetable's run: the status line, the status and the log name the slot
+// set up and the next; a slot let pass is the last failure; a reload's plan
+// names its slots once one of them comes.
+TEST(ServiceView, ATimetablesSlotAndTheNextInTheStatusLineTheStatusAndTheLog) {
+  settings::KeyerSettings s = Beacon(1);
+  s.StartId.Enabled = false;
+  ViewedRun r(s);
+  const timetable::Plan plan = TwoSlots("05:00 dfcw variant=single dot=2000 text=1");
+  r.View.FollowTimetable("tt.ini", plan);
+  // 2027-01-01 14:00:00 UTC, a cycle's start.
+  constexpr std::int64_t CycleStartMs = 1'798'812'000'000;
+  const timetable::SlotView first{0, CycleStartMs, timetable::SlotLabel(plan.Slots[0])};
+  const timetable::SlotView second{1, CycleStartMs + 300'000, timetable::SlotLabel(plan.Slots[1])};
+  const std::string next = "next: " + second.Label + " at 14:05:00 UTC";
+
+  r.View.SlotsChanged(first, second);
+  r.View.SlotsChanged(first, second);  // told again: no second log line
+  const service::RunStatus setUp = r.View.Status();
+  EXPECT_EQ(setUp.Timetable, "tt.ini");
+  EXPECT_EQ(setUp.Slot, first.Label + " (00:00)");
+  EXPECT_EQ(setUp.SlotStart, service::UtcMs(std::chrono::milliseconds(CycleStartMs)));
+  EXPECT_EQ(setUp.NextSlot, second.Label);
+  EXPECT_EQ(setUp.NextSlotStart, service::UtcMs(std::chrono::milliseconds(CycleStartMs + 300'000)));
+  EXPECT_THAT(setUp.StatusLine, ::testing::EndsWith("slot " + setUp.Slot + ", " + next));
+  EXPECT_FALSE(setUp.TimeLeftMs) << "a timetable runs until it is stopped";
+
+  r.View.SlotsChanged(std::nullopt, second);
+  EXPECT_EQ(r.View.Status().Slot, "");
+  EXPECT_FALSE(r.View.Status().SlotStart);
+  EXPECT_THAT(r.View.Status().StatusLine, ::testing::EndsWith(next));
+  EXPECT_THAT(r.View.Status().StatusLine, ::testing::Not(::testing::HasSubstr("slot ")));
+
+  r.View.SlotSkipped(second.Label + " at 14:05:00 UTC let pass: COM1 lost");
+  EXPECT_EQ(r.View.Status().LastFailure, second.Label + " at 14:05:00 UTC let pass: COM1 lost");
+
+  // A reload: the second slot becomes QRSS at 3 s dots from the next slot on.
+  const timetable::Plan reloaded = TwoSlots("05:00 qrss dot=3000 text=1");
+  r.View.TakePlan(reloaded);
+  const timetable::SlotView taken{1, CycleStartMs + 300'000, timetable::SlotLabel(reloaded.Slots[1])};
+  ASSERT_NE(taken.Label, second.Label);
+  r.View.SlotsChanged(taken, timetable::SlotView{0, CycleStartMs + 600'000, first.Label});
+  EXPECT_EQ(r.View.Status().Slot, taken.Label + " (05:00)");
+
+  EXPECT_THAT(r.Events(), ElementsAre("slot|", "slot skipped|", "slot|"));
+  const std::string journal = r.Journal.str();
+  EXPECT_NE(journal.find("slot: " + setUp.Slot + ", " + next + "\n"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("\nslot skipped: " + second.Label + " at 14:05:00 UTC let pass: COM1 lost\n"),
+            std::string::npos)
+      << journal;
+  EXPECT_NE(journal.find("\nslot: " + taken.Label + " (05:00), next: " + first.Label + " at 14:10:00 UTC\n"),
+            std::string::npos)
+      << journal;
 }
 
 }  // namespace

@@ -164,17 +164,20 @@ TEST_F(TimetableCli, DurationNamesWhatItCannotRead) {
   }
 }
 
-// Until run sends a timetable, a beacon told to follow one keys nothing: the
-// one text of the settings would go out in its place.
-TEST_F(TimetableCli, RunRefusesWhileATimetableIsOn) {
+// A run told to follow a timetable keys nothing of it, nor the settings' one
+// text in its place, while anything stands in its way: here its digital
+// slots, with no sound card to sound them, each named.
+TEST_F(TimetableCli, RunRefusesATimetableItCannotSend) {
   struct Case {
     const char* Enabled;
     std::string Said;
   };
+  const std::string noCard =
+      ": a digital slot sounds from the sound card, and [audio] output=none in vorel.ini; name the card there "
+      "(output=default, or a device vorel-cli probe lists)\n";
   const Case cases[] = {
-      {"1",
-       "vorel-cli: vorel.ini [timetable] enabled=1: run does not send a timetable yet (duration and simulate "
-       "show it); set enabled=0 to send the settings' text\n"},
+      {"1", "vorel-cli: vorel.ini line 7 slot=10:00 fst4w-300" + noCard + "vorel-cli: vorel.ini line 9 slot=40:00 wspr-2" +
+                noCard + "vorel-cli: vorel.ini line 10 slot=42:00 wspr-2 dbm=30" + noCard},
       {"yes",
        "vorel-cli: vorel.ini line 4 [timetable] enabled=yes: use 1 (the timetable is sent) or 0 (it is "
        "not)\n"},

@@ -1,0 +1,219 @@
+// The service's beacon, `vorel-cli run --endless --timetable FILE`, hosted
+// in this process as systemd runs it (a notify socket read as systemd reads
+// it, the status file, the transmission log), on a pty whose modem lines the
+// ioctl shim answers: the CPU the process uses over a window of a 10-minute
+// cycle, from READY to SIGTERM. A cycle of real time is long and mostly the
+// same; the window holds what a cycle is made of: a Morse slot, idle time,
+// a second slot and idle time after it.
+//
+// - audio: vorel.ini's [audio] output=default through a private PulseAudio
+//   null sink (as bench_audio_edges plays): a QRSS slot sounded by the card,
+//   then a WSPR-2 slot on the next even minute at least a minute on, then
+//   20 s idle (about 4 to 5 minutes). Goal: at most 1 % of a core.
+// - lines: no sound card: the QRSS slot, then a DFCW slot 90 s after it,
+//   then 20 s idle (about 2.5 minutes). Goal: at most 0.1 % of a core.
+//
+//   bench_timetable_service [audio|lines]   both phases when none is named
+
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/CliApp.h"
+#include "cli/Command.h"
+#include "hw/ModemLineShim.h"
+#include "hw/audio/PrivatePulse.h"
+#include "settings/SettingsFile.h"
+#include "support/TempDir.h"
+#include "timetable/Timetable.h"
+
+namespace vorel::cli {
+Command RunCommand();
+}  // namespace vorel::cli
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return s(usage.ru_utime) + s(usage.ru_stime);
+}
+
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::int64_t UtcSecondsNow() {
+  return std::chrono::ceil<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::string CycleTime(std::int64_t utcSeconds) {
+  return timetable::CycleTimeText(static_cast<std::int32_t>(utcSeconds % 600));
+}
+
+// systemd's end of the notify socket: bound, and read while the run goes on.
+class NotifyReader {
+ public:
+  explicit NotifyReader(const fs::path& path) {
+    FFd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    if (FFd >= 0 && bind(FFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+      setenv("NOTIFY_SOCKET", path.c_str(), 1);
+      setenv("WATCHDOG_USEC", "10000000", 1);
+      setenv("WATCHDOG_PID", std::to_string(getpid()).c_str(), 1);
+    }
+  }
+  ~NotifyReader() {
+    if (FFd >= 0) close(FFd);
+    unsetenv("NOTIFY_SOCKET");
+    unsetenv("WATCHDOG_USEC");
+    unsetenv("WATCHDOG_PID");
+  }
+  NotifyReader(const NotifyReader&) = delete;
+  NotifyReader& operator=(const NotifyReader&) = delete;
+  // The messages come in; true once READY=1 has.
+  bool Drain() {
+    char buffer[4096];
+    for (ssize_t n; (n = recv(FFd, buffer, sizeof buffer, 0)) > 0;)
+      FReady = FReady || std::string(buffer, static_cast<std::size_t>(n)) == "READY=1";
+    return FReady;
+  }
+
+ private:
+  int FFd = -1;
+  bool FReady = false;
+};
+
+struct Phase {
+  const char* Name;
+  bool Audio;
+  double GoalPercent;
+};
+
+// One window of the service's run; false when it could not be run.
+bool RunPhase(const Phase& phase) {
+  vorel::testing_support::TempDir dir;
+  int master = -1;
+  int slave = -1;
+  char name[64] = {};
+  if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+    std::perror("openpty");
+    return false;
+  }
+  struct stat st {};
+  stat(name, &st);
+  vorel::testing::WatchModemLines(st.st_rdev, TIOCM_RTS | TIOCM_DTR);
+
+  // The slots of the window, a few seconds from now.
+  const std::int64_t morse = UtcSecondsNow() + 6;
+  std::int64_t second = morse + 90;
+  std::string secondSlot = " dfcw variant=single dot=3000 text=2";
+  if (phase.Audio) {
+    second = (morse + 60 + 119) / 120 * 120;  // WSPR-2 on an even minute
+    secondSlot = " wspr-2";
+  }
+  const double windowEnd = static_cast<double>(second) + (phase.Audio ? 112 : 40) + 20;
+  std::ofstream(dir / "tt.ini") << "[timetable]\ncycle=10\nslot=" << CycleTime(morse)
+                                << " qrss ratio=3 dot=3000 text=1\nslot=" << CycleTime(second) << secondSlot << '\n';
+  std::ofstream(dir / "vorel.ini") << "[ports]\nCOM1=" << name << "\n[sound]\noutput=none\n"
+                                   << (phase.Audio ? "[audio]\noutput=default\n" : "")
+                                   << "[digital]\ncall=G4ABC\ngrid=IO91\ndbm=37\n";
+  settings::KeyerSettings s;
+  s.SetText(1, "VE");
+  s.SetText(2, "TEST");
+  s.SelectedText = 1;
+  s.RepeatCount = 0;
+  s.PortNumber = 1;
+  settings::SettingsFile file;
+  if (!file.Save(dir / "VOREL.SET", s)) {
+    std::fprintf(stderr, "cannot write %s\n", (dir / "VOREL.SET").c_str());
+    return false;
+  }
+  setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
+  NotifyReader notify(dir / "notify");
+
+  std::atomic<bool> running{true};
+  double cpuFrom = 0;
+  double wallFrom = 0;
+  double cpuTo = 0;
+  double wallTo = 0;
+  std::thread systemd([&] {
+    while (running && !notify.Drain()) std::this_thread::sleep_for(50ms);
+    cpuFrom = CpuSeconds();
+    wallFrom = WallSeconds();
+    while (running && static_cast<double>(UtcSecondsNow()) < windowEnd) {
+      notify.Drain();
+      std::this_thread::sleep_for(200ms);
+    }
+    cpuTo = CpuSeconds();
+    wallTo = WallSeconds();
+    kill(getpid(), SIGTERM);
+  });
+  std::ostringstream out;
+  std::ostringstream err;
+  const std::vector<cli::Command> commands{cli::RunCommand()};
+  const std::vector<std::string> args{"--settings", (dir / "VOREL.SET").string(), "run", "--endless", "--timetable",
+                                      (dir / "tt.ini").string(), "--log", (dir / "log.csv").string()};
+  const int status = cli::RunCli(commands, args, out, err);
+  running = false;
+  systemd.join();
+  close(master);
+  close(slave);
+  std::ifstream log(dir / "log.csv");
+  std::string line;
+  int slots = 0;
+  int texts = 0;
+  while (std::getline(log, line)) {
+    slots += line.find(",slot,") != std::string::npos ? 1 : 0;
+    texts += line.find(",text end,") != std::string::npos ? 1 : 0;
+  }
+  const double wall = wallTo - wallFrom;
+  const double percent = wall > 0 ? 100 * (cpuTo - cpuFrom) / wall : 0;
+  std::printf("%s: %.0f s from READY, %d slots, %d sent, exit %d: CPU %.3f %% of one core (goal %.1f %%)\n",
+              phase.Name, wall, slots, texts, status, percent, phase.GoalPercent);
+  if (status != 128 + SIGTERM || texts != 2) std::fprintf(stderr, "%s", err.str().c_str());
+  std::fflush(stdout);
+  return status == 128 + SIGTERM;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string only = argc > 1 ? argv[1] : "";
+  if (!only.empty() && only != "audio" && only != "lines") {
+    std::fprintf(stderr, "usage: bench_timetable_service [audio|lines]\n");
+    return 2;
+  }
+  bool ok = true;
+  if (only.empty() || only == "lines") ok = RunPhase({"lines", false, 0.1}) && ok;
+  if (only.empty() || only == "audio") {
+    vorel::testing_support::PrivatePulse pulse;
+    if (!pulse.Ready()) {
+      std::fprintf(stderr, "pulseaudio cannot start here:\n%s", pulse.LogText().c_str());
+      return 1;
+    }
+    ok = RunPhase({"audio", true, 1.0}) && ok;
+  }
+  return ok ? 0 : 1;
+}
