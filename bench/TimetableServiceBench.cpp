@@ -29,6 +29,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -48,6 +50,7 @@ Command RunCommand();
 
 namespace {
 
+using namespace vorel;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
@@ -56,6 +59,30 @@ double CpuSeconds() {
   getrusage(RUSAGE_SELF, &usage);
   const auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
   return s(usage.ru_utime) + s(usage.ru_stime);
+}
+
+// Each thread's CPU seconds so far, by its name and id (/proc/self/task/*/stat).
+std::map<std::string, double> ThreadCpuSeconds() {
+  std::map<std::string, double> threads;
+  const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+  for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task")) {
+    std::ifstream in(task.path() / "stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t open = stat.find('(');
+    const std::size_t close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 2));
+    std::string field;
+    double utime = 0;
+    double stime = 0;
+    // After the name: state is field 3; utime and stime are fields 14 and 15.
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+      if (i == 14) utime = std::stod(field);
+      if (i == 15) stime = std::stod(field);
+    }
+    threads[stat.substr(open + 1, close - open - 1) + " " + task.path().filename().string()] = (utime + stime) / tick;
+  }
+  return threads;
 }
 
 double WallSeconds() {
@@ -158,16 +185,20 @@ bool RunPhase(const Phase& phase) {
   double wallFrom = 0;
   double cpuTo = 0;
   double wallTo = 0;
+  std::map<std::string, double> threadsFrom;
+  std::map<std::string, double> threadsTo;
   std::thread systemd([&] {
     while (running && !notify.Drain()) std::this_thread::sleep_for(50ms);
     cpuFrom = CpuSeconds();
     wallFrom = WallSeconds();
+    threadsFrom = ThreadCpuSeconds();
     while (running && static_cast<double>(UtcSecondsNow()) < windowEnd) {
       notify.Drain();
       std::this_thread::sleep_for(200ms);
     }
     cpuTo = CpuSeconds();
     wallTo = WallSeconds();
+    threadsTo = ThreadCpuSeconds();
     kill(getpid(), SIGTERM);
   });
   std::ostringstream out;
@@ -192,6 +223,12 @@ bool RunPhase(const Phase& phase) {
   const double percent = wall > 0 ? 100 * (cpuTo - cpuFrom) / wall : 0;
   std::printf("%s: %.0f s from READY, %d slots, %d sent, exit %d: CPU %.3f %% of one core (goal %.1f %%)\n",
               phase.Name, wall, slots, texts, status, percent, phase.GoalPercent);
+  // Where it went, thread by thread (the scheduler's count, in clock ticks).
+  for (const auto& [thread, seconds] : threadsTo) {
+    const auto from = threadsFrom.find(thread);
+    const double used = seconds - (from == threadsFrom.end() ? 0 : from->second);
+    if (used > 0) std::printf("  %-24s %.3f %%\n", thread.c_str(), 100 * used / wall);
+  }
   if (status != 128 + SIGTERM || texts != 2) std::fprintf(stderr, "%s", err.str().c_str());
   std::fflush(stdout);
   return status == 128 + SIGTERM;

@@ -253,7 +253,6 @@ int RunRun(CommandContext& c) {
   clock.Watch([&status](std::string_view health) { status.Message(health); });
   int caught = 0;
   std::string sideText = FileText(c.SideConfigPath);
-  std::uint8_t portNumber = s.PortNumber;
   const auto reload = [&] {
     report.Reloading();
     Reread again = ReadSettingsAgain(c, endless, driver.has_value());
@@ -267,15 +266,12 @@ int RunRun(CommandContext& c) {
         for (const std::string& warning : again.Timetable->Check.Warnings)
           status.Message("SIGHUP: warning: " + warning);
         view.TakePlan(again.Timetable->Plan);
-        // The slots name their port: another one is opened as a changed vorel.ini is.
-        const bool reopen = sideChanged || again.Settings.PortNumber != portNumber;
-        driver->TakePlan(std::move(again.Timetable->Plan), reopen, std::move(placeSide));
+        driver->TakePlan(std::move(again.Timetable->Plan), sideChanged, std::move(placeSide));
         status.Message("SIGHUP: VOREL.SET, vorel.ini and the timetable read again; they apply from the next slot");
       } else {
         transmitter.TakeSettingsAtNextStart(again.Settings, sideChanged, std::move(placeSide));
         status.Message("SIGHUP: VOREL.SET and vorel.ini read again; they apply at the next repeat start");
       }
-      portNumber = again.Settings.PortNumber;
     }
     // For systemd the reload is done: the settings are read and waiting.
     report.Ready(view.Status());

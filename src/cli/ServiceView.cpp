@@ -61,8 +61,9 @@ void ServiceView::TextChanged(engine::EngineText text, std::string_view value) {
 void ServiceView::ShowStatusLine() {
   std::string line = FEngineLine;
   if (FPlan) {
+    // Between slots the driver's own line names the next already.
     const std::string named = SlotsLine(*FPlan, FSlot, FNextSlot);
-    if (!named.empty()) line += (line.empty() ? "" : "; ") + named;
+    if (!named.empty() && line.find(named) == std::string::npos) line += (line.empty() ? "" : "; ") + named;
   }
   if (line == FStatus.StatusLine) return;
   FStatus.StatusLine = line;

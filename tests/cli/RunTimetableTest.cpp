@@ -321,4 +321,47 @@ TEST_F(RunTimetable, SighupTakesAChangedTimetableAtTheNextSlot) {
   EXPECT_THAT(err.str(), ::testing::Not(HasSubstr("cannot notify systemd")));
 }
 
+// A line lost during a slot ends that slot with everything off, is told, and
+// the run goes on: the next slot is let pass with why while the port is not
+// back, and only a signal ends the run.
+TEST_F(RunTimetable, ALostLineEndsTheSlotNotTheRun) {
+  const PlacedSlot first = InSeconds(5);
+  const PlacedSlot second{first.UtcSeconds + 12};
+  WriteIni(TimetableOf({first.CycleTime() + " qrss dot=300 text=1", second.CycleTime() + " qrss dot=300 text=2"}) +
+           "enabled=1\n");
+  std::atomic<bool> running{true};
+  vorel::service::RunStatus afterSecond;
+  std::thread operatorThread([&] {
+    // A second into the first text the adapter is pulled: the pty hangs up.
+    WaitFor([&] { return !running || !LoggedTextStarts().empty(); }, 15s);
+    std::this_thread::sleep_for(1s);
+    close(FMaster);
+    FMaster = -1;
+    const auto pastSecond = std::chrono::system_clock::time_point(std::chrono::seconds(second.UtcSeconds)) + 2s;
+    WaitFor([&] { return !running || std::chrono::system_clock::now() > pastSecond; }, 20s);
+    afterSecond = LookAtStatus().Record.Status;
+    kill(getpid(), SIGTERM);
+  });
+  std::ostringstream out;
+  std::ostringstream err;
+  const std::vector<vorel::cli::Command> commands{vorel::cli::RunCommand()};
+  const int status = vorel::cli::RunCli(
+      commands, Run({"--set", "Texts1=EEEEEEEE", "--log", (FDir / "log.csv").string()}), out, err);
+  running = false;
+  operatorThread.join();
+  EXPECT_EQ(status, 128 + SIGTERM) << "the run ended before the signal: " << err.str();
+  EXPECT_THAT(err.str(), HasSubstr("vorel-cli: COM1 lost at "));
+  std::vector<std::string> skipped;
+  for (const std::string& line : Lines(ReadFile(FDir / "log.csv"))) {
+    const std::vector<std::string> f = Fields(line);
+    if (f.size() == 4 && f[1] == "slot skipped") skipped.push_back(f[3]);
+  }
+  ASSERT_EQ(skipped.size(), 1u) << ReadFile(FDir / "log.csv");
+  EXPECT_THAT(skipped[0], HasSubstr(second.Utc() + " UTC")) << "the second slot named";
+  EXPECT_THAT(skipped[0], HasSubstr("COM1")) << "with why";
+  EXPECT_EQ(afterSecond.LastFailure, skipped[0]);
+  EXPECT_EQ(LoggedTextStarts().size(), 1u) << "nothing sent without the port";
+  EXPECT_THAT(err.str(), HasSubstr("\nslot skipped: " + skipped[0] + "\n"));
+}
+
 }  // namespace
