@@ -15,6 +15,7 @@
 //
 //   bench_timetable_service [audio|lines]   both phases when none is named
 
+#include <pthread.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -177,7 +178,9 @@ bool RunPhase(const Phase& phase) {
     std::fprintf(stderr, "cannot write %s\n", (dir / "VOREL.SET").c_str());
     return false;
   }
-  setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
+  // The status file on a tmpfs, as /run is under systemd.
+  vorel::testing_support::TempDir runtime("/dev/shm");
+  setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
   NotifyReader notify(dir / "notify");
 
   std::atomic<bool> running{true};
@@ -188,6 +191,8 @@ bool RunPhase(const Phase& phase) {
   std::map<std::string, double> threadsFrom;
   std::map<std::string, double> threadsTo;
   std::thread systemd([&] {
+    // Not the service's own: left out of its figure.
+    pthread_setname_np(pthread_self(), "bench-systemd");
     while (running && !notify.Drain()) std::this_thread::sleep_for(50ms);
     cpuFrom = CpuSeconds();
     wallFrom = WallSeconds();
@@ -220,7 +225,12 @@ bool RunPhase(const Phase& phase) {
     texts += line.find(",text end,") != std::string::npos ? 1 : 0;
   }
   const double wall = wallTo - wallFrom;
-  const double percent = wall > 0 ? 100 * (cpuTo - cpuFrom) / wall : 0;
+  double cpu = cpuTo - cpuFrom;
+  for (const auto& [thread, seconds] : threadsTo) {
+    const auto from = threadsFrom.find(thread);
+    if (thread.rfind("bench-systemd", 0) == 0) cpu -= seconds - (from == threadsFrom.end() ? 0 : from->second);
+  }
+  const double percent = wall > 0 ? 100 * cpu / wall : 0;
   std::printf("%s: %.0f s from READY, %d slots, %d sent, exit %d: CPU %.3f %% of one core (goal %.1f %%)\n",
               phase.Name, wall, slots, texts, status, percent, phase.GoalPercent);
   // Where it went, thread by thread (the scheduler's count, in clock ticks).

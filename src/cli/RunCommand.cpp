@@ -243,7 +243,8 @@ int RunRun(CommandContext& c) {
                     [&transmitter] { return transmitter.TimeOfDayMs(); }, [&status] { status.Break(); }},
                    s);
   transmitter.SetEvents(&view);
-  view.WatchSteps([&transmitter] { return transmitter.StepsServed(); });
+  view.WatchSteps([&transmitter] { return transmitter.StepsServed(); },
+                  ServiceView::LookInterval(report.Notify().WatchdogInterval()));
   // A timetable's driver stands between the runtime and the view.
   std::optional<runtime::TimetableDriver> driver;
   if (chosen) {

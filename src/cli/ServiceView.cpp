@@ -1,5 +1,6 @@
 #include "cli/ServiceView.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "digital/BeaconMessage.h"
@@ -177,10 +178,16 @@ void ServiceView::StepEnded() {
   Stepped();
 }
 
-void ServiceView::WatchSteps(std::function<std::uint64_t()> stepsServed) {
+std::chrono::milliseconds ServiceView::LookInterval(std::chrono::microseconds watchdog) {
+  using std::chrono::milliseconds;
+  if (watchdog.count() == 0) return milliseconds(500);
+  return std::clamp(std::chrono::duration_cast<milliseconds>(watchdog / 4), milliseconds(100), milliseconds(500));
+}
+
+void ServiceView::WatchSteps(std::function<std::uint64_t()> stepsServed, std::chrono::milliseconds interval) {
   FStepsServed = std::move(stepsServed);
   FStepsSeen = FStepsServed();
-  FStepTimer.setInterval(100);
+  FStepTimer.setInterval(interval);
   QObject::connect(&FStepTimer, &QTimer::timeout, [this] {
     if (FStepsServed() != FStepsSeen) Stepped();
   });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTimer>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -42,10 +43,14 @@ class ServiceView final : public runtime::IRuntimeEvents, public runtime::ITimet
   const service::RunStatus& Status() const { return FStatus; }
   // The run has ended: its last state, with why.
   void Ended(std::string_view why);
-  // From now on looks once a tick whether the keying still steps
+  // From now on looks every intervalMs whether the keying still steps
   // (stepsServed counts its steps) and, while it does, keeps the status and
   // the watchdog ping going, as the steps that change nothing are not told.
-  void WatchSteps(std::function<std::uint64_t()> stepsServed);
+  void WatchSteps(std::function<std::uint64_t()> stepsServed, std::chrono::milliseconds interval);
+  // How often to look: as often as systemd's watchdog wants a ping (a
+  // quarter of its period), between a tick and half a second, so the status
+  // file is rewritten about once a second and a quiet beacon wakes seldom.
+  static std::chrono::milliseconds LookInterval(std::chrono::microseconds watchdog);
   // A timetable's run, of the file source ("vorel.ini", or the path given).
   void FollowTimetable(std::string source, timetable::Plan plan);
   // A reload's plan, from the first slot of it.

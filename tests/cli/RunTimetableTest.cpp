@@ -116,6 +116,11 @@ class RunTimetable : public vorel::testing_support::RunServiceFixture {
     return static_cast<std::size_t>(std::count(FTold.begin(), FTold.end(), message));
   }
 
+  // A signal for the run; none once it has ended (its handlers are gone then).
+  void Signal(const std::atomic<bool>& running, int signal) const {
+    if (running) kill(getpid(), signal);
+  }
+
   std::string FPort;
   std::vector<std::string> FTold;  // the notify socket's messages, read by the operator's thread
 };
@@ -193,14 +198,14 @@ TEST_F(RunTimetable, ARunFollowsTheEnabledTimetableSlotAfterSlot) {
     statusOut = out.str();
     // A reload that would send the settings' one text instead.
     WriteIni(TimetableOf({first.CycleTime() + " qrss dot=300 text=1"}));
-    kill(getpid(), SIGHUP);
+    Signal(running, SIGHUP);
     // Past the first slot: the second is set up, then sent.
     look([&](const vorel::service::RunStatus& s) {
       return s.SlotStart && s.SlotStart->time_since_epoch().count() == second.UtcSeconds * 1000;
     });
     WaitFor([&] { return !running || LoggedTextStarts().size() >= 2; }, 15s);
     look([](const vorel::service::RunStatus& s) { return s.Slot.empty(); });
-    kill(getpid(), SIGTERM);
+    Signal(running, SIGTERM);
   });
 
   std::ostringstream out;
@@ -289,14 +294,14 @@ TEST_F(RunTimetable, SighupTakesAChangedTimetableAtTheNextSlot) {
     if (!WaitFor([&] { return !running || LookAtStatus().Record.Status.Slot != ""; }, 15s)) return;
     // Two slots at one instant: refused, the old plan stays.
     std::ofstream(file) << TimetableOf({firstLine, firstLine});
-    kill(getpid(), SIGHUP);
+    Signal(running, SIGHUP);
     std::this_thread::sleep_for(300ms);
     // The first slot again, the second slower: taken from the second on.
     std::ofstream(file) << TimetableOf({firstLine, second.CycleTime() + " qrss dot=200 text=2"});
-    kill(getpid(), SIGHUP);
+    Signal(running, SIGHUP);
     WaitFor([&] { return !running || LoggedTextStarts().size() >= 2; }, 15s);
     WaitFor([&] { return !running || LookAtStatus().Record.Status.Slot == ""; }, 10s);
-    kill(getpid(), SIGTERM);
+    Signal(running, SIGTERM);
   });
   std::ostringstream out;
   std::ostringstream err;
@@ -326,7 +331,7 @@ TEST_F(RunTimetable, SighupTakesAChangedTimetableAtTheNextSlot) {
 // back, and only a signal ends the run.
 TEST_F(RunTimetable, ALostLineEndsTheSlotNotTheRun) {
   const PlacedSlot first = InSeconds(5);
-  const PlacedSlot second{first.UtcSeconds + 12};
+  const PlacedSlot second{first.UtcSeconds + 16};
   WriteIni(TimetableOf({first.CycleTime() + " qrss dot=300 text=1", second.CycleTime() + " qrss dot=300 text=2"}) +
            "enabled=1\n");
   std::atomic<bool> running{true};
@@ -340,13 +345,13 @@ TEST_F(RunTimetable, ALostLineEndsTheSlotNotTheRun) {
     const auto pastSecond = std::chrono::system_clock::time_point(std::chrono::seconds(second.UtcSeconds)) + 2s;
     WaitFor([&] { return !running || std::chrono::system_clock::now() > pastSecond; }, 20s);
     afterSecond = LookAtStatus().Record.Status;
-    kill(getpid(), SIGTERM);
+    Signal(running, SIGTERM);
   });
   std::ostringstream out;
   std::ostringstream err;
   const std::vector<vorel::cli::Command> commands{vorel::cli::RunCommand()};
   const int status = vorel::cli::RunCli(
-      commands, Run({"--set", "Texts1=EEEEEEEE", "--log", (FDir / "log.csv").string()}), out, err);
+      commands, Run({"--set", "Texts1=EEEEE", "--log", (FDir / "log.csv").string()}), out, err);
   running = false;
   operatorThread.join();
   EXPECT_EQ(status, 128 + SIGTERM) << "the run ended before the signal: " << err.str();

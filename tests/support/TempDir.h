@@ -10,8 +10,10 @@ namespace vorel::testing_support {
 // A fresh folder under the system's temporary folder, removed with its content.
 class TempDir {
  public:
-  TempDir() {
-    std::string name = (std::filesystem::temp_directory_path() / "vorel-test-XXXXXX").string();
+  TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+  // Under another folder (a tmpfs such as /dev/shm, as /run is).
+  explicit TempDir(const std::filesystem::path& under) {
+    std::string name = (under / "vorel-test-XXXXXX").string();
     if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
     FPath = name;
   }
