@@ -101,18 +101,12 @@ void ServiceView::SlotsChanged(const std::optional<timetable::SlotView>& current
   FParts.Report.StatusNow(FStatus);
 }
 
-void ServiceView::SlotSkipped(std::string_view message) {
-  FStatus.LastFailure = std::string(message);
-  FStatus.LastFailureAt = UtcNow();
-  Log(LogEvent::SlotSkipped, "", FStatus.LastFailure);
-  Refresh();
-  FParts.Report.StatusNow(FStatus);
-}
+void ServiceView::SlotSkipped(std::string_view message) { Failed(std::string(message), LogEvent::SlotSkipped); }
 
-void ServiceView::Failed(std::string what) {
+void ServiceView::Failed(std::string what, LogEvent event) {
   FStatus.LastFailure = std::move(what);
   FStatus.LastFailureAt = UtcNow();
-  Log(LogEvent::Failure, "", FStatus.LastFailure);
+  Log(event, "", FStatus.LastFailure);
   Refresh();
   FParts.Report.StatusNow(FStatus);
 }

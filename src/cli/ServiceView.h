@@ -79,7 +79,8 @@ class ServiceView final : public runtime::IRuntimeEvents, public runtime::ITimet
 
  private:
   void Log(service::LogEvent event, std::string text, std::string detail);
-  void Failed(std::string what);
+  // The last failure, logged as event (a failure, a slot let pass).
+  void Failed(std::string what, service::LogEvent event = service::LogEvent::Failure);
   void FollowState();  // the starts and ends the engine's state shows
   void Refresh();      // the status fields from the engine's record
   void ShowClockHealth();  // the clock's sentence and its values
