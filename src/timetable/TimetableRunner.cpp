@@ -27,10 +27,6 @@ std::string SecondsText(std::int32_t ms) {
   return text;
 }
 
-std::string AtText(const SlotView& slot) {
-  return slot.Label + " at " + core::FormatTimeOfDayMs(UtcMsOfDay(slot.UtcMs)) + " UTC";
-}
-
 // "0.4 s": a lead as the messages give it, to a tenth.
 std::string LeadText(std::int64_t ms) {
   const std::int64_t tenths = std::max<std::int64_t>(ms, 0) / 100;
@@ -51,7 +47,16 @@ std::string SlotLabel(const PlannedSlot& slot) {
   return mode + SecondsText(slot.Settings.DotLengthMs);
 }
 
-std::string NextSlotText(const SlotView& next) { return "next: " + AtText(next); }
+std::string SlotAtText(const SlotView& slot) {
+  return slot.Label + " at " + core::FormatTimeOfDayMs(UtcMsOfDay(slot.UtcMs)) + " UTC";
+}
+
+std::string NextSlotText(const SlotView& next) { return "next: " + SlotAtText(next); }
+
+bool AwaitsSlotInstant(engine::EngineState state) {
+  return state == engine::EngineState::Idle || state == engine::EngineState::WaitStartTime ||
+         state == engine::EngineState::DigitalWait;
+}
 
 TimetableRunner::TimetableRunner(ISlotHost& host, Plan plan) : FHost(host), FPlan(std::move(plan)) {}
 
@@ -122,7 +127,7 @@ void TimetableRunner::SetUp(const SlotView& slot, std::int64_t nowUtcMs) {
 
 void TimetableRunner::Skip(const SlotView& slot, std::string why) {
   FDoneUtcMs = slot.UtcMs;
-  FLastSkipMessage = AtText(slot) + " let pass: " + why;
+  FLastSkipMessage = SlotAtText(slot) + " let pass: " + why;
   FLastSkip = std::move(why);
   ++FSkips;
 }

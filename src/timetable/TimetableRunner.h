@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/TransmissionState.h"
 #include "settings/KeyerSettings.h"
 #include "timetable/TimetablePlan.h"
 
@@ -112,5 +113,10 @@ class TimetableRunner {
 std::string SlotLabel(const PlannedSlot& slot);
 // "next: FST4W-300 at 14:10:00 UTC"
 std::string NextSlotText(const SlotView& next);
+// "FST4W-300 at 14:10:00 UTC"
+std::string SlotAtText(const SlotView& slot);
+// The states in which an engine set up for a slot still waits for its
+// instant; in every other it begins the slot at its next tick or keys it.
+bool AwaitsSlotInstant(engine::EngineState state);
 
 }  // namespace vorel::timetable
