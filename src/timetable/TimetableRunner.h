@@ -101,6 +101,7 @@ class TimetableRunner {
   Plan FPlan;
   std::optional<SlotView> FCurrent;
   bool FSending = false;  // the current slot began on its instant
+  std::int64_t FCurrentFaceSecond = 0;  // its instant's second on the clock's face as it was set up
   std::optional<SlotView> FNext;
   // The instant of the slot last sent or let pass: never taken again.
   std::optional<std::int64_t> FDoneUtcMs;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -188,6 +189,88 @@ TEST(RunningTimetable, MixedCyclesKeyEachSlotAsAloneAtItsInstant) {
         EXPECT_EQ(alone.front(), (Offset{2, "ptt on"})) << "PTT at the boundary's tick";
         EXPECT_EQ(alone[1].Ms, 1000) << "the first symbol 1 s after it: " << alone[1].Text;
       }
+    }
+  }
+}
+
+std::vector<std::string> Texts(const std::vector<Offset>& offsets) {
+  std::vector<std::string> texts;
+  for (const Offset& o : offsets) texts.push_back(o.Text);
+  return texts;
+}
+
+// Steps of the clock between slots, during one and in a slot's lead, on a
+// clock in UTC from 11:59:00: a slot sending is never cut, a slot waiting is
+// taken again on the new clock (or let pass when its instant was jumped
+// over), and every later slot keys on the new clock's instants.
+TEST(RunningTimetable, ClockStepsMoveTheNextSlotsNeverTheOneSending) {
+  struct Case {
+    const char* Name;
+    engine::SimClockStep Step;  // at a time of day shown before it
+    // Each slot's note as it is set up, "-" where its lines are those of
+    // the slot alone at its instant, "cut" where the step falls in them
+    // (the same changes, those after the step moved by it), "none" where it
+    // keys nothing.
+    std::vector<std::string> Slots;
+    std::vector<std::string> Passed;
+  };
+  const std::int32_t at = 12 * 3'600'000;
+  const Case cases[] = {
+      {"forward between slots", {at + 6 * 60'000, 120'000}, {"-", "-", "-", "-", "-", "-"}, {}},
+      {"back between slots", {at + 6 * 60'000, -120'000}, {"-", "-", "-", "-", "-", "-"}, {}},
+      {"forward while QRSS sends", {at + 30'000, 60'000}, {"cut", "-", "-", "-", "-", "-"}, {}},
+      {"back while QRSS sends", {at + 30'000, -60'000}, {"cut", "-", "-", "-", "-", "-"}, {}},
+      {"back while WSPR-2 sends", {at + 5 * 60'000, -60'000}, {"-", "cut", "-", "-", "-", "-"}, {}},
+      {"forward while WSPR-2 sends", {at + 5 * 60'000, 30'000}, {"-", "cut", "-", "-", "-", "-"}, {}},
+      // Between two ticks: the engine sees it first, and would begin at once.
+      {"forward over a QRSS instant in its lead",
+       {at + 9 * 60'000 + 58'050, 10'000},
+       {"-", "-", "none", "-", "-", "-"},
+       {"QRSS1 at 12:10:00 UTC let pass: the clock stepped past its instant"}},
+      {"back in a QRSS lead", {at + 9 * 60'000 + 58'000, -20'000}, {"-", "-", "-", "-", "-", "-"}, {}},
+      {"a little forward in a QRSS lead", {at + 9 * 60'000 + 58'000, 500}, {"-", "-", "-", "-", "-", "-"}, {}},
+      // On the runner's look: it sees it first.
+      {"forward over a WSPR-2 boundary in its lead",
+       {at + 13 * 60'000 + 58'000, 5'000},
+       {"-", "-", "-", "none", "-", "-"},
+       {"WSPR-2 at 12:14:00 UTC let pass: the clock passed its instant before it began"}},
+      {"back in a WSPR-2 lead", {at + 13 * 60'000 + 58'000, -30'000}, {"-", "-", "-", "-", "-", "-"}, {}},
+  };
+  const Plan plan = PlanOf(TenMinutes);
+  for (const Case& c : cases) {
+    engine::SimClockSetup clock = UtcClock(at - 60'000);
+    clock.Steps = {c.Step};
+    TimetableRun run(plan, clock);
+    run.Until(27 * MinuteMs - c.Step.DeltaMs);  // to 12:26:00 on the new clock
+    const std::vector<SlotRun> slots = run.Slots();
+    EXPECT_TRUE(slots.front().Lines.empty()) << c.Name;
+    ASSERT_EQ(slots.size(), c.Slots.size() + 1) << c.Name;
+    EXPECT_EQ(run.Passed(), c.Passed) << c.Name;
+    for (std::size_t i = 0; i < c.Slots.size(); ++i) {
+      const SlotRun& slot = slots[i + 1];
+      const PlannedSlot* planned = nullptr;
+      for (const PlannedSlot& p : plan.Slots)
+        if (SlotLabel(p) == slot.Label) planned = &p;
+      ASSERT_NE(planned, nullptr) << slot.Label;
+      const std::vector<Offset> alone = Alone(*planned, slot.InstantUtcMs);
+      const std::string& expected = c.Slots[i];
+      const std::string where = std::string(c.Name) + ": " + slot.Label + " set up " + std::to_string(i + 1);
+      if (expected == "-") {
+        EXPECT_EQ(slot.Offsets(), alone) << where;
+      } else if (expected == "none") {
+        EXPECT_TRUE(slot.Lines.empty()) << where;
+      }
+      if (expected != "cut") continue;
+      // Never cut: the same changes, those after the step moved by it (to the tick).
+      EXPECT_EQ(Texts(slot.Offsets()), Texts(alone)) << where;
+      ASSERT_EQ(slot.Lines.size(), alone.size()) << where;
+      std::size_t moved = 0;
+      for (std::size_t k = 0; k < alone.size(); ++k) {
+        const std::int64_t by = slot.Offsets()[k].Ms - alone[k].Ms;
+        EXPECT_TRUE(by == 0 || std::llabs(by - c.Step.DeltaMs) <= 100) << where << " change " << k << " moved by " << by;
+        moved += by != 0 ? 1 : 0;
+      }
+      EXPECT_GT(moved, 0u) << where << ": the step fell within it";
     }
   }
 }
