@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -193,6 +192,14 @@ TEST(RunningTimetable, MixedCyclesKeyEachSlotAsAloneAtItsInstant) {
   }
 }
 
+// The plan's slot a run's note names (each label once in these plans).
+const PlannedSlot& PlannedOf(const Plan& plan, const std::string& label) {
+  for (const PlannedSlot& p : plan.Slots)
+    if (SlotLabel(p) == label) return p;
+  ADD_FAILURE() << "no slot " << label;
+  return plan.Slots.front();
+}
+
 std::vector<std::string> Texts(const std::vector<Offset>& offsets) {
   std::vector<std::string> texts;
   for (const Offset& o : offsets) texts.push_back(o.Text);
@@ -248,11 +255,7 @@ TEST(RunningTimetable, ClockStepsMoveTheNextSlotsNeverTheOneSending) {
     EXPECT_EQ(run.Passed(), c.Passed) << c.Name;
     for (std::size_t i = 0; i < c.Slots.size(); ++i) {
       const SlotRun& slot = slots[i + 1];
-      const PlannedSlot* planned = nullptr;
-      for (const PlannedSlot& p : plan.Slots)
-        if (SlotLabel(p) == slot.Label) planned = &p;
-      ASSERT_NE(planned, nullptr) << slot.Label;
-      const std::vector<Offset> alone = Alone(*planned, slot.InstantUtcMs);
+      const std::vector<Offset> alone = Alone(PlannedOf(plan, slot.Label), slot.InstantUtcMs);
       const std::string& expected = c.Slots[i];
       const std::string where = std::string(c.Name) + ": " + slot.Label + " set up " + std::to_string(i + 1);
       if (expected == "-") {
@@ -261,16 +264,60 @@ TEST(RunningTimetable, ClockStepsMoveTheNextSlotsNeverTheOneSending) {
         EXPECT_TRUE(slot.Lines.empty()) << where;
       }
       if (expected != "cut") continue;
-      // Never cut: the same changes, those after the step moved by it (to the tick).
+      // Never cut: the same changes, those after the step each moved by it.
       EXPECT_EQ(Texts(slot.Offsets()), Texts(alone)) << where;
       ASSERT_EQ(slot.Lines.size(), alone.size()) << where;
       std::size_t moved = 0;
       for (std::size_t k = 0; k < alone.size(); ++k) {
         const std::int64_t by = slot.Offsets()[k].Ms - alone[k].Ms;
-        EXPECT_TRUE(by == 0 || std::llabs(by - c.Step.DeltaMs) <= 100) << where << " change " << k << " moved by " << by;
+        EXPECT_TRUE(by == 0 || by == c.Step.DeltaMs) << where << " change " << k << " moved by " << by;
         moved += by != 0 ? 1 : 0;
       }
       EXPECT_GT(moved, 0u) << where << ": the step fell within it";
+    }
+  }
+}
+
+// The nights the clocks change in Brussels, on a clock that shows local time:
+// every slot keys on its UTC instant, one sending across the change is not
+// moved in UTC, and the slot at the change itself goes out (in autumn its
+// engine waited for the hour shown twice, and it is set up again in its
+// second: one tick late).
+TEST(RunningTimetable, DaylightSavingNightsKeepTheSlotsOnUtc) {
+  struct Case {
+    const char* Name;
+    int Month;  // of 2027: the last Sunday, the change at 01:00 UTC
+    int Day;
+    const char* Slots;
+    std::int32_t StartShownMs;   // on the local clock, 00:39 UTC
+    std::vector<std::int64_t> LateMs;  // each slot's changes against it alone
+  };
+  const std::int32_t h = 3'600'000;
+  const char* const acrossTheChange = "cycle=60\nslot=58:00 qrss dot=1000 text=2\nslot=10:00 wspr-2\n";
+  const Case cases[] = {
+      {"spring", 3, 28, TenMinutes, h + 39 * 60'000, {0, 0, 0, 0, 0, 0, 0, 0}},
+      {"autumn", 10, 31, TenMinutes, 2 * h + 39 * 60'000, {0, 0, 0, 0, 100, 0, 0, 0}},
+      {"spring, a slot sending across it", 3, 28, acrossTheChange, h + 39 * 60'000, {0, 0}},
+      {"autumn, a slot sending across it", 10, 31, acrossTheChange, 2 * h + 39 * 60'000, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    const Plan plan = PlanOf(c.Slots);
+    engine::SimClockSetup clock;
+    clock.Zone = "Europe/Brussels";
+    clock.EpochDay = *engine::EpochDayOf(2027, c.Month, c.Day);
+    clock.StartMs = c.StartShownMs;
+    TimetableRun run(plan, clock);
+    ASSERT_EQ(run.UtcMs() % DayMs, 39 * MinuteMs) << c.Name;
+    run.Until(40 * MinuteMs);
+    const std::vector<SlotRun> slots = run.Slots();
+    EXPECT_TRUE(run.Passed().empty()) << c.Name << ": " << run.Passed().front();
+    ASSERT_EQ(slots.size(), c.LateMs.size() + 1) << c.Name;
+    for (std::size_t i = 0; i < c.LateMs.size(); ++i) {
+      const SlotRun& slot = slots[i + 1];
+      std::vector<Offset> expected = Alone(PlannedOf(plan, slot.Label), slot.InstantUtcMs);
+      for (Offset& o : expected) o.Ms += c.LateMs[i];
+      EXPECT_EQ(slot.Offsets(), expected) << c.Name << ": " << slot.Label << " at "
+                                          << core::FormatTimeOfDayMs(slot.InstantUtcMs % DayMs) << " UTC";
     }
   }
 }
