@@ -96,7 +96,10 @@ std::int64_t TimetableRunner::Step() {
 std::int64_t TimetableRunner::SetUpNext(std::int64_t nowUtcMs) {
   for (;;) {
     std::optional<SlotInstant> next = NextSlotStart(FPlan, nowUtcMs);
-    if (next && FDoneUtcMs && next->UtcMs == *FDoneUtcMs) next = NextSlotStart(FPlan, *FDoneUtcMs + 1);
+    // Within its lead the instant just sent or let pass is not taken again;
+    // a clock stepped back further brings it round once more.
+    if (next && FDoneUtcMs && next->UtcMs == *FDoneUtcMs && nowUtcMs >= *FDoneUtcMs - LeadMs)
+      next = NextSlotStart(FPlan, *FDoneUtcMs + 1);
     if (!next) {
       FNext.reset();
       return IdleCheckMs;

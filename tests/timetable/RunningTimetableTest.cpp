@@ -227,6 +227,7 @@ TEST(RunningTimetable, ClockStepsMoveTheNextSlotsNeverTheOneSending) {
   const Case cases[] = {
       {"forward between slots", {at + 6 * 60'000, 120'000}, {"-", "-", "-", "-", "-", "-"}, {}},
       {"back between slots", {at + 6 * 60'000, -120'000}, {"-", "-", "-", "-", "-", "-"}, {}},
+      {"back over two slots", {at + 6 * 60'000, -600'000}, {"-", "-", "-", "-", "-", "-", "-", "-"}, {}},
       {"forward while QRSS sends", {at + 30'000, 60'000}, {"cut", "-", "-", "-", "-", "-"}, {}},
       {"back while QRSS sends", {at + 30'000, -60'000}, {"cut", "-", "-", "-", "-", "-"}, {}},
       {"back while WSPR-2 sends", {at + 5 * 60'000, -60'000}, {"-", "cut", "-", "-", "-", "-"}, {}},
