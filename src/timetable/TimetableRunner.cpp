@@ -30,12 +30,6 @@ std::string SecondsText(std::int32_t ms) {
   return text;
 }
 
-// "0.4 s": a lead as the messages give it, to a tenth.
-std::string LeadText(std::int64_t ms) {
-  const std::int64_t tenths = std::max<std::int64_t>(ms, 0) / 100;
-  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
-}
-
 }  // namespace
 
 std::string SlotLabel(const PlannedSlot& slot) {
@@ -111,7 +105,7 @@ std::int64_t TimetableRunner::SetUpNext(std::int64_t nowUtcMs) {
       return std::min(IdleCheckMs, aheadMs - LeadMs);
     }
     if (aheadMs < LatestSetUpMs) {
-      Skip(slot, "too late to set up, " + LeadText(aheadMs) + " before its instant");
+      Skip(slot, "too late to set up, " + TenthsText(aheadMs) + " before its instant");
       continue;
     }
     SetUp(slot, nowUtcMs);
@@ -171,7 +165,7 @@ void TimetableRunner::ClockStepped() {
   if (morse && now >= slot.UtcMs && now - slot.UtcMs < SameSecondMs) {
     SetUp(slot, now);  // a failure is let pass there
   } else if (now >= slot.UtcMs - LatestSetUpMs) {
-    Skip(slot, now < slot.UtcMs ? "the clock stepped to " + LeadText(slot.UtcMs - now) + " before its instant"
+    Skip(slot, now < slot.UtcMs ? "the clock stepped to " + TenthsText(slot.UtcMs - now) + " before its instant"
                                 : "the clock stepped past its instant");
   }
   if (!FCurrent) static_cast<void>(SetUpNext(now));
