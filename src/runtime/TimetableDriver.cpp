@@ -26,9 +26,10 @@ bool TimetableDriver::SlotHost::StartSlot(const settings::KeyerSettings& setting
   TransmitterRuntime& runtime = FDriver.FRuntime;
   try {
     if (FDriver.FAtSlot) std::exchange(FDriver.FAtSlot, nullptr)();
-    const settings::PortRef port = settings::PortRef::Of(settings.PortNumber);
-    const settings::PortRef held = runtime.Port();
-    if (FDriver.FLinesLost || FDriver.FReopen || port.Type != held.Type || port.Number != held.Number) {
+    if (FDriver.FLinesLost || FDriver.FReopen) {
+      // A reload's settings may name another port; a lost one is the one held before.
+      const settings::PortRef port =
+          FDriver.FReopen ? settings::PortRef::Of(settings.PortNumber) : runtime.Port();
       if (!runtime.OpenPort(port)) {
         why = runtime.PortFailureReason();
         FDriver.FLinesLost = true;  // tried again at the next slot
