@@ -5,17 +5,6 @@
 
 namespace vorel::runtime {
 
-namespace {
-
-// The engine waits for a slot's instant in these states; in every other it
-// begins the slot at its next tick or keys it already.
-bool Waiting(engine::EngineState state) {
-  return state == engine::EngineState::Idle || state == engine::EngineState::WaitStartTime ||
-         state == engine::EngineState::DigitalWait;
-}
-
-}  // namespace
-
 TimetableDriver::TimetableDriver(TransmitterRuntime& runtime, IRuntimeFactory& factory, timetable::Plan plan,
                                  IRuntimeEvents& view, ITimetableEvents& slots)
     : FRuntime(runtime),
@@ -37,9 +26,10 @@ bool TimetableDriver::SlotHost::StartSlot(const settings::KeyerSettings& setting
   TransmitterRuntime& runtime = FDriver.FRuntime;
   try {
     if (FDriver.FAtSlot) std::exchange(FDriver.FAtSlot, nullptr)();
-    const settings::PortRef port = settings::PortRef::Of(settings.PortNumber);
-    const settings::PortRef held = runtime.Port();
-    if (FDriver.FLinesLost || FDriver.FReopen || port.Type != held.Type || port.Number != held.Number) {
+    if (FDriver.FLinesLost || FDriver.FReopen) {
+      // A reload's settings may name another port; a lost one is the one held before.
+      const settings::PortRef port =
+          FDriver.FReopen ? settings::PortRef::Of(settings.PortNumber) : runtime.Port();
       if (!runtime.OpenPort(port)) {
         why = runtime.PortFailureReason();
         FDriver.FLinesLost = true;  // tried again at the next slot
@@ -68,7 +58,7 @@ void TimetableDriver::SlotHost::CancelSlot() {
   }
 }
 
-bool TimetableDriver::SlotHost::SlotUnderWay() { return !Waiting(FDriver.FRuntime.State().EngineState); }
+bool TimetableDriver::SlotHost::SlotUnderWay() { return !timetable::AwaitsSlotInstant(FDriver.FRuntime.State().EngineState); }
 
 void TimetableDriver::Start() {
   FRunning = true;
@@ -88,6 +78,7 @@ void TimetableDriver::Stop() {
   FRunning = false;
   FTimer->Stop();
   FHost.CancelSlot();
+  FRunner.SlotEnded();
   if (!FEndTold) {
     FEndTold = true;
     FView.TransmissionEnded();

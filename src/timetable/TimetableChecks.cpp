@@ -8,6 +8,7 @@
 #include "digital/DigitalMode.h"
 #include "engine/StartChecks.h"
 #include "settings/PlannerWarnings.h"
+#include "timetable/TimetableRunner.h"
 
 namespace vorel::timetable {
 
@@ -96,14 +97,18 @@ TimetableCheck CheckTimetable(const Timetable& table, const Plan& plan) {
                          std::to_string(table.CycleMinutes) + "-minute cycle");
     } else if (i + 1 < plan.Slots.size() && plan.Slots[i + 1].StartMs == slot.StartMs) {
       problems.push_back("starts at the same instant as " + SlotName(table, plan.Slots[i + 1].Source));
-    } else if (slot.IdleMs < 0) {
+    } else if (slot.IdleMs < TimetableRunner::LeadMs) {
       const PlannedSlot& next = i + 1 < plan.Slots.size() ? plan.Slots[i + 1] : plan.Slots.front();
       const std::string nextName =
           &next == &slot ? "its own start in the next cycle" : SlotName(table, next.Source);
-      problems.push_back(
+      const std::string takes =
           "takes " + core::FormatDuration(static_cast<std::int32_t>(CeilSeconds(slot.EndMs - slot.StartMs))) +
-          " (until " + CycleTimeText(static_cast<std::int32_t>(CeilSeconds(slot.EndMs))) +
-          "): it does not end before " + nextName);
+          " (until " + CycleTimeText(static_cast<std::int32_t>(CeilSeconds(slot.EndMs))) + "): ";
+      // The runner sets the transmitter up for a slot this long before its start.
+      problems.push_back(slot.IdleMs < 0 ? takes + "it does not end before " + nextName
+                                         : takes + "it ends " + TenthsText(slot.IdleMs) + " before " + nextName +
+                                               ", which needs the transmitter free " +
+                                               TenthsText(TimetableRunner::LeadMs) + " before its start");
     }
     if (slot.Settings.Digital) {
       CheckDigital(slot, cycleSeconds, problems);

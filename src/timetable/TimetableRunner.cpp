@@ -15,6 +15,9 @@ constexpr std::int64_t DayMs = core::DayMs;
 
 std::int64_t UtcMsOfDay(std::int64_t utcMs) { return ((utcMs % DayMs) + DayMs) % DayMs; }
 
+// The second of the day a time on the clock's face falls in: what a Morse slot's StartTime holds.
+std::int64_t FaceSecond(std::int64_t faceMs) { return UtcMsOfDay(faceMs) / 1000; }
+
 // "3", "1.5", "0.25": seconds of a dot length as a label shows them.
 std::string SecondsText(std::int32_t ms) {
   std::string text = std::to_string(ms / 1000);
@@ -25,16 +28,6 @@ std::string SecondsText(std::int32_t ms) {
     text += "." + fraction;
   }
   return text;
-}
-
-std::string AtText(const SlotView& slot) {
-  return slot.Label + " at " + core::FormatTimeOfDayMs(UtcMsOfDay(slot.UtcMs)) + " UTC";
-}
-
-// "0.4 s": a lead as the messages give it, to a tenth.
-std::string LeadText(std::int64_t ms) {
-  const std::int64_t tenths = std::max<std::int64_t>(ms, 0) / 100;
-  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
 }
 
 }  // namespace
@@ -51,7 +44,16 @@ std::string SlotLabel(const PlannedSlot& slot) {
   return mode + SecondsText(slot.Settings.DotLengthMs);
 }
 
-std::string NextSlotText(const SlotView& next) { return "next: " + AtText(next); }
+std::string SlotAtText(const SlotView& slot) {
+  return slot.Label + " at " + core::FormatTimeOfDayMs(UtcMsOfDay(slot.UtcMs)) + " UTC";
+}
+
+std::string NextSlotText(const SlotView& next) { return "next: " + SlotAtText(next); }
+
+bool AwaitsSlotInstant(engine::EngineState state) {
+  return state == engine::EngineState::Idle || state == engine::EngineState::WaitStartTime ||
+         state == engine::EngineState::DigitalWait;
+}
 
 TimetableRunner::TimetableRunner(ISlotHost& host, Plan plan) : FHost(host), FPlan(std::move(plan)) {}
 
@@ -76,18 +78,22 @@ std::int64_t TimetableRunner::Step() {
     return IdleCheckMs;
   }
   if (now < FCurrent->UtcMs + OnTimeMs) return OnTimeMs / 10;
-  // An engine still waiting waits for another day's instant (a step it did not see): never sent off it.
+  // An engine still waiting waits for another day's instant (a step, or a
+  // stall, it did not see on its face): never sent off it.
   const SlotView slot = *FCurrent;
   FHost.CancelSlot();
   FCurrent.reset();
-  Skip(slot, "it had not begun a second after its instant");
+  Skip(slot, "the clock passed its instant before it began");
   return SetUpNext(now);
 }
 
 std::int64_t TimetableRunner::SetUpNext(std::int64_t nowUtcMs) {
   for (;;) {
     std::optional<SlotInstant> next = NextSlotStart(FPlan, nowUtcMs);
-    if (next && FDoneUtcMs && next->UtcMs == *FDoneUtcMs) next = NextSlotStart(FPlan, *FDoneUtcMs + 1);
+    // Within its lead the instant just sent or let pass is not taken again;
+    // a clock stepped back further brings it round once more.
+    if (next && FDoneUtcMs && next->UtcMs == *FDoneUtcMs && nowUtcMs >= *FDoneUtcMs - LeadMs)
+      next = NextSlotStart(FPlan, *FDoneUtcMs + 1);
     if (!next) {
       FNext.reset();
       return IdleCheckMs;
@@ -99,16 +105,23 @@ std::int64_t TimetableRunner::SetUpNext(std::int64_t nowUtcMs) {
       return std::min(IdleCheckMs, aheadMs - LeadMs);
     }
     if (aheadMs < LatestSetUpMs) {
-      Skip(slot, "too late to set up, " + LeadText(aheadMs) + " before its instant");
+      Skip(slot, "too late to set up, " + TenthsText(aheadMs) + " before its instant");
       continue;
     }
     SetUp(slot, nowUtcMs);
-    if (FCurrent) return std::clamp<std::int64_t>(slot.UtcMs - nowUtcMs, 1, IdleCheckMs);
+    if (!FCurrent) continue;
+    // Opening the outputs again may take seconds (a sound card, a rig).
+    nowUtcMs = FHost.UtcNowMs();
+    if (nowUtcMs <= slot.UtcMs - LatestSetUpMs) return std::clamp<std::int64_t>(slot.UtcMs - nowUtcMs, 1, IdleCheckMs);
+    FHost.CancelSlot();
+    FCurrent.reset();
+    Skip(slot, "set up too late, " + TenthsText(slot.UtcMs - nowUtcMs) + " before its instant");
   }
 }
 
 void TimetableRunner::SetUp(const SlotView& slot, std::int64_t nowUtcMs) {
   const std::int64_t faceMs = FHost.TimeOfDayMs() + (slot.UtcMs - nowUtcMs);
+  FCurrentFaceSecond = FaceSecond(faceMs);
   std::string why;
   if (!FHost.StartSlot(SettingsAt(FPlan.Slots[slot.Index], faceMs), why)) {
     Skip(slot, why.empty() ? "the transmitter could not be set up" : why);
@@ -122,7 +135,7 @@ void TimetableRunner::SetUp(const SlotView& slot, std::int64_t nowUtcMs) {
 
 void TimetableRunner::Skip(const SlotView& slot, std::string why) {
   FDoneUtcMs = slot.UtcMs;
-  FLastSkipMessage = AtText(slot) + " let pass: " + why;
+  FLastSkipMessage = SlotAtText(slot) + " let pass: " + why;
   FLastSkip = std::move(why);
   ++FSkips;
 }
@@ -143,14 +156,22 @@ void TimetableRunner::ClockStepped() {
     FSending = true;
     return;
   }
-  // Waiting, or thrown past its instant before its first edge: taken again on the new clock.
+  const bool morse = !FPlan.Slots[slot.Index].Settings.Digital;
+  const std::optional<SlotInstant> first = NextSlotStart(FPlan, now);
+  if (!FHost.SlotUnderWay() && first && first->UtcMs == slot.UtcMs) {
+    // Still the next slot on the clock: a Morse engine still waits for the
+    // same second on its face; a digital one aims at its boundary again
+    // itself while it has the lead for it.
+    const bool sameFace = FaceSecond(FHost.TimeOfDayMs() + (slot.UtcMs - now)) == FCurrentFaceSecond;
+    if (morse ? sameFace : now <= slot.UtcMs - LatestSetUpMs) return;
+  }
+  // Waiting for another instant, or thrown past its own before its first edge: taken again on the new clock.
   FHost.CancelSlot();
   FCurrent.reset();
-  const bool morse = !FPlan.Slots[slot.Index].Settings.Digital;
   if (morse && now >= slot.UtcMs && now - slot.UtcMs < SameSecondMs) {
     SetUp(slot, now);  // a failure is let pass there
   } else if (now >= slot.UtcMs - LatestSetUpMs) {
-    Skip(slot, now < slot.UtcMs ? "the clock stepped to " + LeadText(slot.UtcMs - now) + " before its instant"
+    Skip(slot, now < slot.UtcMs ? "the clock stepped to " + TenthsText(slot.UtcMs - now) + " before its instant"
                                 : "the clock stepped past its instant");
   }
   if (!FCurrent) static_cast<void>(SetUpNext(now));
