@@ -15,17 +15,21 @@ const timetable::PlannedSlot* SlotOf(const timetable::Plan& plan, const timetabl
 
 }  // namespace
 
-void RunningPlan::TakePlan(timetable::Plan plan) {
+void RunningPlan::TakePlan(timetable::Plan plan, std::optional<timetable::SlotView> stillSending) {
+  FOldPlans = std::move(stillSending);
+  if (!FOldPlans) {
+    FPlan = std::move(plan);
+    FWaiting.reset();
+    return;
+  }
   FWaiting = std::move(plan);
-  FFoundBeforeWaiting = FLastFound;
 }
 
 const timetable::PlannedSlot* RunningPlan::Find(const timetable::SlotView& slot) {
-  if (FWaiting && slot != FFoundBeforeWaiting && SlotOf(*FWaiting, slot) != nullptr) {
+  if (FWaiting && slot != FOldPlans) {
     FPlan = std::move(*FWaiting);
     FWaiting.reset();
   }
-  FLastFound = slot;
   return SlotOf(FPlan, slot);
 }
 

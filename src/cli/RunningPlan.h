@@ -9,14 +9,14 @@
 namespace vorel::cli {
 
 // The plan a timetable's run sends, as its status and logs name the slots.
-// A reload's plan waits until a slot of it comes: the slots set up before
-// are still the old plan's.
+// A reload's plan names every slot from the next one on: the slot sending
+// when it came is still the old plan's.
 class RunningPlan {
  public:
   explicit RunningPlan(timetable::Plan plan) : FPlan(std::move(plan)) {}
 
-  // The plan read again, from the first of its slots the runner sets up.
-  void TakePlan(timetable::Plan plan);
+  // The plan read again, for every slot but the one still sending.
+  void TakePlan(timetable::Plan plan, std::optional<timetable::SlotView> stillSending);
   // The planned slot a runner's view names, from the plan that holds it;
   // nothing when neither plan has a slot at that index and instant.
   const timetable::PlannedSlot* Find(const timetable::SlotView& slot);
@@ -26,8 +26,7 @@ class RunningPlan {
  private:
   timetable::Plan FPlan;
   std::optional<timetable::Plan> FWaiting;
-  std::optional<timetable::SlotView> FLastFound;
-  std::optional<timetable::SlotView> FFoundBeforeWaiting;  // still the old plan's, whatever the new one holds
+  std::optional<timetable::SlotView> FOldPlans;  // the slot sending as the new plan came
 };
 
 // The status line's words on the slots: "slot QRSS3 (00:00), next: FST4W-300

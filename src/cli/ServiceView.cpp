@@ -78,7 +78,13 @@ void ServiceView::FollowTimetable(std::string source, timetable::Plan plan) {
 }
 
 void ServiceView::TakePlan(timetable::Plan plan) {
-  if (FPlan) FPlan->TakePlan(std::move(plan));
+  if (!FPlan) return;
+  // A slot set up but not begun is dropped for the new plan's; one that sends ends first.
+  const EngineState state = FParts.State.EngineState;
+  const bool sending = FSlot && state != EngineState::Idle && state != EngineState::WaitStartTime &&
+                       state != EngineState::DigitalWait;
+  FPlan->TakePlan(std::move(plan), sending ? FSlot : std::nullopt);
+  if (!sending) FSlot.reset();
 }
 
 void ServiceView::SlotsChanged(const std::optional<timetable::SlotView>& current,

@@ -53,7 +53,7 @@ class ServiceView final : public runtime::IRuntimeEvents, public runtime::ITimet
   static std::chrono::milliseconds LookInterval(std::chrono::microseconds watchdog);
   // A timetable's run, of the file source ("vorel.ini", or the path given).
   void FollowTimetable(std::string source, timetable::Plan plan);
-  // A reload's plan, from the first slot of it.
+  // A reload's plan, from the next slot on (before the driver takes it).
   void TakePlan(timetable::Plan plan);
 
   // runtime::ITimetableEvents

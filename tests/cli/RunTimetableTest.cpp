@@ -291,7 +291,8 @@ TEST_F(RunTimetable, SighupTakesAChangedTimetableAtTheNextSlot) {
   std::ofstream(file) << TimetableOf({firstLine, second.CycleTime() + " qrss dot=300 text=2"});
   std::atomic<bool> running{true};
   std::thread operatorThread([&] {
-    if (!WaitFor([&] { return !running || LookAtStatus().Record.Status.Slot != ""; }, 15s)) return;
+    // While the first slot sends.
+    if (!WaitFor([&] { return !running || !LoggedTextStarts().empty(); }, 15s)) return;
     // Two slots at one instant: refused, the old plan stays.
     std::ofstream(file) << TimetableOf({firstLine, firstLine});
     Signal(running, SIGHUP);
