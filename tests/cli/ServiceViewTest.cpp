@@ -11,6 +11,7 @@
 
 #include "cli/EdgeMeter.h"
 #include "cli/MeasuredFactory.h"
+#include "cli/RunningPlan.h"
 #include "cli/ServiceView.h"
 #include "core/Ticks.h"
 #include "engine/ServedInstant.h"
@@ -314,6 +315,49 @@ TEST(ServiceView, ATimetablesSlotAndTheNextInTheStatusLineTheStatusAndTheLog) {
   EXPECT_NE(journal.find("\nslot: " + taken.Label + " (05:00), next: " + first.Label + " at 14:10:00 UTC\n"),
             std::string::npos)
       << journal;
+}
+
+// A reload's plan names the slots from the next on; the slot sending as it
+// came keeps its own settings and name. The two plans hold the same slots at
+// the same instants: only the first slot's text tells them apart.
+TEST(RunningPlan, AReloadsPlanNamesTheSlotsFromTheNextOn) {
+  const auto planOf = [](const char* first) {
+    timetable::Timetable table{.Source = "tt.ini", .CycleMinutes = 10};
+    for (const char* slot : {first, "05:00 qrss dot=3000 text=1"}) table.Slots.push_back(timetable::ReadSlot(slot).Parsed);
+    return timetable::PlanTimetable(table, Beacon(1), settings::SideConfig());
+  };
+  const timetable::Plan before = planOf("00:00 qrss dot=1000 text=1");
+  const timetable::Plan after = planOf("00:00 qrss dot=1000 text=2");
+  constexpr std::int64_t CycleStartMs = 1'798'812'000'000;
+  const timetable::SlotView first{0, CycleStartMs, timetable::SlotLabel(before.Slots[0])};
+  const timetable::SlotView second{1, CycleStartMs + 300'000, timetable::SlotLabel(before.Slots[1])};
+  const timetable::SlotView firstAgain{0, CycleStartMs + 600'000, first.Label};
+  struct Case {
+    const char* Name;
+    bool FirstSending;
+    std::vector<int> Texts;  // the first slot's text, then the next first slot's
+  };
+  const Case cases[] = {
+      {"the first slot sends as the plan comes", true, {1, 2}},
+      {"between slots", false, {2, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    cli::RunningPlan plan(before);
+    ASSERT_NE(plan.Find(first), nullptr);
+    plan.TakePlan(after, c.FirstSending ? std::optional(first) : std::nullopt);
+    const timetable::PlannedSlot* sending = plan.Find(first);
+    ASSERT_NE(sending, nullptr);
+    EXPECT_EQ(sending->Settings.SelectedText, c.Texts[0]);
+    EXPECT_EQ(plan.Name(second), second.Label + " (05:00)");
+    const timetable::PlannedSlot* next = plan.Find(firstAgain);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->Settings.SelectedText, c.Texts[1]);
+    EXPECT_EQ(plan.Name(firstAgain), first.Label + " (00:00)");
+    // A view no plan holds (another instant) is named by its label alone.
+    EXPECT_EQ(plan.Find({0, CycleStartMs + 1'000, first.Label}), nullptr);
+    EXPECT_EQ(plan.Name({0, CycleStartMs + 1'000, first.Label}), first.Label);
+  }
 }
 
 }  // namespace
