@@ -26,11 +26,12 @@ bool TimetableDriver::SlotHost::StartSlot(const settings::KeyerSettings& setting
   TransmitterRuntime& runtime = FDriver.FRuntime;
   try {
     if (FDriver.FAtSlot) std::exchange(FDriver.FAtSlot, nullptr)();
-    if (FDriver.FLinesLost || FDriver.FReopen) {
-      // A reload's settings may name another port; a lost one is the one held before.
-      const settings::PortRef port =
-          FDriver.FReopen ? settings::PortRef::Of(settings.PortNumber) : runtime.Port();
-      if (!runtime.OpenPort(port)) {
+    const settings::PortRef wanted = settings::PortRef::Of(settings.PortNumber);
+    const settings::PortRef held = runtime.Port();
+    // A reload's settings may name another port; a lost one is opened again as it was.
+    const bool moved = wanted.Type != held.Type || wanted.Number != held.Number;
+    if (FDriver.FLinesLost || FDriver.FReopen || moved) {
+      if (!runtime.OpenPort(FDriver.FReopen || moved ? wanted : held)) {
         why = runtime.PortFailureReason();
         FDriver.FLinesLost = true;  // tried again at the next slot
         return false;

@@ -40,7 +40,8 @@ class TimetableDriver final : public IRuntimeEvents {
   // The first slot is planned; the engine waits idle until its lead. The
   // outputs are those the runtime holds (OpenPort before Start, as for any
   // run); they are opened again for a slot after a lost line (the same
-  // port) and after a reload that asks for it (the port its settings name).
+  // port), after a reload that asks for it, and for a slot whose settings
+  // name another port (a reload's).
   void Start();
   // A reload: the plan (and, with reopen, the outputs opened again after
   // atSlot put the new vorel.ini in place) from the next slot on.
