@@ -92,8 +92,15 @@ struct Reread {
   settings::SideConfig Side;
   std::string SideText;
   std::optional<ChosenTimetable> Timetable;
+  std::string OwnText;  // VOREL.SET and a timetable's own file, as read
   std::vector<std::string> Refusals;  // empty when the settings may go out
 };
+
+// The bytes of VOREL.SET and of a timetable's file (vorel.ini's are read
+// apart): a reload that finds them all as they were changes nothing.
+std::string OwnText(const CommandContext& c, const std::optional<ChosenTimetable>& timetable) {
+  return FileText(c.SettingsPath) + '\0' + (timetable ? FileText(timetable->Table.Source) : std::string());
+}
 
 // Why the settings read again cannot take a run's place: a timetable that
 // came or went is a run of another kind, which a restart begins.
@@ -125,6 +132,7 @@ Reread ReadSettingsAgain(CommandContext& c, bool endless, bool timetable) {
     r.Refusals = {*change};
     return r;
   }
+  r.OwnText = OwnText(c, r.Timetable);
   if (r.Timetable) {
     r.Refusals = r.Timetable->Check.Refusals;
     for (std::string& fault : TimetableRunFaults(*r.Timetable, r.Settings, r.Side)) r.Refusals.push_back(fault);
@@ -254,14 +262,20 @@ int RunRun(CommandContext& c) {
   clock.Watch([&status](std::string_view health) { status.Message(health); });
   int caught = 0;
   std::string sideText = FileText(c.SideConfigPath);
+  std::string ownText = OwnText(c, chosen);
   const auto reload = [&] {
     report.Reloading();
     Reread again = ReadSettingsAgain(c, endless, driver.has_value());
     for (const std::string& refusal : again.Refusals)
       status.Message("SIGHUP: the settings read again are refused, the old ones stay: " + refusal);
-    if (again.Refusals.empty()) {
+    // A timetable taken again drops the slot set up in its lead: only a changed one is.
+    const bool unchanged = again.SideText == sideText && again.OwnText == ownText;
+    if (again.Refusals.empty() && driver && unchanged) {
+      status.Message("SIGHUP: VOREL.SET, vorel.ini and the timetable are as they were; the timetable goes on");
+    } else if (again.Refusals.empty()) {
       const bool sideChanged = again.SideText != sideText;
       sideText = again.SideText;
+      ownText = again.OwnText;
       auto placeSide = [&c, side = std::move(again.Side)] { c.Side = side; };
       if (driver) {
         for (const std::string& warning : again.Timetable->Check.Warnings)

@@ -61,6 +61,8 @@ void ServiceView::TextChanged(engine::EngineText text, std::string_view value) {
 
 void ServiceView::ShowStatusLine() {
   std::string line = FEngineLine;
+  // The driver's line between slots is gone once a slot is set up.
+  if (FSlot && line.starts_with(runtime::TimetableDriver::WaitingText)) line.clear();
   if (FPlan) {
     // Between slots the driver's own line names the next already.
     const std::string named = SlotsLine(*FPlan, FSlot, FNextSlot);

@@ -231,6 +231,7 @@ TEST_F(RunTimetable, ARunFollowsTheEnabledTimetableSlotAfterSlot) {
     EXPECT_EQ(setUp.NextSlotStart->time_since_epoch().count(), second.UtcSeconds * 1000);
     EXPECT_THAT(setUp.StatusLine, HasSubstr("slot " + setUp.Slot + ", next: " + setUp.NextSlot + " at " +
                                             second.Utc() + " UTC"));
+    EXPECT_THAT(setUp.StatusLine, ::testing::Not(HasSubstr("waiting for the next slot")));
     EXPECT_FALSE(setUp.TimeLeftMs) << "a timetable runs until it is stopped";
     EXPECT_THAT(statusOut, HasSubstr("  timetable     vorel.ini\n  slot          " + setUp.Slot + " at "));
     EXPECT_THAT(statusOut, HasSubstr("  next slot     " + setUp.NextSlot + " at "));
@@ -282,7 +283,8 @@ TEST_F(RunTimetable, ARunFollowsTheEnabledTimetableSlotAfterSlot) {
 
 // The service's beacon, run --endless --timetable FILE: SIGHUP with a
 // refused timetable leaves the old one going, with why; a changed one is
-// taken at the next slot, never in the slot set up.
+// taken at the next slot, never in the slot that sends; one as it was is
+// not taken again.
 TEST_F(RunTimetable, SighupTakesAChangedTimetableAtTheNextSlot) {
   const PlacedSlot first = InSeconds(5);
   const PlacedSlot second{first.UtcSeconds + 10};
@@ -296,9 +298,12 @@ TEST_F(RunTimetable, SighupTakesAChangedTimetableAtTheNextSlot) {
     // Two slots at one instant: refused, the old plan stays.
     std::ofstream(file) << TimetableOf({firstLine, firstLine});
     Signal(running, SIGHUP);
-    std::this_thread::sleep_for(300ms);
+    WaitFor([] { return false; }, 300ms);
     // The first slot again, the second slower: taken from the second on.
     std::ofstream(file) << TimetableOf({firstLine, second.CycleTime() + " qrss dot=200 text=2"});
+    Signal(running, SIGHUP);
+    WaitFor([] { return false; }, 300ms);
+    // Nothing changed since: nothing is taken again.
     Signal(running, SIGHUP);
     WaitFor([&] { return !running || LoggedTextStarts().size() >= 2; }, 15s);
     WaitFor([&] { return !running || LookAtStatus().Record.Status.Slot == ""; }, 10s);
@@ -316,14 +321,16 @@ TEST_F(RunTimetable, SighupTakesAChangedTimetableAtTheNextSlot) {
                                        "stay: " + file.string() + " line [34] slot=" + firstLine));
   EXPECT_THAT(err.str(), HasSubstr("vorel-cli: SIGHUP: VOREL.SET, vorel.ini and the timetable read again; they "
                                    "apply from the next slot"));
+  EXPECT_THAT(err.str(), HasSubstr("vorel-cli: SIGHUP: VOREL.SET, vorel.ini and the timetable are as they were; the "
+                                   "timetable goes on"));
   const std::vector<std::string> starts = LoggedTextStarts();
   ASSERT_EQ(starts.size(), 2u) << ReadFile(FDir / "log.csv");
   EXPECT_THAT(starts[0], HasSubstr("E: text 1, QRSS ratio 3, dot 300 ms")) << "the slot set up kept its settings";
   EXPECT_THAT(starts[1], HasSubstr("T: text 2, QRSS ratio 3, dot 200 ms")) << "the next took the new ones";
   EXPECT_EQ(vorel::testing::WatchedModemLines().Bits & (TIOCM_RTS | TIOCM_DTR), 0) << "a line left on";
   // RELOADING=1, then READY=1 again for each SIGHUP.
-  EXPECT_EQ(TimesTold("RELOADING=1"), 2u);
-  EXPECT_EQ(TimesTold("READY=1"), 3u);
+  EXPECT_EQ(TimesTold("RELOADING=1"), 3u);
+  EXPECT_EQ(TimesTold("READY=1"), 4u);
   EXPECT_THAT(err.str(), ::testing::Not(HasSubstr("cannot notify systemd")));
 }
 
