@@ -377,4 +377,30 @@ TEST_F(RunTimetable, ALostLineEndsTheSlotNotTheRun) {
   EXPECT_THAT(err.str(), HasSubstr("\nslot skipped: " + skipped[0] + "\n"));
 }
 
+// A beacon of the settings' one text goes on as it is when a reload finds
+// the timetable switched on: a restart begins the timetable.
+TEST_F(RunTimetable, AReloadDoesNotSwitchABeaconToTheTimetable) {
+  std::atomic<bool> running{true};
+  std::thread operatorThread([&] {
+    WaitFor([&] { return !running || TimesTold("READY=1") == 1; }, 10s);
+    WriteIni(TimetableOf({"00:00 qrss dot=300 text=1"}) + "enabled=1\n");
+    Signal(running, SIGHUP);
+    WaitFor([&] { return !running || TimesTold("READY=1") == 2; }, 10s);
+    Signal(running, SIGTERM);
+  });
+  std::ostringstream out;
+  std::ostringstream err;
+  const std::vector<vorel::cli::Command> commands{vorel::cli::RunCommand()};
+  const std::vector<std::string> args{"--settings", SettingsPath().string(), "run", "--endless"};
+  const int status = vorel::cli::RunCli(commands, args, out, err);
+  running = false;
+  operatorThread.join();
+  ASSERT_EQ(status, 128 + SIGTERM) << err.str();
+  EXPECT_THAT(err.str(), HasSubstr("vorel-cli: SIGHUP: the settings read again are refused, the old ones stay: "
+                                   "vorel.ini says [timetable] enabled=1 now, and a reload does not start a "
+                                   "timetable: restart the service (systemctl restart) to send it\n"));
+  EXPECT_THAT(err.str(), HasSubstr(", endless, keying thread")) << "a beacon of one text";
+  EXPECT_THAT(err.str(), ::testing::Not(HasSubstr("slot")));
+}
+
 }  // namespace
