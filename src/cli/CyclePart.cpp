@@ -1,0 +1,58 @@
+#include "cli/CyclePart.h"
+
+#include <optional>
+#include <string>
+
+#include "timetable/TimetableReader.h"
+
+namespace vorel::cli {
+
+namespace {
+
+std::int64_t CycleTimeMs(const CommandContext& c, std::string_view option, std::int64_t fallbackMs,
+                         std::int64_t cycleMs) {
+  const std::optional<std::string> value = c.Args.Value(option);
+  if (!value) return fallbackMs;
+  const std::optional<std::int32_t> seconds = timetable::CycleTime(*value);
+  if (!seconds || std::int64_t{*seconds} * 1000 > cycleMs)
+    throw UsageError(std::string(option) + " takes MM:SS into the cycle, from 00:00 to " +
+                     timetable::CycleTimeText(static_cast<std::int32_t>(cycleMs / 1000)) + ", not '" + *value + "'");
+  return std::int64_t{*seconds} * 1000;
+}
+
+}  // namespace
+
+std::vector<CommandOption> CyclePartOptions() {
+  return {{"--from", "MM:SS", "with a timetable: begin this far into the cycle (default 00:00)"},
+          {"--to", "MM:SS", "with a timetable: end this far into the cycle (default: the cycle's end)"}};
+}
+
+CyclePart ChooseCyclePart(const CommandContext& c, const timetable::Plan& plan, const engine::SimClockSetup& clock) {
+  const std::int64_t cycleMs = plan.CycleMs();  // whole minutes: the checks refuse any other cycle
+  CyclePart part{.CycleStartMs = clock.StartMs / cycleMs * cycleMs,
+                 .FromMs = CycleTimeMs(c, "--from", 0, cycleMs),
+                 .ToMs = CycleTimeMs(c, "--to", cycleMs, cycleMs)};
+  if (part.ToMs <= part.FromMs)
+    throw UsageError("--to " + timetable::CycleTimeText(static_cast<std::int32_t>(part.ToMs / 1000)) +
+                     " is not after --from " + timetable::CycleTimeText(static_cast<std::int32_t>(part.FromMs / 1000)));
+  return part;
+}
+
+void RefuseCyclePartOptions(const CommandContext& c, std::string_view command) {
+  for (std::string_view option : {"--from", "--to"}) {
+    if (c.Args.Has(option))
+      throw UsageError(std::string(command) + " " + std::string(option) +
+                       " is for a timetable's cycle (--timetable, or [timetable] enabled=1)");
+  }
+}
+
+void RefuseOneTextOptions(const CommandContext& c, std::string_view command,
+                          std::initializer_list<std::string_view> options) {
+  for (std::string_view option : options) {
+    if (c.Args.Has(option))
+      throw UsageError(std::string(command) + " " + std::string(option) +
+                       " is for one text: a timetable's slots start at their instants in one cycle of UTC");
+  }
+}
+
+}  // namespace vorel::cli

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "cli/Command.h"
+#include "engine/SimClock.h"
+#include "timetable/TimetablePlan.h"
+
+namespace vorel::cli {
+
+// What simulate, render and preview show of a timetable: the cycle that
+// holds --at (UTC), and of it the part --from .. --to (render and preview).
+struct CyclePart {
+  std::int64_t CycleStartMs = 0;  // the cycle's start, ms of the day in UTC
+  std::int64_t FromMs = 0;        // into the cycle
+  std::int64_t ToMs = 0;
+
+  std::int64_t InstantMs(const timetable::PlannedSlot& slot) const { return CycleStartMs + slot.StartMs; }
+  // The slot sends something within the part.
+  bool Holds(const timetable::PlannedSlot& slot) const { return slot.StartMs < ToMs && slot.EndMs > FromMs; }
+};
+
+// --from and --to.
+std::vector<CommandOption> CyclePartOptions();
+
+// The cycle of clock.StartMs (--at), the whole of it unless --from or --to
+// are given. Throws UsageError for a value that is no MM:SS within the
+// cycle, or a --to not after --from.
+CyclePart ChooseCyclePart(const CommandContext& c, const timetable::Plan& plan, const engine::SimClockSetup& clock);
+
+// --from or --to given to a command without a timetable: a UsageError.
+void RefuseCyclePartOptions(const CommandContext& c, std::string_view command);
+
+// Each option of one text given to a command that shows a cycle is refused
+// with a UsageError naming it.
+void RefuseOneTextOptions(const CommandContext& c, std::string_view command,
+                          std::initializer_list<std::string_view> options);
+
+}  // namespace vorel::cli
