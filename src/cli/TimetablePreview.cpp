@@ -1,0 +1,96 @@
+#include "cli/TimetablePreview.h"
+
+#include <charconv>
+#include <vector>
+
+#include "cli/CyclePart.h"
+#include "cli/SimulationRun.h"
+#include "cli/TransmitStart.h"
+#include "digital/DigitalMode.h"
+#include "engine/TimeOps.h"
+#include "preview/PreviewPicture.h"
+#include "preview/PreviewPlan.h"
+#include "timetable/SlotSimulation.h"
+
+namespace vorel::cli {
+
+namespace {
+
+// A picture of more frames than this is no picture: the rest are counted.
+constexpr int MaxFrames = 1000;
+
+std::string DotSeconds(std::int32_t ms) {
+  char buffer[32];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, ms / 1000.0);
+  return error == std::errc{} ? std::string(buffer, end) : std::to_string(ms / 1000);
+}
+
+// "QRSS3", "DFCW10", "FSKCW1.5", "WSPR-2", "FST4W-300".
+std::string SlotCaption(const timetable::PlannedSlot& slot) {
+  const settings::KeyerSettings& s = slot.Settings;
+  if (s.Digital) return digital::ModeName(s.Digital->Mode);
+  const char* mode = s.DfcwMode ? "DFCW" : s.FskcwMode ? "FSKCW" : "QRSS";
+  return mode + DotSeconds(s.DotLengthMs);
+}
+
+std::string HourMinute(std::int64_t msOfDay) {
+  const std::string clock = engine::FormatClockMs(static_cast<std::int32_t>(msOfDay % 86'400'000));
+  return clock.substr(0, 5);
+}
+
+}  // namespace
+
+int PreviewTimetable(CommandContext& c, const ChosenTimetable& chosen, const std::string& png,
+                     std::int32_t frameMinutes, int widthPx) {
+  RefuseOneTextOptions(c, "preview", {"--later", "--qso", "--for", "--tz", "--step", "--states", "--jitter", "--seed"});
+  if (!chosen.Check.Refusals.empty()) {
+    for (const std::string& refusal : chosen.Check.Refusals) c.Err << "vorel-cli: " << refusal << '\n';
+    return ExitUsage;
+  }
+  if (!AudioValuesAllowed(c)) return ExitUsage;  // the picture is of the sound card's frequencies
+  timetable::SlotSimulation how{.Clock = SimulationClock(c)};
+  how.Clock.ShowsUtc = true;  // the cycles are aligned to UTC midnight
+  const timetable::Plan& plan = chosen.Plan;
+  const CyclePart cycle = ChooseCyclePart(c, plan, how.Clock);
+
+  std::vector<preview::CycleSlot> slots;
+  for (const timetable::PlannedSlot& slot : plan.Slots) {
+    if (!cycle.Holds(slot)) continue;
+    std::vector<engine::SimEvent> events;
+    if (!timetable::SimulateSlot(slot, cycle.InstantMs(slot), how,
+                                 [&events](const engine::SimEvent& e) { events.push_back(e); })) {
+      c.Err << "vorel-cli: " << slot.Source.Text << " did not end in the " << (slot.EndMs - slot.StartMs) / 1000
+            << " s planned for it\n";
+      return ExitFailure;
+    }
+    // On the cycle's timeline: the slot's simulated clock started its lead before the instant.
+    const std::int64_t leadMs = timetable::SlotLeadMs(slot);
+    const auto clockStartMs = static_cast<std::int32_t>(cycle.InstantMs(slot) - leadMs);
+    const preview::PreviewMode mode = preview::ModeOf(slot.Settings);
+    const preview::PreviewOptions own = preview::OptionsFor(slot.Settings, c.Side, frameMinutes, std::nullopt);
+    preview::Traces traces =
+        preview::TracesFor(slot.Settings, events, clockStartMs, leadMs + slot.EndMs - slot.StartMs, mode);
+    slots.push_back({.Carrier = traces,
+                     .Tones = preview::TraceTones::Of(own, traces.TwoLines),
+                     .Label = SlotCaption(slot),
+                     .InstantMs = cycle.InstantMs(slot)});
+  }
+
+  preview::PreviewOptions options = preview::OptionsFor(c.Settings, c.Side, frameMinutes, std::nullopt);
+  options.WidthPx = widthPx;
+  options.MaxFrames = MaxFrames;
+  options.Title = "Timetable " + chosen.Table.Source + ", the " + std::to_string(plan.CycleMinutes) + "-minute cycle " +
+                  HourMinute(cycle.CycleStartMs + cycle.FromMs) + " to " + HourMinute(cycle.CycleStartMs + cycle.ToMs) +
+                  " UTC, " + std::to_string(frameMinutes) + "-minute frames";
+  options.Warnings = chosen.Check.Warnings;
+  const preview::Raster picture =
+      preview::DrawCycle(slots, options, cycle.CycleStartMs + cycle.FromMs, cycle.CycleStartMs + cycle.ToMs);
+  if (const std::string error = preview::WritePng(picture, png); !error.empty()) {
+    c.Err << "vorel-cli: " << error << '\n';
+    return ExitFailure;
+  }
+  for (const std::string& warning : options.Warnings) c.Out << "Warning=" << warning << '\n';
+  return ExitOk;
+}
+
+}  // namespace vorel::cli
