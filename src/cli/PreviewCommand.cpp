@@ -92,7 +92,8 @@ Command PreviewCommand() {
       .Name = "preview",
       .Summary = "the transmission as a grabber shows it: frames of --frame minutes aligned to the clock,\n"
                  "      stacked, written to --png FILE; the planner's warnings on stdout; with a timetable\n"
-                 "      (--timetable, or [timetable] enabled=1) its cycle in UTC, each slot labelled",
+                 "      (--timetable, or [timetable] enabled=1) the cycle of --at in UTC, or its part --from .. --to,\n"
+                 "      each slot labelled at its instant",
       .Options = PreviewCommandOptions(),
       .ArgumentsUsage = "",
       .MaxArguments = 0,

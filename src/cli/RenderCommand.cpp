@@ -125,7 +125,8 @@ Command RenderCommand() {
       .Name = "render",
       .Summary = "the transmission as simulate runs it, as the sound-card signal of [audio] in vorel.ini,\n"
                  "      into a WAV file: every edge on its sample of the simulated clock; with a timetable\n"
-                 "      (--timetable, or [timetable] enabled=1) its cycle in UTC (at most 1 GiB: see --from)",
+                 "      (--timetable, or [timetable] enabled=1) the cycle of --at in UTC at --rate, each slot at\n"
+                 "      its instant; a file holds at most 1 GiB, a longer cycle is rendered in parts (--from, --to)",
       .Options = RenderOptions(),
       .ArgumentsUsage = "",
       .MaxArguments = 0,
