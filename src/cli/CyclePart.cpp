@@ -55,4 +55,14 @@ void RefuseOneTextOptions(const CommandContext& c, std::string_view command,
   }
 }
 
+bool NameRefusals(CommandContext& c, const timetable::TimetableCheck& check) {
+  for (const std::string& refusal : check.Refusals) c.Err << "vorel-cli: " << refusal << '\n';
+  return !check.Refusals.empty();
+}
+
+std::string Overran(const timetable::PlannedSlot& slot) {
+  return "vorel-cli: " + slot.Source.Text + " did not end in the " + std::to_string((slot.EndMs - slot.StartMs) / 1000) +
+         " s planned for it";
+}
+
 }  // namespace vorel::cli

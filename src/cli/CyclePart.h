@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/Command.h"
 #include "engine/SimClock.h"
+#include "timetable/TimetableChecks.h"
 #include "timetable/TimetablePlan.h"
 
 namespace vorel::cli {
@@ -38,5 +40,13 @@ void RefuseCyclePartOptions(const CommandContext& c, std::string_view command);
 // with a UsageError naming it.
 void RefuseOneTextOptions(const CommandContext& c, std::string_view command,
                           std::initializer_list<std::string_view> options);
+
+// Each refusal of the checks on Err; true when there is one, and nothing of
+// the timetable is to be shown.
+bool NameRefusals(CommandContext& c, const timetable::TimetableCheck& check);
+
+// The message of a slot that had not ended on the simulated clock a minute
+// past its planned length.
+std::string Overran(const timetable::PlannedSlot& slot);
 
 }  // namespace vorel::cli

@@ -43,10 +43,7 @@ std::string HourMinute(std::int64_t msOfDay) {
 int PreviewTimetable(CommandContext& c, const ChosenTimetable& chosen, const std::string& png,
                      std::int32_t frameMinutes, int widthPx) {
   RefuseOneTextOptions(c, "preview", {"--later", "--qso", "--for", "--tz", "--step", "--states", "--jitter", "--seed"});
-  if (!chosen.Check.Refusals.empty()) {
-    for (const std::string& refusal : chosen.Check.Refusals) c.Err << "vorel-cli: " << refusal << '\n';
-    return ExitUsage;
-  }
+  if (NameRefusals(c, chosen.Check)) return ExitUsage;
   if (!AudioValuesAllowed(c)) return ExitUsage;  // the picture is of the sound card's frequencies
   timetable::SlotSimulation how{.Clock = SimulationClock(c)};
   how.Clock.ShowsUtc = true;  // the cycles are aligned to UTC midnight
@@ -59,8 +56,7 @@ int PreviewTimetable(CommandContext& c, const ChosenTimetable& chosen, const std
     std::vector<engine::SimEvent> events;
     if (!timetable::SimulateSlot(slot, cycle.InstantMs(slot), how,
                                  [&events](const engine::SimEvent& e) { events.push_back(e); })) {
-      c.Err << "vorel-cli: " << slot.Source.Text << " did not end in the " << (slot.EndMs - slot.StartMs) / 1000
-            << " s planned for it\n";
+      c.Err << Overran(slot) << '\n';
       return ExitFailure;
     }
     // On the cycle's timeline: the slot's simulated clock started its lead before the instant.

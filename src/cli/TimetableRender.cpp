@@ -58,10 +58,7 @@ SlotLines LinesOf(const timetable::PlannedSlot& slot, const CyclePart& cycle, co
 
 int RenderTimetable(CommandContext& c, const ChosenTimetable& chosen, const std::string& path) {
   RefuseOneTextOptions(c, "render", {"--later", "--qso", "--for", "--tz", "--step", "--states", "--jitter", "--seed"});
-  if (!chosen.Check.Refusals.empty()) {
-    for (const std::string& refusal : chosen.Check.Refusals) c.Err << "vorel-cli: " << refusal << '\n';
-    return ExitUsage;
-  }
+  if (NameRefusals(c, chosen.Check)) return ExitUsage;
   if (!AudioValuesAllowed(c)) return ExitUsage;
   const std::int32_t rate = RenderRateOf(c);
   timetable::SlotSimulation how{.Clock = SimulationClock(c)};
@@ -90,8 +87,7 @@ int RenderTimetable(CommandContext& c, const ChosenTimetable& chosen, const std:
     if (!cycle.Holds(slot)) continue;
     const SlotLines lines = LinesOf(slot, cycle, how);
     if (!lines.Ended) {
-      c.Err << "vorel-cli: " << slot.Source.Text << " did not end in the " << (slot.EndMs - slot.StartMs) / 1000
-            << " s planned for it\n";
+      c.Err << Overran(slot) << '\n';
       return ExitFailure;
     }
     hw::audio::ShapedChanges t{.Shape = hw::audio::ShapeFor(audio, slot.Settings)};

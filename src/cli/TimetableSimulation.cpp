@@ -38,10 +38,7 @@ bool SimulatedSlot(CommandContext& c, const timetable::PlannedSlot& slot, std::i
 
 int SimulateTimetable(CommandContext& c, const ChosenTimetable& chosen) {
   RefuseOneTextOptions(c, "simulate", {"--later", "--qso", "--for", "--tz", "--step"});
-  if (!chosen.Check.Refusals.empty()) {
-    for (const std::string& refusal : chosen.Check.Refusals) c.Err << "vorel-cli: " << refusal << '\n';
-    return ExitUsage;
-  }
+  if (NameRefusals(c, chosen.Check)) return ExitUsage;
   const TickJitter jitter = SimulationJitter(c);
   timetable::SlotSimulation how{.Clock = SimulationClock(c),
                                 .LogStates = c.Args.Has("--states"),
@@ -52,8 +49,7 @@ int SimulateTimetable(CommandContext& c, const ChosenTimetable& chosen) {
   const CyclePart cycle = ChooseCyclePart(c, plan, how.Clock);
   for (const timetable::PlannedSlot& slot : plan.Slots) {
     if (!SimulatedSlot(c, slot, cycle.InstantMs(slot), how)) {
-      c.Err << "vorel-cli: " << slot.Source.Text << " did not end in the "
-            << (slot.EndMs - slot.StartMs) / 1000 << " s planned for it\n";
+      c.Err << Overran(slot) << '\n';
       return ExitFailure;
     }
   }
