@@ -30,14 +30,15 @@ constexpr std::int64_t RampSamples = 240;
 
 const char* const Digital = "[digital]\nmode=wspr-2\ncall=G4ABC\ngrid=IO91\ndbm=37\naudio_hz=1500.7\n";
 
-// A 10-minute cycle of three modes; the WSPR slot's own power and frequency
+// A 10-minute cycle of four modes; the WSPR slot's own power and frequency
 // tell its period from the FST4W one's.
 const char* const ShortCycle =
     "[timetable]\n"
     "cycle=10\n"
     "slot=00:00 qrss ratio=3 dot=1000 text=1\n"
     "slot=04:00 wspr-2 dbm=30 audio_hz=1480.3\n"
-    "slot=06:00 fst4w-120\n";
+    "slot=06:00 fst4w-120\n"
+    "slot=08:00 dfcw dot=1000 gap=200 text=1\n";
 
 struct LogLine {
   std::int64_t Ms;  // into the cycle that starts at noon
@@ -126,19 +127,27 @@ TEST_F(TimetableRender, ACycleDecodesAndKeysAsSimulateDoes) {
   }
 
   // Each Morse edge on its sample: silent up to its rise, sounding in it;
-  // sounding to the end of its fall, silent after. A digital slot sounds from
-  // its key on to its key off.
+  // sounding to the end of its fall, silent after; each element on the tone
+  // of its mode (DFCW: the dash shifted 5 Hz up, as the PTT/DFCW line says).
+  // A digital slot sounds from its key on to its key off.
   const std::int64_t half = RampSamples / 2;
   constexpr std::int64_t DigitalFall = 10 * PerMs;
   bool morse = false;
+  bool dfcw = false;
+  bool ptt = false;
+  std::int64_t on = 0;
   int edges = 0;
   std::int64_t quietFrom = 0;  // where the last sound ended
   for (const LogLine& line : Log(sim.Out)) {
     const std::int64_t n = line.Ms * PerMs;
     if (line.Event.starts_with("slot ")) {
-      morse = line.Event.find(" qrss ") != std::string::npos;
+      dfcw = line.Event.find(" dfcw ") != std::string::npos;
+      morse = dfcw || line.Event.find(" qrss ") != std::string::npos;
+    } else if (line.Event == "ptt on" || line.Event == "ptt off") {
+      ptt = line.Event == "ptt on";
     } else if (line.Event == "key on") {
       ++edges;
+      on = n;
       EXPECT_EQ(Peak(sound, quietFrom, morse ? n - half : n), 0.0) << "before the rise at " << line.Ms;
       if (morse) {
         EXPECT_GT(Peak(sound, n - half, n - half + RampSamples / 10), 0.0) << "rise at " << line.Ms;
@@ -149,14 +158,17 @@ TEST_F(TimetableRender, ACycleDecodesAndKeysAsSimulateDoes) {
       EXPECT_GT(Peak(sound, n - 2 * half, n), 0.0) << "fall at " << line.Ms;
       if (morse) {
         EXPECT_GT(Peak(sound, n + half - RampSamples / 10, n + half), 0.0) << "fall at " << line.Ms;
+        const auto hz = vorel::testing_support::ZeroCrossingHz(sound, on + half + 50, n - half - 50);
+        ASSERT_TRUE(hz) << "element ending " << line.Ms;
+        EXPECT_NEAR(*hz, dfcw && ptt ? 1505.0 : 1500.0, 0.05) << "element ending " << line.Ms;
       }
       quietFrom = morse ? n + half : n + DigitalFall;
     }
   }
   EXPECT_EQ(Peak(sound, quietFrom, std::ssize(sound.Samples)), 0.0) << "after the last slot";
-  // "TEST DE G4ABC": 28 dots and dashes (T E S T, D E, G 4 A B C: 1 1 3 1, 3 1, 3 5 2 4 4), each a
-  // rise and a fall; each digital slot a key on and off.
-  EXPECT_EQ(edges, 2 * 28 + 2 * 2);
+  // "TEST DE G4ABC": 28 dots and dashes (T E S T, D E, G 4 A B C: 1 1 3 1, 3 1, 3 5 2 4 4) in
+  // each Morse slot, each a rise and a fall; each digital slot a key on and off.
+  EXPECT_EQ(edges, 2 * 2 * 28 + 2 * 2);
 }
 
 // A part of the cycle is the same samples as the whole cycle's there, a
@@ -170,7 +182,9 @@ TEST_F(TimetableRender, APartIsTheCyclesSamplesThere) {
   EXPECT_EQ(part.Out,
             "part.wav: 1080000 samples at 12000 Hz, 12:05:00.000 to 12:06:30.000 UTC\n"
             "Slot=12:04:00.000 under way at --from: 04:00 wspr-2 dbm=30 audio_hz=1480.3\n"
-            "Slot=12:06:00.000 at sample 720000: 06:00 fst4w-120\n");
+            "Slot=12:06:00.000 at sample 720000: 06:00 fst4w-120\n"
+            "Warning=tt.ini line 6 slot=08:00 dfcw dot=1000 gap=200 text=1: the start is not aligned to a frame: the "
+            "transmission starts at 00:08:00, inside a 10-minute frame\n");
   const Sound all = vorel::testing_support::ReadSound(FDir / "whole.wav");
   const Sound cut = vorel::testing_support::ReadSound(FDir / "part.wav");
   ASSERT_EQ(std::ssize(cut.Samples), 90 * Rate);
