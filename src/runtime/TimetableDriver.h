@@ -67,6 +67,53 @@ class TimetableDriver final : public IRuntimeEvents {
   void CaptionClockTick() override;
   void StepEnded() override;
   void KeyingInterrupted(std::string_view message) override;
+
+  // Between slots the view's status line says what is awaited.
+  static constexpr std::string_view WaitingText = "waiting for the next slot, ";
+
+ private:
+  // The runner's host: the runtime, its port opened again after a loss or a reload.
+  class SlotHost final : public timetable::ISlotHost {
+   public:
+    explicit SlotHost(TimetableDriver& driver) : FDriver(driver) {}
+    std::int64_t UtcNowMs() override { return FDriver.FRuntime.UtcNowMs(); }
+    std::int32_t TimeOfDayMs() override { return FDriver.FRuntime.TimeOfDayMs(); }
+    bool StartSlot(const settings::KeyerSettings& settings, std::string& why) override;
+    void CancelSlot() override;
+    bool SlotUnderWay() override;
+
+   private:
+    TimetableDriver& FDriver;
+  };
+
+  // A look at the clock: the runner's step, the timer armed from its
+  // answer, the view told what changed.
+  void Look();
+  void Arm(std::int64_t ms);
+  void TellSlots();
+  // A step of the clock seen by the engine, handed to the runner once the
+  // step that saw it has ended (so the state shows what the step did).
+  void TakeClockStep();
+
+  TransmitterRuntime& FRuntime;
+  IRuntimeFactory& FFactory;
+  IRuntimeEvents& FView;
+  ITimetableEvents& FSlots;
+  SlotHost FHost{*this};
+  timetable::TimetableRunner FRunner;
+  std::unique_ptr<IRuntimeTimer> FTimer;
+  bool FRunning = false;
+  bool FEndTold = false;        // the view heard TransmissionEnded after Stop
+  bool FLinesLost = false;      // the port is opened again before the next slot
+  bool FReopen = false;         // a reload asked for the outputs opened again
+  std::function<void()> FAtSlot;  // a reload's vorel.ini put in place at the next slot
+  bool FClockStepped = false;
+  bool FInRunner = false;       // an end told while the runner sets a slot up waits for it
+  bool FEndedMeanwhile = false;
+  std::uint64_t FSkipsTold = 0;
+  std::optional<timetable::SlotView> FCurrentTold;
+  std::optional<timetable::SlotView> FNextTold;
+  bool FToldOnce = false;
 };
 
 }  // namespace vorel::runtime

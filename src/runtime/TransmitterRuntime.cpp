@@ -252,6 +252,20 @@ std::string TransmitterRuntime::PortFailureReason() {
   return reason;
 }
 
+settings::PortRef TransmitterRuntime::Port() {
+  settings::PortRef port;
+  Command([&] { port = FHeld.Port(); });
+  return port;
+}
+
+void TransmitterRuntime::SetupTransmit(bool startNow) {
+  settings::RunState run = FRun.Original();
+  run.KeyFormMode = settings::KeyFormMode::Transmit;
+  run.StartNow = startNow;
+  FRun.HandBack(run);
+  SetupTransmit();
+}
+
 bool TransmitterRuntime::ReleasePort() {
   bool closed = false;
   Command([&] {

@@ -54,6 +54,8 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   // The state as the showing thread sees it (see StateMirror).
   engine::TransmissionState& State() { return FMirror.View(); }
   std::int32_t TimeOfDayMs();
+  // UTC in ms since 1970-01-01 on the runtime's clock.
+  std::int64_t UtcNowMs() { return FClock.UtcNowMs(); }
   // Why the wanted tone output is not used; empty when it is.
   const std::string& ToneProblem() const { return FTone.Problem; }
 
@@ -62,6 +64,8 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   // the first that failed. Opening again lets the held ones go first.
   bool OpenPort(settings::PortRef port);
   std::string PortFailureReason();
+  // The port held, or the last one tried.
+  settings::PortRef Port();
   // Lines off, then the port and the other outputs are let go; false when no
   // port was held or a close failed.
   bool ReleasePort();
@@ -83,6 +87,9 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   // on a failure; everything is switched off then.
   void Activate(const settings::KeyerSettings& settings);
   void SetupTransmit() { Command([this] { NewStart([this] { FEngine.SetupTransmit(); }); }); }
+  // A transmit set-up that starts now or waits for the settings' StartTime,
+  // whatever the RunState said before (a timetable's slot chooses).
+  void SetupTransmit(bool startNow);
   void SetupQso() { Command([this] { NewStart([this] { FEngine.SetupQso(); }); }); }
   void StartQso(std::string_view startTime) {
     Command([this, startTime] { NewStart([&] { FEngine.StartQsoTransmission(startTime); }); });

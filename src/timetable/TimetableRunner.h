@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/TransmissionState.h"
 #include "settings/KeyerSettings.h"
 #include "timetable/TimetablePlan.h"
 
@@ -27,6 +28,9 @@ class ISlotHost {
   // Whatever the engine waits for is dropped, everything off (a plan or a
   // clock that changed between slots).
   virtual void CancelSlot() = 0;
+  // The engine has left its wait for the slot's instant: it begins the
+  // slot at its next tick or already keys it.
+  virtual bool SlotUnderWay() = 0;
 };
 
 // A slot as a view names it.
@@ -70,13 +74,50 @@ class TimetableRunner {
   // The one after it (or the next while none is set up).
   std::optional<SlotView> Next() const;
   // Why the last slot was not sent ("COM1 lost ...", "set up too late"); empty when it was.
-  const std::string& LastSkip() const;
-  const Plan& CurrentPlan() const;
+  const std::string& LastSkip() const { return FLastSkip; }
+  // The slots let pass so far, and the last one named with its reason:
+  // "QRSS3 at 14:00:00 UTC let pass: COM1: ...".
+  std::uint64_t SkipCount() const { return FSkips; }
+  const std::string& LastSkipMessage() const { return FLastSkipMessage; }
+  const Plan& CurrentPlan() const { return FPlan; }
+
+  // A slot whose engine began within this of its instant began on it.
+  static constexpr std::int64_t OnTimeMs = 1'000;
+  // A Morse slot a step stopped at its instant is set up again up to this
+  // long after it: the engine still finds the instant's second on its next tick.
+  static constexpr std::int64_t SameSecondMs = 500;
+
+ private:
+  SlotView ViewOf(const SlotInstant& at) const;
+  std::optional<SlotView> SlotAfter(std::int64_t utcMs) const;
+  // From the clock as it reads now: the next slot awaited, set up once its
+  // lead has come, let pass when that is too late. The ms until the next look.
+  std::int64_t SetUpNext(std::int64_t nowUtcMs);
+  // One slot set up at its instant, on the face the clock shows now.
+  void SetUp(const SlotView& slot, std::int64_t nowUtcMs);
+  void Skip(const SlotView& slot, std::string why);
+
+  ISlotHost& FHost;
+  Plan FPlan;
+  std::optional<SlotView> FCurrent;
+  bool FSending = false;  // the current slot began on its instant
+  std::int64_t FCurrentFaceSecond = 0;  // its instant's second on the clock's face as it was set up
+  std::optional<SlotView> FNext;
+  // The instant of the slot last sent or let pass: never taken again.
+  std::optional<std::int64_t> FDoneUtcMs;
+  std::string FLastSkip;
+  std::string FLastSkipMessage;
+  std::uint64_t FSkips = 0;
 };
 
 // "QRSS3", "DFCW10", "FSKCW1.5", "WSPR-2", "FST4W-300".
 std::string SlotLabel(const PlannedSlot& slot);
 // "next: FST4W-300 at 14:10:00 UTC"
 std::string NextSlotText(const SlotView& next);
+// "FST4W-300 at 14:10:00 UTC"
+std::string SlotAtText(const SlotView& slot);
+// The states in which an engine set up for a slot still waits for its
+// instant; in every other it begins the slot at its next tick or keys it.
+bool AwaitsSlotInstant(engine::EngineState state);
 
 }  // namespace vorel::timetable
