@@ -1,16 +1,15 @@
 #include "cli/TimetablePreview.h"
 
-#include <charconv>
 #include <vector>
 
 #include "cli/CyclePart.h"
 #include "cli/SimulationRun.h"
 #include "cli/TransmitStart.h"
-#include "digital/DigitalMode.h"
 #include "engine/TimeOps.h"
 #include "preview/PreviewPicture.h"
 #include "preview/PreviewPlan.h"
 #include "timetable/SlotSimulation.h"
+#include "timetable/TimetableRunner.h"
 
 namespace vorel::cli {
 
@@ -18,20 +17,6 @@ namespace {
 
 // A picture of more frames than this is no picture: the rest are counted.
 constexpr int MaxFrames = 1000;
-
-std::string DotSeconds(std::int32_t ms) {
-  char buffer[32];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, ms / 1000.0);
-  return error == std::errc{} ? std::string(buffer, end) : std::to_string(ms / 1000);
-}
-
-// "QRSS3", "DFCW10", "FSKCW1.5", "WSPR-2", "FST4W-300".
-std::string SlotCaption(const timetable::PlannedSlot& slot) {
-  const settings::KeyerSettings& s = slot.Settings;
-  if (s.Digital) return digital::ModeName(s.Digital->Mode);
-  const char* mode = s.DfcwMode ? "DFCW" : s.FskcwMode ? "FSKCW" : "QRSS";
-  return mode + DotSeconds(s.DotLengthMs);
-}
 
 std::string HourMinute(std::int64_t msOfDay) {
   const std::string clock = engine::FormatClockMs(static_cast<std::int32_t>(msOfDay % 86'400'000));
@@ -68,7 +53,7 @@ int PreviewTimetable(CommandContext& c, const ChosenTimetable& chosen, const std
         preview::TracesFor(slot.Settings, events, clockStartMs, leadMs + slot.EndMs - slot.StartMs, mode);
     slots.push_back({.Carrier = traces,
                      .Tones = preview::TraceTones::Of(own, traces.TwoLines),
-                     .Label = SlotCaption(slot),
+                     .Label = timetable::SlotLabel(slot),
                      .InstantMs = cycle.InstantMs(slot)});
   }
 
