@@ -16,7 +16,8 @@ std::int64_t CycleTimeMs(const CommandContext& c, std::string_view option, std::
   const std::optional<std::int32_t> seconds = timetable::CycleTime(*value);
   if (!seconds || std::int64_t{*seconds} * 1000 > cycleMs)
     throw UsageError(std::string(option) + " takes MM:SS into the cycle, from 00:00 to " +
-                     timetable::CycleTimeText(static_cast<std::int32_t>(cycleMs / 1000)) + ", not '" + *value + "'");
+                     timetable::CycleTimeText(static_cast<std::int32_t>(cycleMs / 1000)) + ", not '" +
+                     *value + "'");
   return std::int64_t{*seconds} * 1000;
 }
 
@@ -27,14 +28,16 @@ std::vector<CommandOption> CyclePartOptions() {
           {"--to", "MM:SS", "with a timetable: end this far into the cycle (default: the cycle's end)"}};
 }
 
-CyclePart ChooseCyclePart(const CommandContext& c, const timetable::Plan& plan, const engine::SimClockSetup& clock) {
+CyclePart ChooseCyclePart(const CommandContext& c, const timetable::Plan& plan,
+                          const engine::SimClockSetup& clock) {
   const std::int64_t cycleMs = plan.CycleMs();  // whole minutes: the checks refuse any other cycle
   CyclePart part{.CycleStartMs = clock.StartMs / cycleMs * cycleMs,
                  .FromMs = CycleTimeMs(c, "--from", 0, cycleMs),
                  .ToMs = CycleTimeMs(c, "--to", cycleMs, cycleMs)};
   if (part.ToMs <= part.FromMs)
     throw UsageError("--to " + timetable::CycleTimeText(static_cast<std::int32_t>(part.ToMs / 1000)) +
-                     " is not after --from " + timetable::CycleTimeText(static_cast<std::int32_t>(part.FromMs / 1000)));
+                     " is not after --from " +
+                     timetable::CycleTimeText(static_cast<std::int32_t>(part.FromMs / 1000)));
   return part;
 }
 
@@ -61,8 +64,8 @@ bool NameRefusals(CommandContext& c, const timetable::TimetableCheck& check) {
 }
 
 std::string Overran(const timetable::PlannedSlot& slot) {
-  return "vorel-cli: " + slot.Source.Text + " did not end in the " + std::to_string((slot.EndMs - slot.StartMs) / 1000) +
-         " s planned for it";
+  return "vorel-cli: " + slot.Source.Text + " did not end in the " +
+         std::to_string((slot.EndMs - slot.StartMs) / 1000) + " s planned for it";
 }
 
 }  // namespace vorel::cli

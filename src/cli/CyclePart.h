@@ -31,7 +31,8 @@ std::vector<CommandOption> CyclePartOptions();
 // The cycle of clock.StartMs (--at), the whole of it unless --from or --to
 // are given. Throws UsageError for a value that is no MM:SS within the
 // cycle, or a --to not after --from.
-CyclePart ChooseCyclePart(const CommandContext& c, const timetable::Plan& plan, const engine::SimClockSetup& clock);
+CyclePart ChooseCyclePart(const CommandContext& c, const timetable::Plan& plan,
+                          const engine::SimClockSetup& clock);
 
 // --from or --to given to a command without a timetable: a UsageError.
 void RefuseCyclePartOptions(const CommandContext& c, std::string_view command);

@@ -63,7 +63,8 @@ std::optional<int> RenderDigital(CommandContext& c, const std::string& path) {
   const std::optional<settings::DigitalConfig> digital = ChosenDigital(c, refused);
   if (refused) return ExitUsage;
   if (!digital) {
-    if (c.Args.Has("--rate")) throw UsageError("render --rate is for the digital beacon ([mode] digital=1) or a timetable's cycle");
+    if (c.Args.Has("--rate"))
+      throw UsageError("render --rate is for the digital beacon ([mode] digital=1) or a timetable's cycle");
     return std::nullopt;
   }
   // simulate's options place a Morse transmission on a simulated clock; the

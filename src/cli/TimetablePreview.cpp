@@ -1,5 +1,6 @@
 #include "cli/TimetablePreview.h"
 
+#include <utility>
 #include <vector>
 
 #include "cli/CyclePart.h"
@@ -27,7 +28,8 @@ std::string HourMinute(std::int64_t msOfDay) {
 
 int PreviewTimetable(CommandContext& c, const ChosenTimetable& chosen, const std::string& png,
                      std::int32_t frameMinutes, int widthPx) {
-  RefuseOneTextOptions(c, "preview", {"--later", "--qso", "--for", "--tz", "--step", "--states", "--jitter", "--seed"});
+  RefuseOneTextOptions(c, "preview",
+                       {"--later", "--qso", "--for", "--tz", "--step", "--states", "--jitter", "--seed"});
   if (NameRefusals(c, chosen.Check)) return ExitUsage;
   if (!AudioValuesAllowed(c)) return ExitUsage;  // the picture is of the sound card's frequencies
   timetable::SlotSimulation how{.Clock = SimulationClock(c)};
@@ -48,11 +50,13 @@ int PreviewTimetable(CommandContext& c, const ChosenTimetable& chosen, const std
     const std::int64_t leadMs = timetable::SlotLeadMs(slot);
     const auto clockStartMs = static_cast<std::int32_t>(cycle.InstantMs(slot) - leadMs);
     const preview::PreviewMode mode = preview::ModeOf(slot.Settings);
-    const preview::PreviewOptions own = preview::OptionsFor(slot.Settings, c.Side, frameMinutes, std::nullopt);
+    const preview::PreviewOptions own =
+        preview::OptionsFor(slot.Settings, c.Side, frameMinutes, std::nullopt);
     preview::Traces traces =
         preview::TracesFor(slot.Settings, events, clockStartMs, leadMs + slot.EndMs - slot.StartMs, mode);
-    slots.push_back({.Carrier = traces,
-                     .Tones = preview::TraceTones::Of(own, traces.TwoLines),
+    const preview::TraceTones tones = preview::TraceTones::Of(own, traces.TwoLines);
+    slots.push_back({.Carrier = std::move(traces),
+                     .Tones = tones,
                      .Label = timetable::SlotLabel(slot),
                      .InstantMs = cycle.InstantMs(slot)});
   }
@@ -60,9 +64,10 @@ int PreviewTimetable(CommandContext& c, const ChosenTimetable& chosen, const std
   preview::PreviewOptions options = preview::OptionsFor(c.Settings, c.Side, frameMinutes, std::nullopt);
   options.WidthPx = widthPx;
   options.MaxFrames = MaxFrames;
-  options.Title = "Timetable " + chosen.Table.Source + ", the " + std::to_string(plan.CycleMinutes) + "-minute cycle " +
-                  HourMinute(cycle.CycleStartMs + cycle.FromMs) + " to " + HourMinute(cycle.CycleStartMs + cycle.ToMs) +
-                  " UTC, " + std::to_string(frameMinutes) + "-minute frames";
+  options.Title = "Timetable " + chosen.Table.Source + ", the " + std::to_string(plan.CycleMinutes) +
+                  "-minute cycle " + HourMinute(cycle.CycleStartMs + cycle.FromMs) + " to " +
+                  HourMinute(cycle.CycleStartMs + cycle.ToMs) + " UTC, " + std::to_string(frameMinutes) +
+                  "-minute frames";
   options.Warnings = chosen.Check.Warnings;
   const preview::Raster picture =
       preview::DrawCycle(slots, options, cycle.CycleStartMs + cycle.FromMs, cycle.CycleStartMs + cycle.ToMs);

@@ -39,16 +39,20 @@ struct SlotLines {
   bool Ended = false;
 };
 
-SlotLines LinesOf(const timetable::PlannedSlot& slot, const CyclePart& cycle, const timetable::SlotSimulation& how) {
+SlotLines LinesOf(const timetable::PlannedSlot& slot, const CyclePart& cycle,
+                  const timetable::SlotSimulation& how) {
   SlotLines lines;
   bool key = false;
   bool ptt = false;
   // The simulated clock starts the slot's lead before its instant.
   const std::int64_t clockStartMs = slot.StartMs - timetable::SlotLeadMs(slot);
   lines.Ended = timetable::SimulateSlot(slot, cycle.InstantMs(slot), how, [&](const engine::SimEvent& e) {
-    if (e.Text == "key on" || e.Text == "key off") key = e.Text == "key on";
-    else if (e.Text == "ptt on" || e.Text == "ptt off") ptt = e.Text == "ptt on";
-    else return;
+    if (e.Text == "key on" || e.Text == "key off")
+      key = e.Text == "key on";
+    else if (e.Text == "ptt on" || e.Text == "ptt off")
+      ptt = e.Text == "ptt on";
+    else
+      return;
     lines.Changes.push_back({clockStartMs + e.ElapsedMs, {0, key, ptt}});
   });
   return lines;
@@ -57,7 +61,8 @@ SlotLines LinesOf(const timetable::PlannedSlot& slot, const CyclePart& cycle, co
 }  // namespace
 
 int RenderTimetable(CommandContext& c, const ChosenTimetable& chosen, const std::string& path) {
-  RefuseOneTextOptions(c, "render", {"--later", "--qso", "--for", "--tz", "--step", "--states", "--jitter", "--seed"});
+  RefuseOneTextOptions(c, "render",
+                       {"--later", "--qso", "--for", "--tz", "--step", "--states", "--jitter", "--seed"});
   if (NameRefusals(c, chosen.Check)) return ExitUsage;
   if (!AudioValuesAllowed(c)) return ExitUsage;
   const std::int32_t rate = RenderRateOf(c);
@@ -67,10 +72,12 @@ int RenderTimetable(CommandContext& c, const ChosenTimetable& chosen, const std:
   const CyclePart cycle = ChooseCyclePart(c, plan, how.Clock);
   const std::int64_t bytes = (cycle.ToMs - cycle.FromMs) * rate / 1000 * BytesPerSample;
   if (bytes > MaxCycleWavBytes) {
-    c.Err << "vorel-cli: render of " << timetable::CycleTimeText(static_cast<std::int32_t>(cycle.FromMs / 1000))
-          << " to " << timetable::CycleTimeText(static_cast<std::int32_t>(cycle.ToMs / 1000)) << " of the cycle at "
+    c.Err << "vorel-cli: render of "
+          << timetable::CycleTimeText(static_cast<std::int32_t>(cycle.FromMs / 1000)) << " to "
+          << timetable::CycleTimeText(static_cast<std::int32_t>(cycle.ToMs / 1000)) << " of the cycle at "
           << rate << " Hz: a WAV file of " << Megabytes(bytes)
-          << ", more than the 1 GiB (1074 MB) render writes of a cycle; choose a part of it with --from and --to, "
+          << ", more than the 1 GiB (1074 MB) render writes of a cycle; choose a part of it with --from and "
+             "--to, "
              "or a lower --rate\n";
     return ExitUsage;
   }
@@ -81,7 +88,9 @@ int RenderTimetable(CommandContext& c, const ChosenTimetable& chosen, const std:
   std::int64_t originMs = cycle.FromMs;
   for (const timetable::PlannedSlot& slot : plan.Slots)
     if (cycle.Holds(slot)) originMs = std::min(originMs, slot.StartMs);
-  const auto sampleOf = [&](std::int64_t cycleMs) { return std::max<std::int64_t>(0, (cycleMs - originMs) * rate / 1000); };
+  const auto sampleOf = [&](std::int64_t cycleMs) {
+    return std::max<std::int64_t>(0, (cycleMs - originMs) * rate / 1000);
+  };
   std::vector<std::string> notices;
   for (const timetable::PlannedSlot& slot : plan.Slots) {
     if (!cycle.Holds(slot)) continue;
@@ -94,8 +103,8 @@ int RenderTimetable(CommandContext& c, const ChosenTimetable& chosen, const std:
     if (slot.Settings.Digital) {
       hw::audio::BeaconSignal beacon = hw::audio::BuildBeaconSignal(*slot.Settings.Digital, audio, rate);
       if (!beacon.Signal) {
-        c.Err << "vorel-cli: " << timetable::SlotName(chosen.Table, slot.Source) << " at --rate " << rate << ": "
-              << beacon.Problem << '\n';
+        c.Err << "vorel-cli: " << timetable::SlotName(chosen.Table, slot.Source) << " at --rate " << rate
+              << ": " << beacon.Problem << '\n';
         return ExitUsage;
       }
       t.Shape.Digital = std::move(beacon.Signal);
@@ -115,12 +124,14 @@ int RenderTimetable(CommandContext& c, const ChosenTimetable& chosen, const std:
   signal.SampleRate = rate;
   const std::int64_t first = sampleOf(cycle.FromMs);
   const std::int64_t end = sampleOf(cycle.ToMs);
-  if (const std::string error = hw::audio::RenderWav(path, signal, transmissions, first, end); !error.empty()) {
+  if (const std::string error = hw::audio::RenderWav(path, signal, transmissions, first, end);
+      !error.empty()) {
     c.Err << error << '\n';
     return ExitFailure;
   }
-  c.Out << path << ": " << end - first << " samples at " << rate << " Hz, " << Clock(cycle.CycleStartMs + cycle.FromMs)
-        << " to " << Clock(cycle.CycleStartMs + cycle.ToMs) << " UTC\n";
+  c.Out << path << ": " << end - first << " samples at " << rate << " Hz, "
+        << Clock(cycle.CycleStartMs + cycle.FromMs) << " to " << Clock(cycle.CycleStartMs + cycle.ToMs)
+        << " UTC\n";
   for (const timetable::PlannedSlot& slot : plan.Slots) {
     if (!cycle.Holds(slot)) continue;
     c.Out << "Slot=" << Clock(cycle.InstantMs(slot));

@@ -56,7 +56,8 @@ std::vector<int> FrameTops(const Picture& p) {
   std::vector<int> tops;
   const int x = PreviewLayout::PlotLeft - 1;
   for (int y = 0; y + PreviewLayout::BandHeight <= p.Height; ++y) {
-    if (p.At(x, y) != vorel::preview::FrameMark || (y > 0 && p.At(x, y - 1) == vorel::preview::FrameMark)) continue;
+    if (p.At(x, y) != vorel::preview::FrameMark || (y > 0 && p.At(x, y - 1) == vorel::preview::FrameMark))
+      continue;
     tops.push_back(y);
   }
   return tops;
@@ -70,14 +71,14 @@ std::vector<std::pair<std::int64_t, std::int64_t>> CarrierSpans(const std::strin
   bool digitalSlot = false;
   std::int64_t since = -1;
   for (std::string line; std::getline(in, line);) {
-    const std::int64_t ms =
-        ((std::stoll(line.substr(0, 2)) * 60 + std::stoll(line.substr(3, 2))) * 60 + std::stoll(line.substr(6, 2))) *
-            1000 +
-        std::stoll(line.substr(9, 3));
+    const std::int64_t ms = ((std::stoll(line.substr(0, 2)) * 60 + std::stoll(line.substr(3, 2))) * 60 +
+                             std::stoll(line.substr(6, 2))) *
+                                1000 +
+                            std::stoll(line.substr(9, 3));
     const std::string event = line.substr(13);
-    if (event.starts_with("slot ")) digitalSlot = event.find(" qrss") == std::string::npos &&
-                                                  event.find(" dfcw") == std::string::npos &&
-                                                  event.find(" fskcw") == std::string::npos;
+    if (event.starts_with("slot "))
+      digitalSlot = event.find(" qrss") == std::string::npos && event.find(" dfcw") == std::string::npos &&
+                    event.find(" fskcw") == std::string::npos;
     const bool on = digitalSlot ? event.starts_with("digital start") : event == "key on";
     const bool off = digitalSlot ? event == "digital end" : event == "key off";
     if (on) since = ms;
@@ -87,9 +88,11 @@ std::vector<std::pair<std::int64_t, std::int64_t>> CarrierSpans(const std::strin
   return spans;
 }
 
-double OnShare(const std::vector<std::pair<std::int64_t, std::int64_t>>& spans, std::int64_t from, std::int64_t to) {
+double OnShare(const std::vector<std::pair<std::int64_t, std::int64_t>>& spans, std::int64_t from,
+               std::int64_t to) {
   std::int64_t on = 0;
-  for (const auto& [start, end] : spans) on += std::max<std::int64_t>(0, std::min(end, to) - std::max(start, from));
+  for (const auto& [start, end] : spans)
+    on += std::max<std::int64_t>(0, std::min(end, to) - std::max(start, from));
   return static_cast<double>(on) / static_cast<double>(to - from);
 }
 
@@ -124,13 +127,17 @@ struct Case {
   std::string Table;
   std::vector<std::string> At;    // --at, for simulate too
   std::vector<std::string> Part;  // --from, --to
-  std::int64_t FirstFrameMs;  // frames are aligned to the clock
+  std::int64_t FirstFrameMs;      // frames are aligned to the clock
   int Frames;
   std::vector<SlotSeen> Slots;  // those the picture shows
 };
-void PrintTo(const Case& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.Name;
+}
 
-constexpr std::int64_t At(int h, int m, int s = 0) { return ((h * 60 + m) * 60 + s) * 1000; }
+constexpr std::int64_t At(int h, int m, int s = 0) {
+  return ((h * 60 + m) * 60 + s) * 1000;
+}
 
 const Case Cases[] = {
     {"TenMinutesThreeModes",
@@ -164,7 +171,8 @@ const Case Cases[] = {
      1,
      {{"DFCW1", At(12, 0)}, {"WSPR-2", At(12, 4)}}},
     {"PartOfAnHour",
-     "[timetable]\ncycle=60\nslot=00:00 qrss dot=1000 text=1\nslot=10:00 wspr-2\nslot=30:00 dfcw dot=2000 text=1\n",
+     "[timetable]\ncycle=60\nslot=00:00 qrss dot=1000 text=1\nslot=10:00 wspr-2\nslot=30:00 dfcw dot=2000 "
+     "text=1\n",
      {},
      {"--from", "10:00", "--to", "30:00"},
      At(12, 10),
@@ -178,8 +186,8 @@ TEST_P(TimetablePreview, FramesLabelsAndCarrierWhereThePlanPutsThem) {
   const Case& c = GetParam();
   std::ofstream(SettingsFolder() / "vorel.ini") << Ini;
   std::ofstream(FDir / "tt.ini") << c.Table;
-  std::vector<std::string> preview{"preview", "--timetable", "tt.ini", "--png", "tt.png", "--width",
-                                   std::to_string(Width), "--set", "Texts1=TEST"};
+  std::vector<std::string> preview{"preview", "--timetable",         "tt.ini", "--png",      "tt.png",
+                                   "--width", std::to_string(Width), "--set",  "Texts1=TEST"};
   preview.insert(preview.end(), c.At.begin(), c.At.end());
   preview.insert(preview.end(), c.Part.begin(), c.Part.end());
   const Result drawn = Cli(preview);
@@ -194,7 +202,8 @@ TEST_P(TimetablePreview, FramesLabelsAndCarrierWhereThePlanPutsThem) {
   ASSERT_EQ(p.Width, Width);
   const std::vector<int> tops = FrameTops(p);
   ASSERT_EQ(std::ssize(tops), c.Frames);
-  EXPECT_EQ(p.Height, tops.back() + PreviewLayout::BandHeight + PreviewLayout::AxisHeight + PreviewLayout::RowGap);
+  EXPECT_EQ(p.Height,
+            tops.back() + PreviewLayout::BandHeight + PreviewLayout::AxisHeight + PreviewLayout::RowGap);
 
   std::vector<std::pair<int, int>> marks;  // frame, column
   for (const SlotSeen& slot : c.Slots) {
@@ -234,6 +243,8 @@ TEST_P(TimetablePreview, FramesLabelsAndCarrierWhereThePlanPutsThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Timetables, TimetablePreview, testing::ValuesIn(Cases),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.Name); });
+                         [](const testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.Name);
+                         });
 
 }  // namespace

@@ -49,7 +49,8 @@ std::vector<LogLine> Log(const std::string& out) {
   std::vector<LogLine> lines;
   std::istringstream in(out);
   for (std::string line; std::getline(in, line);) {
-    const int h = std::stoi(line.substr(0, 2)), m = std::stoi(line.substr(3, 2)), s = std::stoi(line.substr(6, 2));
+    const int h = std::stoi(line.substr(0, 2)), m = std::stoi(line.substr(3, 2)),
+              s = std::stoi(line.substr(6, 2));
     lines.push_back({((h * 60 + m) * 60 + s) * 1000 + std::stoi(line.substr(9, 3)) - Noon, line.substr(13)});
   }
   return lines;
@@ -57,7 +58,8 @@ std::vector<LogLine> Log(const std::string& out) {
 
 double Peak(const Sound& s, std::int64_t begin, std::int64_t end) {
   double peak = 0;
-  for (std::int64_t n = std::max<std::int64_t>(begin, 0); n < std::min<std::int64_t>(end, std::ssize(s.Samples)); ++n)
+  for (std::int64_t n = std::max<std::int64_t>(begin, 0);
+       n < std::min<std::int64_t>(end, std::ssize(s.Samples)); ++n)
     peak = std::max(peak, std::abs(s.Samples[static_cast<std::size_t>(n)]));
   return peak;
 }
@@ -111,14 +113,16 @@ TEST_F(TimetableRender, ACycleDecodesAndKeysAsSimulateDoes) {
     const char* Message;
     double Hz;
   };
-  const Period periods[] = {{240, "wspr-2", "G4ABC IO91 30", 1480.3}, {360, "fst4w-120", "G4ABC IO91 37", 1500.7}};
+  const Period periods[] = {{240, "wspr-2", "G4ABC IO91 30", 1480.3},
+                            {360, "fst4w-120", "G4ABC IO91 37", 1500.7}};
   for (const Period& p : periods) {
     const fs::path wav = FDir / (std::string(p.Mode) + ".wav");
     Cut(sound, p.BoundaryS * Rate, (p.BoundaryS + 120) * Rate, wav);
     const bool wspr = std::string(p.Mode) == "wspr-2";
-    const auto run = wspr ? vorel::testing_support::RunTool({"wsprd", wav.string()}, FDir.Path(), 120)
-                          : vorel::testing_support::RunTool(
-                                {"jt9", "-W", "-p", "120", "-f", "1500", "-F", "100", wav.string()}, FDir.Path(), 120);
+    const auto run =
+        wspr ? vorel::testing_support::RunTool({"wsprd", wav.string()}, FDir.Path(), 120)
+             : vorel::testing_support::RunTool(
+                   {"jt9", "-W", "-p", "120", "-f", "1500", "-F", "100", wav.string()}, FDir.Path(), 120);
     ASSERT_EQ(run.Status, 0) << run.Out;
     const auto decode = vorel::testing_support::FindDecode(run.Out, p.Message, wspr);
     ASSERT_TRUE(decode) << p.Mode << ": " << run.Out;
@@ -176,14 +180,15 @@ TEST_F(TimetableRender, ACycleDecodesAndKeysAsSimulateDoes) {
 TEST_F(TimetableRender, APartIsTheCyclesSamplesThere) {
   const Result whole = Run({"render", "--timetable", "tt.ini", "--wav", "whole.wav", "--rate", "12000"});
   ASSERT_EQ(whole.Status, 0) << whole.Err;
-  const Result part = Run({"render", "--timetable", "tt.ini", "--wav", "part.wav", "--rate", "12000", "--from",
-                           "05:00", "--to", "06:30"});
+  const Result part = Run({"render", "--timetable", "tt.ini", "--wav", "part.wav", "--rate", "12000",
+                           "--from", "05:00", "--to", "06:30"});
   ASSERT_EQ(part.Status, 0) << part.Err;
   EXPECT_EQ(part.Out,
             "part.wav: 1080000 samples at 12000 Hz, 12:05:00.000 to 12:06:30.000 UTC\n"
             "Slot=12:04:00.000 under way at --from: 04:00 wspr-2 dbm=30 audio_hz=1480.3\n"
             "Slot=12:06:00.000 at sample 720000: 06:00 fst4w-120\n"
-            "Warning=tt.ini line 6 slot=08:00 dfcw dot=1000 gap=200 text=1: the start is not aligned to a frame: the "
+            "Warning=tt.ini line 6 slot=08:00 dfcw dot=1000 gap=200 text=1: the start is not aligned to a "
+            "frame: the "
             "transmission starts at 00:08:00, inside a 10-minute frame\n");
   const Sound all = vorel::testing_support::ReadSound(FDir / "whole.wav");
   const Sound cut = vorel::testing_support::ReadSound(FDir / "part.wav");
@@ -224,7 +229,8 @@ TEST_F(TimetableRender, RefusesWhatItCannotRender) {
       {{"preview", "--timetable", "bad.ini", "--png", "x.png"},
        "vorel-cli: bad.ini line 3 slot=00:00 qrss text=3: text 3 is empty\n"},
       {{"render", "--timetable", "day.ini", "--wav", "x.wav"},
-       "vorel-cli: render of 00:00 to 1440:00 of the cycle at 48000 Hz: a WAV file of 8294 MB, more than the 1 GiB "
+       "vorel-cli: render of 00:00 to 1440:00 of the cycle at 48000 Hz: a WAV file of 8294 MB, more than the "
+       "1 GiB "
        "(1074 MB) render writes of a cycle; choose a part of it with --from and --to, or a lower --rate\n"},
       {{"render", "--timetable", "tt.ini", "--wav", "x.wav", "--from", "10:01"},
        "vorel-cli: --from takes MM:SS into the cycle, from 00:00 to 10:00, not '10:01'\n"},
@@ -233,9 +239,11 @@ TEST_F(TimetableRender, RefusesWhatItCannotRender) {
       {{"render", "--timetable", "tt.ini", "--wav", "x.wav", "--from", "06:00", "--to", "06:00"},
        "vorel-cli: --to 06:00 is not after --from 06:00\n"},
       {{"render", "--timetable", "tt.ini", "--wav", "x.wav", "--later", "120000"},
-       "vorel-cli: render --later is for one text: a timetable's slots start at their instants in one cycle of UTC\n"},
+       "vorel-cli: render --later is for one text: a timetable's slots start at their instants in one cycle "
+       "of UTC\n"},
       {{"preview", "--timetable", "tt.ini", "--png", "x.png", "--jitter", "5"},
-       "vorel-cli: preview --jitter is for one text: a timetable's slots start at their instants in one cycle of "
+       "vorel-cli: preview --jitter is for one text: a timetable's slots start at their instants in one "
+       "cycle of "
        "UTC\n"},
       {{"render", "--wav", "x.wav", "--from", "01:00"},
        "vorel-cli: render --from is for a timetable's cycle (--timetable, or [timetable] enabled=1)\n"},
@@ -253,7 +261,8 @@ TEST_F(TimetableRender, RefusesWhatItCannotRender) {
   const Result part =
       Run({"render", "--timetable", "day.ini", "--wav", "noon.wav", "--from", "720:00", "--to", "722:00"});
   ASSERT_EQ(part.Status, 0) << part.Err;
-  EXPECT_NE(part.Out.find("Slot=12:00:00.000 at sample 0: 720:00 fst4w-120\n"), std::string::npos) << part.Out;
+  EXPECT_NE(part.Out.find("Slot=12:00:00.000 at sample 0: 720:00 fst4w-120\n"), std::string::npos)
+      << part.Out;
 }
 
 }  // namespace

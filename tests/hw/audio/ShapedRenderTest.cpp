@@ -23,10 +23,11 @@ constexpr std::int64_t PerMs = Rate / 1000;
 // A QRSS burst with the PTT line on (the transmitter's line: no shift), then
 // a DFCW burst with it on (the dash, shifted); 3 s in all.
 std::vector<ShapedChanges> TwoModes() {
-  return {{.Shape = {SignalMode::Qrss, 20, 0, {}},
-           .Changes = {{100 * PerMs, false, true}, {200 * PerMs, true, true}, {1200 * PerMs, false, false}}},
-          {.Shape = {SignalMode::Dfcw, 10, 0, {}},
-           .Changes = {{1500 * PerMs, false, true}, {1600 * PerMs, true, true}, {2600 * PerMs, false, false}}}};
+  return {
+      {.Shape = {SignalMode::Qrss, 20, 0, {}},
+       .Changes = {{100 * PerMs, false, true}, {200 * PerMs, true, true}, {1200 * PerMs, false, false}}},
+      {.Shape = {SignalMode::Dfcw, 10, 0, {}},
+       .Changes = {{1500 * PerMs, false, true}, {1600 * PerMs, true, true}, {2600 * PerMs, false, false}}}};
 }
 
 SignalSettings Settings() {
