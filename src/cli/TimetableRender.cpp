@@ -75,10 +75,9 @@ int RenderTimetable(CommandContext& c, const ChosenTimetable& chosen, const std:
     c.Err << "vorel-cli: render of "
           << timetable::CycleTimeText(static_cast<std::int32_t>(cycle.FromMs / 1000)) << " to "
           << timetable::CycleTimeText(static_cast<std::int32_t>(cycle.ToMs / 1000)) << " of the cycle at "
-          << rate << " Hz: a WAV file of " << Megabytes(bytes)
-          << ", more than the 1 GiB (1074 MB) render writes of a cycle; choose a part of it with --from and "
-             "--to, "
-             "or a lower --rate\n";
+          << rate << " Hz: a WAV file of " << Megabytes(bytes) << ", more than the 1 GiB ("
+          << Megabytes(MaxCycleWavBytes)
+          << ") render writes of a cycle; choose a part of it with --from and --to, or a lower --rate\n";
     return ExitUsage;
   }
 
