@@ -13,10 +13,12 @@ std::int64_t CycleTimeMs(const CommandContext& c, std::string_view option, std::
                          std::int64_t cycleMs) {
   const std::optional<std::string> value = c.Args.Value(option);
   if (!value) return fallbackMs;
+  // A day's end is no start a slot= line could write, but a part may end there.
+  const std::string end = timetable::CycleTimeText(static_cast<std::int32_t>(cycleMs / 1000));
+  if (*value == end) return cycleMs;
   const std::optional<std::int32_t> seconds = timetable::CycleTime(*value);
   if (!seconds || std::int64_t{*seconds} * 1000 > cycleMs)
-    throw UsageError(std::string(option) + " takes MM:SS into the cycle, from 00:00 to " +
-                     timetable::CycleTimeText(static_cast<std::int32_t>(cycleMs / 1000)) + ", not '" +
+    throw UsageError(std::string(option) + " takes MM:SS into the cycle, from 00:00 to " + end + ", not '" +
                      *value + "'");
   return std::int64_t{*seconds} * 1000;
 }

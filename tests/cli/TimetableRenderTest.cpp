@@ -263,6 +263,11 @@ TEST_F(TimetableRender, RefusesWhatItCannotRender) {
   ASSERT_EQ(part.Status, 0) << part.Err;
   EXPECT_NE(part.Out.find("Slot=12:00:00.000 at sample 0: 720:00 fst4w-120\n"), std::string::npos)
       << part.Out;
+  // Its last minutes, to the day's end.
+  const Result last =
+      Run({"render", "--timetable", "day.ini", "--wav", "late.wav", "--from", "1438:00", "--to", "1440:00"});
+  ASSERT_EQ(last.Status, 0) << last.Err;
+  EXPECT_EQ(last.Out, "late.wav: 5760000 samples at 48000 Hz, 23:58:00.000 to 00:00:00.000 UTC\n");
 }
 
 }  // namespace
