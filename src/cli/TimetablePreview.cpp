@@ -1,5 +1,6 @@
 #include "cli/TimetablePreview.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,33 @@ std::string HourMinute(std::int64_t msOfDay) {
   return clock.substr(0, 5);
 }
 
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  return a / b - (a % b != 0 && a < 0 ? 1 : 0);
+}
+
+// A slot sent from instantMs (ms of the day, before or past it for the
+// cycles beside the day's) as the picture draws it; nothing when it had not
+// ended a minute past its planned length.
+std::optional<preview::CycleSlot> DrawnSlot(const CommandContext& c, const timetable::PlannedSlot& slot,
+                                            std::int64_t instantMs, const timetable::SlotSimulation& how,
+                                            std::int32_t frameMinutes) {
+  std::vector<engine::SimEvent> events;
+  if (!timetable::SimulateSlot(slot, instantMs, how,
+                               [&events](const engine::SimEvent& e) { events.push_back(e); }))
+    return std::nullopt;
+  // On the picture's timeline: the slot's simulated clock started its lead before the instant.
+  const std::int64_t leadMs = timetable::SlotLeadMs(slot);
+  const preview::PreviewOptions own = preview::OptionsFor(slot.Settings, c.Side, frameMinutes, std::nullopt);
+  preview::Traces traces =
+      preview::TracesFor(slot.Settings, events, static_cast<std::int32_t>(instantMs - leadMs),
+                         leadMs + slot.EndMs - slot.StartMs, preview::ModeOf(slot.Settings));
+  const preview::TraceTones tones = preview::TraceTones::Of(own, traces.TwoLines);
+  return preview::CycleSlot{.Carrier = std::move(traces),
+                            .Tones = tones,
+                            .Label = timetable::SlotLabel(slot),
+                            .InstantMs = instantMs};
+}
+
 }  // namespace
 
 int PreviewTimetable(CommandContext& c, const ChosenTimetable& chosen, const std::string& png,
@@ -37,28 +65,27 @@ int PreviewTimetable(CommandContext& c, const ChosenTimetable& chosen, const std
   const timetable::Plan& plan = chosen.Plan;
   const CyclePart cycle = ChooseCyclePart(c, plan, how.Clock);
 
+  // A grabber's frames show whatever is on the air in them: a frame that
+  // begins before --from, or outside the cycle, shows the slots sending
+  // there too, of this cycle or another.
+  const std::int64_t frameMs = std::int64_t{frameMinutes} * 60'000;
+  const std::int64_t cycleMs = plan.CycleMs();
+  const std::int64_t shownFrom = FloorDiv(cycle.CycleStartMs + cycle.FromMs, frameMs) * frameMs;
+  const std::int64_t shownTo = -FloorDiv(-(cycle.CycleStartMs + cycle.ToMs), frameMs) * frameMs;
   std::vector<preview::CycleSlot> slots;
-  for (const timetable::PlannedSlot& slot : plan.Slots) {
-    if (!cycle.Holds(slot)) continue;
-    std::vector<engine::SimEvent> events;
-    if (!timetable::SimulateSlot(slot, cycle.InstantMs(slot), how,
-                                 [&events](const engine::SimEvent& e) { events.push_back(e); })) {
-      c.Err << Overran(slot) << '\n';
-      return ExitFailure;
+  // A slot may run on into the next cycle, so the one before the first shown is looked at too.
+  for (std::int64_t k = FloorDiv(shownFrom - cycle.CycleStartMs, cycleMs) - 1;
+       cycle.CycleStartMs + k * cycleMs < shownTo; ++k) {
+    for (const timetable::PlannedSlot& slot : plan.Slots) {
+      const std::int64_t instantMs = cycle.CycleStartMs + k * cycleMs + slot.StartMs;
+      if (instantMs >= shownTo || instantMs + slot.EndMs - slot.StartMs <= shownFrom) continue;
+      std::optional<preview::CycleSlot> drawn = DrawnSlot(c, slot, instantMs, how, frameMinutes);
+      if (!drawn) {
+        c.Err << Overran(slot) << '\n';
+        return ExitFailure;
+      }
+      slots.push_back(std::move(*drawn));
     }
-    // On the cycle's timeline: the slot's simulated clock started its lead before the instant.
-    const std::int64_t leadMs = timetable::SlotLeadMs(slot);
-    const auto clockStartMs = static_cast<std::int32_t>(cycle.InstantMs(slot) - leadMs);
-    const preview::PreviewMode mode = preview::ModeOf(slot.Settings);
-    const preview::PreviewOptions own =
-        preview::OptionsFor(slot.Settings, c.Side, frameMinutes, std::nullopt);
-    preview::Traces traces =
-        preview::TracesFor(slot.Settings, events, clockStartMs, leadMs + slot.EndMs - slot.StartMs, mode);
-    const preview::TraceTones tones = preview::TraceTones::Of(own, traces.TwoLines);
-    slots.push_back({.Carrier = std::move(traces),
-                     .Tones = tones,
-                     .Label = timetable::SlotLabel(slot),
-                     .InstantMs = cycle.InstantMs(slot)});
   }
 
   preview::PreviewOptions options = preview::OptionsFor(c.Settings, c.Side, frameMinutes, std::nullopt);
@@ -69,8 +96,7 @@ int PreviewTimetable(CommandContext& c, const ChosenTimetable& chosen, const std
                   HourMinute(cycle.CycleStartMs + cycle.ToMs) + " UTC, " + std::to_string(frameMinutes) +
                   "-minute frames";
   options.Warnings = chosen.Check.Warnings;
-  const preview::Raster picture =
-      preview::DrawCycle(slots, options, cycle.CycleStartMs + cycle.FromMs, cycle.CycleStartMs + cycle.ToMs);
+  const preview::Raster picture = preview::DrawCycle(slots, options, shownFrom, shownTo);
   if (const std::string error = preview::WritePng(picture, png); !error.empty()) {
     c.Err << "vorel-cli: " << error << '\n';
     return ExitFailure;

@@ -23,8 +23,6 @@ using VorelCli = vorel::testing_support::VorelCli;
 
 constexpr int PlotWidth = 600;  // a second a column in 10-minute frames
 constexpr int Width = PlotWidth + PreviewLayout::PlotLeft + PreviewLayout::RightMargin;
-constexpr std::int64_t FrameMs = 600'000;
-constexpr std::int64_t ColumnMs = FrameMs / PlotWidth;
 
 const char* const Ini = "[digital]\nmode=wspr-2\ncall=G4ABC\ngrid=IO91\ndbm=37\n";
 
@@ -125,7 +123,9 @@ struct SlotSeen {
 struct Case {
   const char* Name;
   std::string Table;
-  std::vector<std::string> At;    // --at, for simulate too
+  // --at of the cycle drawn, then of every other cycle on the air in its frames.
+  std::vector<std::string> Cycles;
+  int FrameMinutes;
   std::vector<std::string> Part;  // --from, --to
   std::int64_t FirstFrameMs;      // frames are aligned to the clock
   int Frames;
@@ -142,7 +142,8 @@ constexpr std::int64_t At(int h, int m, int s = 0) {
 const Case Cases[] = {
     {"TenMinutesThreeModes",
      "[timetable]\ncycle=10\nslot=00:00 qrss dot=1000 text=1\nslot=04:00 wspr-2\nslot=06:00 fst4w-120\n",
-     {},
+     {"12:00:00"},
+     10,
      {},
      At(12, 0),
      1,
@@ -150,22 +151,40 @@ const Case Cases[] = {
     {"HalfAnHourAFramePerSlot",
      "[timetable]\ncycle=30\nslot=20:00 fskcw dot=1500 text=1\nslot=00:00 dfcw dot=2000 text=1\n"
      "slot=10:00 fst4w-300\n",
-     {"--at", "12:44:00"},
+     {"12:44:00"},
+     10,
      {},
      At(12, 30),
      3,
      {{"DFCW2", At(12, 30)}, {"FST4W-300", At(12, 40)}, {"FSKCW1.5", At(12, 50)}}},
+    // The first frame begins in the cycle before, whose last slot it shows.
     {"AQuarterHourAcrossFrames",
-     "[timetable]\ncycle=15\nslot=00:00 qrss dot=1000 text=1\nslot=05:00 fst4w-300\n",
-     {"--at", "12:20:00"},
+     "[timetable]\ncycle=15\nslot=00:00 qrss dot=1000 text=1\nslot=10:00 fst4w-300\n",
+     {"12:20:00", "12:00:00"},
+     10,
      {},
      At(12, 10),
      2,
-     {{"QRSS1", At(12, 15)}, {"FST4W-300", At(12, 20)}}},
+     {{"FST4W-300", At(12, 10)}, {"QRSS1", At(12, 15)}, {"FST4W-300", At(12, 25)}}},
+    // A frame longer than the cycle holds three of them.
+    {"ThreeCyclesInAFrame",
+     "[timetable]\ncycle=10\nslot=00:00 qrss dot=1000 text=1\nslot=04:00 wspr-2\n",
+     {"12:00:00", "12:10:00", "12:20:00"},
+     30,
+     {},
+     At(12, 0),
+     1,
+     {{"QRSS1", At(12, 0)},
+      {"WSPR-2", At(12, 4)},
+      {"QRSS1", At(12, 10)},
+      {"WSPR-2", At(12, 14)},
+      {"QRSS1", At(12, 20)},
+      {"WSPR-2", At(12, 24)}}},
     // The band holds the DFCW slot's two tones and the WSPR slot's four far above them.
     {"SlotsFarApartInFrequency",
      "[timetable]\ncycle=10\nslot=00:00 dfcw dot=1000 gap=200 text=1\nslot=04:00 wspr-2 audio_hz=1540\n",
-     {},
+     {"12:00:00"},
+     10,
      {},
      At(12, 0),
      1,
@@ -173,7 +192,8 @@ const Case Cases[] = {
     {"PartOfAnHour",
      "[timetable]\ncycle=60\nslot=00:00 qrss dot=1000 text=1\nslot=10:00 wspr-2\nslot=30:00 dfcw dot=2000 "
      "text=1\n",
-     {},
+     {"12:00:00"},
+     10,
      {"--from", "10:00", "--to", "30:00"},
      At(12, 10),
      2,
@@ -186,17 +206,30 @@ TEST_P(TimetablePreview, FramesLabelsAndCarrierWhereThePlanPutsThem) {
   const Case& c = GetParam();
   std::ofstream(SettingsFolder() / "vorel.ini") << Ini;
   std::ofstream(FDir / "tt.ini") << c.Table;
-  std::vector<std::string> preview{"preview", "--timetable",         "tt.ini", "--png",      "tt.png",
-                                   "--width", std::to_string(Width), "--set",  "Texts1=TEST"};
-  preview.insert(preview.end(), c.At.begin(), c.At.end());
+  std::vector<std::string> preview{"preview",
+                                   "--timetable",
+                                   "tt.ini",
+                                   "--png",
+                                   "tt.png",
+                                   "--width",
+                                   std::to_string(Width),
+                                   "--frame",
+                                   std::to_string(c.FrameMinutes),
+                                   "--at",
+                                   c.Cycles.front(),
+                                   "--set",
+                                   "Texts1=TEST"};
   preview.insert(preview.end(), c.Part.begin(), c.Part.end());
   const Result drawn = Cli(preview);
   ASSERT_EQ(drawn.Status, 0) << drawn.Err;
-  std::vector<std::string> simulate{"simulate", "--timetable", "tt.ini", "--set", "Texts1=TEST"};
-  simulate.insert(simulate.end(), c.At.begin(), c.At.end());
-  const Result sim = Cli(simulate);
-  ASSERT_EQ(sim.Status, 0) << sim.Err;
-  const auto spans = CarrierSpans(sim.Out);
+  std::vector<std::pair<std::int64_t, std::int64_t>> spans;
+  for (const std::string& at : c.Cycles) {
+    const Result sim = Cli({"simulate", "--timetable", "tt.ini", "--set", "Texts1=TEST", "--at", at});
+    ASSERT_EQ(sim.Status, 0) << sim.Err;
+    for (const auto& span : CarrierSpans(sim.Out)) spans.push_back(span);
+  }
+  const std::int64_t frameMs = std::int64_t{c.FrameMinutes} * 60'000;
+  const std::int64_t columnMs = frameMs / PlotWidth;
 
   const Picture p = ReadPng(FDir / "tt.png");
   ASSERT_EQ(p.Width, Width);
@@ -208,8 +241,8 @@ TEST_P(TimetablePreview, FramesLabelsAndCarrierWhereThePlanPutsThem) {
   std::vector<std::pair<int, int>> marks;  // frame, column
   for (const SlotSeen& slot : c.Slots) {
     const std::int64_t into = slot.InstantMs - c.FirstFrameMs;
-    const int frame = static_cast<int>(into / FrameMs);
-    const int column = static_cast<int>(into % FrameMs / ColumnMs);
+    const int frame = static_cast<int>(into / frameMs);
+    const int column = static_cast<int>(into % frameMs / columnMs);
     ASSERT_LT(frame, c.Frames) << slot.Label;
     marks.emplace_back(frame, column);
     const int x = PreviewLayout::PlotLeft + column;
@@ -223,7 +256,7 @@ TEST_P(TimetablePreview, FramesLabelsAndCarrierWhereThePlanPutsThem) {
     const int top = tops[static_cast<std::size_t>(frame)];
     for (int column = 1; column + 1 < PlotWidth; ++column) {
       if (std::ranges::find(marks, std::pair{frame, column}) != marks.end()) continue;
-      const std::int64_t from = c.FirstFrameMs + frame * FrameMs + column * ColumnMs;
+      const std::int64_t from = c.FirstFrameMs + frame * frameMs + column * columnMs;
       int brightest = 0;
       bool ground = true;
       for (int y = top + PreviewLayout::LineHeight + 2; y < top + PreviewLayout::BandHeight - 1; ++y) {
@@ -232,10 +265,10 @@ TEST_P(TimetablePreview, FramesLabelsAndCarrierWhereThePlanPutsThem) {
         ground = ground && pixel == vorel::preview::Background;
       }
       const std::string where = "frame " + std::to_string(frame) + " column " + std::to_string(column);
-      if (OnShare(spans, from, from + ColumnMs) >= 0.9) {
+      if (OnShare(spans, from, from + columnMs) >= 0.9) {
         EXPECT_GE(brightest, 60) << where;
       }
-      if (OnShare(spans, from - ColumnMs, from + 2 * ColumnMs) == 0) {
+      if (OnShare(spans, from - columnMs, from + 2 * columnMs) == 0) {
         EXPECT_TRUE(ground) << where;
       }
     }
