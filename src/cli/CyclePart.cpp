@@ -23,7 +23,31 @@ std::int64_t CycleTimeMs(const CommandContext& c, std::string_view option, std::
   return std::int64_t{*seconds} * 1000;
 }
 
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  return a / b - (a % b != 0 && a < 0 ? 1 : 0);
+}
+
 }  // namespace
+
+CycleSpan FramesHolding(const CyclePart& part, std::int64_t frameMs) {
+  const std::int64_t from = part.CycleStartMs + part.FromMs;
+  const std::int64_t to = part.CycleStartMs + part.ToMs;
+  return {.FromMs = FloorDiv(from, frameMs) * frameMs - part.CycleStartMs,
+          .ToMs = -FloorDiv(-to, frameMs) * frameMs - part.CycleStartMs};
+}
+
+std::vector<SentSlot> SlotsSending(const timetable::Plan& plan, std::int64_t fromMs, std::int64_t toMs) {
+  std::vector<SentSlot> sent;
+  const std::int64_t cycleMs = plan.CycleMs();
+  // A slot may run on into the next cycle, so the cycle before the first one reached is looked at too.
+  for (std::int64_t k = FloorDiv(fromMs, cycleMs) - 1; k * cycleMs < toMs; ++k) {
+    for (const timetable::PlannedSlot& slot : plan.Slots) {
+      const SentSlot s{.Slot = &slot, .StartMs = k * cycleMs + slot.StartMs};
+      if (s.StartMs < toMs && s.EndMs() > fromMs) sent.push_back(s);
+    }
+  }
+  return sent;
+}
 
 std::vector<CommandOption> CyclePartOptions() {
   return {{"--from", "MM:SS", "with a timetable: begin this far into the cycle (default 00:00)"},

@@ -21,9 +21,27 @@ struct CyclePart {
   std::int64_t ToMs = 0;
 
   std::int64_t InstantMs(const timetable::PlannedSlot& slot) const { return CycleStartMs + slot.StartMs; }
-  // The slot sends something within the part.
-  bool Holds(const timetable::PlannedSlot& slot) const { return slot.StartMs < ToMs && slot.EndMs > FromMs; }
 };
+
+// The part widened to the frames of frameMs, aligned to the clock, that
+// hold it: from and to in ms from the cycle's start.
+struct CycleSpan {
+  std::int64_t FromMs = 0;
+  std::int64_t ToMs = 0;
+};
+CycleSpan FramesHolding(const CyclePart& part, std::int64_t frameMs);
+
+// A slot as sent in one cycle or another: its start in ms from the start of
+// the cycle shown, negative in a cycle before it, past its length in one after.
+struct SentSlot {
+  const timetable::PlannedSlot* Slot = nullptr;
+  std::int64_t StartMs = 0;
+  std::int64_t EndMs() const { return StartMs + Slot->EndMs - Slot->StartMs; }
+};
+// Every slot of whichever cycle that sends within fromMs .. toMs (from the
+// start of the cycle shown), in the order of their starts: a slot of the
+// cycle before may still be sending at its start.
+std::vector<SentSlot> SlotsSending(const timetable::Plan& plan, std::int64_t fromMs, std::int64_t toMs);
 
 // --from and --to.
 std::vector<CommandOption> CyclePartOptions();

@@ -25,10 +25,6 @@ std::string HourMinute(std::int64_t msOfDay) {
   return clock.substr(0, 5);
 }
 
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-  return a / b - (a % b != 0 && a < 0 ? 1 : 0);
-}
-
 // A slot sent from instantMs (ms of the day, before or past it for the
 // cycles beside the day's) as the picture draws it; nothing when it had not
 // ended a minute past its planned length.
@@ -68,24 +64,16 @@ int PreviewTimetable(CommandContext& c, const ChosenTimetable& chosen, const std
   // A grabber's frames show whatever is on the air in them: a frame that
   // begins before --from, or outside the cycle, shows the slots sending
   // there too, of this cycle or another.
-  const std::int64_t frameMs = std::int64_t{frameMinutes} * 60'000;
-  const std::int64_t cycleMs = plan.CycleMs();
-  const std::int64_t shownFrom = FloorDiv(cycle.CycleStartMs + cycle.FromMs, frameMs) * frameMs;
-  const std::int64_t shownTo = -FloorDiv(-(cycle.CycleStartMs + cycle.ToMs), frameMs) * frameMs;
+  const CycleSpan shown = FramesHolding(cycle, std::int64_t{frameMinutes} * 60'000);
   std::vector<preview::CycleSlot> slots;
-  // A slot may run on into the next cycle, so the one before the first shown is looked at too.
-  for (std::int64_t k = FloorDiv(shownFrom - cycle.CycleStartMs, cycleMs) - 1;
-       cycle.CycleStartMs + k * cycleMs < shownTo; ++k) {
-    for (const timetable::PlannedSlot& slot : plan.Slots) {
-      const std::int64_t instantMs = cycle.CycleStartMs + k * cycleMs + slot.StartMs;
-      if (instantMs >= shownTo || instantMs + slot.EndMs - slot.StartMs <= shownFrom) continue;
-      std::optional<preview::CycleSlot> drawn = DrawnSlot(c, slot, instantMs, how, frameMinutes);
-      if (!drawn) {
-        c.Err << Overran(slot) << '\n';
-        return ExitFailure;
-      }
-      slots.push_back(std::move(*drawn));
+  for (const SentSlot& sent : SlotsSending(plan, shown.FromMs, shown.ToMs)) {
+    std::optional<preview::CycleSlot> drawn =
+        DrawnSlot(c, *sent.Slot, cycle.CycleStartMs + sent.StartMs, how, frameMinutes);
+    if (!drawn) {
+      c.Err << Overran(*sent.Slot) << '\n';
+      return ExitFailure;
     }
+    slots.push_back(std::move(*drawn));
   }
 
   preview::PreviewOptions options = preview::OptionsFor(c.Settings, c.Side, frameMinutes, std::nullopt);
@@ -96,7 +84,8 @@ int PreviewTimetable(CommandContext& c, const ChosenTimetable& chosen, const std
                   HourMinute(cycle.CycleStartMs + cycle.ToMs) + " UTC, " + std::to_string(frameMinutes) +
                   "-minute frames";
   options.Warnings = chosen.Check.Warnings;
-  const preview::Raster picture = preview::DrawCycle(slots, options, shownFrom, shownTo);
+  const preview::Raster picture =
+      preview::DrawCycle(slots, options, cycle.CycleStartMs + shown.FromMs, cycle.CycleStartMs + shown.ToMs);
   if (const std::string error = preview::WritePng(picture, png); !error.empty()) {
     c.Err << "vorel-cli: " << error << '\n';
     return ExitFailure;

@@ -24,7 +24,7 @@ constexpr std::int64_t DayMs = 86'400'000;
 constexpr std::int64_t BytesPerSample = 2;
 
 std::string Clock(std::int64_t msOfDay) {
-  return engine::FormatClockMs(static_cast<std::int32_t>(msOfDay % DayMs));
+  return engine::FormatClockMs(static_cast<std::int32_t>((msOfDay % DayMs + DayMs) % DayMs));
 }
 
 std::string Megabytes(std::int64_t bytes) {
@@ -39,22 +39,22 @@ struct SlotLines {
   bool Ended = false;
 };
 
-SlotLines LinesOf(const timetable::PlannedSlot& slot, const CyclePart& cycle,
-                  const timetable::SlotSimulation& how) {
+SlotLines LinesOf(const SentSlot& sent, const CyclePart& cycle, const timetable::SlotSimulation& how) {
   SlotLines lines;
   bool key = false;
   bool ptt = false;
   // The simulated clock starts the slot's lead before its instant.
-  const std::int64_t clockStartMs = slot.StartMs - timetable::SlotLeadMs(slot);
-  lines.Ended = timetable::SimulateSlot(slot, cycle.InstantMs(slot), how, [&](const engine::SimEvent& e) {
-    if (e.Text == "key on" || e.Text == "key off")
-      key = e.Text == "key on";
-    else if (e.Text == "ptt on" || e.Text == "ptt off")
-      ptt = e.Text == "ptt on";
-    else
-      return;
-    lines.Changes.push_back({clockStartMs + e.ElapsedMs, {0, key, ptt}});
-  });
+  const std::int64_t clockStartMs = sent.StartMs - timetable::SlotLeadMs(*sent.Slot);
+  lines.Ended = timetable::SimulateSlot(
+      *sent.Slot, cycle.CycleStartMs + sent.StartMs, how, [&](const engine::SimEvent& e) {
+        if (e.Text == "key on" || e.Text == "key off")
+          key = e.Text == "key on";
+        else if (e.Text == "ptt on" || e.Text == "ptt off")
+          ptt = e.Text == "ptt on";
+        else
+          return;
+        lines.Changes.push_back({clockStartMs + e.ElapsedMs, {0, key, ptt}});
+      });
   return lines;
 }
 
@@ -83,17 +83,15 @@ int RenderTimetable(CommandContext& c, const ChosenTimetable& chosen, const std:
 
   const settings::AudioConfig audio = settings::ReadAudioConfig(c.Side);
   std::vector<hw::audio::ShapedChanges> transmissions;
+  const std::vector<SentSlot> sent = SlotsSending(plan, cycle.FromMs, cycle.ToMs);
   // The file's timeline is made from the start of a slot already sending at --from, or from --from.
-  std::int64_t originMs = cycle.FromMs;
-  for (const timetable::PlannedSlot& slot : plan.Slots)
-    if (cycle.Holds(slot)) originMs = std::min(originMs, slot.StartMs);
+  const std::int64_t originMs = sent.empty() ? cycle.FromMs : std::min(cycle.FromMs, sent.front().StartMs);
   const auto sampleOf = [&](std::int64_t cycleMs) {
     return std::max<std::int64_t>(0, (cycleMs - originMs) * rate / 1000);
   };
-  std::vector<std::string> notices;
-  for (const timetable::PlannedSlot& slot : plan.Slots) {
-    if (!cycle.Holds(slot)) continue;
-    const SlotLines lines = LinesOf(slot, cycle, how);
+  for (const SentSlot& s : sent) {
+    const timetable::PlannedSlot& slot = *s.Slot;
+    const SlotLines lines = LinesOf(s, cycle, how);
     if (!lines.Ended) {
       c.Err << Overran(slot) << '\n';
       return ExitFailure;
@@ -107,10 +105,6 @@ int RenderTimetable(CommandContext& c, const ChosenTimetable& chosen, const std:
         return ExitUsage;
       }
       t.Shape.Digital = std::move(beacon.Signal);
-    } else {
-      for (const std::string& notice :
-           settings::ShapingNotices(audio, settings::ShapingFor(audio, slot.Settings)))
-        notices.push_back(timetable::SlotName(chosen.Table, slot.Source) + ": " + notice);
     }
     for (auto [ms, change] : lines.Changes) {
       change.Sample = sampleOf(ms);
@@ -131,17 +125,22 @@ int RenderTimetable(CommandContext& c, const ChosenTimetable& chosen, const std:
   c.Out << path << ": " << end - first << " samples at " << rate << " Hz, "
         << Clock(cycle.CycleStartMs + cycle.FromMs) << " to " << Clock(cycle.CycleStartMs + cycle.ToMs)
         << " UTC\n";
-  for (const timetable::PlannedSlot& slot : plan.Slots) {
-    if (!cycle.Holds(slot)) continue;
-    c.Out << "Slot=" << Clock(cycle.InstantMs(slot));
-    if (slot.StartMs >= cycle.FromMs)
-      c.Out << " at sample " << (slot.StartMs - cycle.FromMs) * rate / 1000;
+  for (const SentSlot& s : sent) {
+    c.Out << "Slot=" << Clock(cycle.CycleStartMs + s.StartMs);
+    if (s.StartMs >= cycle.FromMs)
+      c.Out << " at sample " << (s.StartMs - cycle.FromMs) * rate / 1000;
     else
       c.Out << " under way at --from";
-    c.Out << ": " << slot.Source.Text << '\n';
+    c.Out << ": " << s.Slot->Source.Text << '\n';
   }
   for (const std::string& warning : chosen.Check.Warnings) c.Out << "Warning=" << warning << '\n';
-  for (const std::string& notice : notices) c.Out << "Warning=" << notice << '\n';
+  // The sound card's ramp and glide as each Morse slot's elements allow them.
+  for (const timetable::PlannedSlot& slot : plan.Slots) {
+    if (slot.Settings.Digital) continue;
+    for (const std::string& notice :
+         settings::ShapingNotices(audio, settings::ShapingFor(audio, slot.Settings)))
+      c.Out << "Warning=" << timetable::SlotName(chosen.Table, slot.Source) << ": " << notice << '\n';
+  }
   return ExitOk;
 }
 
