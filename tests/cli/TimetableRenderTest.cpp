@@ -198,6 +198,45 @@ TEST_F(TimetableRender, APartIsTheCyclesSamplesThere) {
   EXPECT_TRUE(std::equal(cut.Samples.begin(), cut.Samples.end(), from));
 }
 
+// The last slot runs on into the next cycle: the file of a cycle begins with
+// the one before's still sending, its edges on their samples as simulate
+// keys them for that cycle, then silence to the first slot of its own.
+TEST_F(TimetableRender, ASlotRunningIntoTheNextCycleSoundsAtItsStart) {
+  std::ofstream(FDir / "over.ini") << "[timetable]\ncycle=10\nslot=02:00 wspr-2\n"
+                                      "slot=09:00 qrss ratio=3 dot=1000 text=1\n";
+  const Result plan = Run({"duration", "--timetable", "over.ini"});
+  ASSERT_EQ(plan.Status, 0) << plan.Err;
+  const Result before = Run({"simulate", "--timetable", "over.ini", "--at", "11:55:00"});
+  ASSERT_EQ(before.Status, 0) << before.Err;
+  const Result render = Run({"render", "--timetable", "over.ini", "--wav", "over.wav", "--rate", "12000"});
+  ASSERT_EQ(render.Status, 0) << render.Err;
+  EXPECT_EQ(render.Out.substr(0, render.Out.find("Warning=")),
+            "over.wav: 7200000 samples at 12000 Hz, 12:00:00.000 to 12:10:00.000 UTC\n"
+            "Slot=11:59:00.000 under way at --from: 09:00 qrss ratio=3 dot=1000 text=1\n"
+            "Slot=12:02:00.000 at sample 1440000: 02:00 wspr-2\n"
+            "Slot=12:09:00.000 at sample 6480000: 09:00 qrss ratio=3 dot=1000 text=1\n");
+  const Sound sound = vorel::testing_support::ReadSound(FDir / "over.wav");
+  const std::int64_t half = RampSamples / 2;
+  std::int64_t quietFrom = 0;
+  int edges = 0;
+  for (const LogLine& line : Log(before.Out)) {
+    const std::int64_t n = line.Ms * PerMs;
+    if (n - half < 0 || (line.Event != "key on" && line.Event != "key off")) continue;
+    ++edges;
+    if (line.Event == "key on") {
+      EXPECT_EQ(Peak(sound, quietFrom, n - half), 0.0) << "before the rise at " << line.Ms;
+      EXPECT_GT(Peak(sound, n - half, n - half + RampSamples / 10), 0.0) << "rise at " << line.Ms;
+    } else {
+      EXPECT_GT(Peak(sound, n + half - RampSamples / 10, n + half), 0.0) << "fall at " << line.Ms;
+      quietFrom = n + half;
+    }
+  }
+  EXPECT_GT(edges, 10);
+  EXPECT_GT(quietFrom, 30 * Rate);  // "TEST DE G4ABC" at 1 s dots ends some 40 s into the cycle
+  EXPECT_EQ(Peak(sound, quietFrom, 121 * Rate), 0.0);  // until the WSPR slot's first symbol
+  EXPECT_GT(Peak(sound, 121 * Rate, 122 * Rate), 0.0);
+}
+
 // vorel.ini's [timetable] with enabled=1 is what render and preview show,
 // as duration and simulate do; the one text is not rendered in its place.
 TEST_F(TimetableRender, RenderAndPreviewFollowAnEnabledTimetable) {
