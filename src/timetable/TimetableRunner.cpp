@@ -96,7 +96,10 @@ std::int64_t TimetableRunner::Step() {
 std::int64_t TimetableRunner::SetUpNext(std::int64_t nowUtcMs) {
   for (;;) {
     std::optional<SlotInstant> next = NextSlotStart(FPlan, nowUtcMs);
-    if (next && FDoneUtcMs && next->UtcMs == *FDoneUtcMs) next = NextSlotStart(FPlan, *FDoneUtcMs + 1);
+    // Within its lead the instant just sent or let pass is not taken again;
+    // a clock stepped back further brings it round once more.
+    if (next && FDoneUtcMs && next->UtcMs == *FDoneUtcMs && nowUtcMs >= *FDoneUtcMs - LeadMs)
+      next = NextSlotStart(FPlan, *FDoneUtcMs + 1);
     if (!next) {
       FNext.reset();
       return IdleCheckMs;
@@ -154,11 +157,13 @@ void TimetableRunner::ClockStepped() {
     return;
   }
   const bool morse = !FPlan.Slots[slot.Index].Settings.Digital;
-  if (!FHost.SlotUnderWay()) {
-    // A Morse engine still waits for the same second on its face; a digital
-    // one aims at its boundary again itself while it has the lead for it.
+  const std::optional<SlotInstant> first = NextSlotStart(FPlan, now);
+  if (!FHost.SlotUnderWay() && first && first->UtcMs == slot.UtcMs) {
+    // Still the next slot on the clock: a Morse engine still waits for the
+    // same second on its face; a digital one aims at its boundary again
+    // itself while it has the lead for it.
     const bool sameFace = FaceSecond(FHost.TimeOfDayMs() + (slot.UtcMs - now)) == FCurrentFaceSecond;
-    if (morse ? sameFace && now < slot.UtcMs : now <= slot.UtcMs - LatestSetUpMs) return;
+    if (morse ? sameFace : now <= slot.UtcMs - LatestSetUpMs) return;
   }
   // Waiting for another instant, or thrown past its own before its first edge: taken again on the new clock.
   FHost.CancelSlot();
