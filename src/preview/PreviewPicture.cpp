@@ -269,12 +269,14 @@ Raster DrawCycle(std::span<const CycleSlot> slots, const PreviewOptions& options
   DrawHeader(image, layout, options);
   DrawFrames(image, layout);
   for (const CycleSlot& slot : slots) {
-    const auto at = layout.Locate(slot.InstantMs);
+    // A slot that began before the first frame is named where its traces enter it, with no mark.
+    const bool begunBefore = slot.InstantMs < layout.FirstFrameMs;
+    const auto at = layout.Locate(begunBefore ? layout.FirstFrameMs : slot.InstantMs);
     if (!at) continue;
     // A mark down the band at the slot's instant, its label right of the mark's top.
     const int x = PreviewLayout::PlotLeft + at->second;
     const int top = layout.BandTop(at->first);
-    image.DrawLine(x, top, x, top + PreviewLayout::BandHeight - 1, SlotMark);
+    if (!begunBefore) image.DrawLine(x, top, x, top + PreviewLayout::BandHeight - 1, SlotMark);
     image.DrawText(std::min(x + 3, layout.Width - TextFont::Advance(slot.Label)), top + 2, slot.Label, SlotMark);
   }
   return image;

@@ -112,7 +112,8 @@ struct CycleSlot {
 // traces; options' tones are the band's middle when there is no slot.
 PreviewLayout LayoutCycle(std::span<const CycleSlot> slots, const PreviewOptions& options, std::int64_t fromMs,
                           std::int64_t toMs);
-// Each slot's traces, a mark at its instant with its label beside it.
+// Each slot's traces, a mark at its instant with its label beside it (a
+// slot begun before the first frame: its label at that frame's start).
 Raster DrawCycle(std::span<const CycleSlot> slots, const PreviewOptions& options, std::int64_t fromMs,
                  std::int64_t toMs);
 

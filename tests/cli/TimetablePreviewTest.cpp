@@ -117,7 +117,7 @@ bool LabelBeside(const Picture& p, int x, int top, const std::string& label) {
 
 struct SlotSeen {
   std::string Label;
-  std::int64_t InstantMs;  // of the day
+  std::int64_t InstantMs;  // of the day; before the first frame: labelled at its start, unmarked
 };
 
 struct Case {
@@ -189,6 +189,15 @@ const Case Cases[] = {
      At(12, 0),
      1,
      {{"DFCW1", At(12, 0)}, {"WSPR-2", At(12, 4)}}},
+    // A slot under way when the first frame begins is named there.
+    {"ASlotBegunBeforeTheFrames",
+     "[timetable]\ncycle=60\nslot=00:00 fst4w-1800\nslot=40:00 qrss dot=1000 text=1\n",
+     {"12:00:00"},
+     10,
+     {"--from", "15:00", "--to", "45:00"},
+     At(12, 10),
+     4,
+     {{"FST4W-1800", At(12, 0)}, {"QRSS1", At(12, 40)}}},
     {"PartOfAnHour",
      "[timetable]\ncycle=60\nslot=00:00 qrss dot=1000 text=1\nslot=10:00 wspr-2\nslot=30:00 dfcw dot=2000 "
      "text=1\n",
@@ -240,14 +249,16 @@ TEST_P(TimetablePreview, FramesLabelsAndCarrierWhereThePlanPutsThem) {
 
   std::vector<std::pair<int, int>> marks;  // frame, column
   for (const SlotSeen& slot : c.Slots) {
-    const std::int64_t into = slot.InstantMs - c.FirstFrameMs;
+    const bool begunBefore = slot.InstantMs < c.FirstFrameMs;
+    const std::int64_t into = std::max(slot.InstantMs, c.FirstFrameMs) - c.FirstFrameMs;
     const int frame = static_cast<int>(into / frameMs);
     const int column = static_cast<int>(into % frameMs / columnMs);
     ASSERT_LT(frame, c.Frames) << slot.Label;
     marks.emplace_back(frame, column);
     const int x = PreviewLayout::PlotLeft + column;
     const int top = tops[static_cast<std::size_t>(frame)];
-    EXPECT_EQ(p.At(x, top + PreviewLayout::BandHeight - 2), vorel::preview::SlotMark) << slot.Label;
+    EXPECT_EQ(p.At(x, top + PreviewLayout::BandHeight - 2) == vorel::preview::SlotMark, !begunBefore)
+        << slot.Label;
     EXPECT_TRUE(LabelBeside(p, x, top, slot.Label)) << slot.Label;
   }
   // Every column the carrier fills is lit; one it leaves alone, with its
