@@ -130,7 +130,7 @@ int RenderTimetable(CommandContext& c, const ChosenTimetable& chosen, const std:
     if (s.StartMs >= cycle.FromMs)
       c.Out << " at sample " << (s.StartMs - cycle.FromMs) * rate / 1000;
     else
-      c.Out << " under way at --from";
+      c.Out << " under way at the start";
     c.Out << ": " << s.Slot->Source.Text << '\n';
   }
   for (const std::string& warning : chosen.Check.Warnings) c.Out << "Warning=" << warning << '\n';

@@ -176,7 +176,7 @@ TEST_F(TimetableRender, ACycleDecodesAndKeysAsSimulateDoes) {
 }
 
 // A part of the cycle is the same samples as the whole cycle's there, a
-// digital slot already under way at --from sounding as it would have.
+// digital slot already under way at the start sounding as it would have.
 TEST_F(TimetableRender, APartIsTheCyclesSamplesThere) {
   const Result whole = Run({"render", "--timetable", "tt.ini", "--wav", "whole.wav", "--rate", "12000"});
   ASSERT_EQ(whole.Status, 0) << whole.Err;
@@ -185,7 +185,7 @@ TEST_F(TimetableRender, APartIsTheCyclesSamplesThere) {
   ASSERT_EQ(part.Status, 0) << part.Err;
   EXPECT_EQ(part.Out,
             "part.wav: 1080000 samples at 12000 Hz, 12:05:00.000 to 12:06:30.000 UTC\n"
-            "Slot=12:04:00.000 under way at --from: 04:00 wspr-2 dbm=30 audio_hz=1480.3\n"
+            "Slot=12:04:00.000 under way at the start: 04:00 wspr-2 dbm=30 audio_hz=1480.3\n"
             "Slot=12:06:00.000 at sample 720000: 06:00 fst4w-120\n"
             "Warning=tt.ini line 6 slot=08:00 dfcw dot=1000 gap=200 text=1: the start is not aligned to a "
             "frame: the "
@@ -212,7 +212,7 @@ TEST_F(TimetableRender, ASlotRunningIntoTheNextCycleSoundsAtItsStart) {
   ASSERT_EQ(render.Status, 0) << render.Err;
   EXPECT_EQ(render.Out.substr(0, render.Out.find("Warning=")),
             "over.wav: 7200000 samples at 12000 Hz, 12:00:00.000 to 12:10:00.000 UTC\n"
-            "Slot=11:59:00.000 under way at --from: 09:00 qrss ratio=3 dot=1000 text=1\n"
+            "Slot=11:59:00.000 under way at the start: 09:00 qrss ratio=3 dot=1000 text=1\n"
             "Slot=12:02:00.000 at sample 1440000: 02:00 wspr-2\n"
             "Slot=12:09:00.000 at sample 6480000: 09:00 qrss ratio=3 dot=1000 text=1\n");
   const Sound sound = vorel::testing_support::ReadSound(FDir / "over.wav");
