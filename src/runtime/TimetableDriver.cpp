@@ -26,10 +26,12 @@ bool TimetableDriver::SlotHost::StartSlot(const settings::KeyerSettings& setting
   TransmitterRuntime& runtime = FDriver.FRuntime;
   try {
     if (FDriver.FAtSlot) std::exchange(FDriver.FAtSlot, nullptr)();
-    const settings::PortRef port = settings::PortRef::Of(settings.PortNumber);
+    const settings::PortRef wanted = settings::PortRef::Of(settings.PortNumber);
     const settings::PortRef held = runtime.Port();
-    if (FDriver.FLinesLost || FDriver.FReopen || port.Type != held.Type || port.Number != held.Number) {
-      if (!runtime.OpenPort(port)) {
+    // A reload's settings may name another port; a lost one is opened again as it was.
+    const bool moved = wanted.Type != held.Type || wanted.Number != held.Number;
+    if (FDriver.FLinesLost || FDriver.FReopen || moved) {
+      if (!runtime.OpenPort(FDriver.FReopen || moved ? wanted : held)) {
         why = runtime.PortFailureReason();
         FDriver.FLinesLost = true;  // tried again at the next slot
         return false;
@@ -43,6 +45,7 @@ bool TimetableDriver::SlotHost::StartSlot(const settings::KeyerSettings& setting
     return true;
   } catch (const KeyingStopped& stopped) {
     why = stopped.what();
+    FDriver.FKeyingStopped = true;
     return false;
   }
 }
@@ -100,8 +103,13 @@ void TimetableDriver::Look() {
     waitMs = FRunner.Step();
     FInRunner = false;
   }
-  Arm(waitMs);
   TellSlots();
+  // Nothing can be keyed any more: the run ends rather than let every slot pass.
+  if (FKeyingStopped) {
+    Stop();
+    return;
+  }
+  Arm(waitMs);
 }
 
 void TimetableDriver::Arm(std::int64_t ms) {

@@ -37,18 +37,25 @@ class TimetableDriver final : public IRuntimeEvents {
   TimetableDriver(const TimetableDriver&) = delete;
   TimetableDriver& operator=(const TimetableDriver&) = delete;
 
-  // The first slot is planned; the engine waits idle until its lead.
+  // The first slot is planned; the engine waits idle until its lead. The
+  // outputs are those the runtime holds (OpenPort before Start, as for any
+  // run); they are opened again for a slot after a lost line (the same
+  // port), after a reload that asks for it, and for a slot whose settings
+  // name another port (a reload's).
   void Start();
   // A reload: the plan (and, with reopen, the outputs opened again after
   // atSlot put the new vorel.ini in place) from the next slot on.
   void TakePlan(timetable::Plan plan, bool reopen, std::function<void()> atSlot);
-  // Cancel: the slot under way ends, no further slot is set up.
+  // Cancel: the slot under way ends, no further slot is set up. It stops
+  // by itself once the keying has stopped on a failure (the runtime's
+  // KeyingStopped), at the next slot.
   void Stop();
 
   std::optional<timetable::SlotView> Current() const;
   std::optional<timetable::SlotView> Next() const;
 
-  // IRuntimeEvents, handed on to the view.
+  // IRuntimeEvents, handed on to the view. A LinesLost that does not wait
+  // for the lines ends only the slot: the view shows it, the run goes on.
   void CaptionChanged(std::string_view caption) override;
   void TextChanged(engine::EngineText text, std::string_view value) override;
   void TextShown(engine::EngineText text, bool shown) override;
@@ -108,6 +115,7 @@ class TimetableDriver final : public IRuntimeEvents {
   bool FReopen = false;         // a reload asked for the outputs opened again
   std::function<void()> FAtSlot;  // a reload's vorel.ini put in place at the next slot
   bool FClockStepped = false;
+  bool FKeyingStopped = false;  // the keying thread's loop has ended on a failure
   bool FInRunner = false;       // an end told while the runner sets a slot up waits for it
   bool FEndedMeanwhile = false;
   std::uint64_t FSkipsTold = 0;

@@ -30,12 +30,6 @@ std::string SecondsText(std::int32_t ms) {
   return text;
 }
 
-// "0.4 s": a lead as the messages give it, to a tenth.
-std::string LeadText(std::int64_t ms) {
-  const std::int64_t tenths = std::max<std::int64_t>(ms, 0) / 100;
-  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
-}
-
 }  // namespace
 
 std::string SlotLabel(const PlannedSlot& slot) {
@@ -111,11 +105,17 @@ std::int64_t TimetableRunner::SetUpNext(std::int64_t nowUtcMs) {
       return std::min(IdleCheckMs, aheadMs - LeadMs);
     }
     if (aheadMs < LatestSetUpMs) {
-      Skip(slot, "too late to set up, " + LeadText(aheadMs) + " before its instant");
+      Skip(slot, "too late to set up, " + TenthsText(aheadMs) + " before its instant");
       continue;
     }
     SetUp(slot, nowUtcMs);
-    if (FCurrent) return std::clamp<std::int64_t>(slot.UtcMs - nowUtcMs, 1, IdleCheckMs);
+    if (!FCurrent) continue;
+    // Opening the outputs again may take seconds (a sound card, a rig).
+    nowUtcMs = FHost.UtcNowMs();
+    if (nowUtcMs <= slot.UtcMs - LatestSetUpMs) return std::clamp<std::int64_t>(slot.UtcMs - nowUtcMs, 1, IdleCheckMs);
+    FHost.CancelSlot();
+    FCurrent.reset();
+    Skip(slot, "set up too late, " + TenthsText(slot.UtcMs - nowUtcMs) + " before its instant");
   }
 }
 
@@ -171,7 +171,7 @@ void TimetableRunner::ClockStepped() {
   if (morse && now >= slot.UtcMs && now - slot.UtcMs < SameSecondMs) {
     SetUp(slot, now);  // a failure is let pass there
   } else if (now >= slot.UtcMs - LatestSetUpMs) {
-    Skip(slot, now < slot.UtcMs ? "the clock stepped to " + LeadText(slot.UtcMs - now) + " before its instant"
+    Skip(slot, now < slot.UtcMs ? "the clock stepped to " + TenthsText(slot.UtcMs - now) + " before its instant"
                                 : "the clock stepped past its instant");
   }
   if (!FCurrent) static_cast<void>(SetUpNext(now));
