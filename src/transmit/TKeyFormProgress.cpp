@@ -71,9 +71,15 @@ void TKeyForm::TextShown(engine::EngineText text, bool shown) {
 
 void TKeyForm::EditAllowed(bool allowed) { EditBitBtn.setEnabled(allowed); }
 
-void TKeyForm::TransmissionEnded() { done(QDialog::Accepted); }
+// A timetable hears its end only after Cancel, which closes the window itself.
+void TKeyForm::TransmissionEnded() {
+  if (!FTimetableStopping) done(QDialog::Accepted);
+}
 
-void TKeyForm::StartTimeCleared() { FSettings.StartTime = ""; }
+// A slot's start time is the plan's, not the one Start > Later keeps.
+void TKeyForm::StartTimeCleared() {
+  if (!FDriver) FSettings.StartTime = "";
+}
 
 void TKeyForm::OutputFailed(const hw::LineResult& failure) {
   // A line names its output (the composite fills it in); the tone does not.
