@@ -150,6 +150,54 @@ TEST_F(VorelProgramTest, PreviewWindowDrawsTheProgramsSettings) {
   EXPECT_EQ(preview->windowTitle(), "Preview");
 }
 
+// Start > Now with the timetable on opens the transmission window running it:
+// the next slot named, nothing keyed before its lead, Cancel ending it all.
+TEST_F(VorelProgramTest, StartNowWithTheTimetableOnRunsItInTheTransmissionWindow) {
+  Machine.Port.OpenResult = true;
+  {
+    settings::KeyerSettings s;
+    s.PortNumber = 1;
+    s.Texts[0] = "G4ABC";
+    settings::SettingsFile file;
+    ASSERT_TRUE(file.Save(Dir / settings::SettingsFileName, s));
+    std::ofstream(Dir / settings::SideConfigFileName, std::ios::app)
+        << "[timetable]\nenabled=1\ncycle=10\nslot=01:00 qrss dot=1000 text=1\nslot=04:00 wspr-2\n"
+           "[digital]\nmode=wspr-2\ncall=G4ABC\ngrid=IO91\ndbm=37\n";
+  }
+  ui::VorelProgram program(Dir.Path(), Machine);
+  ModalScript opening;
+  opening.Then([](QWidget& modal) {
+    auto* box = dynamic_cast<ui::TMsgForm*>(&modal);
+    if (box != nullptr) box->OkBitBtn.click();
+    return box != nullptr;
+  });
+  opening.Then([](QWidget& modal) {
+    auto* form = dynamic_cast<transmit::TKeyForm*>(&modal);
+    if (form != nullptr) form->CancelBitBtn.click();
+    return form != nullptr;
+  });
+  program.Start();
+  ASSERT_TRUE(opening.Run());
+  ASSERT_TRUE(program.MainWindow().StartEnabled());
+
+  ModalScript transmission;
+  transmission.Then([this](QWidget& modal) {
+    auto* form = dynamic_cast<transmit::TKeyForm*>(&modal);
+    if (form == nullptr) return false;
+    EXPECT_EQ(form->SlotLabel.text(), "Between slots");
+    EXPECT_EQ(form->NextLabel.text(), "next: QRSS1 at 12:01:00 UTC");
+    EXPECT_TRUE(form->NextLabel.isVisible());
+    EXPECT_EQ(form->TimeLabel.text(), "waiting for the next slot, next: QRSS1 at 12:01:00 UTC");
+    EXPECT_FALSE(Machine.Port.KeyOn || Machine.Port.PttOn);
+    form->CancelBitBtn.click();
+    return true;
+  });
+  QTimer::singleShot(0, [&program] { program.MainWindow().StartNowClick(); });  // returns when the window closes
+  ASSERT_TRUE(transmission.Run());
+  EXPECT_FALSE(Machine.Port.KeyOn || Machine.Port.PttOn);
+  EXPECT_TRUE(program.MainWindow().isVisible());
+}
+
 // A transmission waiting for its synchronisation offers the picture of
 // itself, a window of the transmission window's own beside it (not modal, so
 // Cancel stays in reach), closed with it.

@@ -1,0 +1,179 @@
+// The transmission window running a timetable on the runtime of recorders:
+// the slot sending and the next one shown, the live view of each slot, a
+// slot's end that leaves the window open, a lost line shown while the run
+// goes on, Cancel ending it all. The runtime's ticks, its deadline and the
+// driver's look are fired by hand as their loops would.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "core/Ticks.h"
+#include "support/SideConfigText.h"
+#include "timetable/StationSettings.h"
+#include "timetable/TimetableReader.h"
+#include "transmit/KeyFormFixture.h"
+
+namespace vorel::testing {
+namespace {
+
+constexpr std::int64_t MinuteMs = 60'000;
+// A 10-minute cycle from noon (12:00:00 UTC on the rig's clock): QRSS1 at :01, WSPR-2 at :04.
+const std::string Cycle = "[timetable]\ncycle=10\nslot=01:00 qrss dot=1000 text=1\nslot=04:00 wspr-2\n";
+
+class TimetableWindowTest : public KeyFormTest {
+ protected:
+  void SetUp() override {
+    KeyFormTest::SetUp();
+    Side = testing_support::SideConfigOf(timetable::StationDigital + Cycle);
+    Settings = timetable::StationSettings();
+    Settings.PortNumber = 1;
+    Run.PortOpen = true;
+    Plan = timetable::PlanTimetable(timetable::ReadTimetable(Side, "/nowhere"), Settings, Side);
+  }
+  // Opens the window in transmit mode with the plan, as Start > Timetable does.
+  void OpenTimetable() {
+    Form.Timetable = Plan;
+    Open(0);
+    ASSERT_TRUE(Form.isVisible());
+    Look = Machine.Timers.back();  // the driver's, made as the window set the timetable up
+  }
+  // Every timer of the run, whichever is due first, until untilMs from noon.
+  void RunUntil(std::int64_t untilMs) {
+    const auto in = [this](const ManualTimer& timer) {
+      return std::max<std::int64_t>(0, static_cast<std::int32_t>(timer.Deadline - Clock.TickMs()));
+    };
+    while (Clock.ElapsedMs() < untilMs) {
+      std::int64_t best = untilMs - Clock.ElapsedMs();
+      ManualTimer* due = nullptr;
+      if (Machine.KeyTicks().Ticking()) {
+        const std::int64_t sinceMark = ((Clock.TimeOfDayMs() - core::TickGuardMs) % 100 + 100) % 100;
+        best = std::min<std::int64_t>(best, core::TickIntervalMs - sinceMark);
+        due = &Machine.KeyTicks();
+      }
+      for (ManualTimer* once : {&Machine.Wake(), Look}) {
+        if (once != nullptr && !once->Ticking() && once->Active() && in(*once) < best) {
+          best = in(*once);
+          due = once;
+        }
+      }
+      Clock.Advance(best);
+      if (due != nullptr) due->Fire();
+      Form.RefreshLiveView();  // as the window's own timer does
+    }
+  }
+  QString Shown(const QLabel& label) const { return label.isVisibleTo(&Form) ? label.text() : QString(); }
+
+  timetable::Plan Plan;
+  ManualTimer* Look = nullptr;  // the driver's: gone once the window has closed
+};
+
+TEST_F(TimetableWindowTest, ShowsTheSlotSendingAndTheNextAndStaysOpenBetweenSlots) {
+  OpenTimetable();
+  EXPECT_EQ(Shown(Form.SlotLabel), "Between slots");
+  EXPECT_EQ(Shown(Form.NextLabel), "next: QRSS1 at 12:01:00 UTC");
+  EXPECT_EQ(Shown(Form.TimeLabel), "waiting for the next slot, next: QRSS1 at 12:01:00 UTC");
+  EXPECT_FALSE(Form.PreviewButton.isVisibleTo(&Form)) << "a preview of the settings' text is not what is sent";
+  EXPECT_FALSE(Form.RepeatLabel.isVisibleTo(&Form));
+
+  struct Moment {
+    std::int64_t AtMs;  // from noon
+    const char* Slot;
+    const char* Next;
+    const char* Speed;
+    bool Keyed;         // the PTT/DFCW line or the key on
+  };
+  const Moment moments[] = {
+      {MinuteMs - timetable::TimetableRunner::LeadMs + 500, "Slot : QRSS1 at 12:01:00 UTC",
+       "next: WSPR-2 at 12:04:00 UTC", "1 s dot", false},
+      {MinuteMs + 5'000, "Slot : QRSS1 at 12:01:00 UTC", "next: WSPR-2 at 12:04:00 UTC", "1 s dot", true},
+      {3 * MinuteMs, "Between slots", "next: WSPR-2 at 12:04:00 UTC", "WSPR-2 : 2 min period", false},
+      {4 * MinuteMs + 30'000, "Slot : WSPR-2 at 12:04:00 UTC", "next: QRSS1 at 12:11:00 UTC",
+       "WSPR-2 : 2 min period", true},
+      {7 * MinuteMs, "Between slots", "next: QRSS1 at 12:11:00 UTC", "1 s dot", false},
+      {11 * MinuteMs + 5'000, "Slot : QRSS1 at 12:11:00 UTC", "next: WSPR-2 at 12:14:00 UTC", "1 s dot", true},
+  };
+  for (const Moment& m : moments) {
+    RunUntil(m.AtMs);
+    SCOPED_TRACE(m.AtMs);
+    ASSERT_TRUE(Form.isVisible()) << "a slot's end does not close the window";
+    EXPECT_EQ(Shown(Form.SlotLabel), m.Slot);
+    EXPECT_EQ(Shown(Form.NextLabel), m.Next);
+    EXPECT_TRUE(Form.SpeedLabel.text().endsWith(QString::fromLatin1(m.Speed))) << Form.SpeedLabel.text().toStdString();
+    EXPECT_EQ(Port.KeyOn || Port.PttOn, m.Keyed);
+    if (std::string(m.Slot) == "Between slots") {
+      EXPECT_EQ(Shown(Form.TimeLabel), "waiting for the next slot, " + Shown(Form.NextLabel));
+      EXPECT_TRUE(Shown(Form.GrayLabel).isEmpty()) << "the ended slot's text went with it";
+    }
+  }
+  // The live view follows the slot sending: QRSS1's "G4ABC" ends when its own dots say.
+  EXPECT_TRUE(Form.LiveView.isVisibleTo(&Form));
+  EXPECT_FALSE(Shown(Form.GrayLabel).isEmpty());
+  // The top row holds the speed, the slot and the next one side by side, all inside the window.
+  const QRect speed = Form.SpeedLabel.geometry();
+  const QRect slot = Form.SlotLabel.geometry();
+  const QRect next = Form.NextLabel.geometry();
+  EXPECT_LT(speed.right(), slot.left());
+  EXPECT_LT(slot.right(), next.left());
+  EXPECT_TRUE(Form.rect().contains(next)) << next.right() << " in " << Form.width();
+  EXPECT_EQ(Settings.StartTime.View(), "120000") << "a slot's start time is the plan's, not the settings'";
+}
+
+// Cancel ends the run: the slot under way stops with everything off, the
+// window closes, and no slot follows.
+TEST_F(TimetableWindowTest, CancelSwitchesEverythingOffAndEndsTheRun) {
+  OpenTimetable();
+  RunUntil(4 * MinuteMs + 30'000);
+  ASSERT_TRUE(Port.PttOn && Port.KeyOn) << "WSPR-2 sends";
+  Form.CancelBitBtn.click();
+  EXPECT_FALSE(Form.isVisible());
+  EXPECT_FALSE(Port.KeyOn || Port.PttOn);
+  EXPECT_EQ(LastSpeakerCall().empty() || LastSpeakerCall() == "off", true) << LastSpeakerCall();
+  EXPECT_FALSE(Form.SlotNow()) << "the timetable is gone with the window";
+  Look = nullptr;  // its timer with it
+  const std::size_t calls = PortCalls().size();
+  RunUntil(25 * MinuteMs);
+  EXPECT_EQ(PortCalls().size(), calls) << "no slot after Cancel";
+  EXPECT_FALSE(Machine.KeyTicks().Ticking());
+}
+
+// A line lost during a slot is shown, the window stays, a slot that cannot
+// have the port is let pass with its reason, and the next one with the port
+// back is sent on its instant.
+TEST_F(TimetableWindowTest, ALostLineIsShownAndTheRunGoesOnAtTheNextSlot) {
+  QString lostToldMain;
+  Form.OnLinesLost = [&](const QString& message) { lostToldMain = message; };
+  OpenTimetable();
+  RunUntil(4 * MinuteMs + 30'000);
+  Machine.Log.Answer = [failed = false](std::string_view, std::string_view call) mutable {
+    if (failed || !call.starts_with("key")) return hw::LineOk();
+    failed = true;
+    return hw::LineFailure("/dev/ttyUSB0", EIO);
+  };
+  Port.OpenResult = false;
+  RunUntil(9 * MinuteMs);
+  ASSERT_TRUE(Form.isVisible()) << "a lost line ends the slot, not the run";
+  EXPECT_FALSE(Port.KeyOn || Port.PttOn);
+  EXPECT_TRUE(Shown(Form.ReasonLabel).startsWith("COM1 lost at 12:0")) << Shown(Form.ReasonLabel).toStdString();
+  EXPECT_EQ(lostToldMain, Form.ReasonLabel.text());
+  EXPECT_EQ(Shown(Form.SlotLabel), "Between slots");
+  EXPECT_EQ(Shown(Form.NextLabel), "next: QRSS1 at 12:11:00 UTC");
+
+  RunUntil(12 * MinuteMs);
+  EXPECT_EQ(Shown(Form.ReasonLabel).toStdString(), "QRSS1 at 12:11:00 UTC let pass: " + Port.Reason);
+  EXPECT_EQ(Shown(Form.NextLabel), "next: WSPR-2 at 12:14:00 UTC");
+
+  Machine.Log.Answer = nullptr;
+  Port.OpenResult = true;
+  RunUntil(14 * MinuteMs + 30'000);
+  ASSERT_TRUE(Form.isVisible());
+  EXPECT_EQ(Shown(Form.SlotLabel), "Slot : WSPR-2 at 12:14:00 UTC");
+  EXPECT_TRUE(Port.PttOn && Port.KeyOn) << "sent once the port is back";
+  EXPECT_EQ(Form.LiveView.KeyState(), transmit::LampState::On) << "the lamps show the lines again";
+  Form.CancelBitBtn.click();
+  Look = nullptr;
+  EXPECT_FALSE(Port.KeyOn || Port.PttOn);
+}
+
+}  // namespace
+}  // namespace vorel::testing
