@@ -63,6 +63,22 @@ class VorelProgramTest : public ::testing::Test {
     settings::SettingsFile file;
     ASSERT_TRUE(file.Save(Dir / settings::SettingsFileName, s));
   }
+  // Starts the program and answers the port's warning: the port opens.
+  static void StartWithThePortOpen(ui::VorelProgram& program) {
+    ModalScript opening;
+    opening.Then([](QWidget& modal) {
+      auto* box = dynamic_cast<ui::TMsgForm*>(&modal);
+      if (box != nullptr) box->OkBitBtn.click();
+      return box != nullptr;
+    });
+    opening.Then([](QWidget& modal) {
+      auto* form = dynamic_cast<transmit::TKeyForm*>(&modal);
+      if (form != nullptr) form->CancelBitBtn.click();
+      return form != nullptr;
+    });
+    program.Start();
+    ASSERT_TRUE(opening.Run());
+  }
   settings::KeyerSettings SavedSettings() {
     settings::KeyerSettings s;
     settings::SettingsFile file;
@@ -165,19 +181,7 @@ TEST_F(VorelProgramTest, StartNowWithTheTimetableOnRunsItInTheTransmissionWindow
            "[digital]\nmode=wspr-2\ncall=G4ABC\ngrid=IO91\ndbm=37\n";
   }
   ui::VorelProgram program(Dir.Path(), Machine);
-  ModalScript opening;
-  opening.Then([](QWidget& modal) {
-    auto* box = dynamic_cast<ui::TMsgForm*>(&modal);
-    if (box != nullptr) box->OkBitBtn.click();
-    return box != nullptr;
-  });
-  opening.Then([](QWidget& modal) {
-    auto* form = dynamic_cast<transmit::TKeyForm*>(&modal);
-    if (form != nullptr) form->CancelBitBtn.click();
-    return form != nullptr;
-  });
-  program.Start();
-  ASSERT_TRUE(opening.Run());
+  StartWithThePortOpen(program);
   ASSERT_TRUE(program.MainWindow().StartEnabled());
 
   ModalScript transmission;
@@ -212,19 +216,7 @@ TEST_F(VorelProgramTest, TransmissionWindowShowsThePreviewBesideIt) {
     ASSERT_TRUE(file.Save(Dir / settings::SettingsFileName, s));
   }
   ui::VorelProgram program(Dir.Path(), Machine);
-  ModalScript opening;
-  opening.Then([](QWidget& modal) {
-    auto* box = dynamic_cast<ui::TMsgForm*>(&modal);
-    if (box != nullptr) box->OkBitBtn.click();
-    return box != nullptr;
-  });
-  opening.Then([](QWidget& modal) {
-    auto* form = dynamic_cast<transmit::TKeyForm*>(&modal);
-    if (form != nullptr) form->CancelBitBtn.click();
-    return form != nullptr;
-  });
-  program.Start();
-  ASSERT_TRUE(opening.Run());
+  StartWithThePortOpen(program);
   ASSERT_TRUE(program.MainWindow().StartEnabled());
 
   ui::TPreviewForm* preview = nullptr;
