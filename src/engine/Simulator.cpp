@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "core/TextConv.h"
 #include "core/Ticks.h"
@@ -108,6 +109,7 @@ void Simulator::Cancel() {
 
 SimEnd Simulator::RunUntil(std::int64_t elapsedMs) {
   for (;;) {
+    if (std::exchange(FPaused, false)) return SimEnd::Paused;
     if (FHost.Closed()) {
       FNextTickAt.reset();
       return SimEnd::Closed;

@@ -22,6 +22,7 @@ enum class SimEnd : std::uint8_t {
   Closed,     // the transmission window closed itself or was cancelled
   QsoEnded,   // a QSO transmission ended and the window went back to editing
   Limit,      // the time limit came first
+  Paused,     // Pause() was called during a step: the clock stands just after it
 };
 
 // The engine on a simulated clock, with a port that is open, recording lines
@@ -71,6 +72,9 @@ class Simulator {
   // has run elapsedMs since the start (then the clock stands at that instant).
   SimEnd RunUntil(std::int64_t elapsedMs);
   SimEnd RunFor(std::int64_t ms) { return RunUntil(FClock.ElapsedMs() + ms); }
+  // From an event of the step under way: RunUntil returns once the step is
+  // done (an observer that must act before the next step, as a live one can).
+  void Pause() { FPaused = true; }
 
   TransmissionState& State() { return FState; }
   settings::RunState& Run() { return FRun; }  // PortOpen false: a port chosen but not held
@@ -99,6 +103,7 @@ class Simulator {
   bool FLogStates = false;
   EngineState FLastState = EngineState::Idle;
   int FQsoEndingsSeen = 0;
+  bool FPaused = false;
   std::function<std::int64_t(std::int64_t)> FTickLateness;
   std::int64_t FTicks = 0;
   std::optional<std::int64_t> FNextTickAt;  // the tick awaited, its lateness drawn (elapsed ms)

@@ -5,17 +5,6 @@
 
 namespace vorel::runtime {
 
-namespace {
-
-// The engine waits for a slot's instant in these states; in every other it
-// begins the slot at its next tick or keys it already.
-bool Waiting(engine::EngineState state) {
-  return state == engine::EngineState::Idle || state == engine::EngineState::WaitStartTime ||
-         state == engine::EngineState::DigitalWait;
-}
-
-}  // namespace
-
 TimetableDriver::TimetableDriver(TransmitterRuntime& runtime, IRuntimeFactory& factory, timetable::Plan plan,
                                  IRuntimeEvents& view, ITimetableEvents& slots)
     : FRuntime(runtime),
@@ -68,7 +57,7 @@ void TimetableDriver::SlotHost::CancelSlot() {
   }
 }
 
-bool TimetableDriver::SlotHost::SlotUnderWay() { return !Waiting(FDriver.FRuntime.State().EngineState); }
+bool TimetableDriver::SlotHost::SlotUnderWay() { return !timetable::AwaitsSlotInstant(FDriver.FRuntime.State().EngineState); }
 
 void TimetableDriver::Start() {
   FRunning = true;

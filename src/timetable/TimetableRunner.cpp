@@ -15,6 +15,9 @@ constexpr std::int64_t DayMs = core::DayMs;
 
 std::int64_t UtcMsOfDay(std::int64_t utcMs) { return ((utcMs % DayMs) + DayMs) % DayMs; }
 
+// The second of the day a time on the clock's face falls in: what a Morse slot's StartTime holds.
+std::int64_t FaceSecond(std::int64_t faceMs) { return UtcMsOfDay(faceMs) / 1000; }
+
 // "3", "1.5", "0.25": seconds of a dot length as a label shows them.
 std::string SecondsText(std::int32_t ms) {
   std::string text = std::to_string(ms / 1000);
@@ -25,10 +28,6 @@ std::string SecondsText(std::int32_t ms) {
     text += "." + fraction;
   }
   return text;
-}
-
-std::string AtText(const SlotView& slot) {
-  return slot.Label + " at " + core::FormatTimeOfDayMs(UtcMsOfDay(slot.UtcMs)) + " UTC";
 }
 
 // "0.4 s": a lead as the messages give it, to a tenth.
@@ -51,7 +50,16 @@ std::string SlotLabel(const PlannedSlot& slot) {
   return mode + SecondsText(slot.Settings.DotLengthMs);
 }
 
-std::string NextSlotText(const SlotView& next) { return "next: " + AtText(next); }
+std::string SlotAtText(const SlotView& slot) {
+  return slot.Label + " at " + core::FormatTimeOfDayMs(UtcMsOfDay(slot.UtcMs)) + " UTC";
+}
+
+std::string NextSlotText(const SlotView& next) { return "next: " + SlotAtText(next); }
+
+bool AwaitsSlotInstant(engine::EngineState state) {
+  return state == engine::EngineState::Idle || state == engine::EngineState::WaitStartTime ||
+         state == engine::EngineState::DigitalWait;
+}
 
 TimetableRunner::TimetableRunner(ISlotHost& host, Plan plan) : FHost(host), FPlan(std::move(plan)) {}
 
@@ -76,11 +84,12 @@ std::int64_t TimetableRunner::Step() {
     return IdleCheckMs;
   }
   if (now < FCurrent->UtcMs + OnTimeMs) return OnTimeMs / 10;
-  // An engine still waiting waits for another day's instant (a step it did not see): never sent off it.
+  // An engine still waiting waits for another day's instant (a step, or a
+  // stall, it did not see on its face): never sent off it.
   const SlotView slot = *FCurrent;
   FHost.CancelSlot();
   FCurrent.reset();
-  Skip(slot, "it had not begun a second after its instant");
+  Skip(slot, "the clock passed its instant before it began");
   return SetUpNext(now);
 }
 
@@ -109,6 +118,7 @@ std::int64_t TimetableRunner::SetUpNext(std::int64_t nowUtcMs) {
 
 void TimetableRunner::SetUp(const SlotView& slot, std::int64_t nowUtcMs) {
   const std::int64_t faceMs = FHost.TimeOfDayMs() + (slot.UtcMs - nowUtcMs);
+  FCurrentFaceSecond = FaceSecond(faceMs);
   std::string why;
   if (!FHost.StartSlot(SettingsAt(FPlan.Slots[slot.Index], faceMs), why)) {
     Skip(slot, why.empty() ? "the transmitter could not be set up" : why);
@@ -122,7 +132,7 @@ void TimetableRunner::SetUp(const SlotView& slot, std::int64_t nowUtcMs) {
 
 void TimetableRunner::Skip(const SlotView& slot, std::string why) {
   FDoneUtcMs = slot.UtcMs;
-  FLastSkipMessage = AtText(slot) + " let pass: " + why;
+  FLastSkipMessage = SlotAtText(slot) + " let pass: " + why;
   FLastSkip = std::move(why);
   ++FSkips;
 }
@@ -143,10 +153,16 @@ void TimetableRunner::ClockStepped() {
     FSending = true;
     return;
   }
-  // Waiting, or thrown past its instant before its first edge: taken again on the new clock.
+  const bool morse = !FPlan.Slots[slot.Index].Settings.Digital;
+  if (!FHost.SlotUnderWay()) {
+    // A Morse engine still waits for the same second on its face; a digital
+    // one aims at its boundary again itself while it has the lead for it.
+    const bool sameFace = FaceSecond(FHost.TimeOfDayMs() + (slot.UtcMs - now)) == FCurrentFaceSecond;
+    if (morse ? sameFace && now < slot.UtcMs : now <= slot.UtcMs - LatestSetUpMs) return;
+  }
+  // Waiting for another instant, or thrown past its own before its first edge: taken again on the new clock.
   FHost.CancelSlot();
   FCurrent.reset();
-  const bool morse = !FPlan.Slots[slot.Index].Settings.Digital;
   if (morse && now >= slot.UtcMs && now - slot.UtcMs < SameSecondMs) {
     SetUp(slot, now);  // a failure is let pass there
   } else if (now >= slot.UtcMs - LatestSetUpMs) {

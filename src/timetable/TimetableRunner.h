@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/TransmissionState.h"
 #include "settings/KeyerSettings.h"
 #include "timetable/TimetablePlan.h"
 
@@ -100,6 +101,7 @@ class TimetableRunner {
   Plan FPlan;
   std::optional<SlotView> FCurrent;
   bool FSending = false;  // the current slot began on its instant
+  std::int64_t FCurrentFaceSecond = 0;  // its instant's second on the clock's face as it was set up
   std::optional<SlotView> FNext;
   // The instant of the slot last sent or let pass: never taken again.
   std::optional<std::int64_t> FDoneUtcMs;
@@ -112,5 +114,10 @@ class TimetableRunner {
 std::string SlotLabel(const PlannedSlot& slot);
 // "next: FST4W-300 at 14:10:00 UTC"
 std::string NextSlotText(const SlotView& next);
+// "FST4W-300 at 14:10:00 UTC"
+std::string SlotAtText(const SlotView& slot);
+// The states in which an engine set up for a slot still waits for its
+// instant; in every other it begins the slot at its next tick or keys it.
+bool AwaitsSlotInstant(engine::EngineState state);
 
 }  // namespace vorel::timetable
