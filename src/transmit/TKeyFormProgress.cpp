@@ -1,5 +1,6 @@
 // The engine's host: timers, captions, the progress labels, the status line
 // and the caption clock.
+#include "engine/Captions.h"
 #include "transmit/Latin1.h"
 #include "transmit/TKeyForm.h"
 
@@ -116,6 +117,10 @@ void TKeyForm::ShowTimerTimer() {
     setWindowTitle(QsoCaption() + QStringLiteral("        ") + clock);
   } else if (isMinimized()) {
     setWindowTitle(QStringLiteral("Vorel"));
+  } else if (FDriver && !FSlotSetUp) {
+    // The caption of the slot that ended is no longer true.
+    setWindowTitle(FromLatin1(engine::TimetableWaitingCaption(ToLatin1(NextLabel.text()))) +
+                   QStringLiteral("            ") + clock);
   } else {
     setWindowTitle(FromLatin1(FState.WaitingCaption.View()) + QStringLiteral("            ") + clock);
   }

@@ -60,6 +60,7 @@ class TimetableWindowTest : public KeyFormTest {
       Clock.Advance(best);
       if (due != nullptr) due->Fire();
       Form.RefreshLiveView();  // as the window's own timer does
+      if (Form.ShowTimerEnabled()) Form.ShowTimerTimer();  // and the caption clock
     }
   }
   QString Shown(const QLabel& label) const { return label.isVisibleTo(&Form) ? label.text() : QString(); }
@@ -103,6 +104,8 @@ TEST_F(TimetableWindowTest, ShowsTheSlotSendingAndTheNextAndStaysOpenBetweenSlot
     EXPECT_EQ(Port.KeyOn || Port.PttOn, m.Keyed);
     if (std::string(m.Slot) == "Between slots") {
       EXPECT_EQ(Shown(Form.TimeLabel), "waiting for the next slot, " + Shown(Form.NextLabel));
+      EXPECT_TRUE(Form.windowTitle().startsWith("Vorel (V3.17) : Timetable, " + Shown(Form.NextLabel)))
+          << Form.windowTitle().toStdString();
       EXPECT_TRUE(Shown(Form.GrayLabel).isEmpty()) << "the ended slot's text went with it";
     }
   }
