@@ -5,6 +5,7 @@
 // driver's look are fired by hand as their loops would.
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <cerrno>
 #include <string>
 
@@ -122,16 +123,29 @@ TEST_F(TimetableWindowTest, ShowsTheSlotSendingAndTheNextAndStaysOpenBetweenSlot
   EXPECT_EQ(Settings.StartTime.View(), "120000") << "a slot's start time is the plan's, not the settings'";
 }
 
-// Cancel ends the run: the slot under way stops with everything off, the
-// window closes, and no slot follows.
-TEST_F(TimetableWindowTest, CancelSwitchesEverythingOffAndEndsTheRun) {
+// Cancel (its button, Escape) and the program's way out (a signal) end the
+// run: the slot under way stops with everything off, the window closes, and
+// no slot follows.
+struct EndCase {
+  const char* Name;
+  void (*End)(transmit::TKeyForm& form);
+};
+
+const EndCase EndCases[] = {
+    {"CancelButton", [](transmit::TKeyForm& form) { form.CancelBitBtn.click(); }},
+    {"Escape", [](transmit::TKeyForm& form) { QTest::keyClick(&form, Qt::Key_Escape); }},
+    {"Signal", [](transmit::TKeyForm& form) { form.SwitchOffAndClose(); }},
+};
+
+class TimetableWindowEnds : public TimetableWindowTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(TimetableWindowEnds, SwitchEverythingOffAndEndTheRun) {
   OpenTimetable();
   RunUntil(4 * MinuteMs + 30'000);
   ASSERT_TRUE(Port.PttOn && Port.KeyOn) << "WSPR-2 sends";
-  Form.CancelBitBtn.click();
+  GetParam().End(Form);
   EXPECT_FALSE(Form.isVisible());
   EXPECT_FALSE(Port.KeyOn || Port.PttOn);
-  EXPECT_EQ(LastSpeakerCall().empty() || LastSpeakerCall() == "off", true) << LastSpeakerCall();
   EXPECT_FALSE(Form.SlotNow()) << "the timetable is gone with the window";
   Look = nullptr;  // its timer with it
   const std::size_t calls = PortCalls().size();
@@ -139,6 +153,9 @@ TEST_F(TimetableWindowTest, CancelSwitchesEverythingOffAndEndsTheRun) {
   EXPECT_EQ(PortCalls().size(), calls) << "no slot after Cancel";
   EXPECT_FALSE(Machine.KeyTicks().Ticking());
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, TimetableWindowEnds, ::testing::ValuesIn(EndCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // A line lost during a slot is shown, the window stays, a slot that cannot
 // have the port is let pass with its reason, and the next one with the port

@@ -330,6 +330,26 @@ TEST_F(TimetableDialogTest, AFailedWriteLosesNothing) {
   EXPECT_EQ(SlotLines().back(), "42:00 wspr-2");
 }
 
+// A vorel.ini refused at loading is never written over: OK says why and keeps the dialog.
+TEST_F(TimetableDialogTest, AVorelIniRefusedAtLoadingIsNotWrittenOver) {
+  std::ofstream(Dir / settings::SideConfigFileName, std::ios::binary) << "[timetable]\nthis is no line of an ini\n";
+  ASSERT_FALSE(Side.Load(Dir / settings::SideConfigFileName));
+  ASSERT_FALSE(Side.Problem().empty());
+  Form.show();
+  testing::Type(Form.CycleEdit, "60");
+  Form.AddBitBtn.click();
+  Cell(0, 0).setText("00:00");
+  Cell(0, 1).setText("qrss");
+  Form.OkBitBtn.click();
+  EXPECT_TRUE(Form.isVisible());
+  ASSERT_EQ(Box.Messages.size(), 1u);
+  EXPECT_EQ(Box.Messages[0].Text.toStdString(), Side.Problem());
+  EXPECT_EQ(SideSaves, 0);
+  EXPECT_TRUE(Side.Entries("timetable").empty()) << "the program's vorel.ini is as it was read";
+  EXPECT_EQ(ReadAll(Dir / settings::SideConfigFileName), "[timetable]\nthis is no line of an ini\n");
+  Form.CancelBitBtn.click();
+}
+
 // With file= the slots live in that file, beside vorel.ini: it is read and
 // written there, its comments kept; vorel.ini keeps only enabled= and file=.
 TEST_F(TimetableDialogTest, SlotsOfANamedFileAreWrittenThere) {
