@@ -1,10 +1,12 @@
 #include "ui/dialogs/TTimetableForm.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QStringList>
 #include <algorithm>
 
 #include "core/TextConv.h"
+#include "digital/DigitalMode.h"
 #include "timetable/TimetablePlan.h"
 #include "timetable/TimetableReader.h"
 #include "transmit/Latin1.h"
@@ -31,11 +33,19 @@ std::string CellText(const QTableWidgetItem* item) {
 
 QWidget* TypedCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) const {
-  QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-  if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-    auto* self = const_cast<TypedCellDelegate*>(this);  // commitData is a signal, so not const
-    connect(line, &QLineEdit::textEdited, self, [self, line] { emit self->commitData(line); });
+  auto* self = const_cast<TypedCellDelegate*>(this);  // commitData is a signal, so not const
+  if (index.column() == FModeColumn) {
+    auto* modes = new QComboBox(parent);
+    modes->setEditable(true);
+    modes->setInsertPolicy(QComboBox::NoInsert);
+    modes->addItems({QStringLiteral("qrss"), QStringLiteral("dfcw"), QStringLiteral("fskcw")});
+    for (const digital::DigitalMode mode : digital::AllDigitalModes) modes->addItem(QString::fromLatin1(digital::ModeWord(mode)));
+    connect(modes, &QComboBox::currentTextChanged, self, [self, modes] { emit self->commitData(modes); });
+    return modes;
   }
+  QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+  if (auto* line = qobject_cast<QLineEdit*>(editor))
+    connect(line, &QLineEdit::textEdited, self, [self, line] { emit self->commitData(line); });
   return editor;
 }
 
@@ -48,7 +58,7 @@ TTimetableForm::TTimetableForm(DialogContext& context, QWidget* parent)
       RemoveBitBtn(QStringLiteral("Remove slot")),
       OkBitBtn(QStringLiteral("OK")),
       CancelBitBtn(QStringLiteral("Cancel")),
-      FDelegate(&SlotTable) {
+      FDelegate(ModeColumn, &SlotTable) {
   setWindowTitle(QStringLiteral("Timetable"));
   EnabledCheckBox.setToolTip(QStringLiteral("on: Start - Now and vorel-cli run send these slots, one after the other"));
   CycleEdit.setToolTip(QStringLiteral("the minutes of the cycle, a divisor of a day (") +

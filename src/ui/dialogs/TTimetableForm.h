@@ -20,12 +20,17 @@
 
 namespace vorel::ui {
 
-// A table cell's edit box hands each key typed on, so the checks follow the
-// typing and not only the end of an edit.
+// A table cell's editor hands each key typed (or mode chosen) on, so the
+// checks follow the typing and not only the end of an edit. The mode column's
+// editor lists the modes and still takes any word typed.
 class TypedCellDelegate final : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  explicit TypedCellDelegate(int modeColumn, QObject* parent = nullptr)
+      : QStyledItemDelegate(parent), FModeColumn(modeColumn) {}
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  int FModeColumn;
 };
 
 // Setup > Timetable: the [timetable] of vorel.ini (or of the file its file=

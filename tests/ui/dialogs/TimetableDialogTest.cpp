@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QHeaderView>
 #include <fstream>
 #include <set>
@@ -199,6 +200,29 @@ TEST_F(TimetableDialogTest, ChecksFollowTheKeysInACell) {
   EXPECT_TRUE(Said().contains("FST4W-300 starts on the boundary of its period")) << Said().toStdString();
   editor->selectAll();
   QTest::keyClicks(editor, "15:00");
+  EXPECT_FALSE(Red()) << Said().toStdString();
+  Form.CancelBitBtn.click();
+}
+
+// The mode's editor lists the modes; a choice is checked at once, a word typed too.
+TEST_F(TimetableDialogTest, TheModeIsChosenFromTheModes) {
+  LoadIni(HourIni);
+  Form.show();
+  Form.SlotTable.setCurrentCell(3, 1);
+  Form.SlotTable.editItem(&Cell(3, 1));
+  auto* modes = Form.SlotTable.viewport()->findChild<QComboBox*>();
+  ASSERT_NE(modes, nullptr);
+  QStringList listed;
+  for (int i = 0; i < modes->count(); ++i) listed << modes->itemText(i);
+  EXPECT_EQ(listed, (QStringList{"qrss", "dfcw", "fskcw", "wspr-2", "fst4w-120", "fst4w-300", "fst4w-900", "fst4w-1800"}));
+  EXPECT_EQ(modes->currentText(), "wspr-2") << "the cell's mode";
+  modes->setCurrentText("fst4w-900");
+  EXPECT_EQ(Cell(3, 1).text(), "fst4w-900");
+  EXPECT_TRUE(Said().contains("Timetable line 4 slot=40:00 fst4w-900: FST4W-900 starts on the boundary of its period"))
+      << Said().toStdString();
+  modes->lineEdit()->selectAll();
+  QTest::keyClicks(modes->lineEdit(), "fst4w-300");
+  EXPECT_EQ(Cell(3, 1).text(), "fst4w-300");
   EXPECT_FALSE(Red()) << Said().toStdString();
   Form.CancelBitBtn.click();
 }
