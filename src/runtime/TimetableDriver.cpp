@@ -77,6 +77,7 @@ void TimetableDriver::Stop() {
   FRunning = false;
   FTimer->Stop();
   FHost.CancelSlot();
+  FRunner.SlotEnded();
   if (!FEndTold) {
     FEndTold = true;
     FView.TransmissionEnded();

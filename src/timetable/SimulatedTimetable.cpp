@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/TextConv.h"
+#include "core/Ticks.h"
 
 namespace vorel::timetable {
 
@@ -36,7 +37,13 @@ void SimulatedTimetable::RunUntil(std::int64_t elapsedMs) {
       clock.Advance(until - clock.ElapsedMs());
       continue;
     }
-    if (FSim.RunUntil(until) == engine::SimEnd::Closed) {
+    // The simulator runs the steps before its limit and goes on from the
+    // first after it: a limit on a tick's instant would leave that tick out.
+    const std::int64_t faceAtUntil = clock.TimeOfDayMs() + (until - clock.ElapsedMs());
+    const bool onTick = ((faceAtUntil - core::TickGuardMs) % core::TickIntervalMs + core::TickIntervalMs) %
+                            core::TickIntervalMs ==
+                        0;
+    if (FSim.RunUntil(onTick ? until + 1 : until) == engine::SimEnd::Closed) {
       FEngineHolds = false;
       FRunner.SlotEnded();
     }

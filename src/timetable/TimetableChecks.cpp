@@ -8,6 +8,7 @@
 #include "digital/DigitalMode.h"
 #include "engine/StartChecks.h"
 #include "settings/PlannerWarnings.h"
+#include "timetable/TimetableRunner.h"
 
 namespace vorel::timetable {
 
@@ -21,6 +22,12 @@ std::string Minutes(std::int64_t seconds) {
 // Whole seconds of an end, rounded up: what stands before it is not yet free.
 std::int64_t CeilSeconds(std::int64_t ms) {
   return (ms + 999) / 1000;
+}
+
+// "0.4 s", "3 s": a short span to a tenth.
+std::string TenthsText(std::int64_t ms) {
+  const std::int64_t tenths = ms / 100;
+  return std::to_string(tenths / 10) + (tenths % 10 != 0 ? "." + std::to_string(tenths % 10) : "") + " s";
 }
 
 bool Sendable(std::string_view text) {
@@ -96,14 +103,18 @@ TimetableCheck CheckTimetable(const Timetable& table, const Plan& plan) {
                          std::to_string(table.CycleMinutes) + "-minute cycle");
     } else if (i + 1 < plan.Slots.size() && plan.Slots[i + 1].StartMs == slot.StartMs) {
       problems.push_back("starts at the same instant as " + SlotName(table, plan.Slots[i + 1].Source));
-    } else if (slot.IdleMs < 0) {
+    } else if (slot.IdleMs < TimetableRunner::LeadMs) {
       const PlannedSlot& next = i + 1 < plan.Slots.size() ? plan.Slots[i + 1] : plan.Slots.front();
       const std::string nextName =
           &next == &slot ? "its own start in the next cycle" : SlotName(table, next.Source);
-      problems.push_back(
+      const std::string takes =
           "takes " + core::FormatDuration(static_cast<std::int32_t>(CeilSeconds(slot.EndMs - slot.StartMs))) +
-          " (until " + CycleTimeText(static_cast<std::int32_t>(CeilSeconds(slot.EndMs))) +
-          "): it does not end before " + nextName);
+          " (until " + CycleTimeText(static_cast<std::int32_t>(CeilSeconds(slot.EndMs))) + "): ";
+      // The runner sets the transmitter up for a slot this long before its start.
+      problems.push_back(slot.IdleMs < 0 ? takes + "it does not end before " + nextName
+                                         : takes + "it ends " + TenthsText(slot.IdleMs) + " before " + nextName +
+                                               ", which needs the transmitter free " +
+                                               TenthsText(TimetableRunner::LeadMs) + " before its start");
     }
     if (slot.Settings.Digital) {
       CheckDigital(slot, cycleSeconds, problems);

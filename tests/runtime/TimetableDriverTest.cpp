@@ -225,5 +225,50 @@ TEST_F(TimetableDriverTest, ALostPortEndsTheSlotIsSkippedWhileAwayAndTheNextSend
   EXPECT_EQ(Slots.Skipped.size(), 1u);
 }
 
+// A step of the clock in a slot's lead, seen by the engine's tick: the
+// slot whose instant it jumped over is let pass before its first edge, and
+// the next keys on the new clock.
+TEST_F(TimetableDriverTest, AStepOverASlotsInstantLetsItPassAndTheNextKeysOnTheNewClock) {
+  Begin();
+  RunUntil(10 * MinuteMs - 1'950);  // 12:09:58.050, QRSS1 set up
+  ASSERT_TRUE(Driver->Current());
+  Machine.SimClock.Step(10'000);
+  RunUntil(10 * MinuteMs + 20'000);  // on the new clock's face: 12:10:20 shown at 12:10:30
+  EXPECT_EQ(Slots.Skipped, std::vector<std::string>{"QRSS1 at 12:10:00 UTC let pass: the clock stepped past its instant"});
+  EXPECT_FALSE(Machine.Port.KeyOn || Machine.Port.PttOn);
+  const std::size_t before = Edges().size();
+  RunUntil(16 * MinuteMs);
+  const std::vector<PortEdge> wspr = EdgesWithin(14 * MinuteMs - 10'000, 16 * MinuteMs - 10'000);
+  ASSERT_EQ(wspr.size(), 4u) << ::testing::PrintToString(Edges());
+  EXPECT_EQ(Edges().size(), before + 4) << "nothing keyed for the slot let pass";
+  // The recorder's clock runs on without the step: 12:14:00 shown is 10 s earlier on it.
+  EXPECT_EQ(wspr[0], (PortEdge{14 * MinuteMs - 10'000 + core::TickGuardMs, "ptt on"}));
+  EXPECT_EQ(wspr[1], (PortEdge{14 * MinuteMs - 10'000 + 1'000, "key on"}));
+}
+
+// A reload while waiting: the new plan from the next slot, its vorel.ini put
+// in place and the outputs opened again just before that slot is set up.
+TEST_F(TimetableDriverTest, AReloadTakesItsPlanAtTheNextSlotWithTheOutputsOpenedAgain) {
+  Begin();
+  RunUntil(2 * MinuteMs);
+  timetable::Plan changed = Plan;
+  changed.Slots.erase(changed.Slots.begin() + 1);  // QRSS alone
+  int placed = 0;
+  Driver->TakePlan(changed, true, [&] {
+    ++placed;
+    Machine.Log.Records.push_back({0, "test", "vorel.ini in place", true});
+  });
+  EXPECT_EQ(Driver->Next()->Label, "QRSS1") << "WSPR-2 at 12:04 is no more";
+  EXPECT_EQ(placed, 0) << "not before the next slot";
+  RunUntil(12 * MinuteMs);
+  EXPECT_EQ(placed, 1);
+  EXPECT_TRUE(EdgesWithin(3 * MinuteMs, 10 * MinuteMs).empty());
+  const std::vector<std::string> calls = Machine.Log.Calls();
+  const auto in = std::find(calls.begin(), calls.end(), "vorel.ini in place");
+  ASSERT_NE(in, calls.end());
+  EXPECT_EQ(std::vector<std::string>(in + 1, in + 3), (std::vector<std::string>{"release", "open COM1"}));
+  EXPECT_FALSE(EdgesWithin(10 * MinuteMs, 12 * MinuteMs).empty()) << "QRSS1 at 12:10 sent";
+}
+
 }  // namespace
 }  // namespace vorel::testing

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cerrno>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +13,7 @@
 
 #include "core/TextConv.h"
 #include "engine/SimClock.h"
+#include "support/Recorders.h"
 #include "support/SideConfigText.h"
 #include "timetable/SimulatedTimetable.h"
 #include "timetable/SlotSimulation.h"
@@ -193,6 +194,14 @@ TEST(RunningTimetable, MixedCyclesKeyEachSlotAsAloneAtItsInstant) {
   }
 }
 
+// The plan's slot a run's note names (each label once in these plans).
+const PlannedSlot& PlannedOf(const Plan& plan, const std::string& label) {
+  for (const PlannedSlot& p : plan.Slots)
+    if (SlotLabel(p) == label) return p;
+  ADD_FAILURE() << "no slot " << label;
+  return plan.Slots.front();
+}
+
 std::vector<std::string> Texts(const std::vector<Offset>& offsets) {
   std::vector<std::string> texts;
   for (const Offset& o : offsets) texts.push_back(o.Text);
@@ -248,11 +257,7 @@ TEST(RunningTimetable, ClockStepsMoveTheNextSlotsNeverTheOneSending) {
     EXPECT_EQ(run.Passed(), c.Passed) << c.Name;
     for (std::size_t i = 0; i < c.Slots.size(); ++i) {
       const SlotRun& slot = slots[i + 1];
-      const PlannedSlot* planned = nullptr;
-      for (const PlannedSlot& p : plan.Slots)
-        if (SlotLabel(p) == slot.Label) planned = &p;
-      ASSERT_NE(planned, nullptr) << slot.Label;
-      const std::vector<Offset> alone = Alone(*planned, slot.InstantUtcMs);
+      const std::vector<Offset> alone = Alone(PlannedOf(plan, slot.Label), slot.InstantUtcMs);
       const std::string& expected = c.Slots[i];
       const std::string where = std::string(c.Name) + ": " + slot.Label + " set up " + std::to_string(i + 1);
       if (expected == "-") {
@@ -261,17 +266,145 @@ TEST(RunningTimetable, ClockStepsMoveTheNextSlotsNeverTheOneSending) {
         EXPECT_TRUE(slot.Lines.empty()) << where;
       }
       if (expected != "cut") continue;
-      // Never cut: the same changes, those after the step moved by it (to the tick).
+      // Never cut: the same changes, those after the step each moved by it.
       EXPECT_EQ(Texts(slot.Offsets()), Texts(alone)) << where;
       ASSERT_EQ(slot.Lines.size(), alone.size()) << where;
       std::size_t moved = 0;
       for (std::size_t k = 0; k < alone.size(); ++k) {
         const std::int64_t by = slot.Offsets()[k].Ms - alone[k].Ms;
-        EXPECT_TRUE(by == 0 || std::llabs(by - c.Step.DeltaMs) <= 100) << where << " change " << k << " moved by " << by;
+        EXPECT_TRUE(by == 0 || by == c.Step.DeltaMs) << where << " change " << k << " moved by " << by;
         moved += by != 0 ? 1 : 0;
       }
       EXPECT_GT(moved, 0u) << where << ": the step fell within it";
     }
+  }
+}
+
+// The nights the clocks change in Brussels, on a clock that shows local time:
+// every slot keys on its UTC instant, one sending across the change is not
+// moved in UTC, and the slot at the change itself goes out (in autumn its
+// engine waited for the hour shown twice, and it is set up again in its
+// second: one tick late).
+TEST(RunningTimetable, DaylightSavingNightsKeepTheSlotsOnUtc) {
+  struct Case {
+    const char* Name;
+    int Month;  // of 2027: the last Sunday, the change at 01:00 UTC
+    int Day;
+    const char* Slots;
+    std::int32_t StartShownMs;   // on the local clock, 00:39 UTC
+    std::vector<std::int64_t> LateMs;  // each slot's changes against it alone
+  };
+  const std::int32_t h = 3'600'000;
+  const char* const acrossTheChange = "cycle=60\nslot=58:00 qrss dot=1000 text=2\nslot=10:00 wspr-2\n";
+  const Case cases[] = {
+      {"spring", 3, 28, TenMinutes, h + 39 * 60'000, {0, 0, 0, 0, 0, 0, 0, 0}},
+      {"autumn", 10, 31, TenMinutes, 2 * h + 39 * 60'000, {0, 0, 0, 0, 100, 0, 0, 0}},
+      {"spring, a slot sending across it", 3, 28, acrossTheChange, h + 39 * 60'000, {0, 0}},
+      {"autumn, a slot sending across it", 10, 31, acrossTheChange, 2 * h + 39 * 60'000, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    const Plan plan = PlanOf(c.Slots);
+    engine::SimClockSetup clock;
+    clock.Zone = "Europe/Brussels";
+    clock.EpochDay = *engine::EpochDayOf(2027, c.Month, c.Day);
+    clock.StartMs = c.StartShownMs;
+    TimetableRun run(plan, clock);
+    ASSERT_EQ(run.UtcMs() % DayMs, 39 * MinuteMs) << c.Name;
+    run.Until(40 * MinuteMs);
+    const std::vector<SlotRun> slots = run.Slots();
+    EXPECT_TRUE(run.Passed().empty()) << c.Name << ": " << run.Passed().front();
+    ASSERT_EQ(slots.size(), c.LateMs.size() + 1) << c.Name;
+    for (std::size_t i = 0; i < c.LateMs.size(); ++i) {
+      const SlotRun& slot = slots[i + 1];
+      std::vector<Offset> expected = Alone(PlannedOf(plan, slot.Label), slot.InstantUtcMs);
+      for (Offset& o : expected) o.Ms += c.LateMs[i];
+      EXPECT_EQ(slot.Offsets(), expected) << c.Name << ": " << slot.Label << " at "
+                                          << core::FormatTimeOfDayMs(slot.InstantUtcMs % DayMs) << " UTC";
+    }
+  }
+}
+
+// Each slot's label as it was set up: its lines are those of the slot alone
+// at its instant, but with " none" where it keyed nothing and " cut" where
+// the test looks at them itself.
+void ExpectSlots(const Plan& plan, const TimetableRun& run, const std::vector<std::string>& expected,
+                 const std::string& name) {
+  const std::vector<SlotRun> slots = run.Slots();
+  EXPECT_TRUE(slots.front().Lines.empty()) << name;
+  ASSERT_EQ(slots.size(), expected.size() + 1) << name;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const SlotRun& slot = slots[i + 1];
+    const std::string& label = expected[i].substr(0, expected[i].find(' '));
+    const std::string where = name + ": " + slot.Label + " set up " + std::to_string(i + 1);
+    EXPECT_EQ(slot.Label, label) << where;
+    if (expected[i].ends_with(" none")) {
+      EXPECT_TRUE(slot.Lines.empty()) << where;
+    } else if (!expected[i].ends_with(" cut")) {
+      EXPECT_EQ(slot.Offsets(), Alone(PlannedOf(plan, slot.Label), slot.InstantUtcMs)) << where;
+    }
+  }
+}
+
+// A line lost while WSPR-2 sends: the slot ends with everything off, the
+// slot while the port does not open is let pass with its reason, and the
+// slots once it is back key as alone.
+TEST(RunningTimetable, ALostLineEndsItsSlotAndTheNextSendsOnceBack) {
+  const Plan plan = PlanOf(TenMinutes);
+  TimetableRun run(plan, UtcClock(12 * 3'600'000 - 60'000));
+  testing::SwitchLog log;
+  testing::RecordingOutput rig(log, "rig");
+  run.Table->Simulator().AddOutput(rig);
+  bool back = true;
+  run.Table->PortOpens = [&back](std::string& why) {
+    why = "rig localhost:4532: connection refused";
+    return back;
+  };
+  run.Until(5 * MinuteMs + 30'000);  // 12:04:30, WSPR-2 sending
+  rig.HeldAnswer = [] { return hw::LineFailure("rig localhost:4532", EIO); };
+  back = false;
+  run.Until(12 * MinuteMs);
+  EXPECT_FALSE(run.Table->Simulator().Lines().KeyOn() || run.Table->Simulator().Lines().PttOn());
+  rig.HeldAnswer = nullptr;
+  back = true;
+  run.Until(23 * MinuteMs);  // to 12:22:00
+  EXPECT_EQ(run.Passed(), std::vector<std::string>{"QRSS1 at 12:10:00 UTC let pass: rig localhost:4532: connection refused"});
+  const std::vector<SlotRun> slots = run.Slots();
+  ASSERT_EQ(slots.size(), 5u) << "12:10 is never set up";
+  // WSPR-2 at 12:04: its first changes as alone, then everything off within a tick of the loss.
+  const std::vector<Offset> wspr = slots[2].Offsets();
+  const std::vector<Offset> alone = Alone(plan.Slots[1], slots[2].InstantUtcMs);
+  ASSERT_EQ(wspr.size(), 5u) << ::testing::PrintToString(wspr);
+  EXPECT_EQ(std::vector<Offset>(wspr.begin(), wspr.begin() + 3), std::vector<Offset>(alone.begin(), alone.begin() + 3));
+  EXPECT_EQ(Texts({wspr.begin() + 3, wspr.end()}), (std::vector<std::string>{"key off", "ptt off"}));
+  EXPECT_GE(wspr[3].Ms, 30'000);
+  EXPECT_LE(wspr[4].Ms, 30'000 + 100);
+  ExpectSlots(plan, run, {"QRSS1", "WSPR-2 cut", "WSPR-2", "QRSS1"}, "a lost line");
+}
+
+// A reload: the plan from the next slot on. A slot sending ends first; one
+// set up and waiting is dropped for the new plan's.
+TEST(RunningTimetable, AChangedPlanTakesOverFromTheNextSlot) {
+  struct Case {
+    const char* Name;
+    std::int64_t AtMs;  // from 11:59:00
+    std::vector<std::string> Slots;
+  };
+  const Case cases[] = {
+      {"while QRSS sends", MinuteMs + 20'000, {"QRSS1", "FST4W-120", "DFCW1", "FST4W-120"}},
+      {"while waiting for WSPR-2", 3 * MinuteMs, {"QRSS1", "FST4W-120", "DFCW1", "FST4W-120"}},
+      {"in the lead of QRSS", 58'000, {"QRSS1 none", "DFCW1", "FST4W-120", "DFCW1", "FST4W-120"}},
+  };
+  const Plan before = PlanOf(TenMinutes);
+  const Plan after = PlanOf("cycle=10\nslot=00:00 dfcw dot=1000 text=1\nslot=06:00 fst4w-120\n");
+  for (const Case& c : cases) {
+    TimetableRun run(before, UtcClock(12 * 3'600'000 - 60'000));
+    run.Until(c.AtMs);
+    run.Table->TakePlan(after);
+    run.Until(19 * MinuteMs);  // to 12:18:00
+    EXPECT_TRUE(run.Passed().empty()) << c.Name << ": " << run.Passed().front();
+    Plan both = before;
+    both.Slots.insert(both.Slots.end(), after.Slots.begin(), after.Slots.end());
+    ExpectSlots(both, run, c.Slots, c.Name);
   }
 }
 

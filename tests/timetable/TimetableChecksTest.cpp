@@ -112,8 +112,38 @@ TEST(TimetableChecks, RefusesASlotThatRunsIntoTheNext) {
     const std::string end = "): it does not end before " + c.Next;
     EXPECT_TRUE(refusal.ends_with(end)) << c.Name << ": " << refusal;
   }
-  // A slot that ends exactly where the next begins fits: WSPR-2 ends 111.592 s after its boundary.
-  EXPECT_TRUE(CheckOf("[timetable]\ncycle=60\nslot=10:00 wspr-2\nslot=11:52 qrss\n").Refusals.empty());
+}
+
+// The transmitter is set up for a slot 3 s before its start: the slot before
+// must be over by then. WSPR-2 keeps it 111.7 s from its boundary.
+TEST(TimetableChecks, RefusesASlotThatLeavesTheNextLessThanItsLead) {
+  struct Case {
+    const char* Next;
+    std::string Refusal;  // after "vorel.ini line 3 slot=10:00 wspr-2: takes 1'52\" (until 11:52): "
+  };
+  const Case cases[] = {
+      {"11:52", "it ends 0.3 s before vorel.ini line 4 slot=11:52 qrss, which needs the transmitter free 3 s before "
+                "its start"},
+      {"11:54", "it ends 2.3 s before vorel.ini line 4 slot=11:54 qrss, which needs the transmitter free 3 s before "
+                "its start"},
+      {"11:55", ""},
+      {"12:00", ""},
+  };
+  for (const Case& c : cases) {
+    const TimetableCheck check =
+        CheckOf(std::string("[timetable]\ncycle=60\nslot=10:00 wspr-2\nslot=") + c.Next + " qrss\n");
+    const std::vector<std::string> expected =
+        c.Refusal.empty() ? std::vector<std::string>{}
+                          : std::vector<std::string>{"vorel.ini line 3 slot=10:00 wspr-2: takes 1'52\" (until 11:52): " +
+                                                     c.Refusal};
+    EXPECT_EQ(check.Refusals, expected) << c.Next;
+  }
+  // The last slot and the first of the next cycle.
+  const TimetableCheck wrapped = CheckOf("[timetable]\ncycle=10\nslot=00:00 wspr-2\nslot=08:54 qrss\n");
+  EXPECT_EQ(wrapped.Refusals,
+            std::vector<std::string>{"vorel.ini line 4 slot=08:54 qrss: takes 1'05\" (until 09:59): it ends 1 s before "
+                                     "vorel.ini line 3 slot=00:00 wspr-2, which needs the transmitter free 3 s before "
+                                     "its start"});
 }
 
 // A cycle of whole minutes need not be whole periods of every digital mode.
