@@ -84,16 +84,20 @@ TEST_F(TimetableWindowTest, ShowsTheSlotSendingAndTheNextAndStaysOpenBetweenSlot
     const char* Next;
     const char* Speed;
     bool Keyed;         // the PTT/DFCW line or the key on
+    const char* Ends;   // the live view's end of the slot's text: its start
   };
   const Moment moments[] = {
       {MinuteMs - timetable::TimetableRunner::LeadMs + 500, "Slot : QRSS1 at 12:01:00 UTC",
-       "next: WSPR-2 at 12:04:00 UTC", "1 s dot", false},
-      {MinuteMs + 5'000, "Slot : QRSS1 at 12:01:00 UTC", "next: WSPR-2 at 12:04:00 UTC", "1 s dot", true},
-      {3 * MinuteMs, "Between slots", "next: WSPR-2 at 12:04:00 UTC", "WSPR-2 : 2 min period", false},
+       "next: WSPR-2 at 12:04:00 UTC", "1 s dot", false, ""},
+      {MinuteMs + 5'000, "Slot : QRSS1 at 12:01:00 UTC", "next: WSPR-2 at 12:04:00 UTC", "1 s dot", true,
+       "text ends at 12:01:"},
+      {3 * MinuteMs, "Between slots", "next: WSPR-2 at 12:04:00 UTC", "WSPR-2 : 2 min period", false, ""},
+      // WSPR-2's 162 symbols take 110.6 s from 1 s after the boundary.
       {4 * MinuteMs + 30'000, "Slot : WSPR-2 at 12:04:00 UTC", "next: QRSS1 at 12:11:00 UTC",
-       "WSPR-2 : 2 min period", true},
-      {7 * MinuteMs, "Between slots", "next: QRSS1 at 12:11:00 UTC", "1 s dot", false},
-      {11 * MinuteMs + 5'000, "Slot : QRSS1 at 12:11:00 UTC", "next: WSPR-2 at 12:14:00 UTC", "1 s dot", true},
+       "WSPR-2 : 2 min period", true, "text ends at 12:05:51 (1'21\" left)"},
+      {7 * MinuteMs, "Between slots", "next: QRSS1 at 12:11:00 UTC", "1 s dot", false, ""},
+      {11 * MinuteMs + 5'000, "Slot : QRSS1 at 12:11:00 UTC", "next: WSPR-2 at 12:14:00 UTC", "1 s dot", true,
+       "text ends at 12:11:"},
   };
   for (const Moment& m : moments) {
     RunUntil(m.AtMs);
@@ -103,6 +107,10 @@ TEST_F(TimetableWindowTest, ShowsTheSlotSendingAndTheNextAndStaysOpenBetweenSlot
     EXPECT_EQ(Shown(Form.NextLabel), m.Next);
     EXPECT_TRUE(Form.SpeedLabel.text().endsWith(QString::fromLatin1(m.Speed))) << Form.SpeedLabel.text().toStdString();
     EXPECT_EQ(Port.KeyOn || Port.PttOn, m.Keyed);
+    if (*m.Ends != 0) {
+      EXPECT_TRUE(Form.LiveView.TextTimeLabel.text().startsWith(QString::fromLatin1(m.Ends)))
+          << Form.LiveView.TextTimeLabel.text().toStdString();
+    }
     if (std::string(m.Slot) == "Between slots") {
       EXPECT_EQ(Shown(Form.TimeLabel), "waiting for the next slot, " + Shown(Form.NextLabel));
       EXPECT_TRUE(Form.windowTitle().startsWith("Vorel (V3.17) : Timetable, " + Shown(Form.NextLabel)))
