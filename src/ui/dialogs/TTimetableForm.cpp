@@ -20,11 +20,6 @@ constexpr const char* CycleChoices = "10, 15, 20, 30, 60, 120 ... 1440";
 // Rows are named as the file's lines are, by their number in the table.
 constexpr const char* RowsSource = "Timetable";
 
-std::string Lower(std::string text) {
-  std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 std::string CellText(const QTableWidgetItem* item) {
   return item == nullptr ? std::string() : std::string(core::TrimSpaces(transmit::ToLatin1(item->text())));
 }
@@ -58,7 +53,7 @@ TTimetableForm::TTimetableForm(DialogContext& context, QWidget* parent)
       RemoveBitBtn(QStringLiteral("Remove slot")),
       OkBitBtn(QStringLiteral("OK")),
       CancelBitBtn(QStringLiteral("Cancel")),
-      FDelegate(ModeColumn, &SlotTable) {
+      FDelegate(ModeColumn) {
   setWindowTitle(QStringLiteral("Timetable"));
   EnabledCheckBox.setToolTip(QStringLiteral("on: Start - Now and vorel-cli run send these slots, one after the other"));
   CycleEdit.setToolTip(QStringLiteral("the minutes of the cycle, a divisor of a day (") +
@@ -113,7 +108,8 @@ std::vector<std::string> TTimetableForm::WrittenSlots() const {
   const settings::SideConfig& side = FSlotPath ? FSlotFile : FContext.Side;
   std::vector<std::string> slotTexts;
   for (const settings::SideConfig::Entry& entry : side.Entries(timetable::TimetableSection))
-    if (Lower(entry.Key) == "slot") slotTexts.push_back(entry.Value);
+    if (QString::fromStdString(entry.Key).compare(QStringLiteral("slot"), Qt::CaseInsensitive) == 0)
+      slotTexts.push_back(entry.Value);
   return slotTexts;
 }
 
@@ -205,14 +201,12 @@ TTimetableForm::Entered TTimetableForm::Read() const {
     for (const std::string& why : read.Problems) e.Table.Problems.push_back(name + ": " + why);
     if (!read.Problems.empty()) continue;
     e.Table.Slots.push_back(std::move(read.Parsed));
-    e.RowOfSlot.push_back(row);
   }
   if (e.Table.Enabled && !anyRow) e.Table.Problems.emplace_back("Slots : add at least one slot to send");
   return e;
 }
 
-timetable::TimetableCheck TTimetableForm::Checks() {
-  const Entered e = Read();
+timetable::TimetableCheck TTimetableForm::CheckOf(const Entered& e) const {
   const timetable::Plan plan = timetable::PlanTimetable(e.Table, FContext.Settings, FContext.Side);
   timetable::TimetableCheck check = timetable::CheckTimetable(e.Table, plan);
   if (EnabledCheckBox.checkState() == Qt::PartiallyChecked)
@@ -226,7 +220,7 @@ timetable::TimetableCheck TTimetableForm::Checks() {
 
 void TTimetableForm::ShowChecks() {
   const Entered e = Read();
-  const timetable::TimetableCheck check = Checks();
+  const timetable::TimetableCheck check = CheckOf(e);
   // A row that any refusal names is red (the other of two at one instant too), the others as usual.
   for (int row = 0; row < SlotTable.rowCount(); ++row) {
     const std::string& name = e.RowNames[static_cast<std::size_t>(row)];
@@ -280,7 +274,8 @@ bool TTimetableForm::SaveSlotFile() {
 
 void TTimetableForm::OkBitBtnClick() {
   CloseAllowed = true;
-  const timetable::TimetableCheck check = Checks();
+  const Entered e = Read();
+  const timetable::TimetableCheck check = CheckOf(e);
   if (!check.Refusals.empty()) {
     QStringList refusals;
     for (const std::string& refusal : check.Refusals) refusals << QString::fromStdString(refusal);
@@ -288,7 +283,6 @@ void TTimetableForm::OkBitBtnClick() {
     CloseAllowed = false;
     return;
   }
-  const Entered e = Read();
   std::vector<std::string> slotTexts;
   for (const timetable::Slot& slot : e.Table.Slots) slotTexts.push_back(timetable::SlotText(slot));
   std::vector<std::string> written;

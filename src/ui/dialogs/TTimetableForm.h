@@ -72,9 +72,6 @@ class TTimetableForm : public TSettingsDialog {
   QPushButton OkBitBtn;
   QPushButton CancelBitBtn;
 
-  // What the checks found in the table as it stands.
-  timetable::TimetableCheck Checks();
-
  protected:
   void FormActivate() override;
 
@@ -83,10 +80,11 @@ class TTimetableForm : public TSettingsDialog {
   // named by its row, a row that cannot be read is in Problems.
   struct Entered {
     timetable::Timetable Table{};
-    std::vector<int> RowOfSlot{};  // the row of each of Table.Slots
     std::vector<std::string> RowNames{};  // "Timetable line 3 slot=...", per row read
   };
   Entered Read() const;
+  // What the checks find in the table as read.
+  timetable::TimetableCheck CheckOf(const Entered& entered) const;
   std::string RowText(int row) const;
   void ShowChecks();
   void FillRows(const std::vector<std::string>& slotTexts);
