@@ -137,6 +137,8 @@ class TKestalForm : public QMainWindow {
   void SetStartEnabled(bool enabled);
   // The DFCW gap check, and the repeat check when asked; false after an "Error" message.
   bool StartChecks(bool withRepeatCheck);
+  // With the sound card on: every value of [audio] it cannot sound, named with its file; "" when none.
+  std::string SoundCardRefusal() const;
   // A start on a time of day (a start time, a synchronisation) on a clock the
   // kernel says is not synchronised: true only when the user still wants it.
   bool ClockGoodEnoughFor(bool startNow);

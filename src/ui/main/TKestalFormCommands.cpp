@@ -27,12 +27,16 @@ void TKestalForm::ShowError(const QString& text) {
   FMessages.ShowMessageBox(QStringLiteral("Error"), text, transmit::ButtonFaceColor(), false);
 }
 
+std::string TKestalForm::SoundCardRefusal() const {
+  if (!settings::ReadAudioConfig(FSide).Enabled()) return {};
+  return settings::AudioRefusal((FFolder / settings::SideConfigFileName).string(), FSide);
+}
+
 bool TKestalForm::StartChecks(bool withRepeatCheck) {
   const std::optional<std::string_view> refusal = engine::StartRefusal(FSettings, withRepeatCheck);
   if (refusal) ShowError(transmit::FromLatin1(*refusal));
-  if (refusal || !settings::ReadAudioConfig(FSide).Enabled()) return !refusal;
-  // The sound card sends: a value of [audio] it cannot sound stops the start, named.
-  const std::string audio = settings::AudioRefusal((FFolder / settings::SideConfigFileName).string(), FSide);
+  if (refusal) return false;
+  const std::string audio = SoundCardRefusal();
   if (!audio.empty()) ShowError(QString::fromStdString(audio));
   return audio.empty();
 }
@@ -80,11 +84,7 @@ std::optional<timetable::Plan> TKestalForm::TimetableToSend() {
   timetable::Plan plan = timetable::PlanTimetable(table, FSettings, FSide);
   const timetable::TimetableCheck check = timetable::CheckTimetable(table, plan);
   std::vector<std::string> refusals = check.Refusals;
-  // As for one text: a value of [audio] the sound card cannot sound stops the start, named.
-  if (settings::ReadAudioConfig(FSide).Enabled()) {
-    const std::string audio = settings::AudioRefusal((FFolder / settings::SideConfigFileName).string(), FSide);
-    if (!audio.empty()) refusals.push_back(audio);
-  }
+  if (std::string audio = SoundCardRefusal(); !audio.empty()) refusals.push_back(std::move(audio));
   if (refusals.empty()) return plan;
   QStringList said;
   for (const std::string& refusal : refusals) said << QString::fromStdString(refusal);

@@ -23,9 +23,9 @@ struct StartCase {
   const char* Name;
   const char* Item;     // the Start menu's
   const char* Enabled;  // [timetable] enabled=; "" none; nullptr: no [timetable] at all
-  const char* Extra;    // a slot= line after the cycle's two
+  const char* Extra;    // after the cycle's two slot= lines
   const char* Shown;    // what the main window opened; "" nothing
-  const char* Error;    // the start of the "Error" message; "" none
+  const char* Error;    // what the "Error" message says; "" none
   friend void PrintTo(const StartCase& c, std::ostream* os) { *os << c.Name; }
 };
 
@@ -40,6 +40,8 @@ const StartCase StartCases[] = {
      "vorel.ini line 11 slot=07:00 fst4w-120: FST4W-120 starts on the boundary of its period"},
     {"TimetableRefusesASlotThatRunsIntoTheNext", "Timetable", "", "slot=03:40 qrss dot=10000 text=2\n", "",
      "vorel.ini line 10 slot=03:40 qrss dot=10000 text=2: takes"},
+    {"TimetableRefusesWhatTheSoundCardCannotSound", "Now", "1", "[audio]\noutput=default\ntone_hz=1500,37\n", "",
+     "vorel.ini: [audio] tone_hz=1500,37: not a number of hertz"},
 };
 
 class TimetableStartTest : public ::testing::Test, protected MainWindowRig {
@@ -77,7 +79,7 @@ TEST_P(TimetableStarts, ChecksTheTimetableBeforeTheWindowSendsIt) {
   } else {
     ASSERT_EQ(Messages.Messages.size(), 1u);
     EXPECT_EQ(Messages.Messages[0].Caption, "Error");
-    EXPECT_TRUE(Messages.Messages[0].Text.startsWith(QString::fromLatin1(c.Error)))
+    EXPECT_TRUE(Messages.Messages[0].Text.contains(QString::fromLatin1(c.Error)))
         << Messages.Messages[0].Text.toStdString();
   }
   if (std::string(c.Shown).starts_with("timetable")) {
