@@ -393,6 +393,32 @@ TEST_F(TimetableDialogTest, SlotsOfANamedFileAreWrittenThere) {
   EXPECT_FALSE(Side.Value("timetable", "slot").size() > 0);
 }
 
+// A file= not there yet is made by OK, and what it holds reads back as the table.
+TEST_F(TimetableDialogTest, ANamedFileNotThereYetIsMade) {
+  LoadIni("[timetable]\nenabled=1\nfile=night.ini\n[digital]\ncall=G4ABC\ngrid=IO91\ndbm=37\n");
+  Form.show();
+  EXPECT_TRUE(Red()) << "an enabled timetable with no slot";
+  testing::Type(Form.CycleEdit, "30");
+  Form.AddBitBtn.click();
+  Cell(0, 0).setText("00:00");
+  Cell(0, 1).setText("QRSS");
+  Cell(0, 2).setText("dot=3000 text=1");
+  Form.AddBitBtn.click();
+  Cell(1, 0).setText("10:00");
+  Cell(1, 1).setText("fst4w-300");
+  EXPECT_FALSE(Red()) << Said().toStdString();
+  Form.OkBitBtn.click();
+  EXPECT_FALSE(Form.isVisible());
+  EXPECT_EQ(SideSaves, 0) << "vorel.ini is as it was";
+  const timetable::Timetable read = timetable::ReadTimetable(Side, Dir.Path());
+  ASSERT_TRUE(read.Problems.empty()) << read.Problems.front();
+  EXPECT_EQ(read.Source, (Dir / "night.ini").string());
+  EXPECT_EQ(read.CycleMinutes, 30);
+  ASSERT_EQ(read.Slots.size(), 2u);
+  EXPECT_EQ(read.Slots[0].Text, "00:00 qrss dot=3000 text=1");
+  EXPECT_EQ(read.Slots[1].Text, "10:00 fst4w-300");
+}
+
 TEST_F(TimetableDialogTest, ANamedFileThatCannotBeWrittenIsSaid) {
   LoadIni("[timetable]\nfile=missing-folder/hour.ini\n[digital]\ncall=G4ABC\ngrid=IO91\ndbm=37\n");
   Form.show();
