@@ -75,6 +75,13 @@ class TimetableDialogTest : public DialogTest {
     return Cell(row, 0).text().toStdString() + "|" + Cell(row, 1).text().toStdString() + "|" +
            Cell(row, 2).text().toStdString();
   }
+  // Opens the cell's editor as a double click does: the editor.
+  template <class Editor>
+  Editor* EditCell(int row, int column) {
+    Form.SlotTable.setCurrentCell(row, column);
+    Form.SlotTable.editItem(&Cell(row, column));
+    return Form.SlotTable.viewport()->findChild<Editor*>();
+  }
   bool RowRed(int row) { return Cell(row, 0).foreground().color() == QColor(Qt::red); }
   Strings SlotLines() const {
     Strings lines;
@@ -188,9 +195,7 @@ TEST_F(TimetableDialogTest, CycleIsCheckedAsTyped) {
 TEST_F(TimetableDialogTest, ChecksFollowTheKeysInACell) {
   LoadIni(HourIni);
   Form.show();
-  Form.SlotTable.setCurrentCell(1, 0);
-  Form.SlotTable.editItem(&Cell(1, 0));
-  auto* editor = Form.SlotTable.viewport()->findChild<QLineEdit*>();
+  auto* editor = EditCell<QLineEdit>(1, 0);
   ASSERT_NE(editor, nullptr);
   editor->selectAll();
   QTest::keyClicks(editor, "11");
@@ -208,9 +213,7 @@ TEST_F(TimetableDialogTest, ChecksFollowTheKeysInACell) {
 TEST_F(TimetableDialogTest, TheModeIsChosenFromTheModes) {
   LoadIni(HourIni);
   Form.show();
-  Form.SlotTable.setCurrentCell(3, 1);
-  Form.SlotTable.editItem(&Cell(3, 1));
-  auto* modes = Form.SlotTable.viewport()->findChild<QComboBox*>();
+  auto* modes = EditCell<QComboBox>(3, 1);
   ASSERT_NE(modes, nullptr);
   QStringList listed;
   for (int i = 0; i < modes->count(); ++i) listed << modes->itemText(i);
