@@ -422,6 +422,19 @@ TEST_F(TimetableDialogTest, ANamedFileNotThereYetIsMade) {
   EXPECT_EQ(read.Slots[1].Text, "10:00 fst4w-300");
 }
 
+// Slots left in vorel.ini beside file= stop the timetable as they stop a start.
+TEST_F(TimetableDialogTest, SlotsLeftBesideANamedFileAreRefused) {
+  LoadIni("[timetable]\nfile=hour.ini\nslot=00:00 qrss text=1\n[digital]\ncall=G4ABC\ngrid=IO91\ndbm=37\n");
+  std::ofstream(Dir / "hour.ini", std::ios::binary) << "[timetable]\ncycle=60\nslot=00:00 qrss text=1\n";
+  Form.show();
+  EXPECT_TRUE(Red());
+  EXPECT_TRUE(Said().contains("vorel.ini line 3 [timetable] slot=00:00 qrss text=1: stands beside file=hour.ini"))
+      << Said().toStdString();
+  Form.OkBitBtn.click();
+  EXPECT_TRUE(Form.isVisible());
+  Form.CancelBitBtn.click();
+}
+
 TEST_F(TimetableDialogTest, ANamedFileThatCannotBeWrittenIsSaid) {
   LoadIni("[timetable]\nfile=missing-folder/hour.ini\n[digital]\ncall=G4ABC\ngrid=IO91\ndbm=37\n");
   Form.show();
