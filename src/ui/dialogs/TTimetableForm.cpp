@@ -215,8 +215,12 @@ timetable::TimetableCheck TTimetableForm::CheckOf(const Entered& e) const {
                               FContext.Side.Value(timetable::TimetableSection, "enabled") +
                               "; tick the box to send it or clear it");
   if (!FSlotFileRefused.empty()) check.Refusals.insert(check.Refusals.begin(), FSlotFileRefused);
-  if (FSlotPath) {
-    // What vorel.ini's own [timetable] holds beside file= (a cycle or slots left there) stops it too.
+  const auto names = [](const settings::SideConfig::Entry& entry) {
+    return QString::fromStdString(entry.Key).compare(QStringLiteral("file"), Qt::CaseInsensitive) == 0;
+  };
+  if (std::ranges::any_of(FContext.Side.Entries(timetable::TimetableSection), names)) {
+    // What vorel.ini's own [timetable] holds beside file= (a cycle or slots
+    // left there, a file= that names none) stops it too.
     const std::string own = std::string(settings::SideConfigFileName) + " ";
     for (const std::string& problem : timetable::ReadTimetable(FContext.Side, FContext.Folder).Problems)
       if (problem.starts_with(own)) check.Refusals.push_back(problem);

@@ -433,6 +433,12 @@ TEST_F(TimetableDialogTest, SlotsLeftBesideANamedFileAreRefused) {
   Form.OkBitBtn.click();
   EXPECT_TRUE(Form.isVisible());
   Form.CancelBitBtn.click();
+
+  LoadIni("[timetable]\nfile=\ncycle=60\nslot=00:00 qrss text=1\n");
+  Form.show();
+  EXPECT_TRUE(Said().contains("vorel.ini line 2 [timetable] file=: names no file")) << Said().toStdString();
+  EXPECT_TRUE(Said().contains("vorel.ini line 4 [timetable] slot=00:00 qrss text=1: stands beside file=")) << Said().toStdString();
+  Form.CancelBitBtn.click();
 }
 
 TEST_F(TimetableDialogTest, ANamedFileThatCannotBeWrittenIsSaid) {
