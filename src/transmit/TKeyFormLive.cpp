@@ -83,7 +83,9 @@ void TKeyForm::RefreshLiveView() {
     LiveView.SetTextTime(QString::fromStdString(TextEndsText(*FTextEndMs, now)));
   } else {
     FTextEndMs.reset();
-    LiveView.SetTextTime(qso ? QString() : QString::fromStdString(TextTakesText(FState.TextSeconds)));
+    // Between a timetable's slots no text is due: the last one's length is no news.
+    const bool betweenSlots = FDriver && !FSlotSetUp;
+    LiveView.SetTextTime(qso || betweenSlots ? QString() : QString::fromStdString(TextTakesText(FState.TextSeconds)));
   }
   const std::optional<std::int32_t> next = engine::NextStartMs(FState, SentSettings(), qso);
   LiveView.SetNextStart(next ? QString::fromStdString(NextStartText(*next, now)) : QString());

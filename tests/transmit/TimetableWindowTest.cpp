@@ -60,6 +60,7 @@ TEST_F(TimetableWindowTest, ShowsTheSlotSendingAndTheNextAndStaysOpenBetweenSlot
       EXPECT_TRUE(Form.windowTitle().startsWith("Vorel (V3.17) : Timetable, " + Shown(Form.NextLabel)))
           << Form.windowTitle().toStdString();
       EXPECT_TRUE(Shown(Form.GrayLabel).isEmpty()) << "the ended slot's text went with it";
+      EXPECT_TRUE(Shown(Form.LiveView.TextTimeLabel).isEmpty()) << Form.LiveView.TextTimeLabel.text().toStdString();
     }
   }
   // The live view follows the slot sending: QRSS1's "G4ABC" ends when its own dots say.
