@@ -37,7 +37,10 @@ class TimetableDriver final : public IRuntimeEvents {
   TimetableDriver(const TimetableDriver&) = delete;
   TimetableDriver& operator=(const TimetableDriver&) = delete;
 
-  // The first slot is planned; the engine waits idle until its lead.
+  // The first slot is planned; the engine waits idle until its lead. The
+  // outputs are those the runtime holds (OpenPort before Start, as for any
+  // run); they are opened again for a slot after a lost line, a reload that
+  // asks for it, or when the slot's port is another.
   void Start();
   // A reload: the plan (and, with reopen, the outputs opened again after
   // atSlot put the new vorel.ini in place) from the next slot on.
@@ -48,7 +51,8 @@ class TimetableDriver final : public IRuntimeEvents {
   std::optional<timetable::SlotView> Current() const;
   std::optional<timetable::SlotView> Next() const;
 
-  // IRuntimeEvents, handed on to the view.
+  // IRuntimeEvents, handed on to the view. A LinesLost that does not wait
+  // for the lines ends only the slot: the view shows it, the run goes on.
   void CaptionChanged(std::string_view caption) override;
   void TextChanged(engine::EngineText text, std::string_view value) override;
   void TextShown(engine::EngineText text, bool shown) override;

@@ -1,5 +1,7 @@
 #include "timetable/Timetable.h"
 
+#include <algorithm>
+
 namespace vorel::timetable {
 
 std::string CycleTimeText(std::int32_t seconds) {
@@ -7,6 +9,11 @@ std::string CycleTimeText(std::int32_t seconds) {
   const std::int32_t rest = seconds % 60;
   return (minutes < 10 ? "0" : "") + std::to_string(minutes) + (rest < 10 ? ":0" : ":") +
          std::to_string(rest);
+}
+
+std::string TenthsText(std::int64_t ms) {
+  const std::int64_t tenths = std::max<std::int64_t>(ms, 0) / 100;
+  return std::to_string(tenths / 10) + (tenths % 10 != 0 ? "." + std::to_string(tenths % 10) : "") + " s";
 }
 
 std::string SlotName(const Timetable& table, const Slot& slot) {

@@ -80,6 +80,8 @@ struct Timetable {
 
 // A cycle time as the slot= lines write it: "10:00", "95:30".
 std::string CycleTimeText(std::int32_t seconds);
+// A short span as the messages give it, to a tenth: "0.4 s", "3 s".
+std::string TenthsText(std::int64_t ms);
 // How every message names a slot: "vorel.ini line 5 slot=10:00 fst4w-300".
 std::string SlotName(const Timetable& table, const Slot& slot);
 // True for whole minutes that divide a day.

@@ -24,12 +24,6 @@ std::int64_t CeilSeconds(std::int64_t ms) {
   return (ms + 999) / 1000;
 }
 
-// "0.4 s", "3 s": a short span to a tenth.
-std::string TenthsText(std::int64_t ms) {
-  const std::int64_t tenths = ms / 100;
-  return std::to_string(tenths / 10) + (tenths % 10 != 0 ? "." + std::to_string(tenths % 10) : "") + " s";
-}
-
 bool Sendable(std::string_view text) {
   for (char c : text) {
     if (c != ' ' && !core::MorsePattern(c).empty()) return true;

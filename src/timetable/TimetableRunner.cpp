@@ -30,12 +30,6 @@ std::string SecondsText(std::int32_t ms) {
   return text;
 }
 
-// "0.4 s": a lead as the messages give it, to a tenth.
-std::string LeadText(std::int64_t ms) {
-  const std::int64_t tenths = std::max<std::int64_t>(ms, 0) / 100;
-  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
-}
-
 }  // namespace
 
 std::string SlotLabel(const PlannedSlot& slot) {
@@ -96,7 +90,10 @@ std::int64_t TimetableRunner::Step() {
 std::int64_t TimetableRunner::SetUpNext(std::int64_t nowUtcMs) {
   for (;;) {
     std::optional<SlotInstant> next = NextSlotStart(FPlan, nowUtcMs);
-    if (next && FDoneUtcMs && next->UtcMs == *FDoneUtcMs) next = NextSlotStart(FPlan, *FDoneUtcMs + 1);
+    // Within its lead the instant just sent or let pass is not taken again;
+    // a clock stepped back further brings it round once more.
+    if (next && FDoneUtcMs && next->UtcMs == *FDoneUtcMs && nowUtcMs >= *FDoneUtcMs - LeadMs)
+      next = NextSlotStart(FPlan, *FDoneUtcMs + 1);
     if (!next) {
       FNext.reset();
       return IdleCheckMs;
@@ -108,7 +105,7 @@ std::int64_t TimetableRunner::SetUpNext(std::int64_t nowUtcMs) {
       return std::min(IdleCheckMs, aheadMs - LeadMs);
     }
     if (aheadMs < LatestSetUpMs) {
-      Skip(slot, "too late to set up, " + LeadText(aheadMs) + " before its instant");
+      Skip(slot, "too late to set up, " + TenthsText(aheadMs) + " before its instant");
       continue;
     }
     SetUp(slot, nowUtcMs);
@@ -154,11 +151,13 @@ void TimetableRunner::ClockStepped() {
     return;
   }
   const bool morse = !FPlan.Slots[slot.Index].Settings.Digital;
-  if (!FHost.SlotUnderWay()) {
-    // A Morse engine still waits for the same second on its face; a digital
-    // one aims at its boundary again itself while it has the lead for it.
+  const std::optional<SlotInstant> first = NextSlotStart(FPlan, now);
+  if (!FHost.SlotUnderWay() && first && first->UtcMs == slot.UtcMs) {
+    // Still the next slot on the clock: a Morse engine still waits for the
+    // same second on its face; a digital one aims at its boundary again
+    // itself while it has the lead for it.
     const bool sameFace = FaceSecond(FHost.TimeOfDayMs() + (slot.UtcMs - now)) == FCurrentFaceSecond;
-    if (morse ? sameFace && now < slot.UtcMs : now <= slot.UtcMs - LatestSetUpMs) return;
+    if (morse ? sameFace : now <= slot.UtcMs - LatestSetUpMs) return;
   }
   // Waiting for another instant, or thrown past its own before its first edge: taken again on the new clock.
   FHost.CancelSlot();
@@ -166,7 +165,7 @@ void TimetableRunner::ClockStepped() {
   if (morse && now >= slot.UtcMs && now - slot.UtcMs < SameSecondMs) {
     SetUp(slot, now);  // a failure is let pass there
   } else if (now >= slot.UtcMs - LatestSetUpMs) {
-    Skip(slot, now < slot.UtcMs ? "the clock stepped to " + LeadText(slot.UtcMs - now) + " before its instant"
+    Skip(slot, now < slot.UtcMs ? "the clock stepped to " + TenthsText(slot.UtcMs - now) + " before its instant"
                                 : "the clock stepped past its instant");
   }
   if (!FCurrent) static_cast<void>(SetUpNext(now));

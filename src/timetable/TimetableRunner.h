@@ -103,7 +103,7 @@ class TimetableRunner {
   bool FSending = false;  // the current slot began on its instant
   std::int64_t FCurrentFaceSecond = 0;  // its instant's second on the clock's face as it was set up
   std::optional<SlotView> FNext;
-  // The instant of the slot last sent or let pass: never taken again.
+  // The instant of the slot last sent or let pass.
   std::optional<std::int64_t> FDoneUtcMs;
   std::string FLastSkip;
   std::string FLastSkipMessage;

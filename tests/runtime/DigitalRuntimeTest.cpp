@@ -17,12 +17,7 @@
 namespace vorel::testing {
 namespace {
 
-struct PortEdge {
-  std::int64_t AtMs;
-  std::string Call;
-  friend bool operator==(const PortEdge&, const PortEdge&) = default;
-  friend void PrintTo(const PortEdge& e, std::ostream* os) { *os << e.AtMs << " " << e.Call; }
-};
+using PortEdge = LineEdge;
 
 class DigitalRuntime : public ::testing::Test {
  protected:
@@ -36,21 +31,7 @@ class DigitalRuntime : public ::testing::Test {
   }
   void RunUntil(std::int64_t forMs) { RunKeyingLoop(Machine, forMs); }
   // The port's calls that changed a line (the opening's switch-off changes none).
-  std::vector<PortEdge> Edges() const {
-    std::vector<PortEdge> edges;
-    bool key = false;
-    bool ptt = false;
-    for (const SwitchRecord& r : Machine.Log.Records) {
-      const bool isKey = r.Call.rfind("key", 0) == 0;
-      if (r.Output != "COM1" || !r.Ok || (!isKey && r.Call.rfind("ptt", 0) != 0)) continue;
-      bool& line = isKey ? key : ptt;
-      const bool on = r.Call.ends_with(" on");
-      if (line == on) continue;
-      line = on;
-      edges.push_back({r.AtMs, r.Call});
-    }
-    return edges;
-  }
+  std::vector<PortEdge> Edges() const { return LineEdges(Machine.Log, "COM1"); }
 
   RecordingFactory Machine;  // noon, in UTC
   settings::RunState Run;

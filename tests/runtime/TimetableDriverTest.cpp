@@ -30,12 +30,7 @@ constexpr std::int64_t StartMs = NoonMs - MinuteMs;
 // A 10-minute cycle: a short QRSS text at :00, WSPR-2 at :04.
 const std::string TenMinutes = "[timetable]\ncycle=10\nslot=00:00 qrss dot=1000 text=1\nslot=04:00 wspr-2\n";
 
-struct PortEdge {
-  std::int64_t AtMs;  // from noon
-  std::string Call;
-  friend bool operator==(const PortEdge&, const PortEdge&) = default;
-  friend void PrintTo(const PortEdge& e, std::ostream* os) { *os << e.AtMs << " " << e.Call; }
-};
+using PortEdge = LineEdge;
 
 class SlotRecorder final : public runtime::ITimetableEvents {
  public:
@@ -103,18 +98,8 @@ class TimetableDriverTest : public ::testing::Test {
   }
   // The port's calls that changed a line, from noon.
   std::vector<PortEdge> Edges() const {
-    std::vector<PortEdge> edges;
-    bool key = false;
-    bool ptt = false;
-    for (const SwitchRecord& r : Machine.Log.Records) {
-      const bool isKey = r.Call.rfind("key", 0) == 0;
-      if (!r.Ok || (!isKey && r.Call.rfind("ptt", 0) != 0)) continue;
-      bool& line = isKey ? key : ptt;
-      const bool on = r.Call.ends_with(" on");
-      if (line == on) continue;
-      line = on;
-      edges.push_back({r.AtMs + StartMs - NoonMs, r.Call});
-    }
+    std::vector<PortEdge> edges = LineEdges(Machine.Log);
+    for (PortEdge& e : edges) e.AtMs += StartMs - NoonMs;
     return edges;
   }
   std::vector<PortEdge> EdgesWithin(std::int64_t fromMs, std::int64_t toMs) const {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,32 @@ struct SwitchLog {
     return calls;
   }
 };
+
+// A switch that changed its line, at its instant: "key on", "ptt off".
+struct LineEdge {
+  std::int64_t AtMs;
+  std::string Call;
+  friend bool operator==(const LineEdge&, const LineEdge&) = default;
+  friend void PrintTo(const LineEdge& e, std::ostream* os) { *os << e.AtMs << " " << e.Call; }
+};
+
+// The key and PTT switches of a log that changed a line (an opening's
+// switch-off changes none), of one output ("" every output).
+inline std::vector<LineEdge> LineEdges(const SwitchLog& log, std::string_view output = "") {
+  std::vector<LineEdge> edges;
+  bool key = false;
+  bool ptt = false;
+  for (const SwitchRecord& r : log.Records) {
+    const bool isKey = r.Call.starts_with("key");
+    if ((!output.empty() && r.Output != output) || !r.Ok || (!isKey && !r.Call.starts_with("ptt"))) continue;
+    bool& line = isKey ? key : ptt;
+    const bool on = r.Call.ends_with(" on");
+    if (line == on) continue;
+    line = on;
+    edges.push_back({r.AtMs, r.Call});
+  }
+  return edges;
+}
 
 // A port's two lines.
 class RecordingOutput final : public hw::IOutput {

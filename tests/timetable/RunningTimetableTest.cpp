@@ -227,6 +227,7 @@ TEST(RunningTimetable, ClockStepsMoveTheNextSlotsNeverTheOneSending) {
   const Case cases[] = {
       {"forward between slots", {at + 6 * 60'000, 120'000}, {"-", "-", "-", "-", "-", "-"}, {}},
       {"back between slots", {at + 6 * 60'000, -120'000}, {"-", "-", "-", "-", "-", "-"}, {}},
+      {"back over two slots", {at + 6 * 60'000, -600'000}, {"-", "-", "-", "-", "-", "-", "-", "-"}, {}},
       {"forward while QRSS sends", {at + 30'000, 60'000}, {"cut", "-", "-", "-", "-", "-"}, {}},
       {"back while QRSS sends", {at + 30'000, -60'000}, {"cut", "-", "-", "-", "-", "-"}, {}},
       {"back while WSPR-2 sends", {at + 5 * 60'000, -60'000}, {"-", "cut", "-", "-", "-", "-"}, {}},
@@ -237,6 +238,10 @@ TEST(RunningTimetable, ClockStepsMoveTheNextSlotsNeverTheOneSending) {
        {"-", "-", "none", "-", "-", "-"},
        {"QRSS1 at 12:10:00 UTC let pass: the clock stepped past its instant"}},
       {"back in a QRSS lead", {at + 9 * 60'000 + 58'000, -20'000}, {"-", "-", "-", "-", "-", "-"}, {}},
+      {"back before the slot ahead in a QRSS lead",
+       {at + 9 * 60'000 + 58'050, -600'000},
+       {"-", "-", "none", "-", "-", "-", "-", "-", "-"},
+       {}},
       {"a little forward in a QRSS lead", {at + 9 * 60'000 + 58'000, 500}, {"-", "-", "-", "-", "-", "-"}, {}},
       // On the runner's look: it sees it first.
       {"forward over a WSPR-2 boundary in its lead",

@@ -133,7 +133,7 @@ TEST(TimetableRunner, LetsASlotPassThatCannotBeSetUpInTime) {
     std::string Skip;
   };
   const Case cases[] = {
-      {"a look 1 s before", 1'000, true, "too late to set up, 1.0 s before its instant"},
+      {"a look 1 s before", 1'000, true, "too late to set up, 1 s before its instant"},
       {"a look 0.2 s after its lead's last moment", TimetableRunner::LatestSetUpMs - 200, true,
        "too late to set up, 1.3 s before its instant"},
       {"a port not back", 2'000, false, "COM1: /dev/ttyUSB0: no such device; check the device in vorel.ini"},
