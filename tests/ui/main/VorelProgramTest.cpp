@@ -320,6 +320,54 @@ TEST_F(VorelProgramTest, AVorelIniThatCannotBeSavedAfterADialogIsShown) {
   std::filesystem::remove(ini);  // so the end's own save does not ask again
 }
 
+// The timetable dialog's change that cannot be written is said, and the
+// dialog stays with it as chosen, so nothing is lost without a word.
+TEST_F(VorelProgramTest, ATimetableThatCannotBeSavedKeepsItsDialogOpen) {
+  {
+    settings::KeyerSettings s;
+    s.Texts[0] = "G4ABC";
+    settings::SettingsFile file;
+    ASSERT_TRUE(file.Save(Dir / settings::SettingsFileName, s));
+  }
+  std::ofstream(Dir / settings::SideConfigFileName, std::ios::app)
+      << "[timetable]\nenabled=0\ncycle=60\nslot=00:00 qrss text=1\n";
+  ui::VorelProgram program(Dir.Path(), Machine);
+  program.Start();
+  QCoreApplication::processEvents();
+  const std::filesystem::path ini = Dir / settings::SideConfigFileName;
+  std::filesystem::remove(ini);
+  std::filesystem::create_directory(ini);  // in the file's way since it was read
+  ModalScript script;
+  script.Then([](QWidget& modal) {
+    auto* form = dynamic_cast<ui::TTimetableForm*>(&modal);
+    if (form == nullptr) return false;
+    form->EnabledCheckBox.setCheckState(Qt::Checked);
+    QMetaObject::invokeMethod(&form->OkBitBtn, &QPushButton::click, Qt::QueuedConnection);
+    return true;
+  });
+  QString said;
+  script.Then([&said](QWidget& modal) {
+    auto* box = dynamic_cast<ui::TMsgForm*>(&modal);
+    if (box == nullptr) return false;
+    said = box->MsgLabel.text();
+    box->OkBitBtn.click();
+    return true;
+  });
+  bool stillTicked = false;
+  script.Then([&stillTicked](QWidget& modal) {
+    auto* form = dynamic_cast<ui::TTimetableForm*>(&modal);
+    if (form == nullptr) return false;
+    stillTicked = form->isVisible() && form->EnabledCheckBox.checkState() == Qt::Checked;
+    form->CancelBitBtn.click();
+    return true;
+  });
+  QTimer::singleShot(0, [&program] { program.ShowWindow(ui::ProgramWindow::Timetable); });
+  ASSERT_TRUE(script.Run());
+  EXPECT_TRUE(said.startsWith("vorel.ini could not be saved : ")) << said.toStdString();
+  EXPECT_TRUE(stillTicked) << "the dialog stays with the choice";
+  std::filesystem::remove(ini);  // so the end's own save does not ask again
+}
+
 TEST_F(VorelProgramTest, FinishWithoutClosingSavesTheSettings) {
   ui::VorelProgram program(Dir.Path(), Machine);
   program.Start();
