@@ -64,6 +64,11 @@ class TimetableDialogTest : public DialogTest {
     std::ofstream(Dir / settings::SideConfigFileName, std::ios::binary) << text;
     ASSERT_TRUE(Side.Load(Dir / settings::SideConfigFileName));
   }
+  // The dialog on the hour's plan.
+  void ShowHour() {
+    LoadIni(HourIni);
+    Form.show();
+  }
   QString Said() const { return Form.MessageLabel.text(); }
   bool Red() const { return Form.MessageLabel.palette().color(QPalette::WindowText) == QColor(Qt::red); }
   QTableWidgetItem& Cell(int row, int column) {
@@ -92,8 +97,7 @@ class TimetableDialogTest : public DialogTest {
 };
 
 TEST_F(TimetableDialogTest, ShowsTheFileAsWrittenAndItsPlanAsSendable) {
-  LoadIni(HourIni);
-  Form.show();
+  ShowHour();
   EXPECT_EQ(Form.windowTitle(), "Timetable");
   EXPECT_EQ(Form.EnabledCheckBox.checkState(), Qt::Checked);
   EXPECT_EQ(Form.CycleEdit.text(), "60");
@@ -142,8 +146,7 @@ class TimetableEditTest : public TimetableDialogTest, public ::testing::WithPara
 
 TEST_P(TimetableEditTest, IsCheckedAsItStandsNamingItsRow) {
   const EditCase& c = GetParam();
-  LoadIni(HourIni);
-  Form.show();
+  ShowHour();
   Cell(c.Row, c.Column).setText(QString::fromLatin1(c.Typed));
   EXPECT_TRUE(Red());
   EXPECT_TRUE(Said().contains(QString::fromLatin1(c.Said))) << Said().toStdString();
@@ -173,8 +176,7 @@ struct CycleCase {
 };
 
 TEST_F(TimetableDialogTest, CycleIsCheckedAsTyped) {
-  LoadIni(HourIni);
-  Form.show();
+  ShowHour();
   const CycleCase cases[] = {
       {"7", "Cycle : 7 is not a cycle of whole minutes that divides a day (10, 15, 20, 30, 60, 120 ... 1440)"},
       {"", "Cycle : give the cycle's minutes (10, 15, 20, 30, 60, 120 ... 1440)"},
@@ -193,8 +195,7 @@ TEST_F(TimetableDialogTest, CycleIsCheckedAsTyped) {
 
 // The checks follow the keys typed into a cell, before the edit is ended.
 TEST_F(TimetableDialogTest, ChecksFollowTheKeysInACell) {
-  LoadIni(HourIni);
-  Form.show();
+  ShowHour();
   auto* editor = EditCell<QLineEdit>(1, 0);
   ASSERT_NE(editor, nullptr);
   editor->selectAll();
@@ -211,8 +212,7 @@ TEST_F(TimetableDialogTest, ChecksFollowTheKeysInACell) {
 
 // The mode's editor lists the modes; a choice is checked at once, a word typed too.
 TEST_F(TimetableDialogTest, TheModeIsChosenFromTheModes) {
-  LoadIni(HourIni);
-  Form.show();
+  ShowHour();
   auto* modes = EditCell<QComboBox>(3, 1);
   ASSERT_NE(modes, nullptr);
   QStringList listed;
@@ -231,8 +231,7 @@ TEST_F(TimetableDialogTest, TheModeIsChosenFromTheModes) {
 }
 
 TEST_F(TimetableDialogTest, PlannerWarningsDoNotStopTheTimetable) {
-  LoadIni(HourIni);
-  Form.show();
+  ShowHour();
   // Ten minutes of cycle fit the grabber's frames; seven do not stack.
   testing::Type(Form.CycleEdit, "120");
   Cell(1, 0).setText("10:00");
@@ -251,8 +250,7 @@ TEST_F(TimetableDialogTest, PlannerWarningsDoNotStopTheTimetable) {
 // OK writes what changed into the lines it stands on: the comments and the
 // rest of the file stay as they were.
 TEST_F(TimetableDialogTest, OkWritesTheChangedLinesKeepingComments) {
-  LoadIni(HourIni);
-  Form.show();
+  ShowHour();
   Cell(0, 2).setText("ratio=2 dot=3000 text=1");
   Cell(3, 0).setText("42:00");
   Form.OkBitBtn.click();
@@ -269,8 +267,7 @@ TEST_F(TimetableDialogTest, OkWritesTheChangedLinesKeepingComments) {
 }
 
 TEST_F(TimetableDialogTest, AddedAndRemovedRowsAreTheSlots) {
-  LoadIni(HourIni);
-  Form.show();
+  ShowHour();
   Form.SlotTable.setCurrentCell(3, 0);
   Form.AddBitBtn.click();
   ASSERT_EQ(Form.SlotTable.rowCount(), 5);
@@ -296,8 +293,7 @@ TEST_F(TimetableDialogTest, AddedAndRemovedRowsAreTheSlots) {
 // enabled= follows the box; a value that is neither 1 nor 0 is shown as
 // neither and refused until a choice mends it.
 TEST_F(TimetableDialogTest, TheBoxChoosesWhetherTheTimetableIsSent) {
-  LoadIni(HourIni);
-  Form.show();
+  ShowHour();
   Form.EnabledCheckBox.setCheckState(Qt::Unchecked);
   Form.OkBitBtn.click();
   EXPECT_EQ(Side.Value("timetable", "enabled"), "0");
@@ -319,8 +315,7 @@ TEST_F(TimetableDialogTest, TheBoxChoosesWhetherTheTimetableIsSent) {
 }
 
 TEST_F(TimetableDialogTest, AnUntouchedTableWritesNothing) {
-  LoadIni(HourIni);
-  Form.show();
+  ShowHour();
   Form.OkBitBtn.click();
   EXPECT_FALSE(Form.isVisible());
   EXPECT_EQ(SideSaves, 0);

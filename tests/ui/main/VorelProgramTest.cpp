@@ -57,9 +57,10 @@ class VorelProgramTest : public ::testing::Test {
     std::ofstream side(Dir / settings::SideConfigFileName);
     side << "[ports]\nLPT1=" << (Dir / "no-such-parport").string() << "\n[sound]\noutput=none\n";
   }
-  void WriteSettings(std::uint8_t portNumber) {
+  void WriteSettings(std::uint8_t portNumber, const char* text1 = "") {
     settings::KeyerSettings s;
     s.PortNumber = portNumber;
+    s.Texts[0] = text1;
     settings::SettingsFile file;
     ASSERT_TRUE(file.Save(Dir / settings::SettingsFileName, s));
   }
@@ -78,6 +79,23 @@ class VorelProgramTest : public ::testing::Test {
     });
     program.Start();
     ASSERT_TRUE(opening.Run());
+  }
+  // A folder in vorel.ini's place since it was read: it cannot be written.
+  std::filesystem::path BlockVorelIni() {
+    const std::filesystem::path ini = Dir / settings::SideConfigFileName;
+    std::filesystem::remove(ini);
+    std::filesystem::create_directory(ini);
+    return ini;
+  }
+  // The message window's step: what it said, then OK.
+  static ModalScript::Step ReadAndCloseMessage(QString& said) {
+    return [&said](QWidget& modal) {
+      auto* box = dynamic_cast<ui::TMsgForm*>(&modal);
+      if (box == nullptr) return false;
+      said = box->MsgLabel.text();
+      box->OkBitBtn.click();
+      return true;
+    };
   }
   settings::KeyerSettings SavedSettings() {
     settings::KeyerSettings s;
@@ -170,12 +188,8 @@ TEST_F(VorelProgramTest, PreviewWindowDrawsTheProgramsSettings) {
 // the next slot named, nothing keyed before its lead, Cancel ending it all.
 TEST_F(VorelProgramTest, StartNowWithTheTimetableOnRunsItInTheTransmissionWindow) {
   Machine.Port.OpenResult = true;
+  WriteSettings(1, "G4ABC");
   {
-    settings::KeyerSettings s;
-    s.PortNumber = 1;
-    s.Texts[0] = "G4ABC";
-    settings::SettingsFile file;
-    ASSERT_TRUE(file.Save(Dir / settings::SettingsFileName, s));
     std::ofstream(Dir / settings::SideConfigFileName, std::ios::app)
         << "[timetable]\nenabled=1\ncycle=10\nslot=01:00 qrss dot=1000 text=1\nslot=04:00 wspr-2\n"
            "[digital]\nmode=wspr-2\ncall=G4ABC\ngrid=IO91\ndbm=37\n";
@@ -293,9 +307,7 @@ TEST_F(VorelProgramTest, AVorelIniThatCannotBeSavedAfterADialogIsShown) {
   ui::VorelProgram program(Dir.Path(), Machine);
   program.Start();
   QCoreApplication::processEvents();
-  const std::filesystem::path ini = Dir / settings::SideConfigFileName;
-  std::filesystem::remove(ini);
-  std::filesystem::create_directory(ini);  // in the file's way since it was read
+  const std::filesystem::path ini = BlockVorelIni();
   ModalScript script;
   script.Then([](QWidget& modal) {
     auto* form = dynamic_cast<ui::TSyncForm*>(&modal);
@@ -306,13 +318,7 @@ TEST_F(VorelProgramTest, AVorelIniThatCannotBeSavedAfterADialogIsShown) {
     return true;
   });
   QString said;
-  script.Then([&said](QWidget& modal) {
-    auto* box = dynamic_cast<ui::TMsgForm*>(&modal);
-    if (box == nullptr) return false;
-    said = box->MsgLabel.text();
-    box->OkBitBtn.click();
-    return true;
-  });
+  script.Then(ReadAndCloseMessage(said));
   QTimer::singleShot(0, [&program] { program.ShowWindow(ui::ProgramWindow::Sync); });
   ASSERT_TRUE(script.Run());
   EXPECT_TRUE(said.startsWith("vorel.ini could not be saved : ")) << said.toStdString();
@@ -323,20 +329,13 @@ TEST_F(VorelProgramTest, AVorelIniThatCannotBeSavedAfterADialogIsShown) {
 // The timetable dialog's change that cannot be written is said, and the
 // dialog stays with it as chosen, so nothing is lost without a word.
 TEST_F(VorelProgramTest, ATimetableThatCannotBeSavedKeepsItsDialogOpen) {
-  {
-    settings::KeyerSettings s;
-    s.Texts[0] = "G4ABC";
-    settings::SettingsFile file;
-    ASSERT_TRUE(file.Save(Dir / settings::SettingsFileName, s));
-  }
+  WriteSettings(0, "G4ABC");
   std::ofstream(Dir / settings::SideConfigFileName, std::ios::app)
       << "[timetable]\nenabled=0\ncycle=60\nslot=00:00 qrss text=1\n";
   ui::VorelProgram program(Dir.Path(), Machine);
   program.Start();
   QCoreApplication::processEvents();
-  const std::filesystem::path ini = Dir / settings::SideConfigFileName;
-  std::filesystem::remove(ini);
-  std::filesystem::create_directory(ini);  // in the file's way since it was read
+  const std::filesystem::path ini = BlockVorelIni();
   ModalScript script;
   script.Then([](QWidget& modal) {
     auto* form = dynamic_cast<ui::TTimetableForm*>(&modal);
@@ -346,13 +345,7 @@ TEST_F(VorelProgramTest, ATimetableThatCannotBeSavedKeepsItsDialogOpen) {
     return true;
   });
   QString said;
-  script.Then([&said](QWidget& modal) {
-    auto* box = dynamic_cast<ui::TMsgForm*>(&modal);
-    if (box == nullptr) return false;
-    said = box->MsgLabel.text();
-    box->OkBitBtn.click();
-    return true;
-  });
+  script.Then(ReadAndCloseMessage(said));
   bool stillTicked = false;
   script.Then([&stillTicked](QWidget& modal) {
     auto* form = dynamic_cast<ui::TTimetableForm*>(&modal);
