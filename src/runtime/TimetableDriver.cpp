@@ -26,10 +26,12 @@ bool TimetableDriver::SlotHost::StartSlot(const settings::KeyerSettings& setting
   TransmitterRuntime& runtime = FDriver.FRuntime;
   try {
     if (FDriver.FAtSlot) std::exchange(FDriver.FAtSlot, nullptr)();
-    const settings::PortRef port = settings::PortRef::Of(settings.PortNumber);
+    const settings::PortRef wanted = settings::PortRef::Of(settings.PortNumber);
     const settings::PortRef held = runtime.Port();
-    if (FDriver.FLinesLost || FDriver.FReopen || port.Type != held.Type || port.Number != held.Number) {
-      if (!runtime.OpenPort(port)) {
+    // A reload's settings may name another port; a lost one is opened again as it was.
+    const bool moved = wanted.Type != held.Type || wanted.Number != held.Number;
+    if (FDriver.FLinesLost || FDriver.FReopen || moved) {
+      if (!runtime.OpenPort(FDriver.FReopen || moved ? wanted : held)) {
         why = runtime.PortFailureReason();
         FDriver.FLinesLost = true;  // tried again at the next slot
         return false;

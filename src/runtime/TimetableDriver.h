@@ -39,8 +39,9 @@ class TimetableDriver final : public IRuntimeEvents {
 
   // The first slot is planned; the engine waits idle until its lead. The
   // outputs are those the runtime holds (OpenPort before Start, as for any
-  // run); they are opened again for a slot after a lost line, a reload that
-  // asks for it, or when the slot's port is another.
+  // run); they are opened again for a slot after a lost line (the same
+  // port), after a reload that asks for it, and for a slot whose settings
+  // name another port (a reload's).
   void Start();
   // A reload: the plan (and, with reopen, the outputs opened again after
   // atSlot put the new vorel.ini in place) from the next slot on.

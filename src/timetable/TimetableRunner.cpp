@@ -109,7 +109,13 @@ std::int64_t TimetableRunner::SetUpNext(std::int64_t nowUtcMs) {
       continue;
     }
     SetUp(slot, nowUtcMs);
-    if (FCurrent) return std::clamp<std::int64_t>(slot.UtcMs - nowUtcMs, 1, IdleCheckMs);
+    if (!FCurrent) continue;
+    // Opening the outputs again may take seconds (a sound card, a rig).
+    nowUtcMs = FHost.UtcNowMs();
+    if (nowUtcMs <= slot.UtcMs - LatestSetUpMs) return std::clamp<std::int64_t>(slot.UtcMs - nowUtcMs, 1, IdleCheckMs);
+    FHost.CancelSlot();
+    FCurrent.reset();
+    Skip(slot, "set up too late, " + TenthsText(slot.UtcMs - nowUtcMs) + " before its instant");
   }
 }
 

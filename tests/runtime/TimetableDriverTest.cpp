@@ -58,11 +58,12 @@ class TimetableDriverTest : public ::testing::Test {
     const settings::SideConfig side = testing_support::SideConfigOf(timetable::StationDigital + TenMinutes);
     const timetable::Timetable table = timetable::ReadTimetable(side, "/nowhere");
     settings::KeyerSettings base = timetable::StationSettings();
-    base.PortNumber = 1;  // COM1: the driver opens it for the first slot
+    base.PortNumber = 1;  // COM1, as the runtime holds it
     Plan = timetable::PlanTimetable(table, base, side);
   }
 
   void Begin() {
+    ASSERT_TRUE(Runtime.OpenPort(settings::PortRef::Of(1)));
     Driver = std::make_unique<runtime::TimetableDriver>(Runtime, Machine, Plan, View, Slots);
     DriverTimer = Machine.Timers.back();
     Driver->Start();

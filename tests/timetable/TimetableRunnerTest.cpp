@@ -36,6 +36,7 @@ class HandHost final : public ISlotHost {
   std::int64_t FaceOffsetMs = 0;
   bool Opens = true;
   bool UnderWay = false;
+  std::int64_t SetUpTakesMs = 0;  // an opening of the outputs again
   struct SetUp {
     std::int64_t UtcMs;
     std::string StartTime;
@@ -55,6 +56,7 @@ class HandHost final : public ISlotHost {
       return false;
     }
     SetUps.push_back({UtcMs, settings.StartTime.Str(), settings.DigitalChosen()});
+    UtcMs += SetUpTakesMs;
     return true;
   }
   void CancelSlot() override { ++Cancels; }
@@ -130,21 +132,25 @@ TEST(TimetableRunner, LetsASlotPassThatCannotBeSetUpInTime) {
     const char* Name;
     std::int64_t FirstLookMs;  // before 12:04:00
     bool Opens;
+    std::int64_t SetUpTakesMs;
     std::string Skip;
   };
   const Case cases[] = {
-      {"a look 1 s before", 1'000, true, "too late to set up, 1 s before its instant"},
-      {"a look 0.2 s after its lead's last moment", TimetableRunner::LatestSetUpMs - 200, true,
+      {"a look 1 s before", 1'000, true, 0, "too late to set up, 1 s before its instant"},
+      {"a look 0.2 s after its lead's last moment", TimetableRunner::LatestSetUpMs - 200, true, 0,
        "too late to set up, 1.3 s before its instant"},
-      {"a port not back", 2'000, false, "COM1: /dev/ttyUSB0: no such device; check the device in vorel.ini"},
+      {"a port not back", 2'000, false, 0, "COM1: /dev/ttyUSB0: no such device; check the device in vorel.ini"},
+      {"an opening that takes 2 s", 3'000, true, 2'000, "set up too late, 1 s before its instant"},
   };
   const Plan plan = PlanOf(TenMinutes);
   for (const Case& c : cases) {
     HandHost host;
     host.UtcMs = Day + 12 * HourMs + 4 * 60'000 - c.FirstLookMs;
     host.Opens = c.Opens;
+    host.SetUpTakesMs = c.SetUpTakesMs;
     TimetableRunner runner(host, plan);
     static_cast<void>(runner.Step());
+    EXPECT_EQ(host.Cancels, c.SetUpTakesMs != 0 ? 1 : 0) << c.Name << ": a set-up too late is dropped";
     EXPECT_EQ(runner.LastSkip(), c.Skip) << c.Name;
     EXPECT_EQ(runner.SkipCount(), 1u) << c.Name;
     EXPECT_EQ(runner.LastSkipMessage(), "WSPR-2 at 12:04:00 UTC let pass: " + c.Skip) << c.Name;
@@ -152,6 +158,8 @@ TEST(TimetableRunner, LetsASlotPassThatCannotBeSetUpInTime) {
     ASSERT_TRUE(runner.Next()) << c.Name;
     EXPECT_EQ(runner.Next()->UtcMs, Day + 12 * HourMs + 10 * 60'000) << c.Name;
     host.Opens = true;
+    host.SetUpTakesMs = 0;
+    host.SetUps.clear();
     LookUntil(runner, host, Day + 12 * HourMs + 10 * 60'000);
     ASSERT_EQ(host.SetUps.size(), 1u) << c.Name;
     EXPECT_EQ(host.SetUps[0].UtcMs, Day + 12 * HourMs + 10 * 60'000 - TimetableRunner::LeadMs) << c.Name;
