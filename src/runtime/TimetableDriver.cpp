@@ -45,6 +45,7 @@ bool TimetableDriver::SlotHost::StartSlot(const settings::KeyerSettings& setting
     return true;
   } catch (const KeyingStopped& stopped) {
     why = stopped.what();
+    FDriver.FKeyingStopped = true;
     return false;
   }
 }
@@ -102,8 +103,13 @@ void TimetableDriver::Look() {
     waitMs = FRunner.Step();
     FInRunner = false;
   }
-  Arm(waitMs);
   TellSlots();
+  // Nothing can be keyed any more: the run ends rather than let every slot pass.
+  if (FKeyingStopped) {
+    Stop();
+    return;
+  }
+  Arm(waitMs);
 }
 
 void TimetableDriver::Arm(std::int64_t ms) {

@@ -46,7 +46,9 @@ class TimetableDriver final : public IRuntimeEvents {
   // A reload: the plan (and, with reopen, the outputs opened again after
   // atSlot put the new vorel.ini in place) from the next slot on.
   void TakePlan(timetable::Plan plan, bool reopen, std::function<void()> atSlot);
-  // Cancel: the slot under way ends, no further slot is set up.
+  // Cancel: the slot under way ends, no further slot is set up. It stops
+  // by itself once the keying has stopped on a failure (the runtime's
+  // KeyingStopped), at the next slot.
   void Stop();
 
   std::optional<timetable::SlotView> Current() const;
@@ -113,6 +115,7 @@ class TimetableDriver final : public IRuntimeEvents {
   bool FReopen = false;         // a reload asked for the outputs opened again
   std::function<void()> FAtSlot;  // a reload's vorel.ini put in place at the next slot
   bool FClockStepped = false;
+  bool FKeyingStopped = false;  // the keying thread's loop has ended on a failure
   bool FInRunner = false;       // an end told while the runner sets a slot up waits for it
   bool FEndedMeanwhile = false;
   std::uint64_t FSkipsTold = 0;

@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/Ticks.h"
+#include "runtime/ForwardingFactory.h"
 #include "runtime/TimetableDriver.h"
 #include "runtime/TransmitterRuntime.h"
 #include "support/Recorders.h"
@@ -52,6 +55,36 @@ class StatusView final : public RecordingView {
   }
 };
 
+// The caller's thread as the keying thread, whose loop a test may end:
+// every call after that fails as it does once a loop has ended.
+class StoppableExecutor final : public runtime::IKeyingExecutor {
+ public:
+  StoppableExecutor(runtime::IRuntimeFactory& timers, const bool& stopped) : FTimers(timers), FStopped(stopped) {}
+  void Call(const std::function<void()>& work) override {
+    if (FStopped) throw runtime::KeyingStopped("the keying loop's epoll_wait failed: Bad file descriptor");
+    work();
+  }
+  void ToShowingThread(std::function<void()> work) override { work(); }
+  std::unique_ptr<runtime::IRuntimeTimer> NewTimer() override { return FTimers.NewTimer(); }
+  std::string SchedulingPolicy() const override { return "the caller's thread"; }
+
+ private:
+  runtime::IRuntimeFactory& FTimers;
+  const bool& FStopped;
+};
+
+class StoppableFactory final : public runtime::ForwardingFactory {
+ public:
+  explicit StoppableFactory(RecordingFactory& inner) : ForwardingFactory(inner), FInner(inner) {}
+  bool Stopped = false;
+  std::unique_ptr<runtime::IKeyingExecutor> NewExecutor() override {
+    return std::make_unique<StoppableExecutor>(FInner, Stopped);
+  }
+
+ private:
+  RecordingFactory& FInner;
+};
+
 class TimetableDriverTest : public ::testing::Test {
  protected:
   TimetableDriverTest() {
@@ -64,7 +97,7 @@ class TimetableDriverTest : public ::testing::Test {
 
   void Begin() {
     ASSERT_TRUE(Runtime.OpenPort(settings::PortRef::Of(1)));
-    Driver = std::make_unique<runtime::TimetableDriver>(Runtime, Machine, Plan, View, Slots);
+    Driver = std::make_unique<runtime::TimetableDriver>(Runtime, Factory, Plan, View, Slots);
     DriverTimer = Machine.Timers.back();
     Driver->Start();
   }
@@ -111,9 +144,10 @@ class TimetableDriverTest : public ::testing::Test {
   }
 
   RecordingFactory Machine{static_cast<std::int32_t>(StartMs)};
+  StoppableFactory Factory{Machine};
   settings::RunState Run;
   settings::SideConfig Side;
-  runtime::TransmitterRuntime Runtime{Machine, Run, Side};
+  runtime::TransmitterRuntime Runtime{Factory, Run, Side};
   StatusView View;
   SlotRecorder Slots;
   timetable::Plan Plan;
@@ -254,6 +288,21 @@ TEST_F(TimetableDriverTest, AReloadTakesItsPlanAtTheNextSlotWithTheOutputsOpened
   ASSERT_NE(in, calls.end());
   EXPECT_EQ(std::vector<std::string>(in + 1, in + 3), (std::vector<std::string>{"release", "open COM1"}));
   EXPECT_FALSE(EdgesWithin(10 * MinuteMs, 12 * MinuteMs).empty()) << "QRSS1 at 12:10 sent";
+}
+
+// The keying loop ends on a failure between slots: nothing can be keyed any
+// more, so the run ends at the next slot, let pass with the reason, and the
+// view hears the end once.
+TEST_F(TimetableDriverTest, AKeyingLoopThatEndedEndsTheRunAtTheNextSlot) {
+  Begin();
+  RunUntil(2 * MinuteMs);
+  Factory.Stopped = true;
+  RunUntil(5 * MinuteMs);
+  EXPECT_EQ(Slots.Skipped, std::vector<std::string>{"WSPR-2 at 12:04:00 UTC let pass: the keying loop's epoll_wait "
+                                                    "failed: Bad file descriptor"});
+  EXPECT_EQ(View.Told, std::vector<std::string>{"ended"});
+  EXPECT_FALSE(DriverTimer->Active()) << "no look at the clock any more";
+  EXPECT_FALSE(Machine.Port.KeyOn || Machine.Port.PttOn);
 }
 
 }  // namespace
