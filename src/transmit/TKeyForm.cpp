@@ -221,6 +221,7 @@ void TKeyForm::FormActivate() {
   PreviewButton.hide();
   SetShown({&SlotLabel, &NextLabel}, false);  // a timetable's set-up shows them
   FAwaitingStart = false;
+  FTimetableStopping = false;
   FLinesFailed = false;
   FTextEndMs.reset();
   FStatusWidth = 0;
@@ -259,7 +260,7 @@ void TKeyForm::SetCancelKind(BitBtnKind kind, const QString& caption) {
 
 void TKeyForm::CancelBitBtnClick() {
   // A timetable ends as a whole: the slot under way, and no slot after it.
-  if (FDriver && !FTimetableStopping) {
+  if (FDriver) {
     FTimetableStopping = true;
     FDriver->Stop();
   }
@@ -300,7 +301,7 @@ void TKeyForm::done(int result) {
 }
 
 void TKeyForm::SwitchOffAndClose() {
-  if (FDriver && !FTimetableStopping) {
+  if (FDriver) {
     FTimetableStopping = true;
     FDriver->Stop();
   }

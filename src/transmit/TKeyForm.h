@@ -259,7 +259,9 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents, public runtime:
   timetable::Plan FPlan;
   std::optional<settings::KeyerSettings> FSlotSettings;
   bool FSlotSetUp = false;          // a slot was set up or sending when last told
-  bool FTimetableStopping = false;  // Stop tells the end once: the window closes by itself
+  // The timetable is ending (Cancel, the closing, its driver by itself): the
+  // end it tells closes nothing more.
+  bool FTimetableStopping = false;
 };
 
 }  // namespace vorel::transmit

@@ -72,9 +72,19 @@ void TKeyForm::TextShown(engine::EngineText text, bool shown) {
 
 void TKeyForm::EditAllowed(bool allowed) { EditBitBtn.setEnabled(allowed); }
 
-// A timetable hears its end only after Cancel, which closes the window itself.
+// A timetable hears its end after Cancel, which closes the window itself, or
+// when its driver stopped by itself (the keying ended on a failure): then the
+// window closes as a transmission that ended does, once the driver's call has
+// returned, as closing ends the driver.
 void TKeyForm::TransmissionEnded() {
-  if (!FTimetableStopping) done(QDialog::Accepted);
+  if (FTimetableStopping) return;
+  if (!FDriver) {
+    done(QDialog::Accepted);
+    return;
+  }
+  FTimetableStopping = true;
+  FState.CloseAllowed = true;
+  QMetaObject::invokeMethod(this, [this] { done(QDialog::Accepted); }, Qt::QueuedConnection);
 }
 
 // A slot's start time is the plan's, not the one Start > Later keeps.

@@ -31,12 +31,10 @@ void TKeyForm::SetupTimetable(timetable::Plan plan) {
 
 void TKeyForm::EndTimetable() {
   if (!FDriver) return;
-  // Moved out first: what Stop tells finds no timetable to end again.
-  const std::unique_ptr<runtime::TimetableDriver> driver = std::move(FDriver);
-  if (!FTimetableStopping) {
-    FTimetableStopping = true;
-    driver->Stop();
-  }
+  // Stopped whoever ended it (it stops once): the end it tells closes nothing more.
+  FTimetableStopping = true;
+  FDriver->Stop();
+  FDriver.reset();
   FSlotSettings.reset();
 }
 

@@ -110,6 +110,21 @@ TEST_P(TimetableWindowEnds, SwitchEverythingOffAndEndTheRun) {
 INSTANTIATE_TEST_SUITE_P(Ways, TimetableWindowEnds, ::testing::ValuesIn(EndCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// A driver that stopped by itself (the keying ended on a failure) tells the
+// end: the window closes as after a transmission, the lines off.
+TEST_F(TimetableWindowTest, ARunThatEndedByItselfClosesTheWindow) {
+  OpenTimetable();
+  RunUntil(MinuteMs + 5'000);
+  ASSERT_TRUE(Form.SlotNow());
+  Form.TransmissionEnded();  // as the driver tells it once it has stopped
+  EXPECT_TRUE(Form.isVisible()) << "closed once the driver's call has returned";
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Form.isVisible());
+  Look = nullptr;
+  EXPECT_FALSE(Form.SlotNow());
+  EXPECT_FALSE(Port.KeyOn || Port.PttOn);
+}
+
 // A line lost during a slot is shown, the window stays, a slot that cannot
 // have the port is let pass with its reason, and the next one with the port
 // back is sent on its instant.
