@@ -1,8 +1,6 @@
-// The transmission window running a timetable on the runtime of recorders:
-// the slot sending and the next one shown, the live view of each slot, a
-// slot's end that leaves the window open, a lost line shown while the run
-// goes on, Cancel ending it all. The runtime's ticks, its deadline and the
-// driver's look are fired by hand as their loops would.
+// The transmission window running a timetable: the slot sending and the next
+// one shown, the live view of each slot, a slot's end that leaves the window
+// open, a lost line shown while the run goes on, Cancel ending it all.
 #include <gtest/gtest.h>
 
 #include <QTest>
