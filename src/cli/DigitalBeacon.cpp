@@ -34,7 +34,15 @@ std::optional<settings::DigitalConfig> ChosenDigital(CommandContext& c, bool& re
 
 namespace {
 
-std::int32_t RenderRate(const CommandContext& c) {
+std::string Seconds(std::int64_t ns) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", static_cast<double>(ns) / 1e9);
+  return text;
+}
+
+}  // namespace
+
+std::int32_t RenderRateOf(const CommandContext& c) {
   const std::optional<std::string> text = c.Args.Value("--rate");
   if (!text) return DefaultRate;
   std::int32_t rate = 0;
@@ -44,16 +52,10 @@ std::int32_t RenderRate(const CommandContext& c) {
   return rate;
 }
 
-std::string Seconds(std::int64_t ns) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", static_cast<double>(ns) / 1e9);
-  return text;
-}
-
-}  // namespace
-
 CommandOption RateOption() {
-  return {"--rate", "HZ", "the digital beacon's sample rate (48000; 12000 is what the decoders read)"};
+  return {"--rate", "HZ",
+          "the sample rate of the digital beacon or of a timetable's cycle (48000; 12000 is what the\n"
+          "          decoders read)"};
 }
 
 std::optional<int> RenderDigital(CommandContext& c, const std::string& path) {
@@ -61,7 +63,8 @@ std::optional<int> RenderDigital(CommandContext& c, const std::string& path) {
   const std::optional<settings::DigitalConfig> digital = ChosenDigital(c, refused);
   if (refused) return ExitUsage;
   if (!digital) {
-    if (c.Args.Has("--rate")) throw UsageError("render --rate is for the digital beacon ([mode] digital=1)");
+    if (c.Args.Has("--rate"))
+      throw UsageError("render --rate is for the digital beacon ([mode] digital=1) or a timetable's cycle");
     return std::nullopt;
   }
   // simulate's options place a Morse transmission on a simulated clock; the
@@ -69,7 +72,7 @@ std::optional<int> RenderDigital(CommandContext& c, const std::string& path) {
   for (const auto& [option, value] : c.Args.Options)
     if (option != "--wav" && option != "--rate")
       throw UsageError("render " + option + " is for the Morse modes: the digital beacon renders one whole period");
-  const std::int32_t rate = RenderRate(c);
+  const std::int32_t rate = RenderRateOf(c);
   const settings::AudioConfig audio = settings::ReadAudioConfig(c.Side);
   const digital::BeaconMessage message = *digital->Message();
   const hw::audio::BeaconSignal beacon = hw::audio::BuildBeaconSignal(*digital, audio, rate);

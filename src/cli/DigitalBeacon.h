@@ -23,7 +23,9 @@ std::optional<int> DigitalDuration(CommandContext& c);
 // in the way goes to stderr and sets refused.
 std::optional<settings::DigitalConfig> ChosenDigital(CommandContext& c, bool& refused);
 
-// render --rate, for the digital beacon.
+// render --rate, for the digital beacon and a timetable's cycle.
 CommandOption RateOption();
+// Its value, 48000 Hz when it is not given. Throws UsageError for another than 8000 to 192000.
+std::int32_t RenderRateOf(const CommandContext& c);
 
 }  // namespace vorel::cli

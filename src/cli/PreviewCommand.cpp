@@ -5,8 +5,11 @@
 #include <string>
 
 #include "cli/Command.h"
+#include "cli/CyclePart.h"
 #include "cli/DigitalBeacon.h"
 #include "cli/SimulationRun.h"
+#include "cli/TimetableChoice.h"
+#include "cli/TimetablePreview.h"
 #include "cli/TransmitStart.h"
 #include "core/TextConv.h"
 #include "preview/PreviewPicture.h"
@@ -42,6 +45,8 @@ std::vector<CommandOption> PreviewCommandOptions() {
                                   {"--frame", "MINUTES", "a frame's length, aligned to the clock (default 10)"},
                                   {"--width", "PX", "the picture's width (default 1000)"}};
   for (CommandOption& o : SimulationOptions()) options.push_back(o);
+  options.push_back(TimetableOption());
+  for (const CommandOption& o : CyclePartOptions()) options.push_back(o);
   return options;
 }
 
@@ -51,6 +56,11 @@ int RunPreview(CommandContext& c) {
   const int frameMinutes =
       WholeNumber(c.Args.Value("--frame"), "--frame", settings::DefaultFrameMinutes, 1, MaxFrameMinutes);
   const int width = WholeNumber(c.Args.Value("--width"), "--width", DefaultWidthPx, MinWidthPx, MaxWidthPx);
+  std::optional<int> timetableRefused;
+  if (const std::optional<ChosenTimetable> chosen = ChooseTimetable(c, timetableRefused))
+    return PreviewTimetable(c, *chosen, *png, frameMinutes, width);
+  if (timetableRefused) return *timetableRefused;
+  RefuseCyclePartOptions(c, "preview");
 
   if (!AudioValuesAllowed(c)) return ExitUsage;  // the picture is of the sound card's frequencies
   bool refused = false;
@@ -81,7 +91,9 @@ Command PreviewCommand() {
   return {
       .Name = "preview",
       .Summary = "the transmission as a grabber shows it: frames of --frame minutes aligned to the clock,\n"
-                 "      stacked, written to --png FILE; the planner's warnings on stdout",
+                 "      stacked, written to --png FILE; the planner's warnings on stdout; with a timetable\n"
+                 "      (--timetable, or [timetable] enabled=1) the cycle of --at in UTC, or its part --from .. --to,\n"
+                 "      each slot labelled at its instant",
       .Options = PreviewCommandOptions(),
       .ArgumentsUsage = "",
       .MaxArguments = 0,

@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "cli/CyclePart.h"
 #include "cli/DigitalBeacon.h"
 #include "cli/SimulationRun.h"
+#include "cli/TimetableChoice.h"
+#include "cli/TimetableRender.h"
 #include "cli/TransmitStart.h"
 #include "hw/audio/AudioOutput.h"
 #include "hw/audio/WavRenderer.h"
@@ -61,6 +64,11 @@ void CheckJitter(const CommandContext& c) {
 int RunRender(CommandContext& c) {
   const std::optional<std::string> path = c.Args.Value("--wav");
   if (!path || path->empty()) throw UsageError("render needs --wav FILE");
+  std::optional<int> refused;
+  if (const std::optional<ChosenTimetable> chosen = ChooseTimetable(c, refused))
+    return RenderTimetable(c, *chosen, *path);
+  if (refused) return *refused;
+  RefuseCyclePartOptions(c, "render");
   if (const std::optional<int> digital = RenderDigital(c, *path)) return *digital;
   if (!AudioValuesAllowed(c)) return ExitUsage;
   CheckJitter(c);
@@ -105,6 +113,8 @@ std::vector<CommandOption> RenderOptions() {
     options.push_back(o);
   }
   options.push_back(RateOption());
+  options.push_back(TimetableOption());
+  for (const CommandOption& o : CyclePartOptions()) options.push_back(o);
   return options;
 }
 
@@ -114,7 +124,9 @@ Command RenderCommand() {
   return {
       .Name = "render",
       .Summary = "the transmission as simulate runs it, as the sound-card signal of [audio] in vorel.ini,\n"
-                 "      into a WAV file: every edge on its sample of the simulated clock",
+                 "      into a WAV file: every edge on its sample of the simulated clock; with a timetable\n"
+                 "      (--timetable, or [timetable] enabled=1) the cycle of --at in UTC at --rate, each slot at\n"
+                 "      its instant; a file holds at most 1 GiB, a longer cycle is rendered in parts (--from, --to)",
       .Options = RenderOptions(),
       .ArgumentsUsage = "",
       .MaxArguments = 0,

@@ -24,7 +24,7 @@ int RunSimulate(CommandContext& c) {
   return ExitOk;
 }
 
-// render and preview take the same options, but not yet a timetable.
+// render and preview take these and their own.
 std::vector<CommandOption> SimulateOptions() {
   std::vector<CommandOption> options = SimulationOptions();
   options.push_back(TimetableOption());

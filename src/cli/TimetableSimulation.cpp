@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cli/CyclePart.h"
 #include "cli/SimulationRun.h"
 #include "engine/TimeOps.h"
 #include "timetable/SlotSimulation.h"
@@ -36,15 +37,8 @@ bool SimulatedSlot(CommandContext& c, const timetable::PlannedSlot& slot, std::i
 }  // namespace
 
 int SimulateTimetable(CommandContext& c, const ChosenTimetable& chosen) {
-  for (const char* option : {"--later", "--qso", "--for", "--tz", "--step"}) {
-    if (c.Args.Has(option))
-      throw UsageError(std::string("simulate ") + option +
-                       " is for one text: a timetable's slots start at their instants in one cycle of UTC");
-  }
-  if (!chosen.Check.Refusals.empty()) {
-    for (const std::string& refusal : chosen.Check.Refusals) c.Err << "vorel-cli: " << refusal << '\n';
-    return ExitUsage;
-  }
+  RefuseOneTextOptions(c, "simulate", {"--later", "--qso", "--for", "--tz", "--step"});
+  if (NameRefusals(c, chosen.Check)) return ExitUsage;
   const TickJitter jitter = SimulationJitter(c);
   timetable::SlotSimulation how{.Clock = SimulationClock(c),
                                 .LogStates = c.Args.Has("--states"),
@@ -52,16 +46,14 @@ int SimulateTimetable(CommandContext& c, const ChosenTimetable& chosen) {
                                 .Seed = jitter.Seed};
   how.Clock.ShowsUtc = true;  // the cycles are aligned to UTC midnight
   const timetable::Plan& plan = chosen.Plan;
-  const std::int64_t cycleStartMs = how.Clock.StartMs / plan.CycleMs() * plan.CycleMs();
+  const CyclePart cycle = ChooseCyclePart(c, plan, how.Clock);
   for (const timetable::PlannedSlot& slot : plan.Slots) {
-    const std::int64_t instantMs = cycleStartMs + slot.StartMs;
-    if (!SimulatedSlot(c, slot, instantMs, how)) {
-      c.Err << "vorel-cli: " << slot.Source.Text << " did not end in the "
-            << (slot.EndMs - slot.StartMs) / 1000 << " s planned for it\n";
+    if (!SimulatedSlot(c, slot, cycle.InstantMs(slot), how)) {
+      c.Err << Overran(slot) << '\n';
       return ExitFailure;
     }
   }
-  c.Out << Clock(cycleStartMs + plan.CycleMs()) << " end\n";
+  c.Out << Clock(cycle.CycleStartMs + plan.CycleMs()) << " end\n";
   return ExitOk;
 }
 

@@ -48,6 +48,8 @@ std::string WaitingCaptionText(std::string_view startTimeText, bool tomorrow, bo
          CaptionTime(startTimeText, utc);
 }
 
+std::string TimetableWaitingCaption(std::string_view next) { return VersionPrefix() + "Timetable, " + std::string(next); }
+
 std::string ModeWord(const settings::KeyerSettings& settings) {
   if (settings.Fskcw()) return "FSKCW : ";
   return settings.DfcwMode ? "DFCW : " : "QRSS : ";

@@ -20,6 +20,9 @@ std::string TransmittingCaption(std::string_view startedAt, bool utc);
 // "Vorel (V3.17) : Transmission will start at 14:21:30"; "... start tomorrow at
 // 14:21:30" when that time of day has already passed today.
 std::string WaitingCaptionText(std::string_view startTimeText, bool tomorrow, bool utc);
+// "Vorel (V3.17) : Timetable, next: FST4W-300 at 14:10:00 UTC", between a
+// timetable's slots, with the next slot as timetable::NextSlotText says it.
+std::string TimetableWaitingCaption(std::string_view next);
 // The mode as the transmission window names it: "QRSS : ", "DFCW : ", "FSKCW : ".
 std::string ModeWord(const settings::KeyerSettings& settings);
 // "Vorel (V3.17) : QSO mode (QRSS : 5 s dot)", with the mode's ModeWord.

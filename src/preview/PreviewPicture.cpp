@@ -111,19 +111,13 @@ std::optional<std::pair<int, int>> PreviewLayout::Locate(std::int64_t ms) const 
   return std::pair{static_cast<int>(frame), std::min(column, PlotWidth - 1)};
 }
 
-PreviewLayout LayoutPreview(const Traces& traces, const PreviewOptions& options) {
+namespace {
+
+// The frequency band that holds low .. high and the frames that hold first ..
+// last (a run's start alone when !any) on the run's timeline.
+PreviewLayout LayoutFrames(double low, double high, std::int64_t first, std::int64_t last, bool any,
+                           const PreviewOptions& options) {
   PreviewLayout layout;
-  layout.TwoLines = traces.TwoLines && options.ShiftHz != 0;
-  layout.ToneHz = options.ToneHz;
-  layout.ShiftHz = options.ShiftHz;
-  layout.DigitalToneHz = options.DigitalToneHz;
-  // The lowest and the highest trace.
-  double low = options.ToneHz;
-  double high = options.ToneHz + (layout.TwoLines ? options.ShiftHz : 0.0);
-  if (layout.DigitalToneHz) {
-    low = std::ranges::min(*layout.DigitalToneHz);
-    high = std::ranges::max(*layout.DigitalToneHz);
-  }
   // The smallest span of a 1-2-5 series that holds the traces with their
   // distance again as room; it follows the shift in steps only.
   const double wanted = std::max(PreviewLayout::MinSpanHz, 2 * std::abs(high - low));
@@ -134,16 +128,6 @@ PreviewLayout LayoutPreview(const Traces& traces, const PreviewOptions& options)
   layout.FrameMs = std::int64_t{std::max(options.FrameMinutes, 1)} * 60'000;
   layout.Width = std::max(options.WidthPx, PreviewLayout::PlotLeft + PreviewLayout::RightMargin + 60);
   layout.PlotWidth = layout.Width - PreviewLayout::PlotLeft - PreviewLayout::RightMargin;
-  std::int64_t first = traces.RunStartMs;
-  std::int64_t last = traces.RunStartMs;
-  bool any = false;
-  for (const std::vector<Span>* spans : {&traces.Tone, &traces.Shifted, &traces.Symbols[0], &traces.Symbols[1],
-                                         &traces.Symbols[2], &traces.Symbols[3]}) {
-    if (spans->empty()) continue;
-    first = any ? std::min(first, spans->front().StartMs) : spans->front().StartMs;
-    last = any ? std::max(last, spans->back().EndMs) : spans->back().EndMs;
-    any = true;
-  }
   // The ramp of the last edge still belongs to the frame it began in.
   const std::int64_t firstFrame = FloorDiv(first, layout.FrameMs);
   const std::int64_t lastFrame = any ? FloorDiv(last - 1, layout.FrameMs) : firstFrame;
@@ -157,25 +141,8 @@ PreviewLayout LayoutPreview(const Traces& traces, const PreviewOptions& options)
   return layout;
 }
 
-Raster DrawPreview(const Traces& traces, const PreviewOptions& options) {
-  const PreviewLayout layout = LayoutPreview(traces, options);
-  Raster image(layout.Width, layout.Height, Background);
-
-  for (int frame = 0; frame < layout.FramesDrawn; ++frame) {
-    const std::int64_t from = layout.FrameStartMs(frame);
-    DrawTrace(image, layout, layout.LineY(frame, false),
-              ColumnLevels(traces.Tone, from, layout.MsPerColumn(), layout.PlotWidth, options.RampMs));
-    // With a shift of 0 the shifted spans fall on the tone's trace.
-    DrawTrace(image, layout, layout.LineY(frame, true),
-              ColumnLevels(traces.Shifted, from, layout.MsPerColumn(), layout.PlotWidth, options.RampMs));
-    if (!layout.DigitalToneHz) continue;
-    // The phase runs on from symbol to symbol: no ramp between them.
-    for (int tone = 0; tone < 4; ++tone)
-      DrawTrace(image, layout, layout.ToneY(frame, tone),
-                ColumnLevels(traces.Symbols[static_cast<std::size_t>(tone)], from, layout.MsPerColumn(),
-                             layout.PlotWidth, 0));
-  }
-
+// The title, the warnings and the count of frames not drawn above the frames.
+void DrawHeader(Raster& image, const PreviewLayout& layout, const PreviewOptions& options) {
   int y = 6;
   image.DrawText(8, y, options.Title, AxisText);
   for (const std::string& warning : options.Warnings) {
@@ -189,10 +156,12 @@ Raster DrawPreview(const Traces& traces, const PreviewOptions& options) {
                        " frames",
                    AxisText);
   }
+}
 
+// Each frame's boundaries, just outside its first and last column, and its axes.
+void DrawFrames(Raster& image, const PreviewLayout& layout) {
   for (int frame = 0; frame < layout.FramesDrawn; ++frame) {
     const int top = layout.BandTop(frame);
-    // The frame's boundaries, just outside its first and last column.
     const int left = PreviewLayout::PlotLeft - 1;
     const int right = PreviewLayout::PlotLeft + layout.PlotWidth;
     image.DrawLine(left, top, left, top + PreviewLayout::BandHeight - 1, FrameMark);
@@ -201,13 +170,114 @@ Raster DrawPreview(const Traces& traces, const PreviewOptions& options) {
     DrawFrequencyAxis(image, layout, frame);
     DrawAxis(image, layout, frame);
   }
+}
 
+// The traces of one transmission on its own frequencies, in every frame drawn.
+void DrawTraces(Raster& image, const PreviewLayout& layout, const Traces& traces, const TraceTones& tones) {
+  for (int frame = 0; frame < layout.FramesDrawn; ++frame) {
+    const std::int64_t from = layout.FrameStartMs(frame);
+    DrawTrace(image, layout, layout.FrequencyY(frame, tones.ToneHz),
+              ColumnLevels(traces.Tone, from, layout.MsPerColumn(), layout.PlotWidth, tones.RampMs));
+    // With a shift of 0 the shifted spans fall on the tone's trace.
+    DrawTrace(image, layout, layout.FrequencyY(frame, tones.ShiftedHz),
+              ColumnLevels(traces.Shifted, from, layout.MsPerColumn(), layout.PlotWidth, tones.RampMs));
+    if (!tones.DigitalToneHz) continue;
+    // The phase runs on from symbol to symbol: no ramp between them.
+    for (std::size_t tone = 0; tone < 4; ++tone)
+      DrawTrace(image, layout, layout.FrequencyY(frame, tones.DigitalToneHz->at(tone)),
+                ColumnLevels(traces.Symbols[tone], from, layout.MsPerColumn(), layout.PlotWidth, 0));
+  }
+}
+
+// Where a run's carriers begin and end; false when it has none.
+bool CarrierExtent(const Traces& traces, std::int64_t& first, std::int64_t& last) {
+  bool any = false;
+  for (const std::vector<Span>* spans : {&traces.Tone, &traces.Shifted, &traces.Symbols[0], &traces.Symbols[1],
+                                         &traces.Symbols[2], &traces.Symbols[3]}) {
+    if (spans->empty()) continue;
+    first = any ? std::min(first, spans->front().StartMs) : spans->front().StartMs;
+    last = any ? std::max(last, spans->back().EndMs) : spans->back().EndMs;
+    any = true;
+  }
+  return any;
+}
+
+// The lowest and the highest trace.
+std::pair<double, double> ToneRange(const TraceTones& tones) {
+  if (tones.DigitalToneHz) return {std::ranges::min(*tones.DigitalToneHz), std::ranges::max(*tones.DigitalToneHz)};
+  return {std::min(tones.ToneHz, tones.ShiftedHz), std::max(tones.ToneHz, tones.ShiftedHz)};
+}
+
+}  // namespace
+
+TraceTones TraceTones::Of(const PreviewOptions& options, bool twoLines) {
+  return {.ToneHz = options.ToneHz,
+          .ShiftedHz = twoLines && options.ShiftHz != 0 ? options.ToneHz + options.ShiftHz : options.ToneHz,
+          .DigitalToneHz = options.DigitalToneHz,
+          .RampMs = options.RampMs};
+}
+
+PreviewLayout LayoutPreview(const Traces& traces, const PreviewOptions& options) {
+  const TraceTones tones = TraceTones::Of(options, traces.TwoLines);
+  const auto [low, high] = ToneRange(tones);
+  std::int64_t first = traces.RunStartMs;
+  std::int64_t last = traces.RunStartMs;
+  const bool any = CarrierExtent(traces, first, last);
+  PreviewLayout layout = LayoutFrames(low, high, first, last, any, options);
+  layout.TwoLines = traces.TwoLines && options.ShiftHz != 0;
+  layout.ToneHz = options.ToneHz;
+  layout.ShiftHz = options.ShiftHz;
+  layout.DigitalToneHz = options.DigitalToneHz;
+  return layout;
+}
+
+Raster DrawPreview(const Traces& traces, const PreviewOptions& options) {
+  const PreviewLayout layout = LayoutPreview(traces, options);
+  Raster image(layout.Width, layout.Height, Background);
+  DrawTraces(image, layout, traces, TraceTones::Of(options, traces.TwoLines));
+  DrawHeader(image, layout, options);
+  DrawFrames(image, layout);
   if (options.NowMs) {
     if (const auto at = layout.Locate(*options.NowMs)) {
       const int x = PreviewLayout::PlotLeft + at->second;
       const int top = layout.BandTop(at->first);
       image.DrawLine(x, top, x, top + PreviewLayout::BandHeight - 1, CursorColor);
     }
+  }
+  return image;
+}
+
+PreviewLayout LayoutCycle(std::span<const CycleSlot> slots, const PreviewOptions& options, std::int64_t fromMs,
+                          std::int64_t toMs) {
+  double low = options.ToneHz;
+  double high = options.ToneHz;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    const auto [slotLow, slotHigh] = ToneRange(slots[i].Tones);
+    low = i == 0 ? slotLow : std::min(low, slotLow);
+    high = i == 0 ? slotHigh : std::max(high, slotHigh);
+  }
+  PreviewLayout layout = LayoutFrames(low, high, fromMs, toMs, true, options);
+  layout.ToneHz = options.ToneHz;
+  return layout;
+}
+
+Raster DrawCycle(std::span<const CycleSlot> slots, const PreviewOptions& options, std::int64_t fromMs,
+                 std::int64_t toMs) {
+  const PreviewLayout layout = LayoutCycle(slots, options, fromMs, toMs);
+  Raster image(layout.Width, layout.Height, Background);
+  for (const CycleSlot& slot : slots) DrawTraces(image, layout, slot.Carrier, slot.Tones);
+  DrawHeader(image, layout, options);
+  DrawFrames(image, layout);
+  for (const CycleSlot& slot : slots) {
+    // A slot that began before the first frame is named where its traces enter it, with no mark.
+    const bool begunBefore = slot.InstantMs < layout.FirstFrameMs;
+    const auto at = layout.Locate(begunBefore ? layout.FirstFrameMs : slot.InstantMs);
+    if (!at) continue;
+    // A mark down the band at the slot's instant, its label right of the mark's top.
+    const int x = PreviewLayout::PlotLeft + at->second;
+    const int top = layout.BandTop(at->first);
+    if (!begunBefore) image.DrawLine(x, top, x, top + PreviewLayout::BandHeight - 1, SlotMark);
+    image.DrawText(std::min(x + 3, layout.Width - TextFont::Advance(slot.Label)), top + 2, slot.Label, SlotMark);
   }
   return image;
 }

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ inline constexpr Rgb Background{8, 12, 40};
 inline constexpr Rgb FrameMark{110, 160, 230};
 inline constexpr Rgb CursorColor{255, 60, 60};
 inline constexpr Rgb WarningColor{255, 170, 60};
+inline constexpr Rgb SlotMark{120, 230, 140};  // a timetable slot's instant and its label
 // The colour of the carrier at a level from 0 (the ground) to 1.
 Rgb SignalColor(double level);
 
@@ -80,10 +82,39 @@ struct PreviewLayout {
   std::optional<std::pair<int, int>> Locate(std::int64_t ms) const;
 };
 
+// The frequencies one transmission's traces are drawn on.
+struct TraceTones {
+  double ToneHz = 1500;
+  double ShiftedHz = 1500;  // of Traces::Shifted: ToneHz when the mode has one line or no shift
+  std::optional<std::array<double, 4>> DigitalToneHz;  // of Traces::Symbols
+  std::int32_t RampMs = 20;
+  // The tones options give traces of one or two lines.
+  static TraceTones Of(const PreviewOptions& options, bool twoLines);
+};
+
 // The frames from the one holding the first carrier to the one holding the
 // last (or the run's start when there is none), at most MaxFrames of them.
 PreviewLayout LayoutPreview(const Traces& traces, const PreviewOptions& options);
 
 Raster DrawPreview(const Traces& traces, const PreviewOptions& options);
+
+// One slot of a timetable's cycle: its traces on its own frequencies, and
+// its label at its instant, on the cycle's timeline.
+struct CycleSlot {
+  Traces Carrier;
+  TraceTones Tones;
+  std::string Label;  // Latin-1
+  std::int64_t InstantMs = 0;
+};
+
+// The frames, aligned to the clock, that hold fromMs .. toMs of a cycle's
+// timeline (at most options.MaxFrames), the band holding every slot's
+// traces; options' tones are the band's middle when there is no slot.
+PreviewLayout LayoutCycle(std::span<const CycleSlot> slots, const PreviewOptions& options, std::int64_t fromMs,
+                          std::int64_t toMs);
+// Each slot's traces, a mark at its instant with its label beside it (a
+// slot begun before the first frame: its label at that frame's start).
+Raster DrawCycle(std::span<const CycleSlot> slots, const PreviewOptions& options, std::int64_t fromMs,
+                 std::int64_t toMs);
 
 }  // namespace vorel::preview

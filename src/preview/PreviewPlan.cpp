@@ -25,9 +25,14 @@ std::string Seconds(std::int32_t ms) {
 }  // namespace
 
 PreviewMode ModeFor(const settings::KeyerSettings& s, const settings::SideConfig& side) {
+  const PreviewMode own = ModeOf(s);
+  return own == PreviewMode::Qrss && settings::FskcwChosen(side) ? PreviewMode::Fskcw : own;
+}
+
+PreviewMode ModeOf(const settings::KeyerSettings& s) {
   if (s.DigitalChosen()) return PreviewMode::Digital;
   if (s.DfcwMode) return PreviewMode::Dfcw;
-  return s.FskcwMode || settings::FskcwChosen(side) ? PreviewMode::Fskcw : PreviewMode::Qrss;
+  return s.FskcwMode ? PreviewMode::Fskcw : PreviewMode::Qrss;
 }
 
 PreviewOptions OptionsFor(const settings::KeyerSettings& s, const settings::SideConfig& side,

@@ -18,6 +18,8 @@ namespace vorel::preview {
 // The digital beacon when vorel.ini chooses it; DFCW when the settings say
 // so; otherwise FSKCW when vorel.ini's [mode] chooses it, else QRSS.
 PreviewMode ModeFor(const settings::KeyerSettings& s, const settings::SideConfig& side);
+// The mode the settings key by themselves, [mode] not read (a timetable's slot).
+PreviewMode ModeOf(const settings::KeyerSettings& s);
 
 // The options for frames of frameMinutes: [audio]'s tone and shift, its ramp
 // as the elements allow it, the title, the planner's warnings and what the

@@ -32,16 +32,6 @@ std::optional<std::int32_t> Whole(std::string_view text) {
   return value;
 }
 
-// "MM:SS": minutes of any count of digits, seconds two digits below 60.
-std::optional<std::int32_t> CycleTime(std::string_view text) {
-  const std::size_t colon = text.find(':');
-  if (colon == std::string_view::npos || text.size() - colon != 3) return std::nullopt;
-  const auto minutes = Whole(text.substr(0, colon));
-  const auto seconds = Whole(text.substr(colon + 1));
-  if (!minutes || !seconds || *seconds > 59 || *minutes >= DayMinutes) return std::nullopt;
-  return *minutes * 60 + *seconds;
-}
-
 std::vector<std::string_view> Words(std::string_view text) {
   std::vector<std::string_view> words;
   for (std::size_t at = text.find_first_not_of(" \t"); at != std::string_view::npos;
@@ -271,6 +261,15 @@ Timetable ReadSection(const settings::SideConfig& side, std::string source, Wher
 }
 
 }  // namespace
+
+std::optional<std::int32_t> CycleTime(std::string_view text) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos || text.size() - colon != 3) return std::nullopt;
+  const auto minutes = Whole(text.substr(0, colon));
+  const auto seconds = Whole(text.substr(colon + 1));
+  if (!minutes || !seconds || *seconds > 59 || *minutes >= DayMinutes) return std::nullopt;
+  return *minutes * 60 + *seconds;
+}
 
 SlotRead ReadSlot(std::string_view text) {
   SlotRead read;

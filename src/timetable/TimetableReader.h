@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +11,10 @@
 #include "timetable/Timetable.h"
 
 namespace vorel::timetable {
+
+// "MM:SS" into a cycle, as a slot= line starts: minutes of any count of
+// digits below a day's, seconds two digits below 60; nothing for another shape.
+std::optional<std::int32_t> CycleTime(std::string_view text);
 
 // A slot= value read: the slot, and every part of it that cannot be used,
 // each a reason without the slot's name ("dot=3s is not ...").

@@ -30,7 +30,7 @@ void SetColor(QLabel& label, const QColor& color) {
 }  // namespace
 
 TKeyForm::TKeyForm(settings::KeyerSettings& settings, settings::RunState& run, runtime::TransmitterRuntime& runtime,
-                   IMessageBox& messages, QWidget* parent)
+                   runtime::IRuntimeFactory& factory, IMessageBox& messages, QWidget* parent)
     : QDialog(parent),
       TextLabel(this),
       SpeedLabel(this),
@@ -41,6 +41,8 @@ TKeyForm::TKeyForm(settings::KeyerSettings& settings, settings::RunState& run, r
       BlackLabel(this),
       TimeLabel(this),
       ReasonLabel(this),
+      SlotLabel(this),
+      NextLabel(this),
       CancelBitBtn(this),
       PushPttButton(this),
       ReleasePttButton(this),
@@ -55,6 +57,7 @@ TKeyForm::TKeyForm(settings::KeyerSettings& settings, settings::RunState& run, r
       FSettings(settings),
       FRun(run),
       FRuntime(runtime),
+      FFactory(factory),
       FState(runtime.State()),
       FMessages(messages) {
   FRuntime.SetEvents(this);
@@ -66,6 +69,7 @@ TKeyForm::TKeyForm(settings::KeyerSettings& settings, settings::RunState& run, r
 
 TKeyForm::~TKeyForm() {
   // Nothing more is told to a window on its way out, then its timers stop.
+  EndTimetable();
   FRuntime.SetEvents(nullptr);
   FRuntime.StopTimers();
 }
@@ -92,7 +96,7 @@ void TKeyForm::PlaceControls() {
   Place(TimeLabel, 536, 95, 400, 35);
   Place(ReasonLabel, 15, 90, 922, 40);  // where Relayout puts it
   for (QLabel* label : {&TextLabel, &SpeedLabel, &GrayLabel, &BlueLabel, &MsgLabel, &RepeatLabel,
-                        &BlackLabel, &TimeLabel, &ReasonLabel}) {
+                        &BlackLabel, &TimeLabel, &ReasonLabel, &SlotLabel, &NextLabel}) {
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setAutoFillBackground(false);  // transparent: the progress labels overlay
   }
@@ -108,6 +112,7 @@ void TKeyForm::PlaceControls() {
            {&TextLabel, "TextLabel"}, {&SpeedLabel, "SpeedLabel"}, {&GrayLabel, "GrayLabel"},
            {&BlueLabel, "BlueLabel"}, {&MsgLabel, "MsgLabel"}, {&RepeatLabel, "RepeatLabel"},
            {&BlackLabel, "BlackLabel"}, {&TimeLabel, "TimeLabel"}, {&ReasonLabel, "ReasonLabel"},
+           {&SlotLabel, "SlotLabel"}, {&NextLabel, "NextLabel"},
            {&CancelBitBtn, "CancelBitBtn"}, {&PushPttButton, "PushPttButton"},
            {&ReleasePttButton, "ReleasePttButton"}, {&PushKeyButton, "PushKeyButton"},
            {&ReleaseKeyButton, "ReleaseKeyButton"}, {&TextEdit, "TextEdit"}, {&TxBitBtn, "TxBitBtn"},
@@ -158,6 +163,8 @@ void TKeyForm::PlaceControls() {
 
   Timeline.hide();
   LiveView.hide();
+  SlotLabel.hide();
+  NextLabel.hide();
   // The clock turns over on the second at most a tenth late.
   FLiveTimer.setInterval(100);
 }
@@ -212,7 +219,9 @@ void TKeyForm::FormActivate() {
   }
   HideFailureReason();
   PreviewButton.hide();
+  SetShown({&SlotLabel, &NextLabel}, false);  // a timetable's set-up shows them
   FAwaitingStart = false;
+  FTimetableStopping = false;
   FLinesFailed = false;
   FTextEndMs.reset();
   FStatusWidth = 0;
@@ -250,6 +259,11 @@ void TKeyForm::SetCancelKind(BitBtnKind kind, const QString& caption) {
 }
 
 void TKeyForm::CancelBitBtnClick() {
+  // A timetable ends as a whole: the slot under way, and no slot after it.
+  if (FDriver) {
+    FTimetableStopping = true;
+    FDriver->Stop();
+  }
   // In the keying modes everything goes off even without an open port: the
   // engine still drove the speaker, and a parallel port's lines switch all the same.
   if (FRun.PortOpen || EngineMode()) FRuntime.Cancel();
@@ -272,6 +286,7 @@ bool TKeyForm::EngineMode() const {
 bool TKeyForm::FormCloseQuery() const { return FState.CloseAllowed; }
 
 void TKeyForm::FormClose() {
+  EndTimetable();
   FRuntime.StopTimers();
   FLiveTimer.stop();
   SetText(SpeedLabel, QStringLiteral("Speed :"));
@@ -286,6 +301,10 @@ void TKeyForm::done(int result) {
 }
 
 void TKeyForm::SwitchOffAndClose() {
+  if (FDriver) {
+    FTimetableStopping = true;
+    FDriver->Stop();
+  }
   FRuntime.Stop();
   FState.CloseAllowed = true;
   if (isVisible()) done(CancelBitBtn.ModalResult());
@@ -345,6 +364,6 @@ QString TKeyForm::Clock() const {
   return QString::fromStdString(engine::CaptionTime(core::FormatTimeOfDayMs(FRuntime.TimeOfDayMs()), FRun.UtcTimes));
 }
 
-QString TKeyForm::ModeWord() const { return FromLatin1(engine::ModeWord(FSettings)); }
+QString TKeyForm::ModeWord() const { return FromLatin1(engine::ModeWord(SentSettings())); }
 
 }  // namespace vorel::transmit

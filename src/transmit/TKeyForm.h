@@ -9,13 +9,17 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "engine/TransmissionState.h"
 #include "runtime/IRuntimeEvents.h"
+#include "runtime/IRuntimeFactory.h"
+#include "runtime/TimetableDriver.h"
 #include "runtime/TransmitterRuntime.h"
 #include "settings/KeyerSettings.h"
+#include "timetable/TimetablePlan.h"
 #include "transmit/IMessageBox.h"
 #include "transmit/TBitBtn.h"
 #include "transmit/TEditLimits.h"
@@ -28,13 +32,16 @@ namespace vorel::transmit {
 // StartNow for a transmission) and shows it modally; each showing's
 // activation makes it one of five windows: transmit, open port, release port,
 // transmitter test, QSO. It commands the transmitter runtime and shows what
-// the runtime reports. Every way of closing passes FormCloseQuery.
-class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
+// the runtime reports. Every way of closing passes FormCloseQuery. Given a
+// Timetable, a transmit showing sends its slots one after the other through
+// a timetable driver until Cancel.
+class TKeyForm : public QDialog, public runtime::IRuntimeEvents, public runtime::ITimetableEvents {
   Q_OBJECT
 
  public:
+  // factory: what the runtime is built from, for the timetable's own timer.
   TKeyForm(settings::KeyerSettings& settings, settings::RunState& run, runtime::TransmitterRuntime& runtime,
-           IMessageBox& messages, QWidget* parent = nullptr);
+           runtime::IRuntimeFactory& factory, IMessageBox& messages, QWidget* parent = nullptr);
   ~TKeyForm() override;
 
   // Runs once per showing, in the mode KeyFormMode names.
@@ -64,6 +71,13 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   // tone and the PTT/DFCW line off, and closes the window if it is shown.
   void SwitchOffAndClose();
 
+  // The timetable the next transmit showing sends in place of the settings'
+  // one text, slot after slot until Cancel; that showing takes it.
+  std::optional<timetable::Plan> Timetable;
+  // The slot sending (or set up) and the next, while a timetable runs.
+  std::optional<timetable::SlotView> SlotNow() const;
+  std::optional<timetable::SlotView> SlotNext() const;
+
   // Told every lost line ("COM1 lost at 03:12:44: Input/output error"), so
   // the main window can show it too.
   std::function<void(const QString& message)> OnLinesLost;
@@ -88,6 +102,10 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   void LinesBack() override;
   void KeyingInterrupted(std::string_view message) override;
   void CaptionClockTick() override { ShowTimerTimer(); }
+  // runtime::ITimetableEvents
+  void SlotsChanged(const std::optional<timetable::SlotView>& current,
+                    const std::optional<timetable::SlotView>& next) override;
+  void SlotSkipped(std::string_view message) override;
 
   // Brings the live view up to date with the lines, the engine and the clock.
   // Runs at every event of the runtime and on its own timer while shown.
@@ -120,6 +138,8 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   QLabel BlackLabel;
   QLabel TimeLabel;
   QLabel ReasonLabel;  // why a port could not be opened, under MsgLabel
+  QLabel SlotLabel;    // a timetable's slot sending: "Slot : QRSS3 at 14:00:00 UTC", or "Between slots"
+  QLabel NextLabel;    // and the next: "next: FST4W-300 at 14:10:00 UTC"
   TBitBtn CancelBitBtn;
   QPushButton PushPttButton;
   QPushButton ReleasePttButton;
@@ -146,6 +166,11 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
 
   // The set-up of each mode, after the common part of the activation.
   void SetupTransmit();
+  void SetupTimetable(timetable::Plan plan);
+  // The timetable's driver ends: no slot more, the runtime's events back to this window.
+  void EndTimetable();
+  // The speed label for what is sent: its mode and dot, or its digital mode and period.
+  void ShowSpeed();
   void SetupOpenPort();
   void SetupReleasePort();
   void SetupTest();
@@ -196,6 +221,8 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   QString Clock() const;  // the time of day, HH:MM:SS
 
   bool EngineMode() const;  // transmit, test or QSO: the engine runs
+  // What the engine sends: the settings, or the slot's while a timetable runs.
+  const settings::KeyerSettings& SentSettings() const { return FSlotSettings ? *FSlotSettings : FSettings; }
 
   static constexpr std::int64_t PlanAheadMs = 10 * 60'000;  // the strip plans a text this near
   static constexpr std::int64_t MaxTextMs = 3 * 3'600'000;  // and follows it this long at most
@@ -205,6 +232,7 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   settings::KeyerSettings& FSettings;
   settings::RunState& FRun;
   runtime::TransmitterRuntime& FRuntime;
+  runtime::IRuntimeFactory& FFactory;
   engine::TransmissionState& FState;
   IMessageBox& FMessages;
   std::uint8_t FQsoField = 1;
@@ -226,6 +254,14 @@ class TKeyForm : public QDialog, public runtime::IRuntimeEvents {
   std::optional<std::int32_t> FTextEndMs;  // of the text being sent
   bool FTimelinePending = false;           // a plan asked for, to be taken from the loop
   std::optional<std::int32_t> FTimelineRetryMs;  // no plan was found: not asked again before
+  // A timetable's run: its driver, its plan and the settings of the slot sending or next.
+  std::unique_ptr<runtime::TimetableDriver> FDriver;
+  timetable::Plan FPlan;
+  std::optional<settings::KeyerSettings> FSlotSettings;
+  bool FSlotSetUp = false;          // a slot was set up or sending when last told
+  // The timetable is ending (Cancel, the closing, its driver by itself): the
+  // end it tells closes nothing more.
+  bool FTimetableStopping = false;
 };
 
 }  // namespace vorel::transmit

@@ -21,6 +21,7 @@ constexpr int ButtonHeight = 33;
 constexpr int LabelHeight = 35;
 constexpr int ReasonHeight = 40;
 constexpr int DesignStatusWidth = 400;
+constexpr int DesignSlotX = 300;  // a timetable's slot, on the speed's row
 // The status line's longest usual text; a longer one widens its box for the showing.
 constexpr const char* LongStatus = "00:00:00 (transmission will start at 00:00:00)";
 
@@ -50,6 +51,13 @@ void TKeyForm::Relayout() {
     textHeight = std::max(textHeight, label->sizeHint().height());
   }
   const int textShift = textHeight - labelHeight;
+
+  // A timetable's top row: the slot after the speed, the next one at the right end.
+  if (!SlotLabel.isHidden()) {
+    const int slotX = std::max(DesignSlotX, SpeedLabel.x() + SpeedLabel.sizeHint().width() + 2 * gap);
+    SlotLabel.setGeometry(slotX, SpeedLabel.y(), SlotLabel.sizeHint().width(), labelHeight);
+    width = std::max(width, slotX + SlotLabel.sizeHint().width() + 2 * gap + NextLabel.sizeHint().width() + Margin);
+  }
 
   // The bottom row, in its order; the status line's box at its right end. A
   // reason under the result pushes it down by the reason's lines and a gap,
@@ -135,6 +143,8 @@ void TKeyForm::Relayout() {
   for (const RowItem& item : row) item.Widget->setGeometry(item.X, item.Y, item.Width, item.Height);
   TextEdit.setGeometry(TextEdit.x(), TextEdit.y(), width - TextEdit.x() - Margin, TextEdit.height());
   PreviewButton.move(width - Margin - PreviewButton.width(), PreviewButton.y());
+  NextLabel.setGeometry(width - Margin - NextLabel.sizeHint().width(), SpeedLabel.y(), NextLabel.sizeHint().width(),
+                        labelHeight);
   if (size() == QSize(width, height)) return;
   // It grows from where it stands: moving it with each change would walk it
   // across the screen, by the frame's offset each time.

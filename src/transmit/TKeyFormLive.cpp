@@ -66,26 +66,28 @@ void TKeyForm::RefreshLiveView() {
     LiveView.SetTextTime(QString::fromStdString(TextEndsText(FState.DigitalEndMs, now)));
   } else if (FState.EngineState == engine::EngineState::Transmitting) {
     if (!FTextEndMs) {
-      const std::int32_t dotMs = qso ? FState.QsoDotMs : FSettings.DotLengthMs;
-      const core::TimingMode mode = FSettings.Timing();
+      const std::int32_t dotMs = qso ? FState.QsoDotMs : SentSettings().DotLengthMs;
+      const core::TimingMode mode = SentSettings().Timing();
       const std::string_view text = FState.TxText.View();
-      const std::int64_t signalMs = TextTimes(text, dotMs, FSettings.KeyGapMs, mode).LastKeyUpMs;
+      const std::int64_t signalMs = TextTimes(text, dotMs, SentSettings().KeyGapMs, mode).LastKeyUpMs;
       if (FState.CharIndex <= 1) {
         // The text's first element is due: its boundary is where the text begins.
         FTextEndMs = static_cast<std::int32_t>((FState.NextSwitchTime + signalMs) % 86'400'000);
       } else {
         // Seen first in the middle of the text: the character being sent began about now.
         const std::size_t sent = std::min<std::size_t>(FState.CharIndex - 2u, text.size());
-        const std::int64_t sentMs = TextTimes(text.substr(0, sent), dotMs, FSettings.KeyGapMs, mode).AllMs;
+        const std::int64_t sentMs = TextTimes(text.substr(0, sent), dotMs, SentSettings().KeyGapMs, mode).AllMs;
         FTextEndMs = static_cast<std::int32_t>((now + signalMs - sentMs) % 86'400'000);
       }
     }
     LiveView.SetTextTime(QString::fromStdString(TextEndsText(*FTextEndMs, now)));
   } else {
     FTextEndMs.reset();
-    LiveView.SetTextTime(qso ? QString() : QString::fromStdString(TextTakesText(FState.TextSeconds)));
+    // Between a timetable's slots no text is due: the last one's length is no news.
+    const bool betweenSlots = FDriver && !FSlotSetUp;
+    LiveView.SetTextTime(qso || betweenSlots ? QString() : QString::fromStdString(TextTakesText(FState.TextSeconds)));
   }
-  const std::optional<std::int32_t> next = engine::NextStartMs(FState, FSettings, qso);
+  const std::optional<std::int32_t> next = engine::NextStartMs(FState, SentSettings(), qso);
   LiveView.SetNextStart(next ? QString::fromStdString(NextStartText(*next, now)) : QString());
   UpdateTimeline(now);
   Relayout();  // a text shown or hidden may change what the row needs
@@ -116,7 +118,7 @@ void TKeyForm::PlanTimeline() {
     case EngineState::WaitIdStart:
     case EngineState::WaitSync:
       // A start far off is planned when it comes near: the copy runs here, on the showing thread.
-      if (const std::optional<std::int32_t> next = engine::NextStartMs(FState, FSettings, qso)) {
+      if (const std::optional<std::int32_t> next = engine::NextStartMs(FState, SentSettings(), qso)) {
         if (((*next - now) % 86'400'000 + 86'400'000) % 86'400'000 > PlanAheadMs) return;
       }
       break;
@@ -145,7 +147,7 @@ void TKeyForm::PlanTimeline() {
     return;
   }
   preview::Traces traces =
-      preview::TracesFromLog(copy->Events(), copy->StartMs(), copy->ElapsedMs(), preview::ModeFor(FSettings, FRuntime.Config()));
+      preview::TracesFromLog(copy->Events(), copy->StartMs(), copy->ElapsedMs(), preview::ModeFor(SentSettings(), FRuntime.Config()));
   // The text's own elements, not the identification before it.
   const std::int64_t textFromMs = copy->StartMs() + *began;
   for (auto* spans : {&traces.Tone, &traces.Shifted}) {

@@ -17,18 +17,29 @@ void TKeyForm::SetupTransmit() {
   CancelBitBtn.show();
   // The QSO preview writes into TextLabel; here it labels the text line again.
   SetText(TextLabel, QStringLiteral("Text : "));
-  if (FSettings.Digital) {
-    // The digital beacon has no dots: its mode and its period say how it is sent.
-    const digital::DigitalMode mode = FSettings.Digital->Mode;
-    SetText(SpeedLabel, QString::fromLatin1(digital::ModeName(mode)) + QStringLiteral(" : ") +
-                            QString::number(digital::PeriodSeconds(mode) / 60) + QStringLiteral(" min period"));
-  } else {
-    SetText(SpeedLabel, ModeWord() + QString::number(FSettings.DotLengthMs / 1000) + QStringLiteral(" s dot"));
+  if (Timetable) {
+    timetable::Plan plan = std::move(*Timetable);
+    Timetable.reset();
+    SetupTimetable(std::move(plan));
+    return;
   }
+  ShowSpeed();
   FRuntime.SetupTransmit();
   // From here on: the set-up's own texts came before its state was set.
   FAwaitingStart = true;
   UpdatePreviewButton();
+}
+
+void TKeyForm::ShowSpeed() {
+  const settings::KeyerSettings& sent = SentSettings();
+  if (sent.Digital) {
+    // The digital beacon has no dots: its mode and its period say how it is sent.
+    const digital::DigitalMode mode = sent.Digital->Mode;
+    SetText(SpeedLabel, QString::fromLatin1(digital::ModeName(mode)) + QStringLiteral(" : ") +
+                            QString::number(digital::PeriodSeconds(mode) / 60) + QStringLiteral(" min period"));
+  } else {
+    SetText(SpeedLabel, ModeWord() + QString::number(sent.DotLengthMs / 1000) + QStringLiteral(" s dot"));
+  }
 }
 
 void TKeyForm::UpdatePreviewButton() {

@@ -1,5 +1,6 @@
 // The engine's host: timers, captions, the progress labels, the status line
 // and the caption clock.
+#include "engine/Captions.h"
 #include "transmit/Latin1.h"
 #include "transmit/TKeyForm.h"
 
@@ -71,9 +72,25 @@ void TKeyForm::TextShown(engine::EngineText text, bool shown) {
 
 void TKeyForm::EditAllowed(bool allowed) { EditBitBtn.setEnabled(allowed); }
 
-void TKeyForm::TransmissionEnded() { done(QDialog::Accepted); }
+// A timetable hears its end after Cancel, which closes the window itself, or
+// when its driver stopped by itself (the keying ended on a failure): then the
+// window closes as a transmission that ended does, once the driver's call has
+// returned, as closing ends the driver.
+void TKeyForm::TransmissionEnded() {
+  if (FTimetableStopping) return;
+  if (!FDriver) {
+    done(QDialog::Accepted);
+    return;
+  }
+  FTimetableStopping = true;
+  FState.CloseAllowed = true;
+  QMetaObject::invokeMethod(this, [this] { done(QDialog::Accepted); }, Qt::QueuedConnection);
+}
 
-void TKeyForm::StartTimeCleared() { FSettings.StartTime = ""; }
+// A slot's start time is the plan's, not the one Start > Later keeps.
+void TKeyForm::StartTimeCleared() {
+  if (!FDriver) FSettings.StartTime = "";
+}
 
 void TKeyForm::OutputFailed(const hw::LineResult& failure) {
   // A line names its output (the composite fills it in); the tone does not.
@@ -110,6 +127,10 @@ void TKeyForm::ShowTimerTimer() {
     setWindowTitle(QsoCaption() + QStringLiteral("        ") + clock);
   } else if (isMinimized()) {
     setWindowTitle(QStringLiteral("Vorel"));
+  } else if (FDriver && !FSlotSetUp) {
+    // The caption of the slot that ended is no longer true.
+    setWindowTitle(FromLatin1(engine::TimetableWaitingCaption(ToLatin1(NextLabel.text()))) +
+                   QStringLiteral("            ") + clock);
   } else {
     setWindowTitle(FromLatin1(FState.WaitingCaption.View()) + QStringLiteral("            ") + clock);
   }

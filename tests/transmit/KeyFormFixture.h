@@ -36,7 +36,7 @@ class KeyFormTest : public ::testing::Test {
   RecordingOutput& Port = Machine.Port;
   engine::SimClock& Clock = Machine.SimClock;
   FakeMessageBox Messages{Run};
-  transmit::TKeyForm Form{Settings, Run, Runtime, Messages};
+  transmit::TKeyForm Form{Settings, Run, Runtime, Machine, Messages};
 
   void SetUp() override {
     Settings.Texts[0] = "CQ";

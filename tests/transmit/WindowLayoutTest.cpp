@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "transmit/KeyFormFixture.h"
+#include "transmit/TimetableWindowFixture.h"
 
 namespace vorel::testing {
 namespace {
@@ -201,6 +202,22 @@ TEST_F(WindowLayout, StartTomorrowAndALostLineStayWhole) {
   Form.LinesLost(hw::LineFailure("/dev/ttyUSB0", 5), "COM1 lost at 12:00:01: Input/output error", true);
   ExpectWholeAndApart(Form, "a lost line");
   EXPECT_GE(Form.ReasonLabel.y(), Form.LiveView.geometry().bottom()) << "under the live view";
+}
+
+// A timetable's top row (the speed, the slot, the next one) beside
+// everything else, from slot to slot: WSPR-2's symbols in rows, a lost line
+// under the live view.
+class TimetableLayout : public TimetableWindowTest {};
+
+TEST_F(TimetableLayout, TheSlotsRowStaysWholeFromSlotToSlot) {
+  OpenTimetable();
+  ExpectWholeAndApart(Form, "before the first slot");
+  for (const std::int64_t at : {MinuteMs - 2'000, MinuteMs + 10'000, 3 * MinuteMs, 4 * MinuteMs + 30'000}) {
+    RunUntil(at);
+    ExpectWholeAndApart(Form, "at " + std::to_string(at) + " ms: " + Form.SlotLabel.text().toStdString());
+  }
+  Form.LinesLost(hw::LineFailure("/dev/ttyUSB0", 5), "COM1 lost at 12:04:30: Input/output error", false);
+  ExpectWholeAndApart(Form, "a lost line");
 }
 
 TEST_F(WindowLayout, TestAndPortWindowsStayWhole) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 
 #include "settings/KeyerSettings.h"
@@ -15,7 +16,10 @@ struct DialogContext {
   settings::SideConfig& Side;          // vorel.ini: port devices, tone output
   transmit::IMessageBox& Messages;     // "Error" messages and the toolkit's error report
   std::function<void()> ShowKeyForm;   // shows the transmission window modally in Run.KeyFormMode
-  std::function<void()> SaveSideConfig;  // writes vorel.ini after the port mapping changed
+  // Writes vorel.ini after a dialog changed it; false when it could not (a
+  // failure is shown, a file refused at loading was said then).
+  std::function<bool()> SaveSideConfig;
+  std::filesystem::path Folder{};  // vorel.ini's, where a file it names is read from
 };
 
 }  // namespace vorel::ui

@@ -5,9 +5,9 @@
 namespace vorel::ui {
 namespace {
 
-// Topic numbers follow the main menu: Setup 11 to 19, 110 to 112; Text 21;
-// Start 31 to 35; Help 41 to 43. Each page fills lines 1 to 11 in order.
-constexpr std::array<HelpPage, 22> Pages{{
+// Topic numbers follow the main menu: Setup 11 to 19, 110 to 114; Text 21;
+// Start 31 to 36; Help 41 to 43. Each page fills lines 1 to 11 in order.
+constexpr std::array<HelpPage, 24> Pages{{
     {11,
      "More about : Setup - Port",
      {"Select a port :", "", "COM1 to COM9 and LPT1 to LPT2 can be selected.",
@@ -108,6 +108,18 @@ constexpr std::array<HelpPage, 22> Pages{{
       "lowest tone); share is the percentage of the periods sent.",
       "Entries are checked as they are typed; OK writes them to vorel.ini",
       "([digital]). The decoders need the clock within about 1 s of UTC."}},
+    {114,
+     "More about : Setup - Timetable",
+     {"A timetable sends several modes, each in its slot of a cycle :", "",
+      "The cycle is a divisor of a day in minutes (10, 15, 20, 30, 60 ... 1440),",
+      "counted from 00:00 UTC. Each row is a slot: its start MM:SS into the",
+      "cycle, its mode (qrss, dfcw, fskcw, wspr-2, fst4w-120 ... fst4w-1800) and",
+      "options such as dot=3000 text=2; the rest comes from the settings.",
+      "Each change is checked as it is typed: a slot that does not end before",
+      "the next, a digital slot off its period or a text with nothing to send",
+      "is named by its row in red, and OK stores nothing while one stands.",
+      "Send the timetable makes Start - Now follow it; OK writes vorel.ini",
+      "([timetable], or the file its file= names), keeping its comments."}},
     {111,
      "More about : Setup - Sync.",
      {"A QRSS or DFCW transmission can start at an exact multiple of a period",
@@ -159,6 +171,18 @@ constexpr std::array<HelpPage, 22> Pages{{
       "Warnings say when a text crosses a frame or repeats do not stack.", "",
       "A digital mode (WSPR-2, FST4W) draws its four tones, each symbol on its",
       "tone from its instant to the next."}},
+    {36,
+     "More about : Start - Timetable",
+     {"Send the timetable of Setup - Timetable :", "",
+      "Each slot starts on its instant of UTC (a digital one's symbols 1 s",
+      "later); between slots the transmitter is off. The window shows",
+      "the slot sending and the next one (next: FST4W-300 at 14:10:00 UTC).",
+      "A slot's end does not end the run: the next slot follows, cycle after",
+      "cycle, until Cancel switches everything off.",
+      "A lost line ends its slot; the next slot is sent once the line is back.",
+      "A timetable that cannot be sent is refused, each slot named; with an",
+      "unsynchronised clock the start asks first.",
+      "While Send the timetable is ticked, Start - Now sends it too."}},
     {41,
      "More about : Help - Copyright",
      {"Show the copyright notice.", "", "", "", "", "", "", "", "", "", ""}},
@@ -173,7 +197,7 @@ constexpr std::array<HelpPage, 22> Pages{{
 
 }  // namespace
 
-const std::array<HelpPage, 22>& HelpPages() {
+const std::array<HelpPage, 24>& HelpPages() {
   return Pages;
 }
 

@@ -20,6 +20,6 @@ struct HelpPage {
 const HelpPage* FindHelpPage(std::uint8_t topic);
 
 // Every page, in the order of the index.
-const std::array<HelpPage, 22>& HelpPages();
+const std::array<HelpPage, 24>& HelpPages();
 
 }  // namespace vorel::ui

@@ -17,7 +17,7 @@ struct IndexEntry {
 
 // The hints are as the program has always shown them: two spaces in most,
 // one in the DFCW, CW ID and Sync. entries.
-constexpr std::array<IndexEntry, 23> Entries{{
+constexpr std::array<IndexEntry, 25> Entries{{
     {"Setup :", "ComLabel", "- Port", "Click  for more", &TMoreAboutForm::ComLabelClick},
     {nullptr, "SpeedLabel", "- Speed", "Click  for more", &TMoreAboutForm::SpeedLabelClick},
     {nullptr, "TextLabel", "- Text", "Click  for more", &TMoreAboutForm::TextLabelClick},
@@ -31,12 +31,14 @@ constexpr std::array<IndexEntry, 23> Entries{{
     {nullptr, "SyncLabel", "- Sync.", "Click for more", &TMoreAboutForm::SyncLabelClick},
     {nullptr, "AudioLabel", "- Audio", "Click  for more", &TMoreAboutForm::AudioLabelClick},
     {nullptr, "DigitalLabel", "- Digital", "Click  for more", &TMoreAboutForm::DigitalLabelClick},
+    {nullptr, "TimetableLabel", "- Timetable", "Click  for more", &TMoreAboutForm::TimetableLabelClick},
     {"Text :", "Text10Label", "- Text1 ... Text 10", "Click  for more", &TMoreAboutForm::Text10LabelClick},
     {"Start :", "NowLabel", "- Now", "Click  for more", &TMoreAboutForm::NowLabelClick},
     {nullptr, "LaterLabel", "- Later", "Click  for more", &TMoreAboutForm::LaterLabelClick},
     {nullptr, "TestLabel", "- Test", "Click  for more", &TMoreAboutForm::TestLabelClick},
     {nullptr, "QsoLabel", "- QSO", "Click  for more", &TMoreAboutForm::QsoLabelClick},
     {nullptr, "PreviewLabel", "- Preview", "Click  for more", &TMoreAboutForm::PreviewLabelClick},
+    {nullptr, "StartTimetableLabel", "- Timetable", "Click  for more", &TMoreAboutForm::StartTimetableLabelClick},
     {"Help :", "CopyrightLabel", "- Copyright", "Click  for more", &TMoreAboutForm::CopyrightLabelClick},
     {nullptr, "AboutLabel", "- About", "Click  for more", &TMoreAboutForm::AboutLabelClick},
     {nullptr, "InterfaceLabel", "- Interface", "Click  for more", &TMoreAboutForm::InterfaceLabelClick},
@@ -54,7 +56,7 @@ constexpr int EntryWidth = 132;
 TMoreAboutForm::TMoreAboutForm(TMore2Form& more2Form, QWidget* parent)
     : QDialog(parent), CancelBitBtn(this), FMore2Form(more2Form) {
   setWindowTitle(QStringLiteral("More about"));
-  setFixedSize(225, 615 + 3 * RowHeight);  // three rows more than the first index had
+  setFixedSize(225, 615 + 5 * RowHeight);  // five rows more than the first index had
   QFont headingFont = font();
   headingFont.setBold(true);
 

@@ -35,12 +35,14 @@ class TMoreAboutForm : public QDialog {
   void SyncLabelClick() { ShowHelpPage(111); }
   void AudioLabelClick() { ShowHelpPage(112); }
   void DigitalLabelClick() { ShowHelpPage(113); }
+  void TimetableLabelClick() { ShowHelpPage(114); }
   void Text10LabelClick() { ShowHelpPage(21); }
   void NowLabelClick() { ShowHelpPage(31); }
   void LaterLabelClick() { ShowHelpPage(32); }
   void TestLabelClick() { ShowHelpPage(33); }
   void QsoLabelClick() { ShowHelpPage(34); }
   void PreviewLabelClick() { ShowHelpPage(35); }
+  void StartTimetableLabelClick() { ShowHelpPage(36); }
   void CopyrightLabelClick() { ShowHelpPage(41); }
   void AboutLabelClick() { ShowHelpPage(42); }
   void InterfaceLabelClick() { ShowHelpPage(43); }
@@ -48,7 +50,7 @@ class TMoreAboutForm : public QDialog {
 
   // The entries from top to bottom, named after their handlers ("ComLabel"),
   // the last one the non-clickable "- More about" ("MoreAboutLabel").
-  std::array<ClickLabel, 23> EntryLabels;
+  std::array<ClickLabel, 25> EntryLabels;
   // "Setup :", "Text :", "Start :", "Help :" and "Exit".
   std::array<QLabel, 5> HeadingLabels;
   QPushButton CancelBitBtn;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "timetable/TimetablePlan.h"
+
 namespace vorel::ui {
 
 // The windows the main window opens, other than the transmission window.
@@ -23,6 +25,7 @@ enum class ProgramWindow : std::uint8_t {
   Sync,
   Audio,
   Digital,
+  Timetable,
   // Text menu, Start > Later and Start > Preview, Exit.
   Text,
   StartTime,
@@ -44,6 +47,9 @@ class IProgramWindows {
   virtual void ShowWindow(ProgramWindow window) = 0;
   // Shows the transmission window modally in RunState::KeyFormMode.
   virtual void ShowKeyForm() = 0;
+  // Shows the transmission window modally sending the plan, slot after slot,
+  // until Cancel.
+  virtual void ShowTimetable(const timetable::Plan& plan) = 0;
   // Shows the text dialog under caption with text in its edit box, modally;
   // returns what its edit box holds when it has closed.
   virtual std::string EditText(const QString& caption, std::string_view text) = 0;

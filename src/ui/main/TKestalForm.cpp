@@ -79,6 +79,7 @@ void TKestalForm::BuildMenu() {
   AddItem(SetupMenu, "S&ync.", &TKestalForm::SetupSyncClick);
   AddItem(SetupMenu, "A&udio", &TKestalForm::SetupAudioClick);
   AddItem(SetupMenu, "D&igital", &TKestalForm::SetupDigitalClick);
+  AddItem(SetupMenu, "Tim&etable", &TKestalForm::SetupTimetableClick);
 
   bar.addMenu(&TextMenu);
   AddItem(TextMenu, "Text &1", &TKestalForm::Text11Click);
@@ -97,6 +98,7 @@ void TKestalForm::BuildMenu() {
   bar.addMenu(&StartMenu);
   AddItem(StartMenu, "&Now", &TKestalForm::StartNowClick);
   AddItem(StartMenu, "&Later", &TKestalForm::StartLaterClick);
+  AddItem(StartMenu, "T&imetable", &TKestalForm::StartTimetableClick);
   AddItem(StartMenu, "&Test", &TKestalForm::StartTestClick);
   AddItem(StartMenu, "&QSO", &TKestalForm::StartQsoClick);
   AddItem(StartMenu, "&Preview", &TKestalForm::StartPreviewClick);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <system_error>
 
 #include "hw/ClockHealth.h"
@@ -16,6 +17,7 @@
 #include "settings/KeyerSettings.h"
 #include "settings/SettingsFile.h"
 #include "settings/SideConfig.h"
+#include "timetable/TimetablePlan.h"
 #include "transmit/IMessageBox.h"
 #include "ui/help/SvgPicture.h"
 #include "ui/main/IProgramWindows.h"
@@ -54,6 +56,7 @@ class TKestalForm : public QMainWindow {
   void SetupSyncClick();
   void SetupAudioClick() { FWindows.ShowWindow(ProgramWindow::Audio); }
   void SetupDigitalClick() { FWindows.ShowWindow(ProgramWindow::Digital); }
+  void SetupTimetableClick() { FWindows.ShowWindow(ProgramWindow::Timetable); }
   // Text menu: texts 1 to 10, then the two identification texts.
   void Text11Click() { EditText(1); }
   void Text21Click() { EditText(2); }
@@ -70,6 +73,8 @@ class TKestalForm : public QMainWindow {
   // Start menu.
   void StartNowClick();
   void StartLaterClick();
+  // The timetable of vorel.ini, slot after slot; Start > Now too while [timetable] enabled=1.
+  void StartTimetableClick();
   void StartTestClick();
   void StartQsoClick();
   void StartPreviewClick() { FWindows.ShowWindow(ProgramWindow::Preview); }
@@ -132,6 +137,8 @@ class TKestalForm : public QMainWindow {
   void SetStartEnabled(bool enabled);
   // The DFCW gap check, and the repeat check when asked; false after an "Error" message.
   bool StartChecks(bool withRepeatCheck);
+  // With the sound card on: every value of [audio] it cannot sound, named with its file; "" when none.
+  std::string SoundCardRefusal() const;
   // A start on a time of day (a start time, a synchronisation) on a clock the
   // kernel says is not synchronised: true only when the user still wants it.
   bool ClockGoodEnoughFor(bool startNow);
@@ -145,8 +152,11 @@ class TKestalForm : public QMainWindow {
   // VOREL.SET was refused for its size: asks whether the save at closing
   // writes over it (Cancel keeps it).
   void AskToReplaceRefusedSettingsFile();
-  // Runs the transmission window with the main window hidden and its clock stopped.
-  void TransmitHidden();
+  // Runs the transmission window (show) with the main window hidden and its clock stopped.
+  void TransmitHidden(const std::function<void()>& show);
+  // The timetable vorel.ini holds, planned on the settings, when nothing of it
+  // is refused; else nothing, after an "Error" naming each refused slot.
+  std::optional<timetable::Plan> TimetableToSend();
   void EditText(int n);
   void EditIdText(int n, const QString& caption);
   void StoreEditedText(int n, const QString& caption);

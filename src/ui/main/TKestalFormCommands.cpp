@@ -1,10 +1,13 @@
 // The main window's commands: the port dialog, the start commands with their
 // checks, text editing and exit.
+#include <QStringList>
 #include <optional>
 
 #include "engine/StartChecks.h"
 #include "settings/AudioConfig.h"
 #include "settings/ClockConfig.h"
+#include "timetable/TimetableChecks.h"
+#include "timetable/TimetableReader.h"
 #include "transmit/ClockQuestion.h"
 #include "transmit/Latin1.h"
 #include "ui/main/TKestalForm.h"
@@ -24,12 +27,16 @@ void TKestalForm::ShowError(const QString& text) {
   FMessages.ShowMessageBox(QStringLiteral("Error"), text, transmit::ButtonFaceColor(), false);
 }
 
+std::string TKestalForm::SoundCardRefusal() const {
+  if (!settings::ReadAudioConfig(FSide).Enabled()) return {};
+  return settings::AudioRefusal((FFolder / settings::SideConfigFileName).string(), FSide);
+}
+
 bool TKestalForm::StartChecks(bool withRepeatCheck) {
   const std::optional<std::string_view> refusal = engine::StartRefusal(FSettings, withRepeatCheck);
   if (refusal) ShowError(transmit::FromLatin1(*refusal));
-  if (refusal || !settings::ReadAudioConfig(FSide).Enabled()) return !refusal;
-  // The sound card sends: a value of [audio] it cannot sound stops the start, named.
-  const std::string audio = settings::AudioRefusal((FFolder / settings::SideConfigFileName).string(), FSide);
+  if (refusal) return false;
+  const std::string audio = SoundCardRefusal();
   if (!audio.empty()) ShowError(QString::fromStdString(audio));
   return audio.empty();
 }
@@ -44,21 +51,55 @@ void TKestalForm::SetupSyncClick() {
   ApplyClockChoice();  // the dialog may have changed [clock] time=
 }
 
-void TKestalForm::TransmitHidden() {
+void TKestalForm::TransmitHidden(const std::function<void()>& show) {
   FailureLabel.hide();  // an earlier failure was seen; this transmission has its own
   FClockTimer.stop();
   hide();
-  FWindows.ShowKeyForm();
   show();
+  this->show();
   FClockTimer.start();
 }
 
 void TKestalForm::StartNowClick() {
+  // While the timetable is on, it is what the beacon sends; an enabled= that
+  // says neither leaves unknown which is meant, so nothing starts.
+  const timetable::TimetableChoice choice = timetable::ReadTimetableChoice(FSide);
+  if (!choice.Problem.empty()) {
+    ShowError(QString::fromStdString(choice.Problem));
+    return;
+  }
+  if (choice.Enabled) {
+    StartTimetableClick();
+    return;
+  }
   if (!StartChecks(true)) return;
   if (!ClockGoodEnoughFor(true)) return;
   FRun.StartNow = true;
   FRun.KeyFormMode = settings::KeyFormMode::Transmit;
-  TransmitHidden();
+  TransmitHidden([this] { FWindows.ShowKeyForm(); });
+}
+
+std::optional<timetable::Plan> TKestalForm::TimetableToSend() {
+  const timetable::Timetable table = timetable::ReadTimetable(FSide, FFolder);
+  timetable::Plan plan = timetable::PlanTimetable(table, FSettings, FSide);
+  const timetable::TimetableCheck check = timetable::CheckTimetable(table, plan);
+  std::vector<std::string> refusals = check.Refusals;
+  if (std::string audio = SoundCardRefusal(); !audio.empty()) refusals.push_back(std::move(audio));
+  if (refusals.empty()) return plan;
+  QStringList said;
+  for (const std::string& refusal : refusals) said << QString::fromStdString(refusal);
+  ShowError(said.join('\n'));
+  return std::nullopt;
+}
+
+void TKestalForm::StartTimetableClick() {
+  const std::optional<timetable::Plan> plan = TimetableToSend();
+  if (!plan) return;
+  // Every slot starts on its instant of UTC.
+  if (!transmit::StartOnThisClock(this, FClockHealth.Read())) return;
+  FRun.StartNow = true;
+  FRun.KeyFormMode = settings::KeyFormMode::Transmit;
+  TransmitHidden([this, &plan] { FWindows.ShowTimetable(*plan); });
 }
 
 void TKestalForm::StartLaterClick() {
@@ -68,7 +109,7 @@ void TKestalForm::StartLaterClick() {
   if (!ClockGoodEnoughFor(false)) return;
   FRun.StartNow = false;
   FRun.KeyFormMode = settings::KeyFormMode::Transmit;
-  TransmitHidden();
+  TransmitHidden([this] { FWindows.ShowKeyForm(); });
 }
 
 void TKestalForm::StartTestClick() {
@@ -83,7 +124,7 @@ void TKestalForm::StartQsoClick() {
   if (!ClockGoodEnoughFor(true)) return;
   FRun.StartNow = true;
   FRun.KeyFormMode = settings::KeyFormMode::Qso;
-  TransmitHidden();
+  TransmitHidden([this] { FWindows.ShowKeyForm(); });
 }
 
 void TKestalForm::StoreEditedText(int n, const QString& caption) {

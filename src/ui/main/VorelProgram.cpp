@@ -17,7 +17,8 @@ VorelProgram::VorelProgram(SettingsPaths paths, runtime::IRuntimeFactory& factor
       FSide(LoadSideConfig(FFolder)),
       FRuntime(factory, FRun, FSide),
       FMessages(FMsgForm),
-      FContext{FSettings, FRun, FSide, FMessages, [this] { ShowKeyForm(); }, [this] { SaveSideConfig(); }},
+      FContext{FSettings, FRun, FSide, FMessages, [this] { ShowKeyForm(); }, [this] { return SaveSideConfig(); },
+               FFolder},
       FKestalForm(FSettings, FRun, FFile, FSide, std::move(paths), factory.Clock(), factory.ClockHealth(), FMessages,
                   *this),
       FCopyrightForm(),
@@ -26,7 +27,7 @@ VorelProgram::VorelProgram(SettingsPaths paths, runtime::IRuntimeFactory& factor
       FSpeedForm(FContext),
       FSelTextForm(FContext),
       FStartTimeForm(FContext),
-      FKeyForm(FSettings, FRun, FRuntime, FMessages),
+      FKeyForm(FSettings, FRun, FRuntime, factory, FMessages),
       FExitForm(FRun),
       FRepeatForm(FContext),
       FMsgForm(FRun),
@@ -43,6 +44,7 @@ VorelProgram::VorelProgram(SettingsPaths paths, runtime::IRuntimeFactory& factor
       FSyncForm(FContext),
       FAudioForm(FContext),
       FDigitalForm(FContext),
+      FTimetableForm(FContext),
       FPreviewForm(FSettings, FSide, factory.Clock()) {
   FKestalForm.UseUtcClock = std::move(useUtcClock);
   FKestalForm.ApplyClockChoice();  // the window read vorel.ini before it had the clock
@@ -61,16 +63,17 @@ settings::SideConfig VorelProgram::LoadSideConfig(const std::filesystem::path& f
   return side;
 }
 
-void VorelProgram::SaveSideConfig() {
+bool VorelProgram::SaveSideConfig() {
   // The XDG settings folder is made at the first save, not at every start.
   std::error_code error;
   if (service::CreateSettingsFolder(FFolder, error) && FSide.Save(FFolder / settings::SideConfigFileName, error))
-    return;
+    return true;
   // A file refused at loading was said then; any other failure loses the change unless said now.
-  if (error == settings::FileError::KeptUnread) return;
+  if (error == settings::FileError::KeptUnread) return false;
   FMessages.ShowMessageBox(QStringLiteral("Warning"),
                            QStringLiteral("vorel.ini could not be saved : ") + QString::fromStdString(error.message()),
                            transmit::ButtonFaceColor(), false);
+  return false;
 }
 
 void VorelProgram::Start() {
@@ -112,6 +115,7 @@ void VorelProgram::ShowWindow(ProgramWindow window) {
     case ProgramWindow::Sync: FSyncForm.exec(); break;
     case ProgramWindow::Audio: FAudioForm.exec(); break;
     case ProgramWindow::Digital: FDigitalForm.exec(); break;
+    case ProgramWindow::Timetable: FTimetableForm.exec(); break;
     case ProgramWindow::Text: FTextForm.exec(); break;
     case ProgramWindow::StartTime: FStartTimeForm.exec(); break;
     case ProgramWindow::Preview:
@@ -132,6 +136,12 @@ void VorelProgram::ShowKeyForm() {
   FKeyForm.exec();
   // It showed that window's transmission, which is over now.
   FPreviewForm.hide();
+}
+
+void VorelProgram::ShowTimetable(const timetable::Plan& plan) {
+  FKeyForm.Timetable = plan;
+  ShowKeyForm();
+  FKeyForm.Timetable.reset();  // a showing that never set up leaves it to no other
 }
 
 void VorelProgram::ShowPreviewOfTransmission() {

@@ -27,6 +27,7 @@
 #include "ui/dialogs/TAudioForm.h"
 #include "ui/dialogs/TDigitalForm.h"
 #include "ui/dialogs/TTextForm.h"
+#include "ui/dialogs/TTimetableForm.h"
 #include "ui/dialogs/TToneForm.h"
 #include "ui/dialogs/TWarnForm.h"
 #include "ui/help/TAboutForm.h"
@@ -83,12 +84,13 @@ class VorelProgram final : public IProgramWindows {
 
   void ShowWindow(ProgramWindow window) override;
   void ShowKeyForm() override;
+  void ShowTimetable(const timetable::Plan& plan) override;
   std::string EditText(const QString& caption, std::string_view text) override;
 
  private:
   static settings::SideConfig LoadSideConfig(const std::filesystem::path& folder);
   // A dialog changed vorel.ini: written at once; a failure is shown.
-  void SaveSideConfig();
+  bool SaveSideConfig();
   // A signal: everything off (the guard did that first), the transmission
   // window closed, every event loop ended.
   void Abort();
@@ -132,6 +134,7 @@ class VorelProgram final : public IProgramWindows {
   TSyncForm FSyncForm;
   TAudioForm FAudioForm;
   TDigitalForm FDigitalForm;
+  TTimetableForm FTimetableForm;
   TPreviewForm FPreviewForm;
 };
 

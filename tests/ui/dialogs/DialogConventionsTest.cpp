@@ -14,6 +14,7 @@
 #include "ui/dialogs/TStartTimeForm.h"
 #include "ui/dialogs/TSyncForm.h"
 #include "ui/dialogs/TTextForm.h"
+#include "ui/dialogs/TTimetableForm.h"
 #include "ui/dialogs/TToneForm.h"
 #include "ui/dialogs/TWarnForm.h"
 
@@ -59,6 +60,7 @@ const Entry Dialogs[] = {
     {"TQskForm", "QSK", &Make<ui::TQskForm>},
     {"TToneForm", "Sound", &Make<ui::TToneForm>},
     {"TCwIdForm", "CW identification", &Make<ui::TCwIdForm>},
+    {"TTimetableForm", "Timetable", &Make<ui::TTimetableForm>},
 };
 
 TEST_F(DialogTest, OkIsTheDefaultButtonAndEscapePressesCancel) {

@@ -48,7 +48,11 @@ class DialogTest : public ::testing::Test {
   KeyFormRecorder KeyForm;
   int SideSaves = 0;
   ui::DialogContext Context{
-      Settings, Run, Side, Box, [this] { KeyForm.Show(Settings, Run); }, [this] { ++SideSaves; }};
+      Settings, Run, Side, Box, [this] { KeyForm.Show(Settings, Run); },
+      [this] {
+        ++SideSaves;
+        return true;
+      }};
 
   // The texts of the messages shown so far, "Caption: text".
   std::vector<std::string> Shown() const {

@@ -66,7 +66,7 @@ TEST_F(HelpPageTest, PageAfterALongerPageKeepsNoLineOfIt) {
 
 TEST_F(HelpPageTest, UnknownTopicKeepsTheLastCaptionAndShowsNoText) {
   ShowPage(More2Form, 43);
-  for (int unknown : {0, 20, 36, 44, 114, 255}) {
+  for (int unknown : {0, 20, 37, 44, 115, 255}) {
     const Shown shown = ShowPage(More2Form, static_cast<std::uint8_t>(unknown));
     EXPECT_EQ(shown.Caption, "More about : Help - Interface") << int(unknown);
     EXPECT_EQ(shown.Lines, QStringList(13, QString())) << int(unknown);
@@ -175,6 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Entry{"SyncLabel", "Click for more", 111, "More about : Setup - Sync."},
                       Entry{"AudioLabel", "Click  for more", 112, "More about : Setup - Audio"},
                       Entry{"DigitalLabel", "Click  for more", 113, "More about : Setup - Digital"},
+                      Entry{"TimetableLabel", "Click  for more", 114, "More about : Setup - Timetable"},
                       Entry{"Text10Label", "Click  for more", 21,
                             "More about : Text - Text1 .. Text10 + Start ID & Stop ID"},
                       Entry{"NowLabel", "Click  for more", 31, "More about : Start - Now"},
@@ -182,6 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Entry{"TestLabel", "Click  for more", 33, "More about : Start - Test"},
                       Entry{"QsoLabel", "Click  for more", 34, "More about : Start - QSO"},
                       Entry{"PreviewLabel", "Click  for more", 35, "More about : Start - Preview"},
+                      Entry{"StartTimetableLabel", "Click  for more", 36, "More about : Start - Timetable"},
                       Entry{"CopyrightLabel", "Click  for more", 41, "More about : Help - Copyright"},
                       Entry{"AboutLabel", "Click  for more", 42, "More about : Help - About"},
                       Entry{"InterfaceLabel", "Click  for more", 43, "More about : Help - Interface"}),

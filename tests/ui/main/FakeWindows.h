@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@ class FakeWindows : public ui::IProgramWindows {
  public:
   explicit FakeWindows(settings::RunState& run) : FRun(run) {}
 
-  std::vector<std::string> Shown;  // "KeyForm 1", "window 13"
+  std::vector<std::string> Shown;  // "KeyForm 1", "window 13", "timetable 6 slots"
+  std::optional<timetable::Plan> Timetable;  // the plan the transmission window was last given
   std::function<void()> OnKeyForm;
   std::function<void(ui::ProgramWindow)> OnWindow;
   // The text dialog: what it was given and what it hands back.
@@ -29,6 +31,11 @@ class FakeWindows : public ui::IProgramWindows {
   }
   void ShowKeyForm() override {
     Shown.push_back("KeyForm " + std::to_string(static_cast<int>(FRun.KeyFormMode)));
+    if (OnKeyForm) OnKeyForm();
+  }
+  void ShowTimetable(const timetable::Plan& plan) override {
+    Shown.push_back("timetable " + std::to_string(plan.Slots.size()) + " slots");
+    Timetable = plan;
     if (OnKeyForm) OnKeyForm();
   }
   std::string EditText(const QString& caption, std::string_view text) override {

@@ -29,7 +29,7 @@ const std::map<std::pair<std::string, std::string>, std::uint8_t> PageOf = {
     {{"Setup", "Repeat"}, 14},    {{"Setup", "QSK"}, 15},     {{"Setup", "Mode"}, 16},
     {{"Setup", "Alarm"}, 17},     {{"Setup", "Sound"}, 18},   {{"Setup", "DFCW"}, 19},
     {{"Setup", "CW ID"}, 110},    {{"Setup", "Sync."}, 111},  {{"Setup", "Audio"}, 112},
-    {{"Setup", "Digital"}, 113},
+    {{"Setup", "Digital"}, 113},  {{"Setup", "Timetable"}, 114}, {{"Start", "Timetable"}, 36},
     {{"Text", "Text 1"}, 21},     {{"Text", "Text 2"}, 21},   {{"Text", "Text 3"}, 21},
     {{"Text", "Text 4"}, 21},     {{"Text", "Text 5"}, 21},   {{"Text", "Text 6"}, 21},
     {{"Text", "Text 7"}, 21},     {{"Text", "Text 8"}, 21},   {{"Text", "Text 9"}, 21},

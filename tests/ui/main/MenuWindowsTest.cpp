@@ -39,6 +39,7 @@ const MenuItemCase MenuItemCases[] = {
     {"SetupSync", Menu::Setup, "S&ync.", ProgramWindow::Sync},
     {"SetupAudio", Menu::Setup, "A&udio", ProgramWindow::Audio},
     {"SetupDigital", Menu::Setup, "D&igital", ProgramWindow::Digital},
+    {"SetupTimetable", Menu::Setup, "Tim&etable", ProgramWindow::Timetable},
     {"StartLater", Menu::Start, "&Later", ProgramWindow::StartTime},
     {"StartPreview", Menu::Start, "&Preview", ProgramWindow::Preview},
     {"HelpCopyright", Menu::Help, "&Copyright", ProgramWindow::Copyright},

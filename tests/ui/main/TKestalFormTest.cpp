@@ -115,10 +115,10 @@ TEST_F(MainWindowTest, MenuTree) {
     return list;
   };
   EXPECT_EQ(captions(Form->SetupMenu), (QStringList{"Port", "Speed", "Text", "Repeat", "QSK", "Mode", "Alarm",
-                                                    "Sound", "DFCW", "CW ID", "Sync.", "Audio", "Digital"}));
+                                                    "Sound", "DFCW", "CW ID", "Sync.", "Audio", "Digital", "Timetable"}));
   EXPECT_EQ(captions(Form->TextMenu), (QStringList{"Text 1", "Text 2", "Text 3", "Text 4", "Text 5", "Text 6",
                                                    "Text 7", "Text 8", "Text 9", "Text 10", "Start ID", "Stop ID"}));
-  EXPECT_EQ(captions(Form->StartMenu), (QStringList{"Now", "Later", "Test", "QSO", "Preview"}));
+  EXPECT_EQ(captions(Form->StartMenu), (QStringList{"Now", "Later", "Timetable", "Test", "QSO", "Preview"}));
   EXPECT_EQ(captions(Form->HelpMenu), (QStringList{"Copyright", "About Vorel", "Interface", "More about"}));
 }
 
@@ -390,7 +390,7 @@ TEST_F(MainWindowTest, LaterCancelledInTheStartTimeDialogStartsNothingAndChecksN
 // modal loop runs, as the title bar's close button or Alt+F4 do: Cancel, so no
 // transmission is scheduled, whatever time the field holds.
 TEST_F(MainWindowTest, LaterClosedByTheCloseCommandStartsNothing) {
-  ui::DialogContext context{Settings, Run, Side, Messages, [this] { Windows.ShowKeyForm(); }, [] {}};
+  ui::DialogContext context{Settings, Run, Side, Messages, [this] { Windows.ShowKeyForm(); }, [] { return true; }};
   ui::TStartTimeForm dialog(context);
   const char* const typed[] = {"", "235959", "99"};
   for (const char* text : typed) {

@@ -57,11 +57,45 @@ class VorelProgramTest : public ::testing::Test {
     std::ofstream side(Dir / settings::SideConfigFileName);
     side << "[ports]\nLPT1=" << (Dir / "no-such-parport").string() << "\n[sound]\noutput=none\n";
   }
-  void WriteSettings(std::uint8_t portNumber) {
+  void WriteSettings(std::uint8_t portNumber, const char* text1 = "") {
     settings::KeyerSettings s;
     s.PortNumber = portNumber;
+    s.Texts[0] = text1;
     settings::SettingsFile file;
     ASSERT_TRUE(file.Save(Dir / settings::SettingsFileName, s));
+  }
+  // Starts the program and answers the port's warning: the port opens.
+  static void StartWithThePortOpen(ui::VorelProgram& program) {
+    ModalScript opening;
+    opening.Then([](QWidget& modal) {
+      auto* box = dynamic_cast<ui::TMsgForm*>(&modal);
+      if (box != nullptr) box->OkBitBtn.click();
+      return box != nullptr;
+    });
+    opening.Then([](QWidget& modal) {
+      auto* form = dynamic_cast<transmit::TKeyForm*>(&modal);
+      if (form != nullptr) form->CancelBitBtn.click();
+      return form != nullptr;
+    });
+    program.Start();
+    ASSERT_TRUE(opening.Run());
+  }
+  // A folder in vorel.ini's place since it was read: it cannot be written.
+  std::filesystem::path BlockVorelIni() {
+    const std::filesystem::path ini = Dir / settings::SideConfigFileName;
+    std::filesystem::remove(ini);
+    std::filesystem::create_directory(ini);
+    return ini;
+  }
+  // The message window's step: what it said, then OK.
+  static ModalScript::Step ReadAndCloseMessage(QString& said) {
+    return [&said](QWidget& modal) {
+      auto* box = dynamic_cast<ui::TMsgForm*>(&modal);
+      if (box == nullptr) return false;
+      said = box->MsgLabel.text();
+      box->OkBitBtn.click();
+      return true;
+    };
   }
   settings::KeyerSettings SavedSettings() {
     settings::KeyerSettings s;
@@ -150,6 +184,38 @@ TEST_F(VorelProgramTest, PreviewWindowDrawsTheProgramsSettings) {
   EXPECT_EQ(preview->windowTitle(), "Preview");
 }
 
+// Start > Now with the timetable on opens the transmission window running it:
+// the next slot named, nothing keyed before its lead, Cancel ending it all.
+TEST_F(VorelProgramTest, StartNowWithTheTimetableOnRunsItInTheTransmissionWindow) {
+  Machine.Port.OpenResult = true;
+  WriteSettings(1, "G4ABC");
+  {
+    std::ofstream(Dir / settings::SideConfigFileName, std::ios::app)
+        << "[timetable]\nenabled=1\ncycle=10\nslot=01:00 qrss dot=1000 text=1\nslot=04:00 wspr-2\n"
+           "[digital]\nmode=wspr-2\ncall=G4ABC\ngrid=IO91\ndbm=37\n";
+  }
+  ui::VorelProgram program(Dir.Path(), Machine);
+  StartWithThePortOpen(program);
+  ASSERT_TRUE(program.MainWindow().StartEnabled());
+
+  ModalScript transmission;
+  transmission.Then([this](QWidget& modal) {
+    auto* form = dynamic_cast<transmit::TKeyForm*>(&modal);
+    if (form == nullptr) return false;
+    EXPECT_EQ(form->SlotLabel.text(), "Between slots");
+    EXPECT_EQ(form->NextLabel.text(), "next: QRSS1 at 12:01:00 UTC");
+    EXPECT_TRUE(form->NextLabel.isVisible());
+    EXPECT_EQ(form->TimeLabel.text(), "waiting for the next slot, next: QRSS1 at 12:01:00 UTC");
+    EXPECT_FALSE(Machine.Port.KeyOn || Machine.Port.PttOn);
+    form->CancelBitBtn.click();
+    return true;
+  });
+  QTimer::singleShot(0, [&program] { program.MainWindow().StartNowClick(); });  // returns when the window closes
+  ASSERT_TRUE(transmission.Run());
+  EXPECT_FALSE(Machine.Port.KeyOn || Machine.Port.PttOn);
+  EXPECT_TRUE(program.MainWindow().isVisible());
+}
+
 // A transmission waiting for its synchronisation offers the picture of
 // itself, a window of the transmission window's own beside it (not modal, so
 // Cancel stays in reach), closed with it.
@@ -164,19 +230,7 @@ TEST_F(VorelProgramTest, TransmissionWindowShowsThePreviewBesideIt) {
     ASSERT_TRUE(file.Save(Dir / settings::SettingsFileName, s));
   }
   ui::VorelProgram program(Dir.Path(), Machine);
-  ModalScript opening;
-  opening.Then([](QWidget& modal) {
-    auto* box = dynamic_cast<ui::TMsgForm*>(&modal);
-    if (box != nullptr) box->OkBitBtn.click();
-    return box != nullptr;
-  });
-  opening.Then([](QWidget& modal) {
-    auto* form = dynamic_cast<transmit::TKeyForm*>(&modal);
-    if (form != nullptr) form->CancelBitBtn.click();
-    return form != nullptr;
-  });
-  program.Start();
-  ASSERT_TRUE(opening.Run());
+  StartWithThePortOpen(program);
   ASSERT_TRUE(program.MainWindow().StartEnabled());
 
   ui::TPreviewForm* preview = nullptr;
@@ -253,9 +307,7 @@ TEST_F(VorelProgramTest, AVorelIniThatCannotBeSavedAfterADialogIsShown) {
   ui::VorelProgram program(Dir.Path(), Machine);
   program.Start();
   QCoreApplication::processEvents();
-  const std::filesystem::path ini = Dir / settings::SideConfigFileName;
-  std::filesystem::remove(ini);
-  std::filesystem::create_directory(ini);  // in the file's way since it was read
+  const std::filesystem::path ini = BlockVorelIni();
   ModalScript script;
   script.Then([](QWidget& modal) {
     auto* form = dynamic_cast<ui::TSyncForm*>(&modal);
@@ -266,17 +318,46 @@ TEST_F(VorelProgramTest, AVorelIniThatCannotBeSavedAfterADialogIsShown) {
     return true;
   });
   QString said;
-  script.Then([&said](QWidget& modal) {
-    auto* box = dynamic_cast<ui::TMsgForm*>(&modal);
-    if (box == nullptr) return false;
-    said = box->MsgLabel.text();
-    box->OkBitBtn.click();
-    return true;
-  });
+  script.Then(ReadAndCloseMessage(said));
   QTimer::singleShot(0, [&program] { program.ShowWindow(ui::ProgramWindow::Sync); });
   ASSERT_TRUE(script.Run());
   EXPECT_TRUE(said.startsWith("vorel.ini could not be saved : ")) << said.toStdString();
   EXPECT_TRUE(std::filesystem::is_directory(ini)) << "left as it was";
+  std::filesystem::remove(ini);  // so the end's own save does not ask again
+}
+
+// The timetable dialog's change that cannot be written is said, and the
+// dialog stays with it as chosen, so nothing is lost without a word.
+TEST_F(VorelProgramTest, ATimetableThatCannotBeSavedKeepsItsDialogOpen) {
+  WriteSettings(0, "G4ABC");
+  std::ofstream(Dir / settings::SideConfigFileName, std::ios::app)
+      << "[timetable]\nenabled=0\ncycle=60\nslot=00:00 qrss text=1\n";
+  ui::VorelProgram program(Dir.Path(), Machine);
+  program.Start();
+  QCoreApplication::processEvents();
+  const std::filesystem::path ini = BlockVorelIni();
+  ModalScript script;
+  script.Then([](QWidget& modal) {
+    auto* form = dynamic_cast<ui::TTimetableForm*>(&modal);
+    if (form == nullptr) return false;
+    form->EnabledCheckBox.setCheckState(Qt::Checked);
+    QMetaObject::invokeMethod(&form->OkBitBtn, &QPushButton::click, Qt::QueuedConnection);
+    return true;
+  });
+  QString said;
+  script.Then(ReadAndCloseMessage(said));
+  bool stillTicked = false;
+  script.Then([&stillTicked](QWidget& modal) {
+    auto* form = dynamic_cast<ui::TTimetableForm*>(&modal);
+    if (form == nullptr) return false;
+    stillTicked = form->isVisible() && form->EnabledCheckBox.checkState() == Qt::Checked;
+    form->CancelBitBtn.click();
+    return true;
+  });
+  QTimer::singleShot(0, [&program] { program.ShowWindow(ui::ProgramWindow::Timetable); });
+  ASSERT_TRUE(script.Run());
+  EXPECT_TRUE(said.startsWith("vorel.ini could not be saved : ")) << said.toStdString();
+  EXPECT_TRUE(stillTicked) << "the dialog stays with the choice";
   std::filesystem::remove(ini);  // so the end's own save does not ask again
 }
 
