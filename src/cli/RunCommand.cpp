@@ -234,6 +234,7 @@ int RunRun(CommandContext& c) {
   EdgeMeter meter(report, [&machine](std::uint32_t tickMs) { return machine.MonotonicNsOfTick(tickMs); });
   MeasuredFactory measured(machine, meter);
   runtime::TransmitterRuntime transmitter(measured, run, c.Side);
+  transmitter.ShowNoCaptionClock();
   transmitter.SetStepMeter(&meter);
   const settings::PortRef port = settings::PortRef::Of(s.PortNumber);
   if (!transmitter.OpenPort(port)) {

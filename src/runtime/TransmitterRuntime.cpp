@@ -332,7 +332,9 @@ void TransmitterRuntime::SetCaptionClock(bool on) {
   Command([this, on] { CaptionClock(on); });
 }
 
-void TransmitterRuntime::CaptionClock(bool on) { Post({FState, nullptr, on}); }
+void TransmitterRuntime::CaptionClock(bool on) {
+  Post({FState, nullptr, on && FCaptionClockShown.load(std::memory_order_relaxed)});
+}
 
 
 // The engine's events, handed on to the view on the showing thread.

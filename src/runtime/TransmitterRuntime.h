@@ -106,6 +106,9 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   void StopTimers();
 
   void SetCaptionClock(bool on);
+  // A view that shows no running clock (vorel-cli) wants no caption ticks:
+  // its thread then sleeps between the steps, a whole night between slots.
+  void ShowNoCaptionClock() { FCaptionClockShown.store(false, std::memory_order_relaxed); }
   bool TicksActive();
   bool CaptionClockActive();
   // One engine step, as the tick timer gives it.
@@ -231,6 +234,7 @@ class TransmitterRuntime final : private engine::IEngineTimers, private engine::
   std::optional<std::string> FLastStatus;
   std::optional<bool> FStatusShown;
   std::atomic<std::uint64_t> FStepsServed{0};
+  std::atomic<bool> FCaptionClockShown{true};
   KeyWatchdog FWatchdog{{[this] { return FOutputs.KeyOn(); }, [this] { return FOutputs.SwitchOffNow(); },
                          FFactory.WatchdogClock(), {}}};
   hw::SafetyGuard FGuard{FOutputs};  // last: it switches off before the rest goes
