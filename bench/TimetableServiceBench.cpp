@@ -13,7 +13,10 @@
 // - lines: no sound card: the QRSS slot, then a DFCW slot 90 s after it,
 //   then 20 s idle (about 2.5 minutes). Goal: at most 0.1 % of a core.
 //
-//   bench_timetable_service [audio|lines]   both phases when none is named
+// - cycle (after either or both): the window runs on to the cycle's end, 10
+//   minutes from READY, so it holds a whole cycle with its idle time.
+//
+//   bench_timetable_service [audio|lines] [cycle]   both phases when none is named
 
 #include <pthread.h>
 #include <pty.h>
@@ -137,6 +140,7 @@ struct Phase {
   const char* Name;
   bool Audio;
   double GoalPercent;
+  bool WholeCycle;
 };
 
 // One window of the service's run; false when it could not be run.
@@ -161,7 +165,9 @@ bool RunPhase(const Phase& phase) {
     second = (morse + 60 + 119) / 120 * 120;  // WSPR-2 on an even minute
     secondSlot = " wspr-2";
   }
-  const double windowEnd = static_cast<double>(second) + (phase.Audio ? 112 : 40) + 20;
+  // A whole cycle ends before the next one's first slot is set up.
+  const double windowEnd = phase.WholeCycle ? static_cast<double>(morse) + 600 - 6
+                                            : static_cast<double>(second) + (phase.Audio ? 112 : 40) + 20;
   std::ofstream(dir / "tt.ini") << "[timetable]\ncycle=10\nslot=" << CycleTime(morse)
                                 << " qrss ratio=3 dot=3000 text=1\nslot=" << CycleTime(second) << secondSlot << '\n';
   std::ofstream(dir / "vorel.ini") << "[ports]\nCOM1=" << name << "\n[sound]\noutput=none\n"
@@ -247,20 +253,23 @@ bool RunPhase(const Phase& phase) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string only = argc > 1 ? argv[1] : "";
-  if (!only.empty() && only != "audio" && only != "lines") {
-    std::fprintf(stderr, "usage: bench_timetable_service [audio|lines]\n");
+  std::vector<std::string> words(argv + 1, argv + argc);
+  const bool whole = !words.empty() && words.back() == "cycle";
+  if (whole) words.pop_back();
+  const std::string only = words.empty() ? "" : words.front();
+  if (words.size() > 1 || (!only.empty() && only != "audio" && only != "lines")) {
+    std::fprintf(stderr, "usage: bench_timetable_service [audio|lines] [cycle]\n");
     return 2;
   }
   bool ok = true;
-  if (only.empty() || only == "lines") ok = RunPhase({"lines", false, 0.1}) && ok;
+  if (only.empty() || only == "lines") ok = RunPhase({"lines", false, 0.1, whole}) && ok;
   if (only.empty() || only == "audio") {
     vorel::testing_support::PrivatePulse pulse;
     if (!pulse.Ready()) {
       std::fprintf(stderr, "pulseaudio cannot start here:\n%s", pulse.LogText().c_str());
       return 1;
     }
-    ok = RunPhase({"audio", true, 1.0}) && ok;
+    ok = RunPhase({"audio", true, 1.0, whole}) && ok;
   }
   return ok ? 0 : 1;
 }

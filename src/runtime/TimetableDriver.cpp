@@ -6,11 +6,11 @@
 namespace vorel::runtime {
 
 TimetableDriver::TimetableDriver(TransmitterRuntime& runtime, IRuntimeFactory& factory, timetable::Plan plan,
-                                 IRuntimeEvents& view, ITimetableEvents& slots)
+                                 IRuntimeEvents& view, ITimetableEvents& slotEvents)
     : FRuntime(runtime),
       FFactory(factory),
       FView(view),
-      FSlots(slots),
+      FSlots(slotEvents),
       FRunner(FHost, std::move(plan)),
       FTimer(factory.NewTimer()) {
   FTimer->SetHandler([this] { Look(); });

@@ -32,7 +32,7 @@ class ITimetableEvents {
 class TimetableDriver final : public IRuntimeEvents {
  public:
   TimetableDriver(TransmitterRuntime& runtime, IRuntimeFactory& factory, timetable::Plan plan,
-                  IRuntimeEvents& view, ITimetableEvents& slots);
+                  IRuntimeEvents& view, ITimetableEvents& slotEvents);
   ~TimetableDriver() override;  // the runtime's events back to the view
   TimetableDriver(const TimetableDriver&) = delete;
   TimetableDriver& operator=(const TimetableDriver&) = delete;
