@@ -59,13 +59,19 @@ run: build
 # the run from the build's output instead (all of it on a fresh clone); in
 # the clang and sanitizer builds, each in a folder of its own, warnings are
 # errors.
+# The tests labelled long mostly wait (whole periods played in real time):
+# they run beside the other builds, and their result is waited for at the end.
 test: configure
 	bash -o pipefail -c 'cmake --build $(BUILD) -j $(JOBS) 2>&1 | tee $(BUILD)/build.log'
 	@! grep 'warning:' $(BUILD)/build.log || { echo "make test: the build of $(BUILD) warned (above)"; exit 1; }
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	rm -f $(BUILD)/long-tests.rc
+	cd $(BUILD) && { ctest --output-on-failure -j $(JOBS) -L long > long-tests.log 2>&1; echo $$? > long-tests.rc; } &
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE long
 	$(MAKE) clang-test
 	$(MAKE) sanitize-test
 	$(MAKE) thread-test
+	@while [ ! -f $(BUILD)/long-tests.rc ]; do sleep 1; done; cat $(BUILD)/long-tests.log; \
+	  exit "$$(cat $(BUILD)/long-tests.rc)"
 
 # A race report fails the run of its test program (exit status 66).
 thread-test: deps
